@@ -1,0 +1,28 @@
+# Compiler, linker and cache settings shared by every target.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Without these settings nothing is cached across checkouts or with the precompiled header.
+  set(CLIENT_CCACHE
+      env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CLIENT_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CLIENT_CCACHE})
+endif()
+
+find_program(MOLD_PROGRAM mold)
+if(MOLD_PROGRAM)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+add_compile_options(
+  -Wall -Wextra -Werror
+  -Wno-restrict          # false alarms in g++ 12
+  -ffp-contract=off      # keep float arithmetic exactly as written
+  -fno-fast-math)
+
+if(CLIENT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(CLIENT_SANITIZE=1)
+endif()

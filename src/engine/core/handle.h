@@ -1,0 +1,106 @@
+#pragma once
+/// Weak, generation-checked references to scene objects and components. A handle turns
+/// false once its target is destroyed; `->` on a false handle throws eng::Error. Memory
+/// is freed only at the end of a frame, so a target may destroy itself inside its own call.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <typeinfo>
+
+#include "engine/core/error.h"
+
+namespace eng {
+
+/// Anything a handle can point to. Each live entity owns one slot of a global table.
+class Entity {
+public:
+    Entity();
+    virtual ~Entity();
+    Entity(const Entity &) = delete;
+    Entity &operator=(const Entity &) = delete;
+
+    std::uint32_t slot() const { return slot_; }
+    std::uint32_t generation() const { return generation_; }
+    /// False once Invalidate ran: every handle to this entity reads as absent.
+    bool alive() const { return alive_; }
+
+protected:
+    /// Makes every handle false. Called when the entity is destroyed; the memory stays
+    /// until the owner frees it at the end of the frame.
+    void Invalidate();
+
+private:
+    std::uint32_t slot_;
+    std::uint32_t generation_;
+    bool alive_ = true;
+};
+
+namespace detail {
+/// The entity in the slot when its generation matches, else nullptr.
+Entity *ResolveSlot(std::uint32_t slot, std::uint32_t generation);
+[[noreturn]] void ThrowDeadHandle(const char *type_name);
+}  // namespace detail
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T *target) {
+        if (target && target->alive()) {
+            slot_ = target->slot();
+            generation_ = target->generation();
+        }
+    }
+    template <class U>
+    requires std::is_convertible_v<U *, T *> Handle(const Handle<U> &other)
+        : Handle(static_cast<T *>(other.Get())) {}
+
+    /// The target, or nullptr when absent or destroyed.
+    T *Get() const {
+        if (generation_ == 0) return nullptr;
+        Entity *entity = detail::ResolveSlot(slot_, generation_);
+        return entity ? static_cast<T *>(entity) : nullptr;
+    }
+    explicit operator bool() const { return Get() != nullptr; }
+    T *operator->() const { return Checked(); }
+    T &operator*() const { return *Checked(); }
+
+    /// The target as U when it is one, else an empty handle.
+    template <class U>
+    Handle<U> As() const {
+        return Handle<U>(dynamic_cast<U *>(Get()));
+    }
+
+    void Reset() { slot_ = generation_ = 0; }
+
+    /// Handles compare by identity; two dead handles to different targets differ.
+    bool operator==(const Handle &other) const {
+        return slot_ == other.slot_ && generation_ == other.generation_;
+    }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+    std::uint32_t slot() const { return slot_; }
+    std::uint32_t generation() const { return generation_; }
+
+private:
+    T *Checked() const {
+        T *target = Get();
+        if (!target) detail::ThrowDeadHandle(typeid(T).name());
+        return target;
+    }
+
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;  ///< 0 means empty.
+};
+
+}  // namespace eng
+
+template <class T>
+struct std::hash<eng::Handle<T>> {
+    std::size_t operator()(const eng::Handle<T> &h) const noexcept {
+        return (std::size_t(h.slot()) << 32) ^ h.generation();
+    }
+};

@@ -1,0 +1,31 @@
+#pragma once
+/// The engine's log: one line a message, to standard error and to any installed sinks.
+/// The game's logger formats its lines and writes them here; tests capture them.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+/// Writes one line at the given level.
+void Log(LogLevel level, std::string_view line);
+
+inline void LogError(std::string_view line) { Log(LogLevel::Error, line); }
+inline void LogWarning(std::string_view line) { Log(LogLevel::Warning, line); }
+inline void LogInfo(std::string_view line) { Log(LogLevel::Info, line); }
+
+using LogSink = std::function<void(LogLevel, std::string_view)>;
+
+/// Adds a sink that sees every line; returns an id for RemoveLogSink.
+int AddLogSink(LogSink sink);
+void RemoveLogSink(int id);
+
+/// Lines below this level are dropped before they reach the sinks or standard error.
+void SetLogLevel(LogLevel lowest);
+/// Standard error can be silenced while sinks still receive lines (tests do this).
+void SetLogToStderr(bool on);
+
+}  // namespace eng

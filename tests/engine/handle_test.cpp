@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/callback.h"
+#include "engine/core/handle.h"
+#include "engine/core/ordered_map.h"
+#include "engine/core/value.h"
+
+namespace {
+
+struct Thing : eng::Entity {
+    int hits = 0;
+    void Hit() { ++hits; }
+};
+
+TEST(Handle, TurnsFalseWhenTargetIsDestroyed) {
+    auto thing = std::make_unique<Thing>();
+    eng::Handle<Thing> handle(thing.get());
+    ASSERT_TRUE(handle);
+    handle->Hit();
+    EXPECT_EQ(thing->hits, 1);
+    thing.reset();
+    EXPECT_FALSE(handle);
+    EXPECT_THROW(handle->Hit(), eng::Error);
+    // A new entity reusing the slot is not reachable through the old handle.
+    auto other = std::make_unique<Thing>();
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(eng::Handle<Thing>(), nullptr);
+}
+
+TEST(OrderedMap, WalksInInsertionOrderAfterErase) {
+    eng::OrderedMap<std::string, int> map;
+    for (const char *key : {"c", "a", "b", "d"}) map[key] = int(map.size());
+    map.erase("a");
+    map.insert_or_assign("c", 9);
+    std::string order;
+    for (auto &[key, value] : map) order += key + std::to_string(value);
+    EXPECT_EQ(order, "c9b2d3");
+    EXPECT_EQ(*map.get("d"), 3);
+    EXPECT_EQ(map.get("a"), nullptr);
+}
+
+TEST(Callback, MethodCallbacksCompareByOwnerAndMethod) {
+    Thing a, b;
+    auto first = eng::Callback<void()>::Method(&a, &Thing::Hit);
+    EXPECT_EQ(first, eng::Callback<void()>::Method(&a, &Thing::Hit));
+    EXPECT_FALSE(first == eng::Callback<void()>::Method(&b, &Thing::Hit));
+    eng::Callback<void()> lambda1([] {});
+    eng::Callback<void(int)> lambda2([](int) {});
+    eng::Callback<void()> copy = lambda1;
+    EXPECT_EQ(copy, lambda1);
+    EXPECT_FALSE(lambda1 == eng::Callback<void()>([] {}));
+    first();
+    EXPECT_EQ(a.hits, 1);
+}
+
+TEST(Value, ConvertsNumbersAndKeepsBoxedTypes) {
+    EXPECT_EQ(eng::Value(2.9).AsInt(), 2);
+    EXPECT_EQ(eng::Value(1e300).AsInt(), INT64_MAX);
+    EXPECT_EQ(eng::Value("x").AsInt(7), 7);
+    EXPECT_EQ(eng::Value(eng::Value::List{1, "a"}).ToString(), "[1, a]");
+    auto boxed = eng::Value::Box(std::pair<int, int>(1, 2));
+    using IntPair = std::pair<int, int>;
+    ASSERT_NE(boxed.Unbox<IntPair>(), nullptr);
+    EXPECT_EQ(boxed.Unbox<int>(), nullptr);
+}
+
+}  // namespace

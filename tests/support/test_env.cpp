@@ -1,0 +1,52 @@
+#include "support/test_env.h"
+
+#include <unistd.h>
+#include <cstdlib>
+#include <system_error>
+
+namespace support {
+namespace {
+
+std::filesystem::path &DataDirStorage() {
+    static std::filesystem::path dir;
+    return dir;
+}
+
+void RemoveDataDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(DataDirStorage(), ignored);
+}
+
+}  // namespace
+
+void PrepareTestProcess() {
+    auto base = std::filesystem::temp_directory_path() / ("client-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(base);
+    DataDirStorage() = base;
+    setenv("XDG_DATA_HOME", base.c_str(), 1);
+    std::atexit(RemoveDataDir);
+    if (!std::getenv("TEST_VERBOSE")) eng::SetLogToStderr(false);
+}
+
+const std::filesystem::path &DataDir() { return DataDirStorage(); }
+
+std::filesystem::path SourceDir() {
+    // Tests run with the checkout's root as working directory.
+    return std::filesystem::current_path();
+}
+
+LogCapture::LogCapture() {
+    sink_ = eng::AddLogSink([this](eng::LogLevel, std::string_view line) { lines_.emplace_back(line); });
+}
+
+LogCapture::~LogCapture() { eng::RemoveLogSink(sink_); }
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int LogCapture::Count(std::string_view text) const {
+    int n = 0;
+    for (const auto &line : lines_) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+}  // namespace support

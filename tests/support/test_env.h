@@ -1,0 +1,42 @@
+#pragma once
+/// Per-process test set-up: a private data folder, and a log capture that tests read.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace support {
+
+/// Makes the process's data folder and silences standard error unless TEST_VERBOSE is set.
+void PrepareTestProcess();
+
+/// A fresh folder for this test process, removed at exit.
+const std::filesystem::path &DataDir();
+
+/// The checkout's root, for reading fixtures under tests/ and sample/.
+std::filesystem::path SourceDir();
+
+/// Collects log lines while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    const std::vector<std::string> &lines() const { return lines_; }
+    /// True when some captured line contains the text.
+    bool Contains(std::string_view text) const;
+    /// How many captured lines contain the text.
+    int Count(std::string_view text) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    int sink_ = 0;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace support
