@@ -249,6 +249,14 @@ namespace wire {
 
 void Malformed(const char *what) { throw eng::Error(std::string("malformed protocol message: ") + what); }
 
+void ReadLength(CodedIn &in, std::uint32_t &length) {
+    if (!in.ReadVarint32(&length)) Malformed("truncated length");
+    // A record may not run past the record that holds it: the stream would quietly cut
+    // its limit to the outer one. Past the end of a stream input, reading finds it out.
+    const int room = in.BytesUntilLimit();
+    if (int(length) < 0 || (room >= 0 && int(length) > room)) Malformed("length past the input");
+}
+
 void ReadBytes(CodedIn &in, std::string &value) {
     std::uint32_t length;
     if (!in.ReadVarint32(&length)) Malformed("truncated length");
@@ -263,8 +271,7 @@ void ReadText(CodedIn &in, std::string &value) {
 
 void ReadNested(CodedIn &in, IMessage &message) {
     std::uint32_t length;
-    if (!in.ReadVarint32(&length)) Malformed("truncated length");
-    if (int(length) < 0) Malformed("length past the input");
+    ReadLength(in, length);
     if (!in.IncrementRecursionDepth()) Malformed("messages nested too deep");
     const auto limit = in.PushLimit(int(length));
     message.MergeFrom(in);
@@ -276,8 +283,7 @@ void ReadNested(CodedIn &in, IMessage &message) {
 
 CodedIn::Limit OpenEntry(CodedIn &in) {
     std::uint32_t length;
-    if (!in.ReadVarint32(&length)) Malformed("truncated length");
-    if (int(length) < 0) Malformed("length past the input");
+    ReadLength(in, length);
     return in.PushLimit(int(length));
 }
 

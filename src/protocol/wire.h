@@ -37,6 +37,8 @@ constexpr std::size_t TagSize(std::uint32_t tag) { return VarintSize(tag); }
 
 [[noreturn]] void Malformed(const char *what);
 
+/// Reads a record's length and checks that the record fits where it stands.
+void ReadLength(CodedIn &in, std::uint32_t &length);
 /// Text arrives as UTF-8; an invalid sequence becomes U+FFFD and never fails the read.
 void ReadText(CodedIn &in, std::string &value);
 void ReadBytes(CodedIn &in, std::string &value);
@@ -234,8 +236,7 @@ inline void WriteField(CodedOut &out, std::uint32_t tag, const std::vector<T> &l
 template <class T>
 void ReadPacked(CodedIn &in, std::vector<T> &list) {
     std::uint32_t length;
-    if (!in.ReadVarint32(&length)) Malformed("truncated length");
-    if (int(length) < 0) Malformed("length past the input");
+    ReadLength(in, length);
     const auto limit = in.PushLimit(int(length));
     while (in.BytesUntilLimit() > 0) {
         T v;

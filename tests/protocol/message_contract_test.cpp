@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sstream>
 
 #include "protocol/share_model.h"
 #include "protocol/wire_bytes.h"
@@ -459,8 +460,9 @@ TEST(MessageContract, MalformedInputThrowsAndKeepsWhatWasRead) {
         "2a 02 08",                             // sub-message ends inside a value
     };
     for (const char *hex : inputs) {
-        M::UnitInfo unit;
         EXPECT_THROW(M::UnitInfo::Parser.ParseFrom(FromHex(hex)), eng::Error) << hex;
+        std::istringstream stream(FromHex(hex));
+        EXPECT_THROW(M::UnitInfo::Parser.ParseFrom(stream), eng::Error) << hex << " from a stream";
     }
     M::UnitInfo unit;
     const std::string bytes = FromHex("08 07 2a 05 0d 00");
