@@ -220,7 +220,18 @@ struct MessageType {
     const char *fullName;
     std::unique_ptr<IMessage> (*create)();
     const google::protobuf::Descriptor *(*descriptor)();
+    /// The class's wire id as its file's id step stored it; 0 before that or without one.
+    std::uint32_t (*wireId)();
 };
+
+/// The wire id step of one schema file.
+struct IdStep {
+    const char *file;  ///< The schema file's stem, "LoginRequest".
+    void (*generateId)();
+};
+
+/// The id step of every schema file that has one, in schema file order.
+const std::vector<IdStep> &AllIdSteps();
 
 /// Every generated message class, file by file in schema order.
 const std::vector<MessageType> &AllMessageTypes();

@@ -8,7 +8,12 @@
 #include <limits>
 #include <sstream>
 
+#include "protocol/error_code.h"
+#include "protocol/login_request.h"
+#include "protocol/login_response.h"
 #include "protocol/share_model.h"
+#include "protocol/title_request.h"
+#include "protocol/title_response.h"
 #include "protocol/wire_bytes.h"
 
 namespace {
@@ -495,7 +500,7 @@ TEST(ShareModelSchema, DescriptorsStandAtTheirIndexes) {
     EXPECT_EQ(team->nested_type(0)->name(), "UnitListEntry");
     EXPECT_TRUE(team->nested_type(0)->options().map_entry());
     EXPECT_EQ(team->nested_type(0)->field(1)->message_type(), M::UnitInfo::Descriptor());
-    for (int i = 0; i < 75; ++i) {
+    for (int i = 0; i < file->message_type_count(); ++i) {
         const auto *descriptor = file->message_type(i);
         auto *type = protocol::FindMessageType(descriptor->full_name());
         ASSERT_NE(type, nullptr) << descriptor->full_name();
@@ -510,6 +515,32 @@ TEST(MessageContract, DiagnosticTextNamesSchemaFields) {
     unit.Postion()->X(1.5f);
     EXPECT_EQ(unit.ToString(), R"({"InstanceId":5,"Postion":{"X":1.5}})");
     EXPECT_EQ(M::ModelInfo().ToString(), "{}");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
+    const struct {
+        const google::protobuf::FileDescriptor *file;
+        std::size_t bytes;
+    } cases[] = {
+        {Message::Model::ShareModelReflection::Descriptor(), 29311},
+        {Message::Model::ErrorCodeReflection::Descriptor(), 24314},
+        {Message::LoginRequestReflection::Descriptor(), 1908},
+        {Message::LoginResponseReflection::Descriptor(), 2312},
+        {Message::TitleRequestReflection::Descriptor(), 105},
+        {Message::TitleResponseReflection::Descriptor(), 391},
+    };
+    for (auto &c : cases) {
+        google::protobuf::FileDescriptorProto proto;
+        c.file->CopyTo(&proto);
+        EXPECT_EQ(proto.SerializeAsString().size(), c.bytes) << c.file->name();
+    }
+    EXPECT_EQ(Message::Model::ShareModelReflection::Descriptor()->message_type_count(), 188);
+    EXPECT_EQ(Message::LoginRequestReflection::Descriptor()->dependency(0),
+              Message::Model::ShareModelReflection::Descriptor());
 }
 
 }  // namespace
