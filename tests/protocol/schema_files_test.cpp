@@ -88,8 +88,11 @@ TEST(SchemaFiles, SerialisedDescriptorsHaveTheAgreedSizes) {
     const struct {
         const char *file;
         size_t bytes;
-    } cases[] = {{"ShareModel.proto", 29311},   {"ErrorCode.proto", 24314},  {"LoginRequest.proto", 1908},
-                 {"LoginResponse.proto", 2312}, {"TitleRequest.proto", 105}, {"TitleResponse.proto", 391}};
+    } cases[] = {{"ShareModel.proto", 29311},     {"ErrorCode.proto", 24314},
+                 {"LoginRequest.proto", 1908},    {"LoginResponse.proto", 2312},
+                 {"TitleRequest.proto", 105},     {"TitleResponse.proto", 391},
+                 {"DungeonRequest.proto", 798},   {"DungeonResponse.proto", 5885},
+                 {"GameActionRequest.proto", 42}, {"GameActionResponse.proto", 61}};
     Schema schema;
     for (auto [file, bytes] : cases) EXPECT_EQ(DescriptorSize(schema.File(file)), bytes) << file;
 }
@@ -315,16 +318,10 @@ TEST(WireIds, LoginAndWorldFilesGiveEveryMessageAnId) {
     }
 }
 
-TEST(WireIds, FilesWhoseIdStepDoesNotRunKeepIdZero) {
-    // The network start runs ten id steps; these files' classes keep 0 and the scripts use raw ids.
-    const std::set<std::string> not_run = {"TitleRequest", "ArenaRequeset", "ArenaResponse",
-                                           "GuildCollectRequest", "GuildCollectResponse"};
-    for (const auto &row : ReadWireIds()) {
-        if (not_run.count(row.stem))
-            EXPECT_EQ(row.id, 0u) << row.stem << "." << row.message;
-        else
-            EXPECT_NE(row.id, 0u) << row.stem << "." << row.message;
-    }
+TEST(WireIds, EveryRowCarriesTheProtocolsId) {
+    // The table holds what each file's id step stores, also for the files whose step the
+    // network start leaves out; no message is given id 0.
+    for (const auto &row : ReadWireIds()) EXPECT_NE(row.id, 0u) << row.stem << "." << row.message;
 }
 
 TEST(WireIds, IrregularAndSharedIdsStandAsTheServerSendsThem) {
@@ -333,12 +330,21 @@ TEST(WireIds, IrregularAndSharedIdsStandAsTheServerSendsThem) {
     const struct {
         const char *message;
         uint32_t id;
-    } cases[] = {{"LoginResponse.ResRoleAge", 11032},    {"LoginResponse.ResPhoneOneKey", 11043},
-                 {"LoginResponse.ResChangeZone", 1150},  {"LoginResponse.MsgCrossEnterWorld", 11101},
-                 {"SceneResponse.MsgEnterScene", 11101}, {"SceneResponse.MsgRegionBroadCast", 11122},
-                 {"SceneResponse.MsgUpdatePos", 11124},  {"SceneRequest.ReqRoleMove", 11121},
-                 {"SystemMsg.ReqClientQueueInfo", 1017}, {"TitleResponse.ResTitleWear", 27402},
-                 {"TitleRequest.ReqTitleWear", 0},       {"TitleRequest.ReqTitleFinish", 0}};
+    } cases[] = {{"LoginResponse.ResRoleAge", 11032},
+                 {"LoginResponse.ResPhoneOneKey", 11043},
+                 {"LoginResponse.ResChangeZone", 1150},
+                 {"LoginResponse.MsgCrossEnterWorld", 11101},
+                 {"SceneResponse.MsgEnterScene", 11101},
+                 {"SceneResponse.MsgRegionBroadCast", 11122},
+                 {"SceneResponse.MsgUpdatePos", 11124},
+                 {"SceneRequest.ReqRoleMove", 11121},
+                 {"SystemMsg.ReqClientQueueInfo", 1017},
+                 {"TitleResponse.ResTitleWear", 27402},
+                 {"TitleRequest.ReqTitleWear", 27401},
+                 {"TitleRequest.ReqTitleFinish", 27403},
+                 {"DungeonResponse.ResRollingDungeon", 12310},
+                 {"DungeonResponse.MsgDefUniverseLeagueDungeonRecordInfoFromCrossInner", 60026},
+                 {"GuildCollectResponse.ResSetDefQueue", 30418}};
     for (auto [message, id] : cases) {
         ASSERT_TRUE(ids.count(message)) << message;
         EXPECT_EQ(ids[message], id) << message;
