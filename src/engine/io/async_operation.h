@@ -1,7 +1,7 @@
 #pragma once
 /// An operation that finishes in a later frame: an asset load, a bundle open, a
 /// download. It turns done and runs its completions in one step, in the order they were
-/// attached; a completion attached after that runs at once. Routines can wait on one.
+/// attached; a completion attached after that runs at once.
 
 #include <functional>
 #include <memory>
@@ -9,26 +9,22 @@
 
 namespace eng {
 
-class AsyncOperation {
+class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
 public:
-    using Completion = std::function<void()>;
-
-    AsyncOperation() = default;
     virtual ~AsyncOperation() = default;
-    AsyncOperation(const AsyncOperation &) = delete;
-    AsyncOperation &operator=(const AsyncOperation &) = delete;
 
-    bool done() const { return done_; }
+    bool isDone() const { return done_; }
     /// 0 to 1; 1 once done.
-    float progress() const { return done_ ? 1.0f : progress_; }
+    float progress() const { return progress_; }
 
-    /// Runs the completion when the operation is done, at once when it is already.
-    void OnDone(Completion completion);
+    using Completion = std::function<void(AsyncOperation &)>;
+    /// Runs the completion when the operation is done, at once when it already is.
+    void OnCompleted(Completion completion);
 
-protected:
-    void SetProgress(float progress) { progress_ = progress; }
-    /// Marks the operation done and runs the completions. A completion that throws is
-    /// logged and the next runs.
+    /// Sets the progress (kept below 1 until Finish).
+    void SetProgress(float value);
+    /// Marks the operation done and runs the completions, once. A completion that
+    /// throws is logged and the next runs.
     void Finish();
 
 private:

@@ -126,6 +126,8 @@ struct HttpClientAccess {
             if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
                 length >= 0)
                 request->content_length_ = std::uint64_t(length);
+            if (request->content_length_ && *request->content_length_ > 0)
+                request->SetProgress(float(request->body_.size()) / float(*request->content_length_));
         }
         int queued = 0;
         while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
@@ -167,7 +169,7 @@ std::shared_ptr<HttpRequest> HttpRequest::Get(std::string_view url, HttpOptions 
 HttpRequest::~HttpRequest() = default;
 
 void HttpRequest::Abort() {
-    if (done()) return;
+    if (isDone()) return;
     if (handle_) {
         auto self = HttpClientAccess::Get().Release(static_cast<CURL *>(handle_));
         if (self) self->Complete(Result::ConnectionError, "aborted");
@@ -177,7 +179,7 @@ void HttpRequest::Abort() {
 }
 
 void HttpRequest::Complete(Result result, std::string error) {
-    if (done()) return;
+    if (isDone()) return;
     result_ = result;
     error_ = std::move(error);
     Finish();

@@ -98,23 +98,23 @@ TEST_F(BundleTest, CloseKeepsLoadedAssetsAndSweepDropsUnusedOnes) {
 TEST_F(BundleTest, AsyncOpenTurnsDoneAndRunsCompletionsInOneStep) {
     auto operation = eng::Bundle::OpenAsync(file_.string(), kOffset);
     std::vector<std::string> seen;
-    operation->OnDone([&] {
-        seen.push_back(std::string("a:") + (operation->done() && operation->bundle() ? "ready" : "not"));
+    operation->OnCompleted([&](eng::AsyncOperation &) {
+        seen.push_back(std::string("a:") + (operation->isDone() && operation->bundle() ? "ready" : "not"));
     });
-    operation->OnDone([&] { seen.push_back("b"); });
-    EXPECT_FALSE(operation->done());
+    operation->OnCompleted([&](eng::AsyncOperation &) { seen.push_back("b"); });
+    EXPECT_FALSE(operation->isDone());
     EXPECT_FALSE(operation->bundle());
     long frame = eng::PollCount();
     eng::PollIo();
     EXPECT_EQ(eng::PollCount(), frame + 1);
-    ASSERT_TRUE(operation->done());
+    ASSERT_TRUE(operation->isDone());
     EXPECT_EQ(seen, (std::vector<std::string>{"a:ready", "b"}));
     EXPECT_EQ(operation->bundle()->LoadAsset<eng::TextAsset>("ConfigCache")->text(), "<cache/>");
 
     auto failed = eng::Bundle::OpenAsync((package_ / "missing.ab").string(), kOffset);
     support::LogCapture log;
     eng::PollIo();
-    ASSERT_TRUE(failed->done());
+    ASSERT_TRUE(failed->isDone());
     EXPECT_FALSE(failed->bundle());
     EXPECT_NE(failed->error().find("missing.ab"), std::string::npos);
 }

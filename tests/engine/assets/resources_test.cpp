@@ -85,19 +85,20 @@ TEST_F(ResourcesTest, LoadsAWholeFolderOfOneType) {
 TEST_F(ResourcesTest, AsyncLoadFinishesInALaterFrameAndRunsCompletionsInOrder) {
     auto request = eng::Resources::LoadAsync<eng::TextAsset>("Config/Client/Table");
     std::vector<std::string> order;
-    request->OnDone([&] { order.push_back("first:" + std::to_string(request->done())); });
-    request->OnDone([&] { order.push_back("second"); });
-    EXPECT_FALSE(request->done());
+    request->OnCompleted(
+        [&](eng::AsyncOperation &) { order.push_back("first:" + std::to_string(request->isDone())); });
+    request->OnCompleted([&](eng::AsyncOperation &) { order.push_back("second"); });
+    EXPECT_FALSE(request->isDone());
     EXPECT_TRUE(order.empty());
     eng::PollIo();
-    ASSERT_TRUE(request->done());
+    ASSERT_TRUE(request->isDone());
     EXPECT_EQ(order, (std::vector<std::string>{"first:1", "second"}));
     EXPECT_EQ(request->as<eng::TextAsset>()->text(), "id,name\n1,a\n");
-    request->OnDone([&] { order.push_back("late"); });  // runs at once
+    request->OnCompleted([&](eng::AsyncOperation &) { order.push_back("late"); });  // runs at once
     EXPECT_EQ(order.back(), "late");
     auto missing = eng::Resources::LoadAsync<eng::TextAsset>("None");
     eng::PollIo();
-    EXPECT_TRUE(missing->done());
+    EXPECT_TRUE(missing->isDone());
     EXPECT_FALSE(missing->asset());
 }
 
@@ -105,8 +106,8 @@ TEST_F(ResourcesTest, ACompletionThatThrowsIsLoggedAndTheNextRuns) {
     support::LogCapture log;
     auto request = eng::Resources::LoadAsync<eng::TextAsset>("Config/Client/Table");
     bool second = false;
-    request->OnDone([] { throw eng::Error("panel script failed"); });
-    request->OnDone([&] { second = true; });
+    request->OnCompleted([](eng::AsyncOperation &) { throw eng::Error("panel script failed"); });
+    request->OnCompleted([&](eng::AsyncOperation &) { second = true; });
     eng::PollIo();
     EXPECT_TRUE(second);
     EXPECT_TRUE(log.Contains("panel script failed"));

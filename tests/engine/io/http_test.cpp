@@ -36,9 +36,9 @@ TEST_F(HttpTest, ReportsStatusBodyAndErrors) {
     };
     for (const auto &c : cases) {
         auto request = eng::HttpRequest::Get(server_->Http(c.path));
-        EXPECT_FALSE(request->done());
+        EXPECT_FALSE(request->isDone());
         PollUntilDone(*request);
-        ASSERT_TRUE(request->done()) << c.path;
+        ASSERT_TRUE(request->isDone()) << c.path;
         EXPECT_EQ(request->result(), c.result) << c.path;
         EXPECT_EQ(request->status(), c.status) << c.path;
         EXPECT_EQ(request->text(), c.body) << c.path;
@@ -52,7 +52,7 @@ TEST_F(HttpTest, ReportsStatusBodyAndErrors) {
 TEST_F(HttpTest, CountsBytesAndCompletesOnceInAFrame) {
     auto request = eng::HttpRequest::Get(server_->Http("/big"));
     int completions = 0;
-    request->OnDone([&] { ++completions; });
+    request->OnCompleted([&](eng::AsyncOperation &) { ++completions; });
     int frames = PollUntilDone(*request);
     EXPECT_GE(frames, 1);
     ASSERT_EQ(request->result(), Result::Success) << request->error();
@@ -66,7 +66,7 @@ TEST_F(HttpTest, CountsBytesAndCompletesOnceInAFrame) {
 TEST_F(HttpTest, TimesOutAServerThatDoesNotAnswer) {
     auto request = eng::HttpRequest::Get(server_->Http("/hang"), {.timeout_seconds = 0.3});
     PollUntilDone(*request, 10);
-    ASSERT_TRUE(request->done());
+    ASSERT_TRUE(request->isDone());
     EXPECT_EQ(request->result(), Result::ConnectionError);
     EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
 }
@@ -74,7 +74,7 @@ TEST_F(HttpTest, TimesOutAServerThatDoesNotAnswer) {
 TEST_F(HttpTest, RefusesAnUnverifiedCertificate) {
     auto request = eng::HttpRequest::Get(server_->Https("/ok"));
     PollUntilDone(*request);
-    ASSERT_TRUE(request->done());
+    ASSERT_TRUE(request->isDone());
     EXPECT_EQ(request->result(), Result::ConnectionError);
     EXPECT_TRUE(request->body().empty());
     EXPECT_NE(request->error().find("certificate"), std::string::npos) << request->error();
@@ -85,7 +85,7 @@ TEST_F(HttpTest, ARedirectNeverLeadsToALocalFile) {
     ASSERT_TRUE(eng::WriteFileAtomically(secret, std::string_view("private")));
     auto request = eng::HttpRequest::Get(server_->Http("/redirect-file" + secret.string()));
     PollUntilDone(*request);
-    ASSERT_TRUE(request->done());
+    ASSERT_TRUE(request->isDone());
     EXPECT_EQ(request->result(), Result::ConnectionError) << request->error();
     EXPECT_EQ(request->text().find("private"), std::string::npos);
 }
@@ -94,7 +94,7 @@ TEST_F(HttpTest, AbortEndsTheTransfer) {
     auto request = eng::HttpRequest::Get(server_->Http("/hang"));
     eng::PollIo();
     request->Abort();
-    ASSERT_TRUE(request->done());
+    ASSERT_TRUE(request->isDone());
     EXPECT_EQ(request->error(), "aborted");
     eng::PollIo();  // the client no longer knows the transfer
 }
@@ -105,9 +105,9 @@ TEST(HttpLocal, ReadsFileAndPackageAddressesInTheNextFrame) {
     for (const std::string &address :
          {"file://" + file.string(), "jar:file://" + file.parent_path().string() + "!local.png"}) {
         auto request = eng::HttpRequest::Get(address);
-        EXPECT_FALSE(request->done());
+        EXPECT_FALSE(request->isDone());
         eng::PollIo();
-        ASSERT_TRUE(request->done()) << address;
+        ASSERT_TRUE(request->isDone()) << address;
         EXPECT_EQ(request->result(), Result::Success) << request->error();
         EXPECT_EQ(request->text(), "png bytes");
         EXPECT_EQ(request->status(), 200);
@@ -115,7 +115,7 @@ TEST(HttpLocal, ReadsFileAndPackageAddressesInTheNextFrame) {
     for (const char *address : {"", "file:///nowhere/at/all.png", "ftp://host/x"}) {
         auto request = eng::HttpRequest::Get(address);
         eng::PollIo();
-        ASSERT_TRUE(request->done()) << address;
+        ASSERT_TRUE(request->isDone()) << address;
         EXPECT_EQ(request->result(), Result::ConnectionError) << address;
         EXPECT_FALSE(request->error().empty()) << address;
     }

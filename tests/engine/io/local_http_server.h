@@ -64,7 +64,7 @@ private:
 inline int PollUntilDone(const eng::AsyncOperation &operation, double bound_seconds = 20) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_seconds);
     int frames = 0;
-    while (!operation.done() && std::chrono::steady_clock::now() < until) {
+    while (!operation.isDone() && std::chrono::steady_clock::now() < until) {
         eng::PollIo();
         ++frames;
     }
