@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -20,6 +21,12 @@ struct Pollers {
 Pollers &State() {
     static Pollers state;
     return state;
+}
+
+/// The frame loop runs PollIo in its first phase once anything needs polling.
+void HookIntoFrames() {
+    static int step = FrameLoop::AddStep(FramePhase::PollIO, "input and output", [] { PollIo(); });
+    (void)step;
 }
 
 void Guarded(const std::function<void()> &work) {
@@ -44,6 +51,7 @@ void PollIo() {
 }
 
 int AddPoller(std::function<void()> poll) {
+    HookIntoFrames();
     Pollers &state = State();
     state.list.emplace_back(state.next_id, std::move(poll));
     return state.next_id++;
@@ -53,7 +61,10 @@ void RemovePoller(int id) {
     std::erase_if(State().list, [id](const auto &entry) { return entry.first == id; });
 }
 
-void RunNextPoll(std::function<void()> work) { State().deferred.push_back(std::move(work)); }
+void RunNextPoll(std::function<void()> work) {
+    HookIntoFrames();
+    State().deferred.push_back(std::move(work));
+}
 
 long PollCount() { return State().count; }
 
