@@ -184,6 +184,15 @@ int Resources::UnloadUnused() {
     }
 }
 
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAsync() {
+    auto operation = std::make_shared<AsyncOperation>();
+    RunNextPoll([operation] {
+        UnloadUnused();
+        operation->Finish();
+    });
+    return operation;
+}
+
 void Resources::Rescan() {
     State().scanned = false;
     State().cache.clear();

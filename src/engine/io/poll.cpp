@@ -42,11 +42,12 @@ void Guarded(const std::function<void()> &work) {
 void PollIo() {
     Pollers &state = State();
     ++state.count;
+    // Work deferred from here on, by pollers too, waits for the next poll.
+    auto deferred = std::move(state.deferred);
+    state.deferred.clear();
     // Pollers and deferred work may add or remove pollers and defer more work.
     auto pollers = state.list;
     for (auto &[id, poll] : pollers) Guarded(poll);
-    auto deferred = std::move(state.deferred);
-    state.deferred.clear();
     for (auto &work : deferred) Guarded(work);
 }
 
