@@ -242,7 +242,7 @@ public:
     virtual void *Object(int i, const TypeInfo &type) = 0;
     /// Fills the record at `out` (of `type`, already constructed) from the argument.
     virtual void Record(int i, const TypeInfo &type, void *out) = 0;
-    /// Any other kind (lists, maps, callbacks, shared objects, optionals, Values): the
+    /// Any other kind (enums, lists, maps, callbacks, shared objects, optionals, Values): the
     /// value stored into `out`, a `type` in memory, e.g. through `type.from_value` or the
     /// list and callback operations.
     virtual void Read(int i, const TypeRef &type, void *out) = 0;
@@ -312,6 +312,10 @@ public:
     const TypeInfo *DynamicType(const Entity *entity) const;
     /// Every callback type that a registered member uses, once each.
     const std::vector<const TypeRef *> &CallbackTypes() const { return callbacks_; }
+    /// Public members of marked types that the generator could not convert, as
+    /// "Class.member: reason" (the same lines as the build's report).
+    void AddUnconverted(std::string line) { unconverted_.push_back(std::move(line)); }
+    const std::vector<std::string> &Unconverted() const { return unconverted_; }
 
     /// Calls a method by name with Values, choosing the overload by argument count and
     /// kinds. Returns the result (null for void); out parameters are dropped. Throws
@@ -330,6 +334,7 @@ private:
     std::unordered_map<std::type_index, const TypeInfo *> by_type_;
     mutable std::unordered_map<std::type_index, const TypeInfo *> dynamic_cache_;
     std::vector<const TypeRef *> callbacks_;
+    std::vector<std::string> unconverted_;
 };
 
 /// The TypeInfo slot of T. It exists before registration (then `registered()` is false),
