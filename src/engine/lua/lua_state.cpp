@@ -184,7 +184,11 @@ std::vector<Value> LuaState::RunChunk(std::string_view name, std::string_view ch
     return results;
 }
 
-std::vector<Value> LuaState::DoFile(std::string_view name) { return RunChunk(name, "@" + std::string(name)); }
+std::vector<Value> LuaState::DoFile(std::string_view name) {
+    std::string chunk_name = "@";
+    chunk_name.append(name);
+    return RunChunk(name, chunk_name);
+}
 
 std::vector<Value> LuaState::DoModuleFile(std::string_view name) { return RunChunk(name, name); }
 

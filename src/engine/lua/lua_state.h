@@ -90,6 +90,10 @@ public:
     /// them for -1) and returns how many. Restores the stack and throws on error.
     int ProtectedCall(int arguments, int results);
 
+    /// Keeps a helper (such as the class tables) alive until the state has closed, so that
+    /// nothing the scripts still hold can outlive it.
+    void Keep(std::shared_ptr<void> attachment) { attachments_.push_back(std::move(attachment)); }
+
     /// Identity token shared with references, reset when the state closes.
     const std::shared_ptr<detail::LuaCore> &core() const { return core_; }
 
@@ -100,6 +104,7 @@ private:
 
     lua_State *L_ = nullptr;
     std::shared_ptr<detail::LuaCore> core_;
+    std::vector<std::shared_ptr<void>> attachments_;  // destroyed after the machine
     std::unique_ptr<LuaFileLoader> loader_;
     std::vector<BoxPusher> box_pushers_;
     ValueReader value_reader_;
