@@ -627,7 +627,7 @@ std::string LuaClasses::TypeName(lua_State *L, int index) const {
 // ---------------------------------------------------------------------------------------
 // Conversions
 
-void LuaClasses::PushValue(lua_State *, const Value &value) { state_.Push(value); }
+void LuaClasses::PushValue(lua_State *L, const Value &value) { state_.Push(L, value); }
 
 bool LuaClasses::PushBoxed(lua_State *L, const Value &value) {
     if (value.kind() == Value::Kind::Entity) {
@@ -649,11 +649,11 @@ bool LuaClasses::PushBoxed(lua_State *L, const Value &value) {
 
 Value LuaClasses::ReadValue(lua_State *L, int index) {
     Box *box = ToBox(L, index);
-    if (!box) return Value::Box(LuaRef(state_, index));
+    if (!box) return Value::Box(LuaRef(state_, L, index));
     if (box->holds == Box::Holds::Entity) return Value(box->entity);
     const TypeInfo &type = *box->cls->type;
     if (box->holds == Box::Holds::Shared || !type.self_ref || !type.self_ref->to_value)
-        return Value::Box(LuaRef(state_, index));
+        return Value::Box(LuaRef(state_, L, index));
     return type.self_ref->to_value(box->Resolve());
 }
 
@@ -778,7 +778,7 @@ void LuaClasses::Read(lua_State *L, int index, const TypeRef &type, void *out) {
                     if (field->address)
                         Read(L, lua_gettop(L), *field->type, field->address(owner));
                     else
-                        field->set_value(owner, state_.ToValue(lua_gettop(L)));
+                        field->set_value(owner, state_.ToValue(L, lua_gettop(L)));
                 } catch (const Error &e) {
                     lua_pop(L, 2);
                     throw Error(fmt::format("field {}: {}", name, e.what()));
@@ -799,7 +799,7 @@ void LuaClasses::Read(lua_State *L, int index, const TypeRef &type, void *out) {
                 Value::List values;
                 for (std::size_t i = 1; i <= size; ++i) {
                     lua_rawgeti(L, index, int(i));
-                    values.push_back(state_.ToValue(-1));
+                    values.push_back(state_.ToValue(L, -1));
                     lua_pop(L, 1);
                 }
                 type.from_value(out, Value(std::move(values)));
@@ -825,8 +825,8 @@ void LuaClasses::Read(lua_State *L, int index, const TypeRef &type, void *out) {
             if (lua_kind != LUA_TTABLE) throw wrong("a map (table)");
             lua_pushnil(L);
             while (lua_next(L, index)) {
-                Value key = state_.ToValue(-2);
-                Value value = state_.ToValue(-1);
+                Value key = state_.ToValue(L, -2);
+                Value value = state_.ToValue(L, -1);
                 lua_pop(L, 1);
                 type.map_set(out, key, value);
             }
@@ -840,12 +840,12 @@ void LuaClasses::Read(lua_State *L, int index, const TypeRef &type, void *out) {
             LuaFunction function;
             LuaTable self;
             if (lua_kind == LUA_TFUNCTION) {
-                function = LuaFunction(state_, index);
+                function = LuaFunction(state_, L, index);
             } else if (IsCallbackPair(L, index)) {
                 lua_rawgeti(L, index, 1);
-                function = LuaFunction(state_, -1);
+                function = LuaFunction(state_, L, -1);
                 lua_rawgeti(L, index, 2);
-                self = LuaTable(state_, -1);
+                self = LuaTable(state_, L, -1);
                 lua_pop(L, 2);
             } else {
                 throw wrong("a function");
@@ -878,7 +878,7 @@ void LuaClasses::Read(lua_State *L, int index, const TypeRef &type, void *out) {
         type.from_value(out, type.element->to_value(temporary.get()));
         return;
     }
-    type.from_value(out, state_.ToValue(index));
+    type.from_value(out, state_.ToValue(L, index));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -36,8 +36,8 @@ int AddOrRemove(lua_State *L) {
     if (!lua_isnoneornil(L, 3)) luaL_checktype(L, 3, LUA_TTABLE);
     LuaState &state = *LuaState::From(L);
     return GuardedCall(L, [&]() -> int {
-        LuaFunction function(state, 2);
-        LuaTable self(state, 3);
+        LuaFunction function(state, L, 2);
+        LuaTable self(state, L, 3);
         if (Adding)
             looper->Add(phase, function, self);
         else

@@ -26,14 +26,23 @@ struct LuaSlot {
 };
 }  // namespace detail
 
-LuaRef::LuaRef(LuaState &state, int index) {
-    lua_State *L = state.raw();
+LuaRef::LuaRef(LuaState &state, int index) : LuaRef(state, state.raw(), index) {}
+
+LuaRef::LuaRef(LuaState &state, lua_State *L, int index) {
     if (lua_isnoneornil(L, index)) return;
     slot_ = std::make_shared<detail::LuaSlot>();
     slot_->core = state.core();
     slot_->identity = reinterpret_cast<std::uintptr_t>(lua_topointer(L, index));
     lua_pushvalue(L, index);
     slot_->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void LuaRef::Push(lua_State *thread) const {
+    if (!slot_ || !slot_->OpenState()) throw Error("a script reference was used after its state closed");
+    if (slot_->ref == LUA_NOREF)
+        lua_pushnil(thread);
+    else
+        lua_rawgeti(thread, LUA_REGISTRYINDEX, slot_->ref);
 }
 
 bool LuaRef::alive() const { return slot_ && slot_->ref != LUA_NOREF && slot_->OpenState(); }
@@ -66,6 +75,7 @@ bool LuaRef::operator==(const LuaRef &other) const {
 }
 
 LuaFunction::LuaFunction(LuaState &state, int index) : LuaRef(state, index) {}
+LuaFunction::LuaFunction(LuaState &state, lua_State *thread, int index) : LuaRef(state, thread, index) {}
 
 std::vector<Value> LuaFunction::CallValues(const std::vector<Value> &arguments) const {
     LuaState *owner = state();
@@ -84,6 +94,7 @@ std::vector<Value> LuaFunction::CallValues(const std::vector<Value> &arguments) 
 }
 
 LuaTable::LuaTable(LuaState &state, int index) : LuaRef(state, index) {}
+LuaTable::LuaTable(LuaState &state, lua_State *thread, int index) : LuaRef(state, thread, index) {}
 
 namespace {
 

@@ -36,6 +36,8 @@ public:
 
     /// Takes a reference to the value at `index` of the state's stack (nil gives a dead one).
     LuaRef(LuaState &state, int index);
+    /// The same from the stack of one of the state's threads (a running coroutine).
+    LuaRef(LuaState &state, lua_State *thread, int index);
 
     /// True until disposed or until the state closes.
     bool alive() const;
@@ -45,6 +47,8 @@ public:
 
     /// Pushes the target onto its state's stack, or nil when dead but the state is open.
     void Push() const;
+    /// The same onto the stack of one of the state's threads.
+    void Push(lua_State *thread) const;
     /// The state, or nullptr once it closed.
     LuaState *state() const;
     /// The target's address while alive; it names the target for as long as this lives.
@@ -92,6 +96,7 @@ class LuaFunction : public LuaRef {
 public:
     LuaFunction() = default;
     LuaFunction(LuaState &state, int index);
+    LuaFunction(LuaState &state, lua_State *thread, int index);
 
     /// Calls with the arguments and returns every result. A script error throws eng::Error
     /// carrying the script's message and traceback; so does a call of a dead reference.
@@ -114,6 +119,7 @@ class LuaTable : public LuaRef {
 public:
     LuaTable() = default;
     LuaTable(LuaState &state, int index);
+    LuaTable(LuaState &state, lua_State *thread, int index);
 
     /// Reads through metamethods, so an instance sees what it inherits.
     Value Get(std::string_view key) const;

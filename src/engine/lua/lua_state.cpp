@@ -285,29 +285,29 @@ void LuaState::Collect() { lua_gc(L_, LUA_GCCOLLECT, 0); }
 
 int LuaState::MemoryKb() { return lua_gc(L_, LUA_GCCOUNT, 0); }
 
-void LuaState::Push(const Value &value) {
+void LuaState::Push(lua_State *L, const Value &value) {
     switch (value.kind()) {
         case Value::Kind::Null:
-            lua_pushnil(L_);
+            lua_pushnil(L);
             return;
         case Value::Kind::Bool:
-            lua_pushboolean(L_, value.AsBool());
+            lua_pushboolean(L, value.AsBool());
             return;
         case Value::Kind::Int:
-            lua_int64::Push(L_, value.AsInt());
+            lua_int64::Push(L, value.AsInt());
             return;
         case Value::Kind::Float:
-            lua_pushnumber(L_, value.AsFloat());
+            lua_pushnumber(L, value.AsFloat());
             return;
         case Value::Kind::Text:
-            lua_pushlstring(L_, value.AsText().data(), value.AsText().size());
+            lua_pushlstring(L, value.AsText().data(), value.AsText().size());
             return;
         case Value::Kind::List: {
             const Value::List &list = value.AsList();
-            lua_createtable(L_, int(list.size()), 0);
+            lua_createtable(L, int(list.size()), 0);
             for (std::size_t i = 0; i < list.size(); ++i) {
-                Push(list[i]);
-                lua_rawseti(L_, -2, int(i + 1));
+                Push(L, list[i]);
+                lua_rawseti(L, -2, int(i + 1));
             }
             return;
         }
@@ -316,46 +316,46 @@ void LuaState::Push(const Value &value) {
             break;
     }
     if (const LuaFunction *function = value.Unbox<LuaFunction>()) {
-        function->alive() ? function->Push() : lua_pushnil(L_);
+        function->alive() ? function->Push(L) : lua_pushnil(L);
         return;
     }
     if (const LuaTable *table = value.Unbox<LuaTable>()) {
-        table->alive() ? table->Push() : lua_pushnil(L_);
+        table->alive() ? table->Push(L) : lua_pushnil(L);
         return;
     }
     if (const LuaRef *ref = value.Unbox<LuaRef>()) {
-        ref->alive() ? ref->Push() : lua_pushnil(L_);
+        ref->alive() ? ref->Push(L) : lua_pushnil(L);
         return;
     }
     for (const BoxPusher &pusher : box_pushers_)
-        if (pusher(L_, value)) return;
+        if (pusher(L, value)) return;
     throw Error(fmt::format("a value of this kind cannot enter scripts: {}", value.ToString()));
 }
 
-Value LuaState::ToValue(int index) {
-    index = index < 0 ? lua_gettop(L_) + index + 1 : index;
-    switch (lua_type(L_, index)) {
+Value LuaState::ToValue(lua_State *L, int index) {
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    switch (lua_type(L, index)) {
         case LUA_TBOOLEAN:
-            return Value(bool(lua_toboolean(L_, index)));
+            return Value(bool(lua_toboolean(L, index)));
         case LUA_TNUMBER: {
-            double d = lua_tonumber(L_, index);
+            double d = lua_tonumber(L, index);
             if (d == std::floor(d) && std::fabs(d) <= kExactIntegerLimit) return Value(std::int64_t(d));
             return Value(d);
         }
         case LUA_TSTRING: {
             size_t size = 0;
-            const char *text = lua_tolstring(L_, index, &size);
+            const char *text = lua_tolstring(L, index, &size);
             return Value(std::string(text, size));
         }
         case LUA_TTABLE:
-            return Value::Box(LuaTable(*this, index));
+            return Value::Box(LuaTable(*this, L, index));
         case LUA_TFUNCTION:
-            return Value::Box(LuaFunction(*this, index));
+            return Value::Box(LuaFunction(*this, L, index));
         case LUA_TUSERDATA:
-            if (auto big = lua_int64::To(L_, index)) return Value(*big);
-            if (auto big = lua_int64::ToUnsigned(L_, index)) return Value(*big);
-            if (value_reader_) return value_reader_(L_, index);
-            return Value::Box(LuaRef(*this, index));
+            if (auto big = lua_int64::To(L, index)) return Value(*big);
+            if (auto big = lua_int64::ToUnsigned(L, index)) return Value(*big);
+            if (value_reader_) return value_reader_(L, index);
+            return Value::Box(LuaRef(*this, L, index));
         default:
             return Value();
     }

@@ -74,8 +74,11 @@ public:
     /// Converts between engine values and the stack. A value's table, function or
     /// object boxed as itself is pushed as that; a result that is a table or function
     /// becomes a boxed LuaTable or LuaFunction.
-    void Push(const Value &value);
-    Value ToValue(int index);
+    void Push(const Value &value) { Push(L_, value); }
+    Value ToValue(int index) { return ToValue(L_, index); }
+    /// The same on the stack of one of the state's threads (a running coroutine).
+    void Push(lua_State *thread, const Value &value);
+    Value ToValue(lua_State *thread, int index);
 
     /// Pushes how a boxed value of this type enters scripts (objects, records, lists);
     /// the class tables install them for every exposed type.

@@ -169,6 +169,25 @@ TEST_F(Scripted, CallbacksCallScriptFunctionsAndKnowThemAgain) {
     EXPECT_FALSE(again == first);
 }
 
+TEST_F(Scripted, WorksInsideCoroutines) {
+    Run(R"(
+        local co = coroutine.wrap(function()
+            g.onChanged = function(v) heard = v end
+            coroutine.yield()
+            g:Fire(5)
+            g.info.path = { fixture.Point.New(1, 2), { y = 3 } }
+            g.anything = 'from a coroutine'
+        end)
+        co()
+        co()
+    )");
+    EXPECT_EQ(lua.GetGlobal("heard").AsInt(), 5);
+    ASSERT_EQ(gadget->info.path.size(), 2u);
+    EXPECT_EQ(gadget->info.path[1].y, 3.f);
+    EXPECT_EQ(gadget->anything.AsText(), "from a coroutine");
+    EXPECT_EQ(lua.stack_top(), 0);
+}
+
 TEST_F(Scripted, SharedObjectsAreMadeWithNew) {
     Run("ledger = fixture.Ledger.New(5) ledger:Deposit(3) empty = fixture.Ledger.New()");
     EXPECT_EQ(Eval("ledger.total").AsInt(), 8);
