@@ -4,6 +4,7 @@
 
 #include "engine/core/error.h"
 #include "engine/lua/lua_classes.h"
+#include "engine/lua/lua_fixtures.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/reflect_fixtures.h"
 #include "engine/reflect/type_registry.h"
@@ -138,6 +139,20 @@ TEST_F(Scripted, EnumerationsListsMapsBytesAndBigIntegersCross) {
     Run("g.maybe = nil g.anything = 'loose'");
     EXPECT_FALSE(gadget->maybe);
     EXPECT_EQ(gadget->anything.AsText(), "loose");
+}
+
+TEST_F(Scripted, UnsignedAndSignedBigIntegersKeepEveryDigit) {
+    Run(R"(
+        s = luatest.Serial.New()
+        s.id = uint64.new('18446744073709551614')
+        s.signed_id = int64.new('-9223372036854775808')
+        next_id, small = tostring(s:Next()), s.id < s:Next()
+    )");
+    EXPECT_EQ(lua.GetGlobal("next_id").AsText(), "18446744073709551615");
+    EXPECT_TRUE(lua.GetGlobal("small").AsBool());
+    EXPECT_EQ(Eval("tostring(s.signed_id)").AsText(), "-9223372036854775808");
+    Run("s.id = 12345");
+    EXPECT_EQ(Eval("type(s.id)").AsText(), "number");
 }
 
 TEST_F(Scripted, CallbacksCallScriptFunctionsAndKnowThemAgain) {
