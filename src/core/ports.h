@@ -58,3 +58,35 @@ Ports &Installed();
 inline void Install(Ports ports) { Installed() = std::move(ports); }
 
 }  // namespace CorePorts
+
+// ---- Ports of the user settings ----
+// (settings)
+
+namespace CorePorts {
+
+/// The sound manager, as the user settings reach it.
+class SoundPort {
+public:
+    virtual ~SoundPort() = default;
+    /// Sets the music volume of the sound manager, creating the manager first unless the
+    /// application quits. False when there is no sound manager.
+    virtual bool MusicVolume(float volume) = 0;
+};
+
+/// The device information that the user settings read.
+class DevicePort {
+public:
+    virtual ~DevicePort() = default;
+    /// The device grade: the name of a row of the table "DisplayQuality".
+    virtual std::string GetDeviceGrade() = 0;
+};
+
+struct SettingsPorts {
+    std::shared_ptr<SoundPort> sound;
+    std::shared_ptr<DevicePort> device;
+};
+
+SettingsPorts &InstalledSettings();
+inline void Install(SettingsPorts ports) { InstalledSettings() = std::move(ports); }
+
+}  // namespace CorePorts

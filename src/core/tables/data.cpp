@@ -124,7 +124,7 @@ CellKind Data::KindOfType(std::string_view typeName) {
     return CellKind::None;
 }
 
-Data::Data(std::shared_ptr<ColumnMap> columns, std::size_t) : nodeKeyDict_(std::move(columns)) {}
+Data::Data(std::shared_ptr<ColumnMap> columns, std::size_t) : nodeKeyDict(std::move(columns)) {}
 
 std::size_t Data::ElementSize(Kind kind) const {
     switch (kind) {
@@ -217,7 +217,7 @@ std::optional<std::string_view> Data::RawText(std::size_t index) const {
 }
 
 const KeyData *Data::Column(const std::string &column) const {
-    return nodeKeyDict_ ? nodeKeyDict_->get(column) : nullptr;
+    return nodeKeyDict ? nodeKeyDict->get(column) : nullptr;
 }
 
 template <class T>
@@ -334,8 +334,8 @@ std::vector<std::optional<std::string>> Data::GetEnumerator() const {
 
 void Data::Foreach(const eng::Callback<void(const std::string &, const eng::Value &)> &callback) const {
     std::vector<std::string> names(counts_[kText]);
-    if (nodeKeyDict_) {
-        for (const auto &[name, key] : *nodeKeyDict_)
+    if (nodeKeyDict) {
+        for (const auto &[name, key] : *nodeKeyDict)
             if (key.kind == CellKind::Text && key.index < names.size()) names[key.index] = name;
     }
     // The callback may change this row; walk a copy of its texts.

@@ -4,8 +4,9 @@
 /// width, floats 0 (or the gap value before a later filled cell), booleans false. A text
 /// cell "#n#" reads text n of the table's string table.
 ///
-/// The cells of a row sit in one block: the long, double, text-entry, int, float and bool
-/// arrays, then the characters of the texts. A row costs that block and nothing per cell.
+/// The cells of a row sit in one block holding its per-kind arrays (longList, doubleList,
+/// the text list, intList, floatList, boolList), then the characters of the texts. A row
+/// costs that block and nothing per cell; a list that holds no cell is absent.
 
 #include <array>
 #include <cstddef>
@@ -128,7 +129,7 @@ private:
         return reinterpret_cast<const T *>(cells_.get() + Offset(kind));
     }
 
-    std::shared_ptr<ColumnMap> nodeKeyDict_;
+    std::shared_ptr<ColumnMap> nodeKeyDict;
     std::weak_ptr<DataList> dataList_;
     std::optional<std::string> name_;
     std::unique_ptr<std::byte[]> cells_;

@@ -51,9 +51,9 @@ public:
 
     /// Sets the id, decides whether the table is never dropped, and marks it loaded.
     void SetConfigID(const std::string &id);
-    const std::string &GetConfigID() const { return configID_; }
-    void SetKeepCache(bool keep) { isKeepCache_ = keep; }
-    HIDDEN bool IsKeepCache() const { return isKeepCache_; }
+    const std::string &GetConfigID() const { return configID; }
+    void SetKeepCache(bool keep) { isKeepCache = keep; }
+    HIDDEN bool IsKeepCache() const { return isKeepCache; }
     /// configId as written in the table text; language the client's current language.
     void SetLocalizationConfgState(const std::string &configId, const std::optional<std::string> &language);
     HIDDEN const std::optional<std::string> &curL10NType() const { return curL10NType_; }
@@ -71,21 +71,21 @@ public:
     /// Column "Text" of row n of the table's string table; none when there is no row n.
     std::optional<std::string> GetStringById(std::int32_t n);
 
-    HIDDEN const ColumnMap &Columns() const { return *nodeKeyDict_; }
-    HIDDEN const std::shared_ptr<ColumnMap> &SharedColumns() const { return nodeKeyDict_; }
+    HIDDEN const ColumnMap &Columns() const { return *nodeKeyDict; }
+    HIDDEN const std::shared_ptr<ColumnMap> &SharedColumns() const { return nodeKeyDict; }
     /// The text column of the name, made when new; throws eng::Error past 255 text columns.
     HIDDEN KeyData TextColumn(const std::string &column);
     HIDDEN TableTime parseTime() const { return parseTime_; }
 
 private:
-    std::string configID_;
+    std::string configID;
     std::optional<std::string> curL10NType_;
-    std::uint16_t keyIndex_ = 0;  ///< Next free text column index (XML tables).
-    std::shared_ptr<ColumnMap> nodeKeyDict_;
-    RowMap id2DataDict_;
-    std::unordered_map<std::string, std::shared_ptr<Data>> name2DataDict_;
-    std::shared_ptr<DataList> stringMappingDataList_;
-    bool isKeepCache_ = false;
+    std::uint16_t _keyIndex = 0;  ///< Next free text column index (XML tables).
+    std::shared_ptr<ColumnMap> nodeKeyDict;
+    RowMap id2DataDict;
+    std::unordered_map<std::string, std::shared_ptr<Data>> name2DataDict;
+    std::shared_ptr<DataList> stringMappingDataList;
+    bool isKeepCache = false;
     TableTime parseTime_;
     bool isClearData_ = true;
 };

@@ -89,12 +89,12 @@ std::string DataListManager::CurrentLanguageName() {
 }
 
 std::shared_ptr<DataList> DataListManager::Registered(const std::string &id) const {
-    auto *found = allDataList_.get(id);
+    auto *found = allDataList.get(id);
     return found ? *found : nullptr;
 }
 
 void DataListManager::Register(const std::string &id, const std::shared_ptr<DataList> &table) {
-    allDataList_.insert_or_assign(id, table);
+    allDataList.insert_or_assign(id, table);
 }
 
 std::shared_ptr<DataList> DataListManager::GetDataList(const std::string &id) {
@@ -286,10 +286,10 @@ bool DataListManager::Parse(const std::string &path, const std::string &text) {
 }
 
 void DataListManager::CheckDataListCache() {
-    if (!isStartCheckCache_) return;
+    if (!isStartCheckCache) return;
     std::vector<std::shared_ptr<DataList>> tables;
-    tables.reserve(allDataList_.size());
-    for (const auto &entry : allDataList_) tables.push_back(entry.second);
+    tables.reserve(allDataList.size());
+    for (const auto &entry : allDataList) tables.push_back(entry.second);
     for (const auto &table : tables)
         if (table->IsDataListExpired()) table->ClearData();
 }
@@ -306,14 +306,14 @@ void DataListManager::ClearAllData() {
         if (!table) table = Registered(name);
         if (table) kept.emplace_back(name, table);
     }
-    allDataList_.clear();
+    allDataList.clear();
     Register(CONFIG_CACHE_ID, cache);
     for (const auto &[name, table] : kept) Register(name, table);
 }
 
 int DataListManager::PrintDataListCount() const {
     int loaded = 0;
-    for (const auto &entry : allDataList_) loaded += entry.second->IsClearData() ? 0 : 1;
+    for (const auto &entry : allDataList) loaded += entry.second->IsClearData() ? 0 : 1;
     return loaded;
 }
 

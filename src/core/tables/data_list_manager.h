@@ -38,7 +38,7 @@ public:
     std::shared_ptr<DataList> GetDataList(const std::string &id);
     std::shared_ptr<Data> GetData(const std::string &id, std::int32_t rowId);
     std::shared_ptr<Data> GetData(const std::string &id, const std::string &rowName);
-    bool IsParse(const std::string &id) const { return allDataList_.contains(id); }
+    bool IsParse(const std::string &id) const { return allDataList.contains(id); }
     void ExecuteCustomParseConfig(const std::string &id, std::shared_ptr<DataList> &table);
 
     /// Parses a CSV table text (or, when text is empty, the file at path) and registers it.
@@ -49,7 +49,7 @@ public:
     /// The whole text of the file, or "" when there is none.
     static std::string ReadFile(const std::string &path);
 
-    void StartCheckCache(bool on) { isStartCheckCache_ = on; }
+    void StartCheckCache(bool on) { isStartCheckCache = on; }
     /// Drops the rows of every expired table, when checking is on.
     void CheckDataListCache();
     /// Forgets every table but "ConfigCache" and those it marks "ClearExclude".
@@ -73,8 +73,8 @@ public:
 private:
     bool ParseCSVText(const std::string &path, std::string_view text);
 
-    eng::OrderedMap<std::string, std::shared_ptr<DataList>> allDataList_;
-    bool isStartCheckCache_ = false;
+    eng::OrderedMap<std::string, std::shared_ptr<DataList>> allDataList;
+    bool isStartCheckCache = false;
 };
 
 }  // namespace DataProperty

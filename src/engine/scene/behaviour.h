@@ -67,6 +67,7 @@ protected:
 
 private:
     friend struct SceneWorld;
+    friend std::vector<detail::RoutineState *> &detail::RoutineList(Behaviour &);
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

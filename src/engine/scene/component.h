@@ -39,6 +39,7 @@ protected:
 private:
     friend class Object;
     friend struct SceneWorld;
+    void Kill() { Invalidate(); }
     Object *owner_ = nullptr;
     std::int32_t id_;
     bool destroy_pending_ = false;

@@ -133,6 +133,7 @@ private:
     friend class Transform;
     friend class Component;
     Object();
+    void Kill() { Invalidate(); }
 
     using Predicate = bool (*)(Component *);
     Component *FindInChildren(Predicate match, bool includeInactive) const;
@@ -150,6 +151,8 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool destroy_pending_ = false;
+    bool hooks_deferred_ = false;
+    std::size_t live_index_ = 0;
     Object *parent_ = nullptr;
     Scene *scene_ = nullptr;
     Transform *transform_ = nullptr;

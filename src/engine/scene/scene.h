@@ -28,6 +28,7 @@ public:
 private:
     friend struct SceneWorld;
     friend class SceneManager;
+    void Kill() { Invalidate(); }
     std::string name_;
     std::string path_;
     int build_index_;

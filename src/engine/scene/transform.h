@@ -81,6 +81,7 @@ public:
 
 private:
     friend class Object;
+    friend struct SceneWorld;
     void MarkDirty();
     void Refresh() const;
     Transform *ParentTransform() const;

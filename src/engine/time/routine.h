@@ -17,6 +17,7 @@
 #include <exception>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "engine/time/async_operation.h"
 
@@ -27,7 +28,7 @@ class Routine;
 
 namespace detail {
 struct RoutineState;
-}
+}  // namespace detail
 
 /// What a routine waits for; made by the functions below.
 struct Wait {
@@ -119,6 +120,15 @@ private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
+
+namespace detail {
+/// The routines a behaviour owns; kept by the behaviour, filled by the scheduler.
+std::vector<RoutineState *> &RoutineList(Behaviour &owner);
+RoutineId StartRoutine(Routine routine, Behaviour *owner);
+/// Stops one; a routine that stops itself is freed once it has suspended.
+void StopRoutine(RoutineState *state);
+RoutineState *FindRoutine(const std::vector<RoutineState *> &list, RoutineId id);
+}  // namespace detail
 
 /// The routine phases of the frame loop.
 namespace routines {
