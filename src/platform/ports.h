@@ -78,8 +78,6 @@ public:
     virtual int screenHeight() const = 0;
     /// The UI root's reference resolution height.
     virtual float referenceHeight() const = 0;
-    /// The notch simulator's model while the simulator is on.
-    virtual std::optional<std::string> simulatedNotchMode() const = 0;
 };
 
 /// An image from the game's resources, as plain RGBA pixels.

@@ -67,11 +67,9 @@ struct Net : PlatformPorts::NetPort {
 struct Screen : PlatformPorts::ScreenPort {
     int width = 2340, height = 1080;
     float reference = 750;
-    std::optional<std::string> notchMode;
     int screenWidth() const override { return width; }
     int screenHeight() const override { return height; }
     float referenceHeight() const override { return reference; }
-    std::optional<std::string> simulatedNotchMode() const override { return notchMode; }
 };
 
 struct Resources : PlatformPorts::ResourcePort {
