@@ -55,6 +55,8 @@ Package &Scanned() {
     package.files.clear();
     package.by_path.clear();
     package.by_lower_path.clear();
+    // Cached assets of another package must not answer for this one's paths.
+    package.cache.clear();
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
          it.increment(ec)) {
