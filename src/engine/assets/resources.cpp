@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/assets/bundle.h"
+#include "engine/core/error.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/poll.h"
@@ -34,6 +35,7 @@ struct Package {
     std::unordered_map<std::string, std::vector<std::string>> by_path;
     std::unordered_map<std::string, std::vector<std::string>> by_lower_path;
     std::map<std::string, std::vector<Cached>> cache;
+    std::vector<std::string> decoding;  ///< Files being decoded, to stop reference cycles.
 };
 
 Package &State() {
@@ -74,16 +76,27 @@ Package &Scanned() {
 
 std::shared_ptr<Asset> LoadFile(Package &package, const std::string &file, const std::type_info &type,
                                 AssetFilter filter) {
-    auto &cached = package.cache[file];
-    for (auto &entry : cached)
+    for (auto &entry : package.cache[file])
         if (filter(*entry.asset)) return entry.asset;
     std::filesystem::path full = package.root / file;
     auto bytes = ReadFile(full);
     if (!bytes) return nullptr;
     AssetSource source{AssetStem(file), AssetExtension(file), *bytes, full.string()};
+    // An asset that refers back to itself, directly or through others, would never end.
+    auto &decoding = package.decoding;
+    if (std::find(decoding.begin(), decoding.end(), file) != decoding.end())
+        throw Error(full.string() + " refers back to itself");
+    decoding.push_back(file);
+    std::shared_ptr<Asset> asset;
     int decoder = 0;
-    std::shared_ptr<Asset> asset = AssetTypes::Decode(source, type, filter, &decoder);
-    if (asset) cached.push_back({decoder, asset});
+    try {
+        asset = AssetTypes::Decode(source, type, filter, &decoder);
+    } catch (const std::exception &) {
+        decoding.pop_back();
+        throw;
+    }
+    decoding.pop_back();
+    if (asset) package.cache[file].push_back({decoder, asset});
     return asset;
 }
 
