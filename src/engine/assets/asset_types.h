@@ -68,6 +68,7 @@ public:
 
     /// Decodes the source into an asset that passes the filter, trying the decoders in
     /// order; null when none gives one. `decoder_id` tells which made it (for caches).
+    /// A decoder that leads back to the source it is decoding throws eng::Error.
     static std::shared_ptr<Asset> Decode(const AssetSource &source, const std::type_info &wanted,
                                          AssetFilter filter, int *decoder_id = nullptr);
 

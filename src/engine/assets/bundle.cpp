@@ -86,19 +86,8 @@ std::shared_ptr<Asset> Bundle::LoadEntry(const Entry &entry, const std::type_inf
     if (!bytes) throw Error("bundle: " + why);
     AssetSource source{AssetStem(entry.name), AssetExtension(entry.name), *bytes,
                        file_.string() + ": " + entry.name, this};
-    // An asset that refers back to itself, directly or through others, would never end.
-    if (std::find(decoding_.begin(), decoding_.end(), entry.name) != decoding_.end())
-        throw Error("bundle: " + source.origin + " refers back to itself");
-    decoding_.push_back(entry.name);
-    std::shared_ptr<Asset> asset;
     int decoder = 0;
-    try {
-        asset = AssetTypes::Decode(source, type, filter, &decoder);
-    } catch (const std::exception &) {
-        decoding_.pop_back();
-        throw;
-    }
-    decoding_.pop_back();
+    auto asset = AssetTypes::Decode(source, type, filter, &decoder);
     if (asset) cache_[entry.name].push_back({decoder, asset});
     return asset;
 }

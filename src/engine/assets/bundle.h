@@ -110,7 +110,6 @@ private:
     std::unique_ptr<ZipReader> reader_;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::vector<Cached>> cache_;
-    std::vector<std::string> decoding_;  ///< Entries being decoded, to stop reference cycles.
 };
 
 /// A bundle open in flight; `bundle` is null when the open failed, with the reason.

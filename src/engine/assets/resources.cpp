@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "engine/assets/bundle.h"
-#include "engine/core/error.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/poll.h"
@@ -35,7 +34,6 @@ struct Package {
     std::unordered_map<std::string, std::vector<std::string>> by_path;
     std::unordered_map<std::string, std::vector<std::string>> by_lower_path;
     std::map<std::string, std::vector<Cached>> cache;
-    std::vector<std::string> decoding;  ///< Files being decoded, to stop reference cycles.
 };
 
 Package &State() {
@@ -82,20 +80,8 @@ std::shared_ptr<Asset> LoadFile(Package &package, const std::string &file, const
     auto bytes = ReadFile(full);
     if (!bytes) return nullptr;
     AssetSource source{AssetStem(file), AssetExtension(file), *bytes, full.string()};
-    // An asset that refers back to itself, directly or through others, would never end.
-    auto &decoding = package.decoding;
-    if (std::find(decoding.begin(), decoding.end(), file) != decoding.end())
-        throw Error(full.string() + " refers back to itself");
-    decoding.push_back(file);
-    std::shared_ptr<Asset> asset;
     int decoder = 0;
-    try {
-        asset = AssetTypes::Decode(source, type, filter, &decoder);
-    } catch (const std::exception &) {
-        decoding.pop_back();
-        throw;
-    }
-    decoding.pop_back();
+    std::shared_ptr<Asset> asset = AssetTypes::Decode(source, type, filter, &decoder);
     if (asset) package.cache[file].push_back({decoder, asset});
     return asset;
 }
