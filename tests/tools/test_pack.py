@@ -261,7 +261,9 @@ class Refusals(unittest.TestCase):
                    {"bundles": [{"path": "/abs.ab", "items": [{"src": "a.txt", "res": "A"}]}]},
                    {"bundles": [{"path": "x.ab", "items": [{"src": "../secret.txt", "res": "A"}]}]},
                    {"bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "../A"}]}]},
-                   {"res": {"version": "../7"}, "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]}]
+                   {"res": {"version": "../7"}, "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]},
+                   {"channel": {"categories": ["../kr"]},
+                    "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]}]
         for recipe in hostile:
             temp, result = self.pack_recipe(recipe)
             self.assertEqual(result.returncode, 1, recipe)
@@ -269,8 +271,11 @@ class Refusals(unittest.TestCase):
             self.assertFalse((temp / "out" / "server").exists(), recipe)
 
     def test_a_folder_it_did_not_write_is_left_alone(self):
-        temp, result = self.pack_recipe({"bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]})
+        temp, result = self.pack_recipe({"channel": {"categories": ["kr"]},
+                                         "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]})
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('name="routeAddress"',
+                      (temp / "out/package/resources/XML/Local/ClientAddress_kr.xml").read_text())
         foreign = temp / "foreign"
         foreign.mkdir()
         (foreign / "keep.txt").write_text("mine")

@@ -310,8 +310,14 @@ class Packer:
         package["assets/Res.xml"] = formats.res_list(res_version, res_label, packaged_rows)
         package["resources/XML/Local/ChannelAddress.xml"] = self.address_table(
             "ChannelAddress", [("channelAddress", self.base + CHANNEL_FILE)])
-        package["resources/XML/Local/ClientAddress.xml"] = self.address_table(
-            "ClientAddress", [("routeAddress", self.base + ROUTE_FOLDER)])
+        route_rows = [("routeAddress", self.base + ROUTE_FOLDER)]
+        package["resources/XML/Local/ClientAddress.xml"] = self.address_table("ClientAddress", route_rows)
+        # A channel category other than the common one reads its own route table.
+        for abbreviation in self.recipe.get("channel", {}).get("categories", []):
+            name = safe_relative(str(abbreviation), "channel category")
+            if "/" in name:
+                raise PackError(f"channel category {name!r} is not a plain name")
+            package[f"resources/XML/Local/ClientAddress_{name}.xml"] = self.address_table("ClientAddress", route_rows)
         return package, server
 
 
