@@ -5,7 +5,8 @@ that was asked, either from Python (ContentServer) or over HTTP below "/_control
 
     POST   /_control/rules     {"path": "/res/Res.xml", "action": "fail", "status": 404, "times": 1}
     DELETE /_control/rules     forgets every rule
-    GET    /_control/requests  [{"method": "GET", "path": "/res/Res.xml", "status": 404}, ...]
+    GET    /_control/requests  [{"method": "GET", "path": "/res/Res.xml", "status": 404,
+                                 "headers": {"Host": ...}}, ...]
     DELETE /_control/requests  forgets the requests asked so far
     POST   /_control/release   lets every stalled response go on
 
@@ -226,7 +227,7 @@ class ContentServer:
                         return self._control("GET")
                     return self._answer(405, b"", send_body=False)
                 # Recorded on arrival, so a test sees a request while it is held.
-                entry = {"method": self.command, "path": self.path}
+                entry = {"method": self.command, "path": self.path, "headers": dict(self.headers.items())}
                 server._record(entry)
                 rule = server._take_rule(path)
                 if rule and rule.action == "stall":

@@ -91,6 +91,23 @@ class SamplePack(unittest.TestCase):
             self.assertEqual(tree(other / "server"), tree(self.server))
             self.assertEqual(tree(other / "package"), tree(self.package))
 
+    def test_one_changed_table_changes_one_listed_file(self):
+        with tempfile.TemporaryDirectory() as other:
+            other = pathlib.Path(other)
+            content = other / "content"
+            shutil.copytree(CONTENT, content)
+            with open(content / "tables" / "GameClientConfig.csv", "a", encoding="utf-8") as table:
+                table.write("4,PanelCacheSize,5,panels kept hidden\n")
+            shutil.copy(self.out / "settings.json", other / "settings.json")
+            result = run_pack(other, content=content,
+                              extra=["--base-url", "http://127.0.0.1:9999/", "--game-port", "7001"])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            changed = rows((other / "server" / "res" / "Res.xml").read_text(encoding="utf-8"))
+            differing = [new for new, old in zip(changed, self.res_rows) if new != old]
+            self.assertEqual(len(changed), len(self.res_rows))
+            self.assertEqual([r[0] for r in differing],
+                             [hashlib.md5(b"config/client_table.ab").hexdigest() + ".ab"])
+
     def test_lists_carry_version_label_and_every_file_by_its_whole_digest(self):
         self.assertEqual(VERSION_PATTERN.search(self.res_text).group(1), "7")
         self.assertEqual(LABEL_PATTERN.search(self.res_text).group(1), "1")
