@@ -273,12 +273,13 @@ class Refusals(unittest.TestCase):
         (content / "pack.json").write_text(json.dumps(recipe))
         return temp, run_pack(temp / "out", content=content)
 
-    def test_names_that_leave_their_folder_are_refused_and_nothing_is_written(self):
+    def test_names_that_leave_their_folder_or_clash_are_refused_and_nothing_is_written(self):
         hostile = [{"bundles": [{"path": "../evil.ab", "items": [{"src": "a.txt", "res": "A"}]}]},
                    {"bundles": [{"path": "/abs.ab", "items": [{"src": "a.txt", "res": "A"}]}]},
                    {"bundles": [{"path": "x.ab", "items": [{"src": "../secret.txt", "res": "A"}]}]},
                    {"bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "../A"}]}]},
                    {"res": {"version": "../7"}, "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]},
+                   {"bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}, {"src": "a.txt", "res": "a"}]}]},
                    {"channel": {"categories": ["../kr"]},
                     "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]}]
         for recipe in hostile:

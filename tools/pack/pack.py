@@ -178,6 +178,8 @@ class Packer:
         entries = []
         for item in bundle.items:
             name, data = self.item_entry(bundle, item)
+            if any(name.lower() == other.lower() for other, _ in entries):
+                raise PackError(f"bundle {bundle.path}: {name} is given twice")
             if name.lower().endswith(SCRAMBLED):
                 data = formats.scramble(data)
             entries.append((name, data))
