@@ -2,6 +2,7 @@
 """The local server of the sample game: content over HTTP (and, beside it, the game
 server over TCP). Runs until it is stopped with SIGINT or SIGTERM."""
 import argparse
+import ipaddress
 import pathlib
 import signal
 import sys
@@ -25,6 +26,14 @@ def parse_args(argv):
 
 def main(argv=None):
     options = parse_args(argv)
+    try:
+        loopback = ipaddress.ip_address(options.host).is_loopback
+    except ValueError:
+        loopback = options.host == "localhost"
+    if not loopback:
+        print(f"server: {options.host} is not a loopback address; the server serves this machine only",
+              file=sys.stderr)
+        return 1
     if not options.content.is_dir():
         print(f"server: no content folder at {options.content}", file=sys.stderr)
         return 1

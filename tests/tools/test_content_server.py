@@ -141,6 +141,15 @@ class ContentServerTest(unittest.TestCase):
 
 
 class EntryProgram(unittest.TestCase):
+    def test_refuses_addresses_off_this_machine_and_missing_folders(self):
+        with tempfile.TemporaryDirectory() as temp:
+            for args in (["--host", "0.0.0.0"], ["--host", "192.0.2.1"], ["--content", temp + "/none"]):
+                command = [sys.executable, str(ROOT / "sample" / "server" / "server.py"), "--content", temp,
+                           "--http-port", "0", *args]
+                result = subprocess.run(command, capture_output=True, text=True, timeout=20)
+                self.assertEqual(result.returncode, 1, args)
+                self.assertIn("server:", result.stderr)
+
     def test_serves_on_a_free_port_and_stops_on_sigterm(self):
         with tempfile.TemporaryDirectory() as temp:
             temp = pathlib.Path(temp)
