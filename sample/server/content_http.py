@@ -1,6 +1,6 @@
 """The HTTP half of the local server: serves a content folder on the loopback address.
 
-A test can make chosen responses fail, stall, cut or corrupt, and read every request
+A test can make chosen responses fail, stall, cut, corrupt or replace, and read every request
 that was asked, either from Python (ContentServer) or over HTTP below "/_control/":
 
     POST   /_control/rules     {"path": "/res/Res.xml", "action": "fail", "status": 404, "times": 1}
@@ -16,6 +16,8 @@ A rule's path matches exactly, or as a prefix when it ends in "*". Actions:
              then answers as usual
     cut      announces the whole length, sends "bytes" of the body (default half) and closes
     corrupt  inverts the byte at "offset" (default the middle) and sends the usual length
+    replace  answers 200 with the text "body" (default empty) in place of the file, which
+             need not exist: an error page or a hostile list
 "times" limits how many requests a rule takes (default: every one). The newest rule
 that matches wins.
 """
@@ -26,7 +28,7 @@ import threading
 import urllib.parse
 
 CONTROL = "/_control/"
-ACTIONS = ("fail", "stall", "cut", "corrupt")
+ACTIONS = ("fail", "stall", "cut", "corrupt", "replace")
 MAX_STALL_SECONDS = 300.0
 TEXT_TYPES = {".txt": "text/plain; charset=utf-8", ".xml": "text/xml; charset=utf-8",
               ".json": "application/json"}
@@ -50,6 +52,9 @@ class Rule:
         if not 400 <= self.status <= 599:
             raise RuleError("a failing status is 400 to 599")
         self.seconds = min(float(spec.get("seconds", MAX_STALL_SECONDS)), MAX_STALL_SECONDS)
+        self.body = spec.get("body", "")
+        if not isinstance(self.body, str):
+            raise RuleError("a replacing body is a text")
         self.bytes = spec.get("bytes")
         self.offset = spec.get("offset")
         times = spec.get("times")
@@ -239,6 +244,9 @@ class ContentServer:
                     server._note(entry, status=rule.status)
                     return self._answer(rule.status, f"failed on purpose: {rule.status}\n".encode("utf-8"),
                                         send_body=send_body)
+                if rule and rule.action == "replace":
+                    server._note(entry, status=200, replaced=True)
+                    return self._answer(200, rule.body.encode("utf-8"), send_body=send_body)
                 target = server._file(path)
                 if target is None:
                     server._note(entry, status=404)

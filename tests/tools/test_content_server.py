@@ -69,7 +69,7 @@ class ContentServerTest(unittest.TestCase):
         self.assertEqual(asked[0], "/res/Assets_7/a.ab")
         self.assertEqual(len(asked), 1 + len(cases))
 
-    def test_rules_fail_corrupt_and_cut_the_responses_they_take(self):
+    def test_rules_fail_corrupt_replace_and_cut_the_responses_they_take(self):
         path = "/res/Assets_7/a.ab"
         self.server.add_rule(path=path, action="fail", status=503, times=1)
         self.assertEqual(get(self.base + path[1:])[0], 503)
@@ -80,13 +80,19 @@ class ContentServerTest(unittest.TestCase):
         self.assertEqual((status, len(body)), (200, len(BODY)))
         self.assertEqual([i for i in range(len(BODY)) if body[i] != BODY[i]], [10])
 
+        self.server.add_rule(path="/serverlist/ServerList.xml", action="replace", times=1)
+        self.assertEqual(get(self.base + "serverlist/ServerList.xml"), (200, b""))
+        self.server.add_rule(path="/res/Res.xml", action="replace", body="<html>busy</html>", times=1)
+        self.assertEqual(get(self.base + "res/Res.xml"), (200, b"<html>busy</html>"))
+
         self.server.add_rule(path=path, action="cut", bytes=100, times=1)
         status, length, body = raw_get(self.server.port, path)
         self.assertEqual((status, length, body), (200, len(BODY), BODY[:100]))
 
         log = self.server.requests()
-        self.assertEqual([r.get("status") for r in log], [503, 200, 200, 200])
-        self.assertEqual((log[2]["corrupted"], log[3]["cut"]), (10, 100))
+        self.assertEqual([r.get("status") for r in log], [503, 200, 200, 200, 200, 200])
+        self.assertEqual((log[2]["corrupted"], log[5]["cut"]), (10, 100))
+        self.assertTrue(log[3]["replaced"] and log[4]["replaced"])
 
     def test_a_stalled_response_holds_until_released(self):
         self.server.add_rule(path="/res/Res.xml", action="stall", times=1)
