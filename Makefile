@@ -20,7 +20,7 @@ run: build
 	build/dev/bin/client --package build/dev/package $(ARGS)
 
 lint: setup
-	$(shell command -v /usr/bin/python3 || echo python3) tools/lint.py
+	python3 tools/lint.py
 
 sanitize: setup
 	cmake --preset sanitize

@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#if defined(CLIENT_SANITIZE)
+// Unloading the GL driver makes its allocations show as leaks; keep every library loaded.
+extern "C" int dlclose(void *) { return 0; }
+#endif
+
 namespace support {
 namespace {
 
