@@ -52,6 +52,10 @@ TEST_F(CallsByName, ComponentsByRegisteredClassName) {
     EXPECT_EQ(object->GetComponent("Greeter"), added);  // a derived class counts
     EXPECT_EQ(object->GetComponent("eng.Transform"), eng::Handle<eng::Component>(object->transform()));
     EXPECT_FALSE(object->GetComponent("NoSuchThing"));
+    auto child = eng::Object::Create("child", object);
+    EXPECT_EQ(child->GetComponentInParent("Greeter"), added);
+    EXPECT_EQ(object->GetComponentInChildren("LoudGreeter"), added);
+    EXPECT_FALSE(child->GetComponentInChildren("Greeter"));
     support::LogCapture log;
     EXPECT_FALSE(object->AddComponent("NoSuchThing"));
     EXPECT_TRUE(log.Contains("NoSuchThing"));

@@ -111,6 +111,36 @@ Handle<Component> Object::GetComponent(const std::string &typeName) const {
     return {};
 }
 
+namespace {
+
+/// A predicate over components for a registered class, for the name-based searches.
+const reflect::TypeInfo *g_wanted = nullptr;
+bool IsWanted(Component *c) {
+    const reflect::TypeInfo *type = reflect::TypeRegistry::Get().DynamicType(c);
+    return type && g_wanted && type->IsA(*g_wanted);
+}
+
+}  // namespace
+
+Handle<Component> Object::GetComponentInChildren(const std::string &typeName, bool includeInactive) const {
+    const reflect::TypeInfo *wanted = reflect::TypeRegistry::Get().Find(typeName);
+    if (!wanted) return {};
+    // Main thread only, and the search calls no hooks, so one slot for the class will do.
+    g_wanted = wanted;
+    Component *found = FindInChildren(&IsWanted, includeInactive);
+    g_wanted = nullptr;
+    return Handle<Component>(found);
+}
+
+Handle<Component> Object::GetComponentInParent(const std::string &typeName, bool includeInactive) const {
+    const reflect::TypeInfo *wanted = reflect::TypeRegistry::Get().Find(typeName);
+    if (!wanted) return {};
+    g_wanted = wanted;
+    Component *found = FindInParents(&IsWanted, includeInactive);
+    g_wanted = nullptr;
+    return Handle<Component>(found);
+}
+
 Handle<Component> Object::AddComponent(const std::string &typeName) {
     const reflect::TypeInfo *type = reflect::TypeRegistry::Get().Find(typeName);
     if (!type || !type->is_entity || !type->create) {

@@ -68,6 +68,9 @@ public:
     /// Adds a component of a registered class by name; an empty handle (with an error
     /// log) when there is no such class or it cannot be made.
     Handle<Component> AddComponent(const std::string &typeName);
+    /// By class name, as the templates below.
+    Handle<Component> GetComponentInChildren(const std::string &typeName, bool includeInactive = false) const;
+    Handle<Component> GetComponentInParent(const std::string &typeName, bool includeInactive = false) const;
 
     template <class T>
     Handle<T> GetComponent() const {
