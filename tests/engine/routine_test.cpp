@@ -62,6 +62,14 @@ public:
         co_await eng::NextFrame();
         Note("never");
     }
+    eng::Routine DestroysItsObject() {
+        co_await eng::NextFrame();
+        Note("destroying");
+        eng::Object::DestroyImmediate(object());
+        Note("still running");
+        co_await eng::NextFrame();
+        Note("never");
+    }
     eng::Routine Throws() {
         co_await eng::NextFrame();
         throw eng::Error("routine broke");
@@ -131,6 +139,16 @@ TEST_F(Routines, StopOneAllOrByDeactivationAndDieWithTheirOwner) {
     EXPECT_EQ(eng::routines::Count(), 1);
     eng::Object::Destroy(object);
     Frames(1);
+    EXPECT_EQ(eng::routines::Count(), 0);
+}
+
+TEST_F(Routines, MayDestroyTheirOwnObject) {
+    auto object = eng::Object::Create("r");
+    auto runner = object->AddComponent<Runner>();
+    runner->StartRoutine(runner->DestroysItsObject());
+    Frames(3);
+    EXPECT_EQ(Take(), "destroying@1 still running@1");
+    EXPECT_FALSE(object);
     EXPECT_EQ(eng::routines::Count(), 0);
 }
 
