@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/content/event.h"
 #include "engine/core/callback.h"
 #include "engine/core/error.h"
@@ -162,6 +163,11 @@ void FillMechanics(TypeInfo &info) {
         }
     } else if constexpr (std::is_class_v<T>) {
         info.is_abstract = std::is_abstract_v<T>;
+        if constexpr (std::is_base_of_v<Asset, T>) {
+            info.from_asset = [](Asset *asset) -> void * { return dynamic_cast<T *>(asset); };
+            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+                info.create_asset = []() -> std::shared_ptr<Asset> { return std::make_shared<T>(); };
+        }
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             info.create = []() -> void * { return new T(); };
             info.destroy = [](void *self) { delete static_cast<T *>(self); };
@@ -495,6 +501,17 @@ void FillTypeRef(TypeRef &ref) {
             ref.set_shared = [](void *p, std::shared_ptr<void> object) {
                 *static_cast<D *>(p) = std::static_pointer_cast<Target>(object);
             };
+            if constexpr (std::is_base_of_v<Asset, Target>) {
+                ref.asset_type = &typeid(Target);
+                ref.asset_filter = [](const Asset &asset) {
+                    return dynamic_cast<const Target *>(&asset) != nullptr;
+                };
+                ref.set_asset = [](void *p, std::shared_ptr<Asset> asset) {
+                    auto typed = std::dynamic_pointer_cast<Target>(asset);
+                    if (asset && !typed) throw Error("the asset is not a " + DemangledName(typeid(Target)));
+                    *static_cast<D *>(p) = std::move(typed);
+                };
+            }
         }
         if constexpr (kind == Kind::List) {
             using E = typename IsVector<D>::Element;
