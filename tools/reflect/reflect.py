@@ -86,9 +86,19 @@ class Folder:
         self.root = pathlib.Path(root)
         self.folder = folder
         self.flags = args
+        # Project include folders (the root first), for headers the output must include.
+        roots = [pathlib.Path(root).resolve()]
+        for i, f in enumerate(args):
+            d = f[2:] if f.startswith("-I") and len(f) > 2 else (args[i + 1] if f == "-I" and i + 1 < len(args) else None)
+            if d and not d.startswith("/usr"):
+                p = pathlib.Path(d).resolve()
+                if p not in roots:
+                    roots.append(p)
+        self.include_roots = roots
         self.report = []
         self.marked = {}  # usr -> cursor of every marked definition seen (any folder)
         self.entity_cache = {}
+        self.used_files = set()  # headers defining the classes and enumerations members use
 
     # ---- type checks -----------------------------------------------------------------
     def decl_of(self, t):
@@ -136,18 +146,23 @@ class Folder:
             return self.check(c.get_pointee(), where)
         if c.kind == TypeKind.VOID and where == "result":
             return
-        if c.kind in ARITHMETIC or c.kind == TypeKind.ENUM:
+        if c.kind == TypeKind.ENUM:
+            self.use_type(c)
+            return
+        if c.kind in ARITHMETIC:
             return
         if c.kind == TypeKind.POINTER:
             p = c.get_pointee()
             if p.kind in (TypeKind.CHAR_S, TypeKind.CHAR_U) and p.is_const_qualified():
                 return
             if p.kind == TypeKind.RECORD and self.is_entity_class(self.decl_of(p)):
+                self.use_type(p)
                 return
             raise Unconvertible(f"pointer type '{t.spelling}'")
         if c.kind != TypeKind.RECORD:
             raise Unconvertible(f"type '{t.spelling}'")
         d = self.decl_of(c)
+        self.use_type(c)
         name = self.template_name(c)
         if name in ("::std::__cxx11::basic_string", "::std::basic_string", "::std::basic_string_view"):
             return
@@ -155,11 +170,13 @@ class Folder:
             return
         if name in ("::eng::Handle",):
             if self.is_entity_class(self.decl_of(self.targs(c)[0])):
+                self.use_type(self.targs(c)[0])
                 return
             raise Unconvertible(f"handle to a non-entity '{t.spelling}'")
         if name == "::std::shared_ptr":
             inner = self.targs(c)[0]
             if inner.get_canonical().kind == TypeKind.RECORD:
+                self.use_type(inner)
                 return
             raise Unconvertible(f"type '{t.spelling}'")
         if name == "::eng::Event":
@@ -191,6 +208,35 @@ class Folder:
         if d is not None and MARK in annotations(d.get_definition() or d):
             return
         raise Unconvertible(f"unmarked class '{t.spelling}'")
+
+    def use_type(self, t):
+        # Template specializations are made complete by their use; no header to add.
+        if t.get_canonical().get_num_template_arguments() > 0:
+            return
+        self.use(self.decl_of(t))
+
+    def use(self, d):
+        """Notes the header that defines a class or enumeration, so the generated source
+        sees it complete (a header of the folder may only declare it). A type that is
+        only declared cannot be converted."""
+        if d is None:
+            return
+        definition = d.get_definition()
+        if definition is None:
+            raise Unconvertible(f"incomplete type '{d.spelling}' (its header is not included)")
+        if definition.location.file is None:
+            return
+        self.used_files.add(str(pathlib.Path(definition.location.file.name).resolve()))
+
+    def include_of(self, path):
+        """The include name of a project header, or None for headers outside the roots."""
+        for base in self.include_roots:
+            try:
+                rel = pathlib.Path(path).relative_to(base)
+            except ValueError:
+                continue
+            return str(rel)
+        return None
 
     def spell(self, t):
         s = t.get_canonical().spelling
@@ -501,7 +547,12 @@ class Folder:
                         parts.append(self.class_source(t))
                 except Unconvertible as e:
                     self.note(label, "*", str(e))
-        out = ["// Written by tools/reflect from the marked headers of src/" + self.folder + ". Do not edit.",
+        for path in sorted(self.used_files):
+            name = self.include_of(path)
+            if name and name.endswith(".h") and name not in includes:
+                includes.append(name)
+        out = ["// Written by tools/reflect from the marked headers of " + self.root.name + "/" + self.folder +
+               ". Do not edit.",
                '#include "engine/reflect/binder.h"']
         out += [f'#include "{i}"' for i in includes]
         out += ["", f"void ClientReflect_{stem}() {{", "    static bool done = false;", "    if (done) return;",

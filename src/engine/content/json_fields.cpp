@@ -107,6 +107,7 @@ void ReadRecord(const Json &j, const TypeRef &type, void *p, const ReadScope &sc
 
 void ReadList(const Json &j, const TypeRef &type, void *p, const ReadScope &scope, const std::string &where) {
     if (!j.is_array()) Fail(scope, where, "expected a list");
+    if (!type.list_resize) Fail(scope, where, fmt::format("{} cannot be made here", type.element->cpp_name));
     if (!type.list_at) {
         // std::vector<bool> has no element addresses: convert it whole.
         Assign(j, type, p, scope, where);
@@ -128,6 +129,7 @@ Value MapKey(const std::string &key, const TypeRef &type, const ReadScope &scope
 
 void ReadMap(const Json &j, const TypeRef &type, void *p, const ReadScope &scope, const std::string &where) {
     if (!j.is_object()) Fail(scope, where, "expected an object");
+    if (!type.map_set) Fail(scope, where, fmt::format("{} cannot be made here", type.element->cpp_name));
     type.map_clear(p);
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::string at = Member(where, it.key());
