@@ -354,12 +354,15 @@ void LuaClasses::PushScopeTable(const std::string &scope) {
     while (start < scope.size()) {
         std::size_t dot = scope.find('.', start);
         std::string part = scope.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        lua_getfield(L, -1, part.c_str());
+        // Raw access: a scope may be a class table, whose metamethods guard its statics.
+        lua_pushstring(L, part.c_str());
+        lua_rawget(L, -2);
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             lua_newtable(L);
-            lua_pushvalue(L, -1);
-            lua_setfield(L, -3, part.c_str());
+            lua_pushstring(L, part.c_str());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
         }
         lua_remove(L, -2);
         if (dot == std::string::npos) break;
@@ -375,7 +378,9 @@ void LuaClasses::BuildEnum(const TypeInfo &type) {
         lua_int64::Push(L, e.value);
         lua_setfield(L, -2, e.name.c_str());
     }
-    lua_setfield(L, -2, type.name.c_str());
+    lua_pushstring(L, type.name.c_str());
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
     lua_pop(L, 1);
     enums_.push_back(&type);
 }
@@ -473,13 +478,15 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
 
     // The class table: the methods, with statics reached through its metatable.
     PushScopeTable(type.scope);
-    lua_getfield(L, -1, type.name.c_str());
+    lua_pushstring(L, type.name.c_str());
+    lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
         // A table made earlier for a nested type's scope is kept and filled in.
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, -3, type.name.c_str());
+        lua_pushstring(L, type.name.c_str());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
     }
     lua_pushnil(L);
     while (lua_next(L, methods)) {

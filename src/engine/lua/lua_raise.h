@@ -15,7 +15,10 @@ int GuardedCall(lua_State *L, Body &&body) {
         try {
             return body();
         } catch (const std::exception &e) {
+            // Prefixed with the calling script's place, as the machine's own errors are.
+            luaL_where(L, 1);
             lua_pushstring(L, e.what());
+            lua_concat(L, 2);
         }
     }
     // Raised outside the handler, once the exception and every local are gone.

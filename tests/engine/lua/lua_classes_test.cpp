@@ -151,6 +151,8 @@ TEST_F(Scripted, UnsignedAndSignedBigIntegersKeepEveryDigit) {
     EXPECT_EQ(lua.GetGlobal("next_id").AsText(), "18446744073709551615");
     EXPECT_TRUE(lua.GetGlobal("small").AsBool());
     EXPECT_EQ(Eval("tostring(s.signed_id)").AsText(), "-9223372036854775808");
+    Run("s.source = luatest.Serial.Source.Server");  // an enumeration nested in its class
+    EXPECT_EQ(Eval("s.source").AsInt(), 1);
     Run("s.id = 12345");
     EXPECT_EQ(Eval("type(s.id)").AsText(), "number");
 }
@@ -228,7 +230,7 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
     for (auto [code, expected] : cases) {
         std::string error = ErrorOf(code);
         EXPECT_NE(error.find(expected), std::string::npos) << code << "\n" << error;
-        EXPECT_NE(error.find("test:1:"), std::string::npos) << code << "\n" << error;  // the script's place
+        EXPECT_EQ(error.rfind("test:1: ", 0), 0u) << code << "\n" << error;  // the script's place first
     }
     Run("kept = g");
     gadget.reset();

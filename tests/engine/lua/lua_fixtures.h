@@ -9,7 +9,10 @@ namespace luatest {
 
 /// Unsigned 64-bit values, which scripts see as numbers or boxes.
 struct REFLECTED Serial {
+    enum class REFLECTED Source { Local, Server };
+
     std::uint64_t id = 0;
+    Source source = Source::Local;
     std::int64_t signed_id = 0;
 
     std::uint64_t Next() const { return id + 1; }

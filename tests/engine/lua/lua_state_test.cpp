@@ -174,6 +174,7 @@ TEST(LuaState, BigIntegersAreInternedBoxesThatPrintEveryDigit) {
     EXPECT_EQ(Eval(lua, "a + 1"), "1234567890123456790");
     EXPECT_EQ(Eval(lua, "type(int64.new('100000000000001') - 2)"), "number");  // small again
     EXPECT_EQ(Eval(lua, "a < a + 1"), "true");
+    EXPECT_EQ(Eval(lua, "int64.compare(a, 5) .. int64.compare(5, a) .. int64.compare(a, b)"), "1-10");
     EXPECT_EQ(Eval(lua, "uint64.new('18446744073709551615')"), "18446744073709551615");
     EXPECT_NE(ErrorOf(lua, "int64.new('12x')").find("not a whole number"), std::string::npos);
     EXPECT_NE(ErrorOf(lua, "local x = a / 0").find("division by zero"), std::string::npos);
