@@ -691,6 +691,7 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
             return;
         case Kind::List:
             if (type.list_at) {
+                NeedStack(L, 3);
                 std::size_t size = type.list_size(p);
                 lua_createtable(L, int(size), 0);
                 for (std::size_t i = 0; i < size; ++i) {
@@ -701,6 +702,7 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
             }
             break;
         case Kind::Map: {
+            NeedStack(L, 4);
             auto entries = type.map_entries(p);
             lua_createtable(L, 0, int(entries.size()));
             for (const auto &[key, value] : entries) {

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/lua/lua_raise.h"
 #include "engine/lua/lua_state.h"
 
 namespace eng {
@@ -81,8 +82,9 @@ std::vector<Value> LuaFunction::CallValues(const std::vector<Value> &arguments) 
     LuaState *owner = state();
     if (!alive() || !owner) throw Error("call of a disposed script function");
     lua_State *L = owner->raw();
-    int top = lua_gettop(L);
-    luaL_checkstack(L, int(arguments.size()) + 4, "too many arguments");
+    StackGuard guard(L);
+    int top = guard.top();
+    NeedStack(L, int(arguments.size()) + 4);
     Push();
     for (const Value &argument : arguments) owner->Push(argument);
     int count = owner->ProtectedCall(int(arguments.size()), LUA_MULTRET);
@@ -146,7 +148,8 @@ Value LuaTable::Get(std::int64_t index) const {
 void LuaTable::Set(std::string_view key, const Value &value) const {
     LuaState &owner = OpenOwner(*this);
     lua_State *L = owner.raw();
-    int top = lua_gettop(L);
+    StackGuard guard(L);
+    int top = guard.top();
     lua_pushcfunction(L, SetField);
     Push();
     lua_pushlstring(L, key.data(), key.size());
@@ -158,7 +161,8 @@ void LuaTable::Set(std::string_view key, const Value &value) const {
 void LuaTable::Set(std::int64_t index, const Value &value) const {
     LuaState &owner = OpenOwner(*this);
     lua_State *L = owner.raw();
-    int top = lua_gettop(L);
+    StackGuard guard(L);
+    int top = guard.top();
     lua_pushcfunction(L, SetField);
     Push();
     owner.Push(Value(index));

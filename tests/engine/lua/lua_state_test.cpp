@@ -84,6 +84,11 @@ TEST(LuaState, ValuesCrossBothWays) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Length(), 2);
     EXPECT_EQ(list->Get(2).AsText(), "x");
+    // A value that cannot enter scripts is an error that leaves the stack as it was.
+    struct Opaque {};
+    EXPECT_THROW(lua.SetGlobal("x", Value::Box(Opaque{})), eng::Error);
+    EXPECT_THROW(echo.CallValues({Value(1), Value::Box(Opaque{})}), eng::Error);
+    EXPECT_EQ(lua.stack_top(), 0);
 }
 
 TEST(LuaState, ErrorsInNestedCallsReachTheNativeCaller) {
