@@ -162,6 +162,10 @@ class Folder:
             if inner.get_canonical().kind == TypeKind.RECORD:
                 return
             raise Unconvertible(f"type '{t.spelling}'")
+        if name == "::eng::Event":
+            for a in self.targs(c):
+                self.check(a, "param")
+            return
         if name in ("::std::vector", "::std::optional"):
             self.check(self.targs(c)[0], "element")
             return

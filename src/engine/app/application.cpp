@@ -59,6 +59,8 @@ void Application::RemoveQuitting(const Callback<void()> &listener) {
 void Application::Run(const RunOptions &options) {
     AppState &app = A();
     app.playing = true;
+    app.quitting = false;
+    app.quit_requested = false;
     using Steady = std::chrono::steady_clock;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (app.quit_requested || (options.stopRequested && options.stopRequested())) break;

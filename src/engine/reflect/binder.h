@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/event.h"
 #include "engine/core/callback.h"
 #include "engine/core/error.h"
 #include "engine/core/handle.h"
@@ -71,6 +72,10 @@ struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {
     using Key = K;
     using Mapped = V;
 };
+template <class T>
+struct IsEvent : std::false_type {};
+template <class... A>
+struct IsEvent<Event<A...>> : std::true_type {};
 template <class T>
 struct IsCallback : std::false_type {};
 template <class R, class... A>
@@ -459,6 +464,10 @@ void FillTypeRef(TypeRef &ref) {
             ref.assign = [](void *dst, const void *src) {
                 *static_cast<D *>(dst) = *static_cast<const D *>(src);
             };
+        if constexpr (std::is_default_constructible_v<D> && !std::is_abstract_v<D>) {
+            ref.new_value = []() -> void * { return new D(); };
+            ref.delete_value = [](void *p) { delete static_cast<D *>(p); };
+        }
         if constexpr (kind == Kind::Enum || kind == Kind::Record) ref.info = &MechanicalInfoOf<D>();
         if constexpr (kind == Kind::Object) {
             using Target = typename ObjectTarget<D>::Type;
@@ -750,6 +759,9 @@ void PushNew(Args &args, A &&...a) {
 // ---------------------------------------------------------------------------------------
 // Builders
 
+template <class E>
+void RegisterEventType();
+
 template <class T>
 class ClassBuilder {
 public:
@@ -784,6 +796,7 @@ public:
         if constexpr (std::is_member_object_pointer_v<M>) {
             using V = std::remove_reference_t<decltype(std::declval<T &>().*Member)>;
             using D = std::remove_cv_t<V>;
+            if constexpr (IsEvent<D>::value) RegisterEventType<D>();
             f.type = &TypeOf<D>();
             f.writable = !std::is_const_v<V> && std::is_copy_assignable_v<D>;
             f.address = [](void *self) -> void * { return const_cast<D *>(&(SelfAs<T>(self)->*Member)); };
@@ -949,5 +962,61 @@ public:
 private:
     TypeInfo &info_;
 };
+
+/// The registry entry of one stored event type ("Event", "Event_int", "Event_Vec2"):
+/// its wired calls as a field, its listener operations as methods.
+std::string EventTypeName(std::span<const TypeRef *const> params);
+
+template <class E>
+struct EventRegistration;
+template <class... A>
+struct EventRegistration<Event<A...>> {
+    using E = Event<A...>;
+    using L = typename E::Listener;
+    static void Run() {
+        static bool done = false;
+        if (done) return;
+        done = true;
+        const TypeRef *params[] = {&TypeOf<std::remove_cvref_t<A>>()..., nullptr};
+        ClassBuilder<E> builder(EventTypeName(std::span<const TypeRef *const>(params, sizeof...(A))), "eng");
+        builder.template Field<&E::calls>("calls")
+            .template Property<&E::listenerCount>("listenerCount")
+            .Method("AddListener", false, TypeOf<void>(), {MakeParam<L>("listener", false, false)}, 1,
+                    [](void *self, Args &a) {
+                        CheckCount(a, 1, 1);
+                        Arg<L> fn(a, 0);
+                        SelfAs<E>(self)->AddListener(fn.get());
+                    })
+            .Method("RemoveListener", false, TypeOf<void>(), {MakeParam<L>("listener", false, false)}, 1,
+                    [](void *self, Args &a) {
+                        CheckCount(a, 1, 1);
+                        Arg<L> fn(a, 0);
+                        SelfAs<E>(self)->RemoveListener(fn.get());
+                    })
+            .Method("RemoveAllListeners", false, TypeOf<void>(), {}, 0,
+                    [](void *self, Args &a) {
+                        CheckCount(a, 0, 0);
+                        SelfAs<E>(self)->RemoveAllListeners();
+                    })
+            .Method("Invoke", false, TypeOf<void>(), {MakeParam<A>("arg", false, false)...},
+                    int(sizeof...(A)),
+                    [](void *self, Args &a) {
+                        CheckCount(a, int(sizeof...(A)), int(sizeof...(A)));
+                        InvokeWith(SelfAs<E>(self), a, std::index_sequence_for<A...>());
+                    })
+            .Register();
+    }
+    template <std::size_t... I>
+    static void InvokeWith(E *event, Args &a, std::index_sequence<I...>) {
+        std::tuple<Arg<A>...> args{Arg<A>(a, int(I))...};
+        (void)args;
+        event->Invoke(std::get<I>(args).get()...);
+    }
+};
+
+template <class E>
+void RegisterEventType() {
+    EventRegistration<E>::Run();
+}
 
 }  // namespace eng::reflect

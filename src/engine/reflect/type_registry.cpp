@@ -106,6 +106,36 @@ void CheckCount(Args &args, int required, int passed) {
     throw Error(fmt::format("expects {} to {} arguments, got {}", required, passed, n));
 }
 
+std::string EventTypeName(std::span<const TypeRef *const> params) {
+    std::string name = "Event";
+    for (const TypeRef *p : params) {
+        name += "_";
+        switch (p->kind) {
+            case Kind::Bool:
+                name += "bool";
+                break;
+            case Kind::Int:
+                name += p->size == 8 ? "long" : (p->is_unsigned ? "uint" : "int");
+                break;
+            case Kind::Float:
+                name += p->size == 8 ? "double" : "float";
+                break;
+            case Kind::Text:
+                name += "string";
+                break;
+            default:
+                if (p->info && p->info->registered()) {
+                    name += p->info->name;
+                } else {
+                    std::string_view cpp = p->cpp_name;
+                    std::size_t colon = cpp.rfind("::");
+                    name += std::string(colon == std::string_view::npos ? cpp : cpp.substr(colon + 2));
+                }
+        }
+    }
+    return name;
+}
+
 void RecordFromList(const TypeInfo &info, void *record, const Value::List &list) {
     std::vector<const Field *> fields;
     std::vector<const TypeInfo *> chain;

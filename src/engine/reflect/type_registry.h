@@ -87,6 +87,9 @@ struct TypeRef {
     void (*from_value)(void *p, const Value &v) = nullptr;
     /// Copy-assign *src to *dst (both of this type).
     void (*assign)(void *dst, const void *src) = nullptr;
+    /// A default-made value on the heap and its deletion (temporaries of loaders).
+    void *(*new_value)() = nullptr;
+    void (*delete_value)(void *p) = nullptr;
 
     /// Object: the entity referred to (nullptr when empty or destroyed) and a store that
     /// throws eng::Error when the entity is not of the target class.
