@@ -1171,7 +1171,16 @@ int LuaClasses::ToStringThunk(lua_State *L) {
             lua_pushlstring(L, text.data(), text.size());
             return 1;
         }
-        lua_pushfstring(L, "%s: %p", type.full_name.c_str(), box->Resolve());
+        // Named things print their name: "eng.Object: Door".
+        void *instance = box->Resolve();
+        if (const Class::Slot *slot = box->cls->FindField("name"); slot && slot->field->readable &&
+                                                                   slot->field->get_value &&
+                                                                   slot->field->type->kind == Kind::Text) {
+            Value name = slot->field->get_value(type.CastTo(instance, *slot->owner));
+            lua_pushfstring(L, "%s: %s", type.full_name.c_str(), name.AsText().c_str());
+            return 1;
+        }
+        lua_pushfstring(L, "%s: %p", type.full_name.c_str(), instance);
         return 1;
     });
 }

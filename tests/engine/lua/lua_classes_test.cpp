@@ -205,6 +205,18 @@ TEST_F(Scripted, WorksInsideCoroutines) {
     EXPECT_EQ(lua.stack_top(), 0);
 }
 
+TEST_F(Scripted, RecordsTravelThroughCallbacksAndResults) {
+    Run(R"(
+        shifter = luatest.Shifter.New()
+        shifter.shift = function(p) p.x = p.x + 10 return p end
+        moved = shifter:Shift(fixture.Point.New(1, 2))
+        function make() return fixture.Point.New(7, 8, 9) end
+    )");
+    EXPECT_EQ(Eval("moved.x").AsFloat(), 11.0);
+    fixture::Point made = lua.GetFunction("make").Invoke<fixture::Point>();
+    EXPECT_EQ(made.z, 9.f);
+}
+
 TEST_F(Scripted, SharedObjectsAreMadeWithNew) {
     Run("ledger = fixture.Ledger.New(5) ledger:Deposit(3) empty = fixture.Ledger.New()");
     EXPECT_EQ(Eval("ledger.total").AsInt(), 8);

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
+#include "engine/reflect/reflect_fixtures.h"
 
 namespace luatest {
 
@@ -16,6 +18,13 @@ struct REFLECTED Serial {
     std::int64_t signed_id = 0;
 
     std::uint64_t Next() const { return id + 1; }
+};
+
+/// A record-valued callback: records go to the script and come back as records.
+struct REFLECTED Shifter {
+    eng::Callback<fixture::Point(fixture::Point)> shift;
+
+    fixture::Point Shift(fixture::Point p) const { return shift ? shift(p) : p; }
 };
 
 }  // namespace luatest
