@@ -91,17 +91,28 @@ std::string NumberText(double d) { return fmt::format("{}", d); }
 class TemporaryRecord {
 public:
     explicit TemporaryRecord(const TypeInfo &info)
-        : info_(info), storage_((info.size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {
-        info_.construct(storage_.data());
+        : info_(info),
+          align_(std::max(info.align, alignof(std::max_align_t))),
+          storage_(::operator new(std::max<std::size_t>(info.size, 1), std::align_val_t(align_))) {
+        try {
+            info_.construct(storage_);
+        } catch (const std::exception &) {
+            ::operator delete(storage_, std::align_val_t(align_));
+            throw;
+        }
     }
-    ~TemporaryRecord() { info_.destruct(storage_.data()); }
+    ~TemporaryRecord() {
+        info_.destruct(storage_);
+        ::operator delete(storage_, std::align_val_t(align_));
+    }
     TemporaryRecord(const TemporaryRecord &) = delete;
     TemporaryRecord &operator=(const TemporaryRecord &) = delete;
-    void *get() { return storage_.data(); }
+    void *get() { return storage_; }
 
 private:
     const TypeInfo &info_;
-    std::vector<std::max_align_t> storage_;
+    std::size_t align_;
+    void *storage_;
 };
 
 }  // namespace
@@ -527,13 +538,19 @@ const LuaClasses::Class *LuaClasses::Exposed(const TypeInfo *type) const {
 // ---------------------------------------------------------------------------------------
 // Boxes
 
-LuaClasses::Box *LuaClasses::NewBox(lua_State *L, const Class &cls, std::size_t extra) {
-    std::size_t header =
-        (sizeof(Box) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    void *memory = lua_newuserdata(L, header + extra);
+LuaClasses::Box *LuaClasses::NewBox(lua_State *L, const Class &cls, std::size_t record_size,
+                                    std::size_t align) {
+    // The record follows the box, aligned as its type asks (the machine aligns less).
+    if (align == 0) align = alignof(std::max_align_t);
+    std::size_t room = sizeof(Box) + (record_size ? record_size + align - 1 : 0);
+    void *memory = lua_newuserdata(L, room);
     Box *box = new (memory) Box();
     box->cls = &cls;
-    if (extra) box->record = static_cast<char *>(memory) + header;
+    if (record_size) {
+        auto address = reinterpret_cast<std::uintptr_t>(memory) + sizeof(Box);
+        address = (address + align - 1) / align * align;
+        box->record = reinterpret_cast<void *>(address);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
     lua_setmetatable(L, -2);
     return box;
@@ -606,7 +623,7 @@ void LuaClasses::PushRecord(lua_State *L, const void *record, const TypeInfo &ty
     if (!cls || cls->type != &type || !type.copy_construct)
         throw Error(
             fmt::format("a {} cannot be handed to scripts: its record is not exposed", type.full_name));
-    Box *box = NewBox(L, *cls, type.size);
+    Box *box = NewBox(L, *cls, type.size, type.align);
     type.copy_construct(box->record, record);
     box->holds = Box::Holds::Record;
 }
@@ -647,7 +664,7 @@ bool LuaClasses::PushBoxed(lua_State *L, const Value &value) {
     // Copy the boxed record out through its own conversion, then into a userdata.
     const Class *cls = Exposed(type);
     if (!cls || cls->type != type) return false;
-    Box *box = NewBox(L, *cls, type->size);
+    Box *box = NewBox(L, *cls, type->size, type->align);
     type->construct(box->record);
     box->holds = Box::Holds::Record;
     type->self_ref->from_value(box->record, value);
@@ -701,6 +718,8 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
                 return;
             }
             break;
+        case Kind::Callback:
+            throw Error("a callback can be set by scripts but not read");
         case Kind::Map: {
             NeedStack(L, 4);
             auto entries = type.map_entries(p);
@@ -1000,7 +1019,7 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
     const TypeInfo &type = *entry.type;
     if (entry.constructor && top == 0) {
         if (type.shape == TypeInfo::Shape::Record && type.construct) {
-            Box *box = NewBox(L, *Exposed(&type), type.size);
+            Box *box = NewBox(L, *Exposed(&type), type.size, type.align);
             type.construct(box->record);
             box->holds = Box::Holds::Record;
             return 1;

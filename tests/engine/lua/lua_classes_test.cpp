@@ -237,6 +237,7 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
         {"g.limit = 1", "fixture.Gadget.limit: the field is read-only"},
         {"local x = g.nothing", "fixture.Gadget.nothing: no such member"},
         {"fixture.Gadget.Touch()", "fixture.Gadget.Touch: called without an instance"},
+        {"local f = g.onChanged", "fixture.Gadget.onChanged: a callback can be set by scripts but not read"},
         {"g:SetMood(fixture.Gadget)", "fixture.Gadget.SetMood: argument 1: expected fixture.Mood, got table"},
     };
     for (auto [code, expected] : cases) {
