@@ -139,8 +139,9 @@ struct LuaClasses::Class {
 };
 
 struct LuaClasses::Box {
-    enum class Holds : std::uint8_t { Entity, Shared, Record, Field };
-    Holds holds = Holds::Record;
+    // Empty until what it holds is in place, so a failed construction is never destroyed.
+    enum class Holds : std::uint8_t { Empty, Entity, Shared, Record, Field };
+    Holds holds = Holds::Empty;
     const Class *cls = nullptr;
     Handle<Entity> entity;
     std::shared_ptr<void> shared;
@@ -152,6 +153,8 @@ struct LuaClasses::Box {
     /// The instance pointer in the convention of `cls->type`; throws for a destroyed object.
     void *Resolve() const {
         switch (holds) {
+            case Holds::Empty:
+                throw Error(fmt::format("the {} was never made", cls->type->full_name));
             case Holds::Entity: {
                 Entity *e = entity.Get();
                 if (!e) throw Error(fmt::format("the {} was destroyed", cls->type->full_name));
