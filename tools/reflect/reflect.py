@@ -89,6 +89,8 @@ class Folder:
         self.report = []
         self.marked = {}  # usr -> cursor of every marked definition seen (any folder)
         self.entity_cache = {}
+        self.extra_includes = []  # headers of classes that the folder only forward-declares
+        self.header_texts = None
 
     # ---- type checks -----------------------------------------------------------------
     def decl_of(self, t):
@@ -129,6 +131,32 @@ class Folder:
         c = t.get_canonical()
         return [c.get_template_argument_type(i) for i in range(c.get_num_template_arguments())]
 
+    def defining_header(self, d):
+        """The header under src/ that defines the class d, found by its name and namespace."""
+        if self.header_texts is None:
+            self.header_texts = {p: p.read_text(encoding="utf-8", errors="replace")
+                                 for p in sorted(self.root.rglob("*.h"))}
+        scope = scope_of(d).split(".")
+        pattern = re.compile(r"\b(class|struct)\s+(?:REFLECTED\s+)?" + re.escape(d.spelling) +
+                             r"\b(?:\s+final)?\s*(?::[^;{]*)?\{")
+        for path, text in self.header_texts.items():
+            if pattern.search(text) and all(re.search(r"\bnamespace\s+" + re.escape(n) + r"\b", text)
+                                            or n == "" for n in scope):
+                return path
+        return None
+
+    def require_complete(self, t):
+        """Makes sure the class of t is defined where the generated source is compiled."""
+        d = self.decl_of(t)
+        if d is None or d.get_definition() is not None:
+            return
+        header = self.defining_header(d)
+        if header is None:
+            raise Unconvertible(f"incomplete type '{t.spelling}'")
+        rel = str(header.relative_to(self.root))
+        if rel not in self.extra_includes:
+            self.extra_includes.append(rel)
+
     def check(self, t, where):
         """Raises Unconvertible when a value of type t cannot cross the registry."""
         c = t.get_canonical()
@@ -160,6 +188,7 @@ class Folder:
         if name == "::std::shared_ptr":
             inner = self.targs(c)[0]
             if inner.get_canonical().kind == TypeKind.RECORD:
+                self.require_complete(inner)
                 return
             raise Unconvertible(f"type '{t.spelling}'")
         if name == "::eng::Event":
@@ -187,6 +216,7 @@ class Folder:
                 return  # By reference; Arg and PushResult turn it into a handle.
             raise Unconvertible(f"scene object held by value '{t.spelling}'")
         if d is not None and d.get_usr() in self.marked:
+            self.require_complete(c)
             return
         if d is not None and MARK in annotations(d.get_definition() or d):
             return
@@ -503,7 +533,7 @@ class Folder:
                     self.note(label, "*", str(e))
         out = ["// Written by tools/reflect from the marked headers of src/" + self.folder + ". Do not edit.",
                '#include "engine/reflect/binder.h"']
-        out += [f'#include "{i}"' for i in includes]
+        out += [f'#include "{i}"' for i in includes + [e for e in self.extra_includes if e not in includes]]
         out += ["", f"void ClientReflect_{stem}() {{", "    static bool done = false;", "    if (done) return;",
                 "    done = true;"]
         for p in parts:

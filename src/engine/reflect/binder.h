@@ -357,13 +357,19 @@ void FromValue(const Value &v, T &out) {
         // A list of [key, value] pairs.
         if (v.kind() != Value::Kind::List) ThrowConversion("a map", v);
         out.clear();
-        for (const Value &pair : v.AsList()) {
-            if (pair.AsList().size() != 2) ThrowConversion("a [key, value] pair", pair);
-            typename IsMap<T>::Key key{};
-            typename IsMap<T>::Mapped mapped{};
-            FromValue(pair.AsList()[0], key);
-            FromValue(pair.AsList()[1], mapped);
-            out.insert_or_assign(key, std::move(mapped));
+        using Key = typename IsMap<T>::Key;
+        using Mapped = typename IsMap<T>::Mapped;
+        if constexpr (std::is_default_constructible_v<Key> && std::is_default_constructible_v<Mapped>) {
+            for (const Value &pair : v.AsList()) {
+                if (pair.AsList().size() != 2) ThrowConversion("a [key, value] pair", pair);
+                Key key{};
+                Mapped mapped{};
+                FromValue(pair.AsList()[0], key);
+                FromValue(pair.AsList()[1], mapped);
+                out.insert_or_assign(key, std::move(mapped));
+            }
+        } else {
+            ThrowConversion("a map of values that have no default", v);
         }
     } else if constexpr (kind == Kind::Callback) {
         if (v.is_null()) {
@@ -521,11 +527,16 @@ void FillTypeRef(TypeRef &ref) {
                 return out;
             };
             ref.map_set = [](void *p, const Value &key, const Value &value) {
-                K k{};
-                V v{};
-                FromValue(key, k);
-                FromValue(value, v);
-                static_cast<D *>(p)->insert_or_assign(k, std::move(v));
+                if constexpr (std::is_default_constructible_v<K> && std::is_default_constructible_v<V>) {
+                    K k{};
+                    V v{};
+                    FromValue(key, k);
+                    FromValue(value, v);
+                    static_cast<D *>(p)->insert_or_assign(k, std::move(v));
+                } else {
+                    throw Error(std::string("a map of ") + typeid(V).name() +
+                                " cannot be written from a script");
+                }
             };
             ref.map_clear = [](void *p) { static_cast<D *>(p)->clear(); };
         }
