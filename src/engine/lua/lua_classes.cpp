@@ -441,6 +441,11 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
             lua_rawget(L, methods);
             bool own = !lua_isnil(L, -1);
             lua_pop(L, 1);
+            // A field of this class hides an inherited method of the same name.
+            if (lua_type(L, -2) == LUA_TSTRING) {
+                std::string_view name = lua_tostring(L, -2);
+                for (const Field &field : type.fields) own = own || field.name == name;
+            }
             if (own || (lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "New") == 0)) {
                 lua_pop(L, 1);
                 continue;
@@ -728,6 +733,9 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
             auto entries = type.map_entries(p);
             lua_createtable(L, 0, int(entries.size()));
             for (const auto &[key, value] : entries) {
+                // Keys a table cannot hold are left out.
+                if (key.is_null() || (key.kind() == Value::Kind::Float && std::isnan(key.AsFloat())))
+                    continue;
                 PushValue(L, key);
                 PushValue(L, value);
                 lua_rawset(L, -3);
