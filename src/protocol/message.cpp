@@ -66,6 +66,8 @@ int Utf8Sequence(const unsigned char *s, std::size_t n) {
 
 }  // namespace
 
+void ThrowAbsentRead() { throw eng::Error("read through an absent sub-message"); }
+
 void ThrowAbsent(const char *parameter) {
     throw eng::Error(std::string("absent value for parameter '") + parameter + "'");
 }

@@ -37,6 +37,32 @@ using OutputStream = google::protobuf::io::CodedOutputStream;
 /// Thrown when an absent value is put where the contract refuses one.
 [[noreturn]] void ThrowAbsent(const char *parameter);
 
+/// Thrown when code reads through a sub-message that is absent.
+[[noreturn]] void ThrowAbsentRead();
+
+/// What the getter of a sub-message field gives: the sub-message or nothing. Test it
+/// before use; `->` and `*` on an absent one throw rather than read a default.
+template <class T>
+class MessageRef {
+public:
+    MessageRef(T *message) : message_(message) {}
+    explicit operator bool() const { return message_ != nullptr; }
+    T *operator->() const {
+        if (!message_) ThrowAbsentRead();
+        return message_;
+    }
+    T &operator*() const { return *operator->(); }
+    T *get() const { return message_; }
+    bool operator==(std::nullptr_t) const { return message_ == nullptr; }
+    template <class U>
+    bool operator==(const MessageRef<U> &other) const {
+        return message_ == other.get();
+    }
+
+private:
+    T *message_;
+};
+
 /// The message interface shared by every generated class.
 class IMessage {
 public:

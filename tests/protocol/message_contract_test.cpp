@@ -436,11 +436,15 @@ TEST(MessageContract, RefusesAbsentValuesAndKeepsTheOld) {
     EXPECT_TRUE(team.UnitList().empty());
     EXPECT_TRUE(rewards.RewardList().empty());
 
-    // Setting a sub-message to nothing clears it.
+    // Setting a sub-message to nothing clears it, and reading through it then throws.
     M::MsgBattleRecord record;
     record.Hp(std::make_unique<M::HPInfo>());
     record.Hp(nullptr);
     EXPECT_EQ(WireHex(record), "");
+    EXPECT_FALSE(record.Hp());
+    EXPECT_THROW(record.Hp()->Hp(), eng::Error);
+    const M::MsgBattleRecord &view = record;
+    EXPECT_THROW((*view.HeroInfo()).Level(), eng::Error);
 }
 
 TEST(MessageContract, InvalidTextDoesNotFailTheParse) {
