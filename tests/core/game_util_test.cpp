@@ -89,7 +89,7 @@ struct Scripts : CorePorts::ScriptPort {
 
 TEST(GameUtil, ReachesScriptsAndThePhone) {
     auto scripts = std::make_shared<Scripts>();
-    CorePorts::Install({scripts, nullptr, nullptr});
+    CorePorts::Installed().script = scripts;
     GameUtil::ShowErrorCodeTips(1042);
     ASSERT_EQ(scripts->calls.size(), 1u);
     EXPECT_EQ(scripts->calls[0].first, "ErrorCodeUtil.ShowTipsByErrorCode");
