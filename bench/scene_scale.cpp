@@ -42,7 +42,8 @@ void Populate(int count) {
         auto root = eng::Object::Create("group");
         root->AddComponent<Mover>();
         for (int j = 1; j < kGroupSize && i + j < count; ++j)
-            eng::Object::Create("member", root)->AddComponent<Mover>()->velocity = eng::Vec3(0, 0.1f * float(j), 0);
+            eng::Object::Create("member", root)->AddComponent<Mover>()->velocity =
+                eng::Vec3(0, 0.1f * float(j), 0);
     }
 }
 

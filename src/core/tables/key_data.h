@@ -5,18 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/reflect_marks.h"
-
 namespace DataProperty {
 
 /// The storage kinds of cells; a column of an unknown type name has none.
 enum class CellKind : std::uint8_t { Text, Int, Long, Float, Double, Bool, None };
 
-class REFLECTED KeyData {
+class KeyData {
 public:
     std::uint8_t index = 0;
     std::string valueType;
-    HIDDEN CellKind kind = CellKind::None;
+    CellKind kind = CellKind::None;
 };
 
 }  // namespace DataProperty

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/assets/asset.h"
-#include "engine/io/async_operation.h"
+#include "engine/time/async_operation.h"
 
 namespace eng {
 

@@ -13,13 +13,6 @@ struct Registry {
     int next_id = 1;
 };
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 std::string_view AsText(const std::vector<std::uint8_t> &bytes) {
     return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
 }
@@ -37,7 +30,7 @@ void AddTo(Registry &registry, std::vector<std::string> extensions, const std::t
            AssetDecoder decode, bool fallback) {
     int id = registry.next_id++;
     for (auto &extension : extensions)
-        registry.by_extension[Lower(extension)].push_back({id, &produces, decode, fallback});
+        registry.by_extension[AsciiLower(extension)].push_back({id, &produces, decode, fallback});
 }
 
 // Registered inside the registry's own start, so that no static initialiser of a library
@@ -75,7 +68,7 @@ void AssetTypes::Add(std::vector<std::string> extensions, const std::type_info &
 std::vector<const AssetTypes::Decoder *> AssetTypes::For(std::string_view extension,
                                                          const std::type_info &wanted) {
     std::vector<const Decoder *> exact, others, fallbacks;
-    auto found = State().by_extension.find(Lower(extension));
+    auto found = State().by_extension.find(AsciiLower(extension));
     if (found == State().by_extension.end()) return {};
     // Later registrations of the same extension come first among equals.
     for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
@@ -92,7 +85,7 @@ std::vector<const AssetTypes::Decoder *> AssetTypes::For(std::string_view extens
 }
 
 bool AssetTypes::Known(std::string_view extension) {
-    return State().by_extension.count(Lower(extension)) != 0;
+    return State().by_extension.count(AsciiLower(extension)) != 0;
 }
 
 std::shared_ptr<Asset> AssetTypes::Decode(const AssetSource &source, const std::type_info &wanted,
@@ -108,17 +101,27 @@ std::shared_ptr<Asset> AssetTypes::Decode(const AssetSource &source, const std::
     return nullptr;
 }
 
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view AssetFileName(std::string_view name) {
+    std::size_t slash = name.find_last_of('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 std::string AssetExtension(std::string_view file_name) {
-    std::size_t slash = file_name.find_last_of('/');
-    std::string_view base = slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+    std::string_view base = AssetFileName(file_name);
     std::size_t dot = base.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0) return {};
-    return Lower(base.substr(dot));
+    return AsciiLower(base.substr(dot));
 }
 
 std::string AssetStem(std::string_view file_name) {
-    std::size_t slash = file_name.find_last_of('/');
-    std::string_view base = slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+    std::string_view base = AssetFileName(file_name);
     std::size_t dot = base.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0) return std::string(base);
     return std::string(base.substr(0, dot));

@@ -72,6 +72,10 @@ private:
                     bool fallback);
 };
 
+/// The text with ASCII letters in lower case; asset names compare this way.
+std::string AsciiLower(std::string_view text);
+/// The last "/"-separated part of a name.
+std::string_view AssetFileName(std::string_view name);
 /// The extension of a file name with its dot, in lower case ("" when none).
 std::string AssetExtension(std::string_view file_name);
 /// The file name without folder and extension.

@@ -11,18 +11,6 @@
 namespace eng {
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
-std::string LastPart(std::string_view name) {
-    std::size_t slash = name.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
-}
-
 std::vector<std::weak_ptr<Bundle>> &Registry() {
     static std::vector<std::weak_ptr<Bundle>> open;
     return open;
@@ -55,8 +43,8 @@ std::shared_ptr<Bundle> Bundle::Open(std::string_view address, std::uint64_t off
     bundle->file_ = resolved.file;
     for (const auto &name : reader->names()) {
         if (name.empty() || name.back() == '/') continue;
-        std::string file = LastPart(name);
-        bundle->entries_.push_back({name, Lower(name), Lower(file), Lower(AssetStem(file))});
+        std::string file(AssetFileName(name));
+        bundle->entries_.push_back({name, AsciiLower(name), AsciiLower(file), AsciiLower(AssetStem(file))});
     }
     bundle->reader_ = std::move(reader);
     Registry().push_back(bundle);
@@ -79,7 +67,7 @@ const Bundle::Entry *Bundle::Find(std::string_view name) const {
     if (name.empty()) return nullptr;
     for (const auto &entry : entries_)
         if (entry.name == name) return &entry;
-    std::string lower = Lower(name);
+    std::string lower = AsciiLower(name);
     for (const auto &entry : entries_)
         if (entry.lower_name == lower) return &entry;
     for (const auto &entry : entries_)
@@ -97,7 +85,7 @@ std::shared_ptr<Asset> Bundle::LoadEntry(const Entry &entry, const std::type_inf
     std::string why;
     auto bytes = reader_->Read(entry.name, &why);
     if (!bytes) throw Error("bundle: " + why);
-    AssetSource source{AssetStem(LastPart(entry.name)), AssetExtension(entry.name), *bytes,
+    AssetSource source{AssetStem(entry.name), AssetExtension(entry.name), *bytes,
                        file_.string() + ": " + entry.name};
     int decoder = 0;
     auto asset = AssetTypes::Decode(source, type, filter, &decoder);
@@ -134,7 +122,7 @@ std::vector<std::string> Bundle::ScenePaths() const {
 }
 
 std::optional<std::string> Bundle::FindScene(std::string_view name_or_path) const {
-    std::string lower = Lower(name_or_path);
+    std::string lower = AsciiLower(name_or_path);
     std::string with_extension = lower + std::string(kSceneExtension);
     for (const auto &entry : entries_) {
         if (AssetExtension(entry.name) != kSceneExtension) continue;

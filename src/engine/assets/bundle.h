@@ -18,7 +18,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_types.h"
-#include "engine/io/async_operation.h"
+#include "engine/time/async_operation.h"
 
 namespace eng {
 

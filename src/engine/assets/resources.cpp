@@ -13,13 +13,6 @@
 namespace eng {
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 std::string Normalize(std::string_view path) {
     while (path.starts_with("./")) path.remove_prefix(2);
     while (path.starts_with('/')) path.remove_prefix(1);
@@ -72,7 +65,7 @@ Package &Scanned() {
     for (const auto &file : package.files) {
         std::string path = WithoutExtension(file);
         package.by_path[path].push_back(file);
-        package.by_lower_path[Lower(path)].push_back(file);
+        package.by_lower_path[AsciiLower(path)].push_back(file);
     }
     return package;
 }
@@ -94,7 +87,7 @@ std::shared_ptr<Asset> LoadFile(Package &package, const std::string &file, const
 
 const std::vector<std::string> *FilesOf(Package &package, const std::string &path) {
     if (auto it = package.by_path.find(path); it != package.by_path.end()) return &it->second;
-    if (auto it = package.by_lower_path.find(Lower(path)); it != package.by_lower_path.end())
+    if (auto it = package.by_lower_path.find(AsciiLower(path)); it != package.by_lower_path.end())
         return &it->second;
     return nullptr;
 }
@@ -132,11 +125,11 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, 
                                                        AssetFilter filter) {
     Package &package = Scanned();
     std::string prefix = Normalize(folder);
-    std::string lower_prefix = Lower(prefix);
+    std::string lower_prefix = AsciiLower(prefix);
     std::vector<std::shared_ptr<Asset>> assets;
     for (const auto &file : package.files) {
         if (!AssetTypes::Known(AssetExtension(file))) continue;
-        std::string lower = Lower(WithoutExtension(file));
+        std::string lower = AsciiLower(WithoutExtension(file));
         bool inside = lower_prefix.empty() || lower == lower_prefix ||
                       (lower.size() > lower_prefix.size() && lower.starts_with(lower_prefix) &&
                        lower[lower_prefix.size()] == '/');
@@ -163,7 +156,7 @@ std::optional<std::string> Resources::FindFile(std::string_view path, std::strin
     Package &package = Scanned();
     const auto *files = FilesOf(package, Normalize(path));
     if (!files) return std::nullopt;
-    std::string wanted = Lower(extension);
+    std::string wanted = AsciiLower(extension);
     for (const auto &file : *files)
         if (AssetExtension(file) == wanted) return file;
     return std::nullopt;
@@ -182,6 +175,15 @@ int Resources::UnloadUnused() {
         if (dropped == 0) return total;
         total += dropped;
     }
+}
+
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAsync() {
+    auto operation = std::make_shared<AsyncOperation>();
+    RunNextPoll([operation] {
+        UnloadUnused();
+        operation->Finish();
+    });
+    return operation;
 }
 
 void Resources::Rescan() {

@@ -58,6 +58,8 @@ public:
     /// Drops every cached built-in asset and bundle asset that nobody else holds;
     /// returns how many were dropped.
     static int UnloadUnused();
+    /// The same in the next poll; the operation is done once the sweep has run.
+    static std::shared_ptr<AsyncOperation> UnloadUnusedAsync();
     /// Reads the package's file list again (after the package folder changed).
     static void Rescan();
 };

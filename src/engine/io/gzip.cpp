@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/core/error.h"
@@ -12,9 +13,15 @@ namespace {
 constexpr int kGzipWindow = 15 + 16;  ///< zlib's window bits that select the gzip wrapper.
 constexpr std::size_t kChunk = 1 << 16;
 
+/// zlib counts input in 32-bit units; larger arrays are refused rather than cut.
+void CheckSize(std::string_view bytes) {
+    if (bytes.size() > std::numeric_limits<uInt>::max()) throw Error("gzip: input larger than 4 GiB");
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> GzipCompress(std::string_view bytes) {
+    CheckSize(bytes);
     z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw Error("gzip: cannot start the compressor");
@@ -31,6 +38,7 @@ std::vector<std::uint8_t> GzipCompress(std::string_view bytes) {
 }
 
 std::vector<std::uint8_t> GzipDecompress(std::string_view bytes) {
+    CheckSize(bytes);
     z_stream stream{};
     if (inflateInit2(&stream, kGzipWindow) != Z_OK) throw Error("gzip: cannot start the decompressor");
     std::vector<std::uint8_t> out;

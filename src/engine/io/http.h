@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/io/async_operation.h"
+#include "engine/time/async_operation.h"
 
 namespace eng {
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -22,6 +23,12 @@ Pollers &State() {
     return state;
 }
 
+/// The frame loop runs PollIo in its first phase once anything needs polling.
+void HookIntoFrames() {
+    static int step = FrameLoop::AddStep(FramePhase::PollIO, "input and output", [] { PollIo(); });
+    (void)step;
+}
+
 void Guarded(const std::function<void()> &work) {
     try {
         work();
@@ -35,15 +42,17 @@ void Guarded(const std::function<void()> &work) {
 void PollIo() {
     Pollers &state = State();
     ++state.count;
+    // Work deferred from here on, by pollers too, waits for the next poll.
+    auto deferred = std::move(state.deferred);
+    state.deferred.clear();
     // Pollers and deferred work may add or remove pollers and defer more work.
     auto pollers = state.list;
     for (auto &[id, poll] : pollers) Guarded(poll);
-    auto deferred = std::move(state.deferred);
-    state.deferred.clear();
     for (auto &work : deferred) Guarded(work);
 }
 
 int AddPoller(std::function<void()> poll) {
+    HookIntoFrames();
     Pollers &state = State();
     state.list.emplace_back(state.next_id, std::move(poll));
     return state.next_id++;
@@ -53,7 +62,10 @@ void RemovePoller(int id) {
     std::erase_if(State().list, [id](const auto &entry) { return entry.first == id; });
 }
 
-void RunNextPoll(std::function<void()> work) { State().deferred.push_back(std::move(work)); }
+void RunNextPoll(std::function<void()> work) {
+    HookIntoFrames();
+    State().deferred.push_back(std::move(work));
+}
 
 long PollCount() { return State().count; }
 

@@ -9,8 +9,8 @@
 namespace eng {
 
 /// Runs every poller once, in the order they were added, then the work deferred to
-/// this frame. An eng::Error or other std::exception thrown by one is logged and the
-/// next runs.
+/// this frame. The frame loop calls it in its first phase; tests may call it directly. An eng::Error or other
+/// std::exception thrown by one is logged and the next runs.
 void PollIo();
 
 /// Adds a function run by every PollIo; returns an id for RemovePoller.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/io/folders.h"
 
@@ -23,7 +24,8 @@ void SaveSharedAtExit() {
 
 Preferences &Preferences::Shared() {
     static Preferences shared(Folders::persistent_data() / "preferences.json");
-    static bool hooked = (std::atexit(SaveSharedAtExit), true);
+    // Saved when the application quits in order, and again at exit for any later change.
+    static bool hooked = (std::atexit(SaveSharedAtExit), Application::AddQuitting(&SaveSharedAtExit), true);
     (void)hooked;
     return shared;
 }

@@ -69,7 +69,15 @@ TEST_F(ResourcesTest, CachedLoadGivesTheSameObjectUntilUnused) {
     first.reset();
     EXPECT_GE(eng::Resources::UnloadUnused(), 1);
     EXPECT_TRUE(weak.expired());
-    EXPECT_TRUE(eng::Resources::Load<ClipList>("Character/Hero/anim"));
+    auto again = eng::Resources::Load<ClipList>("Character/Hero/anim");
+    ASSERT_TRUE(again);
+    weak = again;
+    again.reset();
+    auto sweep = eng::Resources::UnloadUnusedAsync();
+    EXPECT_FALSE(weak.expired());
+    eng::PollIo();
+    EXPECT_TRUE(sweep->isDone());
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(ResourcesTest, LoadsAWholeFolderOfOneType) {
