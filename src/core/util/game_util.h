@@ -24,12 +24,14 @@ public:
     /// Shows the tip of a server result code through the scripts.
     static void ShowErrorCodeTips(int errorCode);
 
-    static float DisPower(const CommonUtility::Vec2 *from, const CommonUtility::Vec2 *to);
+    static float DisPower(const std::optional<CommonUtility::Vec2> &from,
+                          const std::optional<CommonUtility::Vec2> &to);
     static float DisPower(float fromX, float fromY, float toX, float toY);
-    static float DisPower(float fromX, float fromY, const CommonUtility::Vec2 *to);
-    static float Dis(const CommonUtility::Vec2 *from, const CommonUtility::Vec2 *to);
+    static float DisPower(float fromX, float fromY, const std::optional<CommonUtility::Vec2> &to);
+    static float Dis(const std::optional<CommonUtility::Vec2> &from,
+                     const std::optional<CommonUtility::Vec2> &to);
     static float Dis(float fromX, float fromY, float toX, float toY);
-    static float Dis(float fromX, float fromY, const CommonUtility::Vec2 *to);
+    static float Dis(float fromX, float fromY, const std::optional<CommonUtility::Vec2> &to);
     /// Range in tenths of a distance unit; strictly inside.
     static bool IsInRange(const eng::Vec3 &myPos, const eng::Vec3 &targetPos, float range);
     static bool IsPointInPolygon(eng::Vec2 point, const std::vector<eng::Vec2> &polygon);
