@@ -13,8 +13,13 @@
 
 #include "core/math/vec2.h"
 #include "engine/core/error.h"
+#include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
+
+namespace eng {
+class Transform;
+}
 
 class REFLECTED GameUtil {
 public:
@@ -89,6 +94,13 @@ public:
             if (name == value) return member;
         throw eng::Error("OKTUtil.ToEnum: no member named " + std::string(value));
     }
+    /// The first node of rootBone's subtree (itself first, inactive nodes included) whose
+    /// object name equals name; rootBone when none does.
+    static eng::Handle<eng::Transform> GetChild(const std::string &name,
+                                                eng::Handle<eng::Transform> rootBone);
+    /// The same for the first name that contains name.
+    static eng::Handle<eng::Transform> GetChildContanisName(const std::string &name,
+                                                            eng::Handle<eng::Transform> rootBone);
 };
 
 /// Milliseconds and seconds since 1970-01-01 00:00:00, with no time-zone shift.
@@ -112,4 +124,13 @@ class REFLECTED MibUtil {
 public:
     static bool DataNullCheck(const void *, const std::string &, bool) { return true; }
     static int GetRealLen(std::string_view str) { return GameUtil::GetRealLen(str); }
+};
+
+/// Child-node search by object name.
+class TransformUtil {
+public:
+    /// node itself for an empty name; else the first node of node's subtree (node first,
+    /// then each child's subtree in order) whose object name equals name; none without.
+    static eng::Handle<eng::Transform> FindTransform(eng::Handle<eng::Transform> node,
+                                                     const std::string &name);
 };
