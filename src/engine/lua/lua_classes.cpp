@@ -417,6 +417,10 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     for (const Field &field : type.fields)
         (field.is_static ? cls.statics : cls.fields)[field.name] = {&field, &type};
 
+    // The instance metatable, filled below; methods know it to check their instance quickly.
+    lua_newtable(L);
+    cls.metatable_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+
     // The methods table: own groups first, then what the bases give and this class lacks.
     lua_newtable(L);
     int methods = lua_gettop(L);
@@ -428,7 +432,8 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
         entry->overloads = &overloads;
         entry->constructor = constructor;
         lua_pushlightuserdata(L, entry.get());
-        lua_pushcclosure(L, MethodThunk, 1);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
+        lua_pushcclosure(L, MethodThunk, 2);
         lua_setfield(L, methods, name.c_str());
         methods_.push_back(std::move(entry));
     };
@@ -463,7 +468,7 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     cls.methods_ref = luaL_ref(L, LUA_REGISTRYINDEX);
 
     // The instance metatable.
-    lua_newtable(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
     lua_pushlightuserdata(L, Key(kBoxMarker));
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
@@ -493,7 +498,7 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     // Hidden from scripts, so that no metamethod can be called on a foreign value.
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
-    cls.metatable_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
 
     // The class table: the methods, with statics reached through its metatable.
     PushScopeTable(type.scope);
@@ -1044,7 +1049,7 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
     const Method *chosen = Choose(L, entry, top, base);
     void *self = nullptr;
     if (!chosen->is_static && !entry.constructor) {
-        Box *box = ToBox(L, 1);
+        Box *box = MethodInstance(L);
         if (!box) throw Error(fmt::format("{}: called without an instance (use a colon)", entry.display));
         try {
             self = box->cls->type->CastTo(box->Resolve(), type);
@@ -1060,6 +1065,17 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
         throw Error(fmt::format("{}: {}", entry.display, e.what()));
     }
     return lua_gettop(L) - top;
+}
+
+LuaClasses::Box *LuaClasses::MethodInstance(lua_State *L) const {
+    // Most calls are on an instance of the declaring class itself: its metatable is the
+    // method's second upvalue. Anything else takes the general check.
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        bool exact = lua_rawequal(L, -1, lua_upvalueindex(2));
+        lua_pop(L, 1);
+        if (exact) return static_cast<Box *>(lua_touserdata(L, 1));
+    }
+    return ToBox(L, 1);
 }
 
 int LuaClasses::MethodThunk(lua_State *L) {

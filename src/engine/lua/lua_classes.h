@@ -74,6 +74,7 @@ private:
 
     Box *NewBox(lua_State *L, const Class &cls, std::size_t record_size, std::size_t align = 0);
     Box *ToBox(lua_State *L, int index) const;
+    Box *MethodInstance(lua_State *L) const;  // argument 1 of a method closure
     const Class *Exposed(const reflect::TypeInfo *type) const;
     const Class &Build(const reflect::TypeInfo &type);
     void BuildEnum(const reflect::TypeInfo &type);
