@@ -139,6 +139,14 @@ struct LuaClasses::Class {
 };
 
 struct LuaClasses::Box {
+    // Another library's userdata given one of our metatables (the debug library can) must
+    // not pass for a box: boxes are at least this big and start with this mark.
+    static constexpr std::uint64_t kMark = 0x6c75615f626f7821;  // "lua_box!"
+    static bool Fits(lua_State *L, int index, void *memory) {
+        return lua_objlen(L, index) >= sizeof(Box) && static_cast<Box *>(memory)->mark == kMark;
+    }
+
+    std::uint64_t mark = kMark;
     // Empty until what it holds is in place, so a failed construction is never destroyed.
     enum class Holds : std::uint8_t { Empty, Entity, Shared, Record, Field };
     Holds holds = Holds::Empty;
@@ -576,7 +584,7 @@ LuaClasses::Box *LuaClasses::ToBox(lua_State *L, int index) const {
     lua_rawget(L, -2);
     bool ours = lua_toboolean(L, -1);
     lua_pop(L, 2);
-    return ours ? static_cast<Box *>(memory) : nullptr;
+    return ours && Box::Fits(L, index, memory) ? static_cast<Box *>(memory) : nullptr;
 }
 
 void LuaClasses::PushEntity(lua_State *L, Entity *entity) {
@@ -1073,7 +1081,8 @@ LuaClasses::Box *LuaClasses::MethodInstance(lua_State *L) const {
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
         bool exact = lua_rawequal(L, -1, lua_upvalueindex(2));
         lua_pop(L, 1);
-        if (exact) return static_cast<Box *>(lua_touserdata(L, 1));
+        void *memory = lua_touserdata(L, 1);
+        if (exact && Box::Fits(L, 1, memory)) return static_cast<Box *>(memory);
     }
     return ToBox(L, 1);
 }
@@ -1259,9 +1268,14 @@ int LuaClasses::EqThunk(lua_State *L) {
 }
 
 int LuaClasses::GcThunk(lua_State *L) {
-    auto *box = static_cast<Box *>(lua_touserdata(L, 1));
+    void *memory = lua_touserdata(L, 1);
+    if (!memory || !Box::Fits(L, 1, memory)) return 0;  // not a box, whatever its metatable
+    auto *box = static_cast<Box *>(memory);
     if (box->holds == Box::Holds::Record && box->record) box->cls->type->destruct(box->record);
     box->~Box();
+    // A finalized box that a script still reaches is refused from now on.
+    const std::uint64_t cleared = 0;
+    std::memcpy(memory, &cleared, sizeof(cleared));
     return 0;
 }
 

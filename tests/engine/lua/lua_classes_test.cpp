@@ -256,6 +256,29 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
     EXPECT_EQ(lua.stack_top(), 0);
 }
 
+TEST_F(Scripted, ForeignValuesWithAnObjectsMetatableAreRefused) {
+    Run(R"(
+        fake = {}
+        debug.setmetatable(fake, debug.getmetatable(g))
+        foreign = int64.new('123456789012345678')
+        debug.setmetatable(foreign, debug.getmetatable(g))
+        checks = {
+            pcall(function() return fake.count end),
+            pcall(function() fake.count = 1 end),
+            pcall(function() return g.Touch(fake) end),
+            pcall(function() return tostring(fake) end),
+            pcall(function() return g:Pair(fake) end),
+            pcall(function() return foreign.count end),
+            pcall(function() return g.Touch(foreign) end),
+            pcall(function() return g:Pair(foreign) end),
+        }
+        refused = true
+        for i = 1, 8 do refused = refused and checks[i] == false end
+    )");
+    EXPECT_TRUE(lua.GetGlobal("refused").AsBool());
+    EXPECT_EQ(gadget->count, 0);
+}
+
 TEST_F(Scripted, ErrorsCrossFromScriptsThroughNativeCodeAndBack) {
     Run(R"(
         g.onChanged = function(v) error('listener failed on ' .. v) end
