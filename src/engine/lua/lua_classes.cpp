@@ -740,7 +740,7 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
             }
             break;
         case Kind::Callback:
-            throw Error("a callback can be set by scripts but not read");
+            throw Error("a callback reaches scripts only as a field of its owner");
         case Kind::Map: {
             NeedStack(L, 4);
             auto entries = type.map_entries(p);
@@ -1121,12 +1121,42 @@ int LuaClasses::Index(lua_State *L, const Class &cls) {
             lua_setfenv(L, -2);
             return 1;
         }
+        if (field.address && field.type->kind == Kind::Callback) {
+            // A function that calls the callback where it lives in its owner.
+            lua_pushvalue(L, 1);
+            lua_pushlightuserdata(L, const_cast<Field *>(&field));
+            lua_pushlightuserdata(L, const_cast<TypeInfo *>(slot->owner));
+            lua_pushcclosure(L, CallbackFieldThunk, 3);
+            return 1;
+        }
         LuaArgs out(*this, L, 0, 0);
         field.get(self, out);
         return 1;
     } catch (const std::exception &e) {
         throw Error(fmt::format("{}.{}: {}", cls.type->full_name, name, e.what()));
     }
+}
+
+int LuaClasses::CallbackFieldThunk(lua_State *L) {
+    return GuardedCall(L, [&]() -> int {
+        LuaClasses *self = From(L);
+        Box *box = self->ToBox(L, lua_upvalueindex(1));
+        auto *field = static_cast<const Field *>(lua_touserdata(L, lua_upvalueindex(2)));
+        auto *owner = static_cast<const TypeInfo *>(lua_touserdata(L, lua_upvalueindex(3)));
+        if (!box || !field || !owner) throw Error("a callback whose owner is not an object");
+        try {
+            void *instance = box->cls->type->CastTo(box->Resolve(), *owner);
+            void *callback = field->address(instance);
+            std::vector<Value> args;
+            for (int i = 1; i <= lua_gettop(L); ++i) args.push_back(self->state_.ToValue(L, i));
+            Value result = field->type->call_callback(callback, args);
+            if (!field->type->result || field->type->result->kind == Kind::Void) return 0;
+            self->PushValue(L, result);
+            return 1;
+        } catch (const std::exception &e) {
+            throw Error(fmt::format("{}.{}: {}", owner->full_name, field->name, e.what()));
+        }
+    });
 }
 
 int LuaClasses::NewIndex(lua_State *L, const Class &cls) {

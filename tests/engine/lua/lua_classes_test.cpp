@@ -173,6 +173,9 @@ TEST_F(Scripted, CallbacksCallScriptFunctionsAndKnowThemAgain) {
     )");
     EXPECT_EQ(lua.GetGlobal("result").AsText(), "plain1,L2");
     EXPECT_EQ(lua.GetGlobal("product").AsInt(), 42);
+    // A callback field reads as a function that calls what is stored there.
+    Run("got = {} local fire = g.onChanged fire(3) result = table.concat(got, ',')");
+    EXPECT_EQ(lua.GetGlobal("result").AsText(), "L3");
     // Made again from the same function (and table), a callback equals the first one.
     auto first = gadget->onChanged;
     Run("g.onChanged = Callback(listener.heard, listener)");
@@ -237,7 +240,7 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
         {"g.limit = 1", "fixture.Gadget.limit: the field is read-only"},
         {"local x = g.nothing", "fixture.Gadget.nothing: no such member"},
         {"fixture.Gadget.Touch()", "fixture.Gadget.Touch: called without an instance"},
-        {"local f = g.onChanged", "fixture.Gadget.onChanged: a callback can be set by scripts but not read"},
+        {"g.onChanged(1)", "fixture.Gadget.onChanged: call of an empty callback"},
         {"g:SetMood(fixture.Gadget)", "fixture.Gadget.SetMood: argument 1: expected fixture.Mood, got table"},
     };
     for (auto [code, expected] : cases) {
