@@ -2,7 +2,6 @@
 and tells what was asked."""
 import http.client
 import json
-import os
 import pathlib
 import signal
 import socket

@@ -62,14 +62,6 @@ def bundle_bytes(entries):
     return BUNDLE_PREFIX + zip_archive(entries)
 
 
-def bundle_entries(data):
-    """The (name, bytes) entries of a bundle file, in archive order."""
-    if len(data) < BUNDLE_OFFSET or not data.startswith(b"bundle "):
-        raise ValueError("not a bundle file")
-    with zipfile.ZipFile(io.BytesIO(data[BUNDLE_OFFSET:])) as archive:
-        return [(info.filename, archive.read(info)) for info in archive.infolist()]
-
-
 def xml_attr(value):
     """Escapes a text for a double-quoted XML attribute."""
     return (str(value).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")

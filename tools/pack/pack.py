@@ -7,7 +7,6 @@ give the same bytes.
 """
 import argparse
 import json
-import os
 import pathlib
 import re
 import secrets
