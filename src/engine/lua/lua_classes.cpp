@@ -91,17 +91,28 @@ std::string NumberText(double d) { return fmt::format("{}", d); }
 class TemporaryRecord {
 public:
     explicit TemporaryRecord(const TypeInfo &info)
-        : info_(info), storage_((info.size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {
-        info_.construct(storage_.data());
+        : info_(info),
+          align_(std::max(info.align, alignof(std::max_align_t))),
+          storage_(::operator new(std::max<std::size_t>(info.size, 1), std::align_val_t(align_))) {
+        try {
+            info_.construct(storage_);
+        } catch (const std::exception &) {
+            ::operator delete(storage_, std::align_val_t(align_));
+            throw;
+        }
     }
-    ~TemporaryRecord() { info_.destruct(storage_.data()); }
+    ~TemporaryRecord() {
+        info_.destruct(storage_);
+        ::operator delete(storage_, std::align_val_t(align_));
+    }
     TemporaryRecord(const TemporaryRecord &) = delete;
     TemporaryRecord &operator=(const TemporaryRecord &) = delete;
-    void *get() { return storage_.data(); }
+    void *get() { return storage_; }
 
 private:
     const TypeInfo &info_;
-    std::vector<std::max_align_t> storage_;
+    std::size_t align_;
+    void *storage_;
 };
 
 }  // namespace
@@ -128,8 +139,9 @@ struct LuaClasses::Class {
 };
 
 struct LuaClasses::Box {
-    enum class Holds : std::uint8_t { Entity, Shared, Record, Field };
-    Holds holds = Holds::Record;
+    // Empty until what it holds is in place, so a failed construction is never destroyed.
+    enum class Holds : std::uint8_t { Empty, Entity, Shared, Record, Field };
+    Holds holds = Holds::Empty;
     const Class *cls = nullptr;
     Handle<Entity> entity;
     std::shared_ptr<void> shared;
@@ -141,6 +153,8 @@ struct LuaClasses::Box {
     /// The instance pointer in the convention of `cls->type`; throws for a destroyed object.
     void *Resolve() const {
         switch (holds) {
+            case Holds::Empty:
+                throw Error(fmt::format("the {} was never made", cls->type->full_name));
             case Holds::Entity: {
                 Entity *e = entity.Get();
                 if (!e) throw Error(fmt::format("the {} was destroyed", cls->type->full_name));
@@ -354,12 +368,15 @@ void LuaClasses::PushScopeTable(const std::string &scope) {
     while (start < scope.size()) {
         std::size_t dot = scope.find('.', start);
         std::string part = scope.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        lua_getfield(L, -1, part.c_str());
+        // Raw access: a scope may be a class table, whose metamethods guard its statics.
+        lua_pushstring(L, part.c_str());
+        lua_rawget(L, -2);
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             lua_newtable(L);
-            lua_pushvalue(L, -1);
-            lua_setfield(L, -3, part.c_str());
+            lua_pushstring(L, part.c_str());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
         }
         lua_remove(L, -2);
         if (dot == std::string::npos) break;
@@ -375,7 +392,9 @@ void LuaClasses::BuildEnum(const TypeInfo &type) {
         lua_int64::Push(L, e.value);
         lua_setfield(L, -2, e.name.c_str());
     }
-    lua_setfield(L, -2, type.name.c_str());
+    lua_pushstring(L, type.name.c_str());
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
     lua_pop(L, 1);
     enums_.push_back(&type);
 }
@@ -422,6 +441,11 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
             lua_rawget(L, methods);
             bool own = !lua_isnil(L, -1);
             lua_pop(L, 1);
+            // A field of this class hides an inherited method of the same name.
+            if (lua_type(L, -2) == LUA_TSTRING) {
+                std::string_view name = lua_tostring(L, -2);
+                for (const Field &field : type.fields) own = own || field.name == name;
+            }
             if (own || (lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "New") == 0)) {
                 lua_pop(L, 1);
                 continue;
@@ -473,13 +497,15 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
 
     // The class table: the methods, with statics reached through its metatable.
     PushScopeTable(type.scope);
-    lua_getfield(L, -1, type.name.c_str());
+    lua_pushstring(L, type.name.c_str());
+    lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
         // A table made earlier for a nested type's scope is kept and filled in.
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, -3, type.name.c_str());
+        lua_pushstring(L, type.name.c_str());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
     }
     lua_pushnil(L);
     while (lua_next(L, methods)) {
@@ -520,13 +546,19 @@ const LuaClasses::Class *LuaClasses::Exposed(const TypeInfo *type) const {
 // ---------------------------------------------------------------------------------------
 // Boxes
 
-LuaClasses::Box *LuaClasses::NewBox(lua_State *L, const Class &cls, std::size_t extra) {
-    std::size_t header =
-        (sizeof(Box) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    void *memory = lua_newuserdata(L, header + extra);
+LuaClasses::Box *LuaClasses::NewBox(lua_State *L, const Class &cls, std::size_t record_size,
+                                    std::size_t align) {
+    // The record follows the box, aligned as its type asks (the machine aligns less).
+    if (align == 0) align = alignof(std::max_align_t);
+    std::size_t room = sizeof(Box) + (record_size ? record_size + align - 1 : 0);
+    void *memory = lua_newuserdata(L, room);
     Box *box = new (memory) Box();
     box->cls = &cls;
-    if (extra) box->record = static_cast<char *>(memory) + header;
+    if (record_size) {
+        auto address = reinterpret_cast<std::uintptr_t>(memory) + sizeof(Box);
+        address = (address + align - 1) / align * align;
+        box->record = reinterpret_cast<void *>(address);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
     lua_setmetatable(L, -2);
     return box;
@@ -599,7 +631,7 @@ void LuaClasses::PushRecord(lua_State *L, const void *record, const TypeInfo &ty
     if (!cls || cls->type != &type || !type.copy_construct)
         throw Error(
             fmt::format("a {} cannot be handed to scripts: its record is not exposed", type.full_name));
-    Box *box = NewBox(L, *cls, type.size);
+    Box *box = NewBox(L, *cls, type.size, type.align);
     type.copy_construct(box->record, record);
     box->holds = Box::Holds::Record;
 }
@@ -640,7 +672,7 @@ bool LuaClasses::PushBoxed(lua_State *L, const Value &value) {
     // Copy the boxed record out through its own conversion, then into a userdata.
     const Class *cls = Exposed(type);
     if (!cls || cls->type != type) return false;
-    Box *box = NewBox(L, *cls, type->size);
+    Box *box = NewBox(L, *cls, type->size, type->align);
     type->construct(box->record);
     box->holds = Box::Holds::Record;
     type->self_ref->from_value(box->record, value);
@@ -684,6 +716,7 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
             return;
         case Kind::List:
             if (type.list_at) {
+                NeedStack(L, 3);
                 std::size_t size = type.list_size(p);
                 lua_createtable(L, int(size), 0);
                 for (std::size_t i = 0; i < size; ++i) {
@@ -693,10 +726,16 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
                 return;
             }
             break;
+        case Kind::Callback:
+            throw Error("a callback can be set by scripts but not read");
         case Kind::Map: {
+            NeedStack(L, 4);
             auto entries = type.map_entries(p);
             lua_createtable(L, 0, int(entries.size()));
             for (const auto &[key, value] : entries) {
+                // Keys a table cannot hold are left out.
+                if (key.is_null() || (key.kind() == Value::Kind::Float && std::isnan(key.AsFloat())))
+                    continue;
                 PushValue(L, key);
                 PushValue(L, value);
                 lua_rawset(L, -3);
@@ -991,7 +1030,7 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
     const TypeInfo &type = *entry.type;
     if (entry.constructor && top == 0) {
         if (type.shape == TypeInfo::Shape::Record && type.construct) {
-            Box *box = NewBox(L, *Exposed(&type), type.size);
+            Box *box = NewBox(L, *Exposed(&type), type.size, type.align);
             type.construct(box->record);
             box->holds = Box::Holds::Record;
             return 1;
@@ -1162,7 +1201,16 @@ int LuaClasses::ToStringThunk(lua_State *L) {
             lua_pushlstring(L, text.data(), text.size());
             return 1;
         }
-        lua_pushfstring(L, "%s: %p", type.full_name.c_str(), box->Resolve());
+        // Named things print their name: "eng.Object: Door".
+        void *instance = box->Resolve();
+        if (const Class::Slot *slot = box->cls->FindField("name"); slot && slot->field->readable &&
+                                                                   slot->field->get_value &&
+                                                                   slot->field->type->kind == Kind::Text) {
+            Value name = slot->field->get_value(type.CastTo(instance, *slot->owner));
+            lua_pushfstring(L, "%s: %s", type.full_name.c_str(), name.AsText().c_str());
+            return 1;
+        }
+        lua_pushfstring(L, "%s: %p", type.full_name.c_str(), instance);
         return 1;
     });
 }

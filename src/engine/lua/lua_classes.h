@@ -72,7 +72,7 @@ public:
 private:
     friend class LuaArgs;
 
-    Box *NewBox(lua_State *L, const Class &cls, std::size_t extra);
+    Box *NewBox(lua_State *L, const Class &cls, std::size_t record_size, std::size_t align = 0);
     Box *ToBox(lua_State *L, int index) const;
     const Class *Exposed(const reflect::TypeInfo *type) const;
     const Class &Build(const reflect::TypeInfo &type);

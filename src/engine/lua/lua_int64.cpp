@@ -262,6 +262,12 @@ void MakeNamespace(lua_State *L, const char *name, lua_CFunction make) {
         return 1;
     });
     lua_setfield(L, -2, "isbox");
+    // The machine compares a box only with boxes; this compares boxes and numbers alike.
+    lua_pushcfunction(L, [](lua_State *L) -> int {
+        lua_pushinteger(L, Compare(L));
+        return 1;
+    });
+    lua_setfield(L, -2, "compare");
     lua_setglobal(L, name);
 }
 

@@ -151,6 +151,8 @@ TEST_F(Scripted, UnsignedAndSignedBigIntegersKeepEveryDigit) {
     EXPECT_EQ(lua.GetGlobal("next_id").AsText(), "18446744073709551615");
     EXPECT_TRUE(lua.GetGlobal("small").AsBool());
     EXPECT_EQ(Eval("tostring(s.signed_id)").AsText(), "-9223372036854775808");
+    Run("s.source = luatest.Serial.Source.Server");  // an enumeration nested in its class
+    EXPECT_EQ(Eval("s.source").AsInt(), 1);
     Run("s.id = 12345");
     EXPECT_EQ(Eval("type(s.id)").AsText(), "number");
 }
@@ -203,6 +205,18 @@ TEST_F(Scripted, WorksInsideCoroutines) {
     EXPECT_EQ(lua.stack_top(), 0);
 }
 
+TEST_F(Scripted, RecordsTravelThroughCallbacksAndResults) {
+    Run(R"(
+        shifter = luatest.Shifter.New()
+        shifter.shift = function(p) p.x = p.x + 10 return p end
+        moved = shifter:Shift(fixture.Point.New(1, 2))
+        function make() return fixture.Point.New(7, 8, 9) end
+    )");
+    EXPECT_EQ(Eval("moved.x").AsFloat(), 11.0);
+    fixture::Point made = lua.GetFunction("make").Invoke<fixture::Point>();
+    EXPECT_EQ(made.z, 9.f);
+}
+
 TEST_F(Scripted, SharedObjectsAreMadeWithNew) {
     Run("ledger = fixture.Ledger.New(5) ledger:Deposit(3) empty = fixture.Ledger.New()");
     EXPECT_EQ(Eval("ledger.total").AsInt(), 8);
@@ -223,12 +237,13 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
         {"g.limit = 1", "fixture.Gadget.limit: the field is read-only"},
         {"local x = g.nothing", "fixture.Gadget.nothing: no such member"},
         {"fixture.Gadget.Touch()", "fixture.Gadget.Touch: called without an instance"},
+        {"local f = g.onChanged", "fixture.Gadget.onChanged: a callback can be set by scripts but not read"},
         {"g:SetMood(fixture.Gadget)", "fixture.Gadget.SetMood: argument 1: expected fixture.Mood, got table"},
     };
     for (auto [code, expected] : cases) {
         std::string error = ErrorOf(code);
         EXPECT_NE(error.find(expected), std::string::npos) << code << "\n" << error;
-        EXPECT_NE(error.find("test:1:"), std::string::npos) << code << "\n" << error;  // the script's place
+        EXPECT_EQ(error.rfind("test:1: ", 0), 0u) << code << "\n" << error;  // the script's place first
     }
     Run("kept = g");
     gadget.reset();
