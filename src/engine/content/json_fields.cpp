@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstdint>
 
 #include "engine/assets/resources.h"
 #include "engine/core/error.h"
@@ -202,8 +203,12 @@ Value JsonToValue(const Json &j) {
             return Value(j.get<bool>());
         case Json::value_t::number_integer:
             return Value(j.get<std::int64_t>());
-        case Json::value_t::number_unsigned:
-            return Value(std::int64_t(j.get<std::uint64_t>()));
+        case Json::value_t::number_unsigned: {
+            // Above the signed range it stays a number rather than wrapping to a negative.
+            std::uint64_t n = j.get<std::uint64_t>();
+            if (n > std::uint64_t(INT64_MAX)) return Value(double(n));
+            return Value(std::int64_t(n));
+        }
         case Json::value_t::number_float:
             return Value(j.get<double>());
         case Json::value_t::string:

@@ -176,9 +176,9 @@ private:
 
     int Layer(const Json &j, const std::string &where) {
         if (j.is_number_integer()) {
-            int layer = j.get<int>();
+            std::int64_t layer = j.get<std::int64_t>();
             if (layer < 0 || layer > 31) content::Fail(scope_, where, "a layer is from 0 to 31");
-            return layer;
+            return int(layer);
         }
         if (j.is_string()) {
             int layer = Layers::NameToLayer(j.get<std::string>());
@@ -343,7 +343,7 @@ std::shared_ptr<ObjectTree> ObjectTree::Load(const std::filesystem::path &path) 
 }
 
 const std::string &ObjectTree::file() const { return data_->file; }
-const std::string &ObjectTree::name() const { return data_->name; }
+const std::string &ObjectTree::sceneName() const { return data_->name; }
 int ObjectTree::rootCount() const { return int(data_->roots.size()); }
 
 std::vector<Handle<Object>> ObjectTree::BuildInScene(Handle<Scene> scene) const {

@@ -49,8 +49,8 @@ public:
     ObjectTree &operator=(const ObjectTree &) = delete;
 
     const std::string &file() const;
-    /// The scene's name given in the file ("" when none).
-    const std::string &name() const;
+    /// The scene's name given in the file ("" when none). name() is the asset's name.
+    const std::string &sceneName() const;
     /// Top-level objects in the file.
     int rootCount() const;
 

@@ -210,6 +210,8 @@ TEST_F(Content, LoadErrorsNameTheFileAndTheField) {
          {"id 1 is used twice"}},
         {R"({"objects": [{"name": "A", "colour": 1}]})", {"A", "unknown key \"colour\""}},
         {R"({"objects": [{"name": "A", "layer": "Nowhere"}]})", {"A.layer", "unknown layer"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"steps": 18446744073709551615}}]}]})",
+         {"A: Door.steps", "in range"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "eng.Vec3"}]}]})",
          {"eng.Vec3 is not a component"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"key": {"asset": "Locks/x"}}}]}]})",
