@@ -23,14 +23,11 @@ namespace {
 
 using EntityMap = std::unordered_map<Entity *, Entity *>;
 
-/// Instance fields with an address, bases first.
+/// Stored fields: writable instance fields with an address, bases first.
 template <class F>
 void ForEachStoredField(const TypeInfo &type, F &&fn) {
-    std::vector<const TypeInfo *> chain;
-    for (const TypeInfo *t = &type; t; t = t->base) chain.insert(chain.begin(), t);
-    for (const TypeInfo *t : chain)
-        for (const Field &f : t->fields)
-            if (!f.is_static && f.address && f.writable) fn(f);
+    for (const Field *f : type.InstanceFields())
+        if (f->address && f->writable) fn(*f);
 }
 
 /// Points every reference at p (of type) that leads into the copied tree to the copy.

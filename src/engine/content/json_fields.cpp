@@ -55,14 +55,11 @@ void Assign(const Json &j, const TypeRef &type, void *p, const ReadScope &scope,
     }
 }
 
-/// Instance fields of a record in declaration order, bases first.
+/// Writable instance fields of a record in declaration order, bases first.
 std::vector<const Field *> FieldsInOrder(const TypeInfo &info) {
-    std::vector<const TypeInfo *> chain;
-    for (const TypeInfo *t = &info; t; t = t->base) chain.insert(chain.begin(), t);
     std::vector<const Field *> out;
-    for (const TypeInfo *t : chain)
-        for (const Field &f : t->fields)
-            if (!f.is_static && f.writable) out.push_back(&f);
+    for (const Field *f : info.InstanceFields())
+        if (f->writable) out.push_back(f);
     return out;
 }
 

@@ -226,6 +226,9 @@ struct TypeInfo {
     bool IsA(const TypeInfo &other) const;
     /// Own or inherited field or property by name (nearest class first), or nullptr.
     const Field *FindField(std::string_view field_name) const;
+    /// Every non-static field and property, own and inherited, bases first, each in
+    /// declaration order.
+    std::vector<const Field *> InstanceFields() const;
     /// Own or inherited method group by name (nearest class first), or nullptr.
     const MethodGroup *FindMethod(std::string_view method_name) const;
     /// An enumerator's value by name, or nullptr.
