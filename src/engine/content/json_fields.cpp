@@ -63,10 +63,12 @@ std::vector<const Field *> FieldsInOrder(const TypeInfo &info) {
     return out;
 }
 
-void ReadOneField(const Json &j, const Field &f, void *self, const ReadScope &scope,
+void ReadOneField(const Json &j, const TypeInfo &type, const Field &f, void *instance, const ReadScope &scope,
                   const std::string &where) {
     if (f.is_static) Fail(scope, where, "a static field is not stored");
     if (!f.writable) Fail(scope, where, "the field is read-only");
+    // A field of a base is reached through the base's own instance pointer.
+    void *self = instance ? type.FieldSelf(instance, f) : nullptr;
     if (self && f.address) {
         ReadInto(j, *f.type, f.address(self), scope, where);
         return;
@@ -97,7 +99,7 @@ void ReadRecord(const Json &j, const TypeRef &type, void *p, const ReadScope &sc
             Fail(scope, where,
                  fmt::format("{} takes at most {} values, got {}", info->full_name, fields.size(), j.size()));
         for (std::size_t i = 0; i < j.size(); ++i)
-            ReadOneField(j[i], *fields[i], p, scope, Member(where, fields[i]->name));
+            ReadOneField(j[i], *info, *fields[i], p, scope, Member(where, fields[i]->name));
         return;
     }
     Fail(scope, where, fmt::format("expected an object or a list for {}", info->full_name));
@@ -287,7 +289,7 @@ void ReadFields(const Json &fields, const TypeInfo &type, void *self, const Read
         std::string at = Member(where, it.key());
         const Field *f = type.FindField(it.key());
         if (!f) Fail(scope, at, fmt::format("unknown field of {}", type.full_name));
-        ReadOneField(it.value(), *f, self, scope, at);
+        ReadOneField(it.value(), type, *f, self, scope, at);
     }
 }
 

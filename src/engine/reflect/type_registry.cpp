@@ -37,6 +37,13 @@ std::vector<const Field *> TypeInfo::InstanceFields() const {
     return out;
 }
 
+void *TypeInfo::FieldSelf(void *self, const Field &field) const {
+    for (const TypeInfo *t = this; t; t = t->base)
+        if (!t->fields.empty() && &field >= t->fields.data() && &field < t->fields.data() + t->fields.size())
+            return CastTo(self, *t);
+    return nullptr;
+}
+
 const MethodGroup *TypeInfo::FindMethod(std::string_view method_name) const {
     for (const TypeInfo *t = this; t; t = t->base)
         for (const MethodGroup &g : t->methods)
@@ -153,9 +160,8 @@ void RecordFromList(const TypeInfo &info, void *record, const Value::List &list)
     if (list.size() > fields.size())
         throw Error(
             fmt::format("{} takes at most {} values, got {}", info.full_name, fields.size(), list.size()));
-    // Fields of bases are reached through the same pointer: records use single inheritance
-    // without virtual functions, so a base sits at offset 0.
-    for (std::size_t i = 0; i < list.size(); ++i) fields[i]->set_value(record, list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        fields[i]->set_value(info.FieldSelf(record, *fields[i]), list[i]);
 }
 
 bool ValueFits(const Value &v, const TypeRef &type) {
