@@ -158,8 +158,8 @@ class Folder:
             return
         if c.kind == TypeKind.POINTER:
             p = c.get_pointee()
-            if p.kind in (TypeKind.CHAR_S, TypeKind.CHAR_U) and p.is_const_qualified():
-                return
+            if p.kind in (TypeKind.CHAR_S, TypeKind.CHAR_U) and p.is_const_qualified() and where != "field":
+                return  # A text parameter or result; a stored field must own its text.
             if p.kind == TypeKind.RECORD and self.is_entity_class(self.decl_of(p)):
                 self.use_type(p)
                 return

@@ -362,6 +362,14 @@ Handle<Object> ObjectTree::BuildUnder(Handle<Object> parent) const {
     return Build(*data_, place).front();
 }
 
+Handle<Object> ObjectTree::Instantiate(Handle<Object> parent) const {
+    return eng::Instantiate(*this, parent);
+}
+
+Handle<Object> ObjectTree::InstantiateAt(Vec3 position, Quat rotation, Handle<Object> parent) const {
+    return eng::Instantiate(*this, position, rotation, parent);
+}
+
 Handle<Object> Instantiate(const ObjectTree &tree, Handle<Object> parent) {
     if (tree.rootCount() != 1)
         throw Error(

@@ -220,6 +220,20 @@ TEST_F(Content, LoadErrorsNameTheFileAndTheField) {
     for (const auto &c : cases) ExpectLoadError(c.text, c.parts);
 }
 
+TEST_F(Content, ScriptsInstantiateThroughTheRegistry) {
+    auto tree = eng::ObjectTree::Load(Data() / "door.prefab");
+    const eng::reflect::TypeInfo *type = eng::reflect::TypeRegistry::Get().Find("eng.ObjectTree");
+    ASSERT_NE(type, nullptr);
+    auto parent = eng::Object::Create("parent");
+    eng::Value made =
+        eng::reflect::TypeRegistry::Get().Invoke(static_cast<eng::ObjectTree *>(tree.get()), *type,
+                                                 "Instantiate", eng::Value::List{eng::Value(parent)});
+    auto door = made.AsHandle<eng::Object>();
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door->parent(), parent);
+    EXPECT_EQ(door->name, "Door(Clone)");
+}
+
 TEST_F(Content, ATemplateHasOneRoot) {
     auto tree = eng::ObjectTree::Parse(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "two.prefab");
     EXPECT_THROW(eng::Instantiate(*tree), eng::Error);
