@@ -645,6 +645,8 @@ void PushValue(Args &args, const D &v) {
     constexpr Kind kind = KindOf<D>();
     if constexpr (kind == Kind::Bool)
         args.PushBool(v);
+    else if constexpr (kind == Kind::Int && std::is_unsigned_v<D> && sizeof(D) == 8)
+        args.Push(TypeOf<D>(), &v);  // as an int64 it would turn negative from 2^63 on
     else if constexpr (kind == Kind::Int)
         args.PushInt(std::int64_t(v));
     else if constexpr (kind == Kind::Float)
