@@ -353,13 +353,21 @@ std::vector<Handle<Object>> ObjectTree::BuildInScene(Handle<Scene> scene) const 
     return Build(*data_, place);
 }
 
-Handle<Object> ObjectTree::BuildUnder(Handle<Object> parent) const {
-    if (data_->roots.size() != 1)
+namespace {
+/// Where a template's single root goes; throws for a tree with other than one root.
+Placement TemplatePlacement(const ObjectTree &tree, Handle<Object> parent, const char *suffix) {
+    if (tree.rootCount() != 1)
         throw Error(
-            fmt::format("{}: a template has one root object, this has {}", data_->file, data_->roots.size()));
+            fmt::format("{}: a template has one root object, this has {}", tree.file(), tree.rootCount()));
     Placement place;
     place.parent = parent;
-    return Build(*data_, place).front();
+    place.root_suffix = suffix;
+    return place;
+}
+}  // namespace
+
+Handle<Object> ObjectTree::BuildUnder(Handle<Object> parent) const {
+    return Build(*data_, TemplatePlacement(*this, parent, "")).front();
 }
 
 Handle<Object> ObjectTree::Instantiate(Handle<Object> parent) const {
@@ -371,22 +379,11 @@ Handle<Object> ObjectTree::InstantiateAt(Vec3 position, Quat rotation, Handle<Ob
 }
 
 Handle<Object> Instantiate(const ObjectTree &tree, Handle<Object> parent) {
-    if (tree.rootCount() != 1)
-        throw Error(
-            fmt::format("{}: a template has one root object, this has {}", tree.file(), tree.rootCount()));
-    Placement place;
-    place.parent = parent;
-    place.root_suffix = "(Clone)";
-    return Build(tree.data(), place).front();
+    return Build(tree.data(), TemplatePlacement(tree, parent, "(Clone)")).front();
 }
 
 Handle<Object> Instantiate(const ObjectTree &tree, Vec3 position, Quat rotation, Handle<Object> parent) {
-    if (tree.rootCount() != 1)
-        throw Error(
-            fmt::format("{}: a template has one root object, this has {}", tree.file(), tree.rootCount()));
-    Placement place;
-    place.parent = parent;
-    place.root_suffix = "(Clone)";
+    Placement place = TemplatePlacement(tree, parent, "(Clone)");
     place.world_pose = true;
     place.position = position;
     place.rotation = rotation;
