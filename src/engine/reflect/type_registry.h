@@ -226,6 +226,12 @@ struct TypeInfo {
     bool IsA(const TypeInfo &other) const;
     /// Own or inherited field or property by name (nearest class first), or nullptr.
     const Field *FindField(std::string_view field_name) const;
+    /// Every non-static field and property, own and inherited, bases first, each in
+    /// declaration order.
+    std::vector<const Field *> InstanceFields() const;
+    /// `self` (of this class) as an instance of the class that declares the field (this
+    /// class or a base), or nullptr when neither declares it.
+    void *FieldSelf(void *self, const Field &field) const;
     /// Own or inherited method group by name (nearest class first), or nullptr.
     const MethodGroup *FindMethod(std::string_view method_name) const;
     /// An enumerator's value by name, or nullptr.

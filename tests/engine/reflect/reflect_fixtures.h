@@ -143,3 +143,17 @@ public:
 };
 
 }  // namespace fixture
+
+namespace fixture {
+
+struct REFLECTED Plate {
+    int width = 0;
+};
+
+/// Polymorphic over a plain base: the base's fields do not sit at the start.
+struct REFLECTED Sign : public Plate {
+    virtual ~Sign() = default;
+    std::string text;
+};
+
+}  // namespace fixture

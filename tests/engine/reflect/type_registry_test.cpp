@@ -194,6 +194,17 @@ TEST(TypeRegistry, FieldsReadAndWriteThroughValuesAndAddresses) {
     EXPECT_THROW(path->type->list_at(list, 2), eng::Error);
 }
 
+TEST(TypeRegistry, BaseFieldsOfARecordAreWrittenThroughTheBase) {
+    fixture::Sign sign;
+    const eng::reflect::TypeRef &type = *Type("Sign").self_ref;
+    type.from_value(&sign, Value::List{7, "exit"});
+    EXPECT_EQ(sign.width, 7);
+    EXPECT_EQ(sign.text, "exit");
+    const eng::reflect::Field *width = Type("Sign").FindField("width");
+    width->set_value(Type("Sign").FieldSelf(&sign, *width), 9);
+    EXPECT_EQ(sign.width, 9);
+}
+
 TEST(TypeRegistry, StaticFieldsAndConstructors) {
     const TypeInfo &gadget = Type("Gadget");
     gadget.FindField("created")->set_value(nullptr, 3);
