@@ -427,36 +427,27 @@ template <class K>
 inline constexpr std::uint32_t kKeyTag = MakeTag(1, WireTypeOf<K>());
 template <class V>
 inline constexpr std::uint32_t kValueTag = MakeTag(2, WireTypeOf<V>());
-template <class M>
-inline constexpr std::uint32_t kMessageValueTag = MakeTag(2, kLengthDelimited);
-
+// A message value counts whole even when empty: it is always written.
 template <class K, class V>
 inline std::size_t EntrySize(const K &key, const V &value) {
     return FieldSize(1, key) + FieldSize(1, value);
 }
-template <class K, class V>
-inline std::size_t EntrySize(const K &key, const std::unique_ptr<V> &value) {
-    const std::size_t size = std::size_t(value->CalculateSize());
-    return FieldSize(1, key) + 1 + VarintSize(size) + size;
-}
-
-template <class K, class V>
-inline std::size_t FieldSize(std::size_t tagSize, const Map<K, V> &map) {
+template <class Entries>
+inline std::size_t EntriesSize(std::size_t tagSize, const Entries &map) {
     std::size_t total = 0;
     for (auto &[key, value] : map) {
         const std::size_t entry = EntrySize(key, value);
         total += tagSize + VarintSize(entry) + entry;
     }
     return total;
+}
+template <class K, class V>
+inline std::size_t FieldSize(std::size_t tagSize, const Map<K, V> &map) {
+    return EntriesSize(tagSize, map);
 }
 template <class K, class V>
 inline std::size_t FieldSize(std::size_t tagSize, const MessageMap<K, V> &map) {
-    std::size_t total = 0;
-    for (auto &[key, value] : map) {
-        const std::size_t entry = EntrySize(key, value);
-        total += tagSize + VarintSize(entry) + entry;
-    }
-    return total;
+    return EntriesSize(tagSize, map);
 }
 
 template <class K, class V>
