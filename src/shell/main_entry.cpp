@@ -1,11 +1,150 @@
 #include "shell/main_entry.h"
 
-#include "engine/core/error.h"
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/app/frame_loop.h"
+#include "engine/core/log.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
 
 namespace shell {
+namespace {
 
-int RunClient(int, char **) {
-    eng::NotBuilt("shell::RunClient");
+constexpr int kExitBadOption = 2;
+constexpr int kExitNoPackage = 1;
+constexpr int kDefaultFrameRate = 60;
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void OnStopSignal(int) { g_stop.store(true); }
+
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+std::filesystem::path DefaultDataFolder() {
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "client";
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "client";
+    return std::filesystem::current_path() / "data";
+}
+
+ClientOptions &Current() {
+    static ClientOptions options;
+    return options;
+}
+
+/// CLI11 words some errors over several lines; the program prints one.
+std::string FirstLine(std::string text) {
+    if (auto newline = text.find('\n'); newline != std::string::npos) text.resize(newline);
+    return text;
+}
+
+}  // namespace
+
+ParsedOptions ParseClientOptions(int argc, const char *const *argv) {
+    ParsedOptions parsed;
+    ClientOptions &o = parsed.options;
+    CLI::App app{"The game client.", "client"};
+    std::string package, data, settings, screenshot;
+    double fixed_delta = 0;
+    app.add_option("--package", package, "The application package folder")->type_name("DIR");
+    app.add_option("--data", data, "Persistent data folder (default: the XDG data folder)")->type_name("DIR");
+    app.add_option("--settings", settings, "Settings file: the phone's answers and deployment values")
+        ->type_name("FILE");
+    app.add_flag("--no-bundles", o.noBundles, "Read resources from the package folders, not from bundles");
+    app.add_flag("--headless", o.headless, "Run without a window");
+    app.add_option("--frames", o.frames, "Quit after N frames")->type_name("N");
+    auto *delta = app.add_option("--fixed-delta", fixed_delta, "Every frame takes this many seconds")
+                      ->type_name("SECONDS");
+    app.add_option("--screenshot", screenshot, "Write the last frame to this image file")->type_name("FILE");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        parsed.help = app.help();
+        return parsed;
+    } catch (const CLI::ParseError &error) {
+        parsed.error = FirstLine(error.what());
+        return parsed;
+    }
+    if (package.empty()) {
+        parsed.error = "--package DIR is required";
+        return parsed;
+    }
+    if (app.count("--frames") && o.frames < 0) {
+        parsed.error = "--frames must be 0 or more";
+        return parsed;
+    }
+    if (delta->count()) {
+        if (!(fixed_delta > 0 && fixed_delta <= 10)) {
+            parsed.error = "--fixed-delta must be above 0 and at most 10 seconds";
+            return parsed;
+        }
+        o.fixedDelta = float(fixed_delta);
+    }
+    o.package = package;
+    o.data = data.empty() ? DefaultDataFolder() : std::filesystem::path(data);
+    o.settings = settings;
+    o.screenshot = screenshot;
+    return parsed;
+}
+
+const ClientOptions &CurrentOptions() { return Current(); }
+
+int RunClient(int argc, char **argv) {
+    ParsedOptions parsed = ParseClientOptions(argc, argv);
+    if (!parsed.help.empty()) {
+        std::fputs(parsed.help.c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "client: %s\n", parsed.error.c_str());
+        return kExitBadOption;
+    }
+    const ClientOptions &o = parsed.options;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.package, ec)) {
+        std::fprintf(stderr, "client: no application package at '%s'\n", o.package.c_str());
+        return kExitNoPackage;
+    }
+    if (!o.settings.empty() && !std::filesystem::is_regular_file(o.settings, ec)) {
+        std::fprintf(stderr, "client: no settings file at '%s'\n", o.settings.c_str());
+        return kExitBadOption;
+    }
+    std::filesystem::create_directories(o.data, ec);
+    if (ec) {
+        std::fprintf(stderr, "client: cannot make the data folder '%s': %s\n", o.data.c_str(),
+                     ec.message().c_str());
+        return kExitBadOption;
+    }
+    Current() = o;
+    if (!o.screenshot.empty())
+        eng::LogWarning("--screenshot: this build has no renderer yet; no image is written");
+
+    g_stop.store(false);
+    InstallSignalHandlers();
+    eng::FrameLoop::fixedFrameDelta(o.fixedDelta);
+    if (eng::Time::targetFrameRate() <= 0) eng::Time::targetFrameRate(kDefaultFrameRate);
+    // Until the launcher exists, the client steps one empty scene.
+    eng::SceneManager::CreateScene("Empty");
+
+    eng::Application::RunOptions run;
+    run.frames = o.frames;
+    run.paceFrames = !o.headless && !o.fixedDelta;
+    run.stopRequested = [] { return g_stop.load(); };
+    eng::Application::Run(run);
     return 0;
 }
 

@@ -1,8 +1,40 @@
 #pragma once
 /// The client program's entry: parses the command line and runs the game until it quits.
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 namespace shell {
 
+/// What the command line asked for.
+struct ClientOptions {
+    std::filesystem::path package;   ///< The application package folder.
+    std::filesystem::path data;      ///< Persistent data; the XDG data folder by default.
+    std::filesystem::path settings;  ///< What the phone would answer, and deployment values.
+    bool noBundles = false;
+    bool headless = false;
+    int frames = -1;  ///< -1 runs until quit.
+    std::optional<float> fixedDelta;
+    std::filesystem::path screenshot;  ///< Of the last frame.
+};
+
+/// The outcome of reading the command line: options, or a help text to print, or one
+/// line that says what is wrong.
+struct ParsedOptions {
+    ClientOptions options;
+    std::string help;
+    std::string error;
+};
+
+ParsedOptions ParseClientOptions(int argc, const char *const *argv);
+
+/// The options of the running client (the defaults before RunClient).
+const ClientOptions &CurrentOptions();
+
+/// Parses, checks the package and runs frames until quit, the frame limit or SIGINT or
+/// SIGTERM. Returns the process's exit status: 0, or 2 for a bad command line, or 1 when
+/// the package is missing.
 int RunClient(int argc, char **argv);
 
 }  // namespace shell

@@ -1,0 +1,10 @@
+#include "core/ports.h"
+
+namespace CorePorts {
+
+SettingsPorts &InstalledSettings() {
+    static SettingsPorts ports;
+    return ports;
+}
+
+}  // namespace CorePorts

@@ -1,0 +1,72 @@
+#include "engine/assets/bundle_manifest.h"
+
+#include <nlohmann/json.hpp>
+#include <unordered_set>
+
+#include "engine/core/error.h"
+
+namespace eng {
+namespace {
+
+void Visit(const BundleManifest &manifest, const std::string &bundle, const std::string &root,
+           std::unordered_set<std::string> &seen, std::vector<std::string> &order) {
+    for (const auto &dependency : manifest.DirectDependencies(bundle)) {
+        if (dependency == root || !seen.insert(dependency).second) continue;
+        Visit(manifest, dependency, root, seen, order);
+        order.push_back(dependency);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<BundleManifest> BundleManifest::Parse(std::string_view text, std::string_view origin) {
+    std::string where(origin);
+    nlohmann::ordered_json root = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (root.is_discarded()) throw Error(where + ": malformed JSON");
+    auto bundles = root.is_object() ? root.find("bundles") : root.end();
+    if (!root.is_object() || bundles == root.end() || !bundles->is_object())
+        throw Error(where + ": a manifest holds an object \"bundles\"");
+    auto manifest = std::make_shared<BundleManifest>();
+    for (auto &[bundle, list] : bundles->items()) {
+        if (!list.is_array()) throw Error(where + ": dependencies of " + bundle + " are not a list");
+        std::vector<std::string> dependencies;
+        for (auto &item : list) {
+            if (!item.is_string()) throw Error(where + ": a dependency of " + bundle + " is not a text");
+            dependencies.push_back(item.get<std::string>());
+        }
+        manifest->SetDirectDependencies(bundle, std::move(dependencies));
+    }
+    return manifest;
+}
+
+void BundleManifest::SetDirectDependencies(const std::string &bundle, std::vector<std::string> dependencies) {
+    direct_.insert_or_assign(bundle, std::move(dependencies));
+}
+
+std::vector<std::string> BundleManifest::AllBundles() const {
+    std::vector<std::string> names;
+    for (const auto &[bundle, list] : direct_) names.push_back(bundle);
+    return names;
+}
+
+const std::vector<std::string> &BundleManifest::DirectDependencies(const std::string &bundle) const {
+    static const std::vector<std::string> none;
+    const auto *list = direct_.get(bundle);
+    return list ? *list : none;
+}
+
+std::vector<std::string> BundleManifest::AllDependencies(const std::string &bundle) const {
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> order;
+    Visit(*this, bundle, bundle, seen, order);
+    return order;
+}
+
+std::string BundleManifest::ToText() const {
+    nlohmann::ordered_json bundles = nlohmann::ordered_json::object();
+    for (const auto &[bundle, list] : direct_) bundles[bundle] = list;
+    nlohmann::ordered_json root = {{"bundles", bundles}};
+    return root.dump(1, '\t');
+}
+
+}  // namespace eng

@@ -1,0 +1,114 @@
+#include "engine/math/functions.h"
+
+#include <climits>
+#include <cmath>
+
+namespace eng {
+
+float Clamp(float value, float min, float max) { return value < min ? min : value > max ? max : value; }
+int Clamp(int value, int min, int max) { return value < min ? min : value > max ? max : value; }
+float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+
+float InverseLerp(float a, float b, float value) {
+    if (a == b) return 0;
+    return Clamp01((value - a) / (b - a));
+}
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + Sign(target - current) * maxDelta;
+}
+
+float Repeat(float t, float length) {
+    if (!(length > 0)) return 0;
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
+
+float PingPong(float t, float length) {
+    t = Repeat(t, length * 2);
+    return length - std::fabs(t - length);
+}
+
+float DeltaAngle(float current, float target) {
+    float delta = Repeat(target - current, 360.0f);
+    if (delta > 180.0f) delta -= 360.0f;
+    return delta;
+}
+
+float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+
+float MoveTowardsAngle(float current, float target, float maxDelta) {
+    float delta = DeltaAngle(current, target);
+    if (-maxDelta < delta && delta < maxDelta) return target;
+    return MoveTowards(current, current + delta, maxDelta);
+}
+
+float SmoothStep(float from, float to, float t) {
+    t = Clamp01(t);
+    t = -2.0f * t * t * t + 3.0f * t * t;
+    return to * t + from * (1.0f - t);
+}
+
+float SmoothDamp(float current, float target, float &velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
+    smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
+    float omega = 2.0f / smoothTime;
+    float x = omega * deltaTime;
+    float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float original_target = target;
+    float max_change = maxSpeed * smoothTime;
+    change = Clamp(change, -max_change, max_change);
+    target = current - change;
+    float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * exp;
+    float output = target + (change + temp) * exp;
+    // Never overshoot the target.
+    if ((original_target - current > 0.0f) == (output > original_target)) {
+        output = original_target;
+        velocity = deltaTime > 0 ? (output - original_target) / deltaTime : 0;
+    }
+    return output;
+}
+
+float SmoothDampAngle(float current, float target, float &velocity, float smoothTime, float deltaTime,
+                      float maxSpeed) {
+    target = current + DeltaAngle(current, target);
+    return SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+}
+
+bool Approximately(float a, float b) {
+    float scale = std::fmax(std::fabs(a), std::fabs(b));
+    return std::fabs(b - a) < std::fmax(1e-6f * scale, kEpsilon * 8);
+}
+
+float Sign(float value) { return value >= 0 ? 1.0f : -1.0f; }
+
+int SaturatingInt(double value) {
+    if (!(value == value)) return 0;
+    if (value >= double(INT_MAX)) return INT_MAX;
+    if (value <= double(INT_MIN)) return INT_MIN;
+    return int(value);
+}
+
+int FloorToInt(float value) { return SaturatingInt(std::floor(double(value))); }
+int CeilToInt(float value) { return SaturatingInt(std::ceil(double(value))); }
+int RoundToInt(float value) { return SaturatingInt(std::nearbyint(double(value))); }
+float Round(float value) { return std::nearbyint(value); }
+
+int NextPowerOfTwo(int value) {
+    if (value <= 1) return 1;
+    unsigned v = unsigned(value) - 1;
+    v |= v >> 1;
+    v |= v >> 2;
+    v |= v >> 4;
+    v |= v >> 8;
+    v |= v >> 16;
+    return v >= unsigned(INT_MAX) ? INT_MAX : int(v + 1);
+}
+
+bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+#pragma once
+/// Layer names by number (0 to 31). "Default" is 0 and "UI" 5 unless content renames them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/reflect_marks.h"
+
+namespace eng {
+
+class REFLECTED Layers {
+public:
+    /// The layer's number, or -1 when no layer has that name.
+    static int NameToLayer(std::string_view name);
+    /// The layer's name, or "" when it has none.
+    static std::string LayerToName(int layer);
+    /// Names a layer; an empty name clears it. Numbers outside 0-31 are ignored.
+    static void Define(int layer, std::string name);
+    /// The bit mask of the named layers; unknown names add nothing.
+    static int GetMask(const std::vector<std::string> &names);
+};
+
+}  // namespace eng

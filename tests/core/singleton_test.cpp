@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "core/settings/cfg.h"
+#include "core/singleton/singleton.h"
+#include "engine/app/frame_loop.h"
+#include "engine/scene/object.h"
+
+namespace {
+
+struct Manager : core::Singleton<Manager> {
+    static inline int awakened = 0;
+    void InitAwake() override { ++awakened; }
+};
+
+struct SceneOwned : core::SingletonCustom<SceneOwned> {
+    static inline int awakened = 0;
+    void InitAwake() override { ++awakened; }
+};
+
+eng::Handle<eng::Object> MakeManagersObject() {
+    auto root = eng::Object::Create("GameManager");
+    return eng::Object::Create("Managers", root);
+}
+
+TEST(Singleton, CreatesOneManagerUnderTheManagersObject) {
+    auto managers = MakeManagersObject();
+    auto first = Manager::Inst();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->object(), managers);
+    EXPECT_EQ(Manager::awakened, 1);
+    EXPECT_EQ(Manager::Inst(), first);
+    EXPECT_EQ(managers->GetComponents<Manager>().size(), 1u);
+    EXPECT_EQ(Manager::awakened, 1);
+}
+
+TEST(Singleton, WithoutTheManagersObjectNothingIsMade) {
+    EXPECT_FALSE(Manager::Inst());
+    EXPECT_EQ(Manager::awakened, 0);
+    // A later call tries again.
+    MakeManagersObject();
+    EXPECT_TRUE(Manager::Inst());
+}
+
+TEST(Singleton, FindsAManagerTheSceneHolds) {
+    MakeManagersObject();
+    auto holder = eng::Object::Create("Holder");
+    auto own = holder->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Inst(), own);
+    // A second component keeps the first stored, but still sets itself up.
+    auto second = eng::Object::Create("Other")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::awakened, 2);
+    EXPECT_EQ(Manager::Inst(), own);
+    EXPECT_NE(second, own);
+}
+
+TEST(Singleton, DestroyedManagerIsMadeAgain) {
+    MakeManagersObject();
+    auto first = Manager::Inst();
+    eng::Object::DestroyImmediate(eng::Handle<eng::Component>(first));
+    EXPECT_FALSE(first);
+    auto again = Manager::Inst();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+}
+
+TEST(Singleton, QuittingCreatesNothingButKeepsTheStoredOne) {
+    MakeManagersObject();
+    CFG::IsApplicationQuit = true;
+    EXPECT_FALSE(Manager::Inst());
+    CFG::IsApplicationQuit = false;
+    auto made = Manager::Inst();
+    CFG::IsApplicationQuit = true;
+    EXPECT_EQ(Manager::Inst(), made);
+    CFG::IsApplicationQuit = false;
+}
+
+TEST(SingletonCustom, OnlyFindsWhatTheSceneHolds) {
+    MakeManagersObject();
+    EXPECT_FALSE(SceneOwned::Inst());
+    EXPECT_EQ(eng::Object::Find("GameManager/Managers")->GetComponents<SceneOwned>().size(), 0u);
+    auto own = eng::Object::Create("Map")->AddComponent<SceneOwned>();
+    EXPECT_EQ(SceneOwned::awakened, 1);
+    EXPECT_EQ(SceneOwned::Inst(), own);
+}
+
+}  // namespace

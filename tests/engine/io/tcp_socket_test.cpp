@@ -1,0 +1,199 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "engine/io/poll.h"
+#include "engine/io/tcp_socket.h"
+
+namespace {
+
+using State = eng::TcpSocket::State;
+
+/// A listening socket on the loopback, driven by the test between frames.
+class Listener {
+public:
+    Listener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        listen(fd_, 4);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        fcntl(fd_, F_SETFL, O_NONBLOCK);
+    }
+    ~Listener() {
+        if (peer_ >= 0) close(peer_);
+        close(fd_);
+    }
+    std::uint16_t port() const { return port_; }
+    bool Accept() {
+        if (peer_ < 0) peer_ = accept(fd_, nullptr, nullptr);
+        return peer_ >= 0;
+    }
+    int peer() const { return peer_; }
+    void ClosePeer() {
+        close(peer_);
+        peer_ = -1;
+    }
+    void ShrinkReceiveBuffer() {
+        int small = 4096;
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
+
+private:
+    int fd_ = -1;
+    int peer_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+/// Polls frames while the condition is false, within a wall-clock bound.
+template <class Condition>
+bool PollWhile(Condition condition, double bound_seconds = 10) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_seconds);
+    while (condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        eng::PollIo();
+    }
+    return true;
+}
+
+TEST(TcpSocket, ConnectsByNameAndExchangesBytes) {
+    Listener listener;
+    eng::TcpSocket socket;
+    socket.Connect("localhost", listener.port());
+    EXPECT_EQ(socket.state(), State::Connecting);
+    EXPECT_FALSE(socket.Send("too early"));
+    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+    ASSERT_EQ(socket.state(), State::Connected) << socket.error();
+    ASSERT_TRUE(socket.Send("ping"));
+    char buffer[16] = {};
+    std::string got;
+    ASSERT_TRUE(PollWhile([&] {
+        ssize_t n = recv(listener.peer(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) got.append(buffer, std::size_t(n));
+        return got.size() < 4;
+    }));
+    EXPECT_EQ(got, "ping");
+    ASSERT_EQ(send(listener.peer(), "pong!", 5, 0), 5);
+    std::vector<std::uint8_t> inbox;
+    ASSERT_TRUE(PollWhile([&] { return socket.bytes_available() < 5; }));
+    EXPECT_EQ(socket.Receive(inbox), 5u);
+    EXPECT_EQ(std::string(inbox.begin(), inbox.end()), "pong!");
+    EXPECT_EQ(socket.bytes_available(), 0u);
+}
+
+TEST(TcpSocket, LargeSendArrivesWholeAndInOrder) {
+    Listener listener;
+    listener.ShrinkReceiveBuffer();
+    eng::TcpSocket socket;
+    socket.Connect("127.0.0.1", listener.port());
+    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+    ASSERT_EQ(socket.state(), State::Connected) << socket.error();
+    std::string big;
+    for (int i = 0; i < (8 << 20); ++i) big += char(i % 253);
+    ASSERT_TRUE(socket.Send(big));
+    ASSERT_TRUE(socket.Send("tail"));
+    eng::PollIo();
+    // The system takes it in parts while the peer reads.
+    EXPECT_GT(socket.bytes_pending(), 0u);
+    std::string got;
+    std::vector<char> buffer(1 << 16);
+    ASSERT_TRUE(PollWhile([&] {
+        ssize_t n = recv(listener.peer(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (n > 0) got.append(buffer.data(), std::size_t(n));
+        return got.size() < big.size() + 4;
+    }));
+    EXPECT_TRUE(got == big + "tail");
+    EXPECT_EQ(socket.bytes_pending(), 0u);
+}
+
+TEST(TcpSocket, PeerThatGoesAwayClosesWithoutSigpipe) {
+    Listener listener;
+    eng::TcpSocket socket;
+    socket.Connect("127.0.0.1", listener.port());
+    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+    ASSERT_EQ(socket.state(), State::Connected);
+    listener.ClosePeer();
+    // Writing into a closed connection raises SIGPIPE unless the socket prevents it.
+    std::string chunk(1 << 16, 'x');
+    ASSERT_TRUE(PollWhile([&] {
+        if (socket.state() == State::Connected) socket.Send(chunk);
+        return socket.state() == State::Connected;
+    }));
+    EXPECT_EQ(socket.state(), State::Closed);
+    EXPECT_FALSE(socket.error().empty());
+}
+
+TEST(TcpSocket, ConnectFailuresAreReported) {
+    std::uint16_t unused = 0;
+    {
+        Listener gone;  // its port is free again once it closes
+        unused = gone.port();
+    }
+    const struct {
+        const char *host;
+        std::uint16_t port;
+        const char *error;
+    } cases[] = {
+        {"127.0.0.1", unused, "cannot connect"},
+        {"no-such-host.invalid", 80, "cannot resolve"},
+    };
+    for (const auto &c : cases) {
+        eng::TcpSocket socket;
+        socket.Connect(c.host, c.port);
+        ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting; }, 30)) << c.host;
+        EXPECT_EQ(socket.state(), State::Failed) << c.host;
+        EXPECT_NE(socket.error().find(c.error), std::string::npos) << socket.error();
+    }
+}
+
+TEST(TcpSocket, ConnectionNotMadeInTimeFails) {
+    // A listener that never accepts and whose queue is full drops further handshakes.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        fillers.push_back(filler);
+    }
+    eng::TcpSocket socket;
+    socket.Connect("127.0.0.1", ntohs(address.sin_port), 0.3);
+    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting; }));
+    EXPECT_EQ(socket.state(), State::Failed);
+    EXPECT_EQ(socket.error(), "connection timed out");
+    for (int filler : fillers) close(filler);
+    close(listener);
+}
+
+TEST(TcpSocket, CloseDropsTheConnectionAndAllowsReconnect) {
+    Listener listener;
+    eng::TcpSocket socket;
+    socket.Connect("127.0.0.1", listener.port());
+    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+    socket.Close();
+    EXPECT_EQ(socket.state(), State::Closed);
+    EXPECT_FALSE(socket.Send("x"));
+    char byte;
+    ASSERT_TRUE(PollWhile([&] { return recv(listener.peer(), &byte, 1, MSG_DONTWAIT) != 0; }));
+    listener.ClosePeer();
+    socket.Connect("127.0.0.1", listener.port());
+    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+    EXPECT_EQ(socket.state(), State::Connected);
+}
+
+}  // namespace
