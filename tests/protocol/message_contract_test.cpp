@@ -10,6 +10,8 @@
 #include <limits>
 #include <sstream>
 
+#include "protocol/dungeon_request.h"
+#include "protocol/dungeon_response.h"
 #include "protocol/error_code.h"
 #include "protocol/login_request.h"
 #include "protocol/login_response.h"
@@ -538,6 +540,8 @@ TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
         {Message::LoginResponseReflection::Descriptor(), 2312},
         {Message::TitleRequestReflection::Descriptor(), 105},
         {Message::TitleResponseReflection::Descriptor(), 391},
+        {Message::DungeonRequestReflection::Descriptor(), 798},
+        {Message::DungeonResponseReflection::Descriptor(), 5885},
     };
     for (auto &c : cases) {
         google::protobuf::FileDescriptorProto proto;
