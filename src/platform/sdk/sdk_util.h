@@ -154,5 +154,23 @@ public:
     HIDDEN static void ResetForTest();
 
 private:
+    // The handlers of the callback codes.
+    void OnInitSuccess();
+    void OnInitFailed();
+    void OnPreInitSuccess();
+    void OnPreInitFailed();
+    void OnLoginSuccess(const std::optional<std::string> &token, const std::optional<std::string> &uid,
+                        const std::optional<std::string> &sign, const std::optional<std::string> &age);
+    void OnLoginFailed();
+    void OnLoginSuccessToken(const std::string &token, bool quickSdk, const std::string &uid);
+    void OnLogoutSuccess();
+    void OnLogoutFailed();
+    void OnRequestLogout();
+    void OnRealNameSuccess(const std::optional<std::string> &age);
+    void OnPaySuccess();
+    void OnPayFailed();
+    void OnPayCancle();
+    void OnIDFAReturn(const std::optional<std::string> &idfa);
+
     bool ReportRole(const std::string &info, const char *method, std::string &out);
 };
