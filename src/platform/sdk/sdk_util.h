@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,7 +135,8 @@ public:
     std::string GameEventKeyForamt(const std::string &input);
 
     // ---- Operations that do nothing on this platform ----
-    void SubmitTrackPlugin(const std::string &, const eng::Value & = eng::Value()) {}
+    void SubmitTrackPlugin(const std::string &) {}
+    void SubmitTrackPlugin(const std::string &, const std::map<std::string, std::string> &) {}
     void FullScreenBrowser(const std::string &, std::function<void(const std::string &)>) {}
     void CloseBrowserDialog() {}
     void AppStoreScore() {}
