@@ -85,12 +85,12 @@ inline void Install(Ports ports) { Installed() = std::move(ports); }
 
 namespace CorePorts {
 
-/// The sound manager, as the user settings reach it.
+/// The sound manager (SoundManager), as the user settings reach it.
 class SoundPort {
 public:
     virtual ~SoundPort() = default;
-    /// Sets the music volume of the sound manager, creating the manager first unless the
-    /// application quits. False when there is no sound manager.
+    /// Sets the music volume through SoundManager::Inst, which creates the manager unless
+    /// the application quits. False when there is no sound manager.
     virtual bool MusicVolume(float volume) = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "engine/assets/resources.h"
 #include "engine/core/error.h"
 
 namespace eng::content {
@@ -106,6 +107,7 @@ void ReadRecord(const Json &j, const TypeRef &type, void *p, const ReadScope &sc
 
 void ReadList(const Json &j, const TypeRef &type, void *p, const ReadScope &scope, const std::string &where) {
     if (!j.is_array()) Fail(scope, where, "expected a list");
+    if (!type.list_resize) Fail(scope, where, fmt::format("{} cannot be made here", type.element->cpp_name));
     if (!type.list_at) {
         // std::vector<bool> has no element addresses: convert it whole.
         Assign(j, type, p, scope, where);
@@ -127,6 +129,7 @@ Value MapKey(const std::string &key, const TypeRef &type, const ReadScope &scope
 
 void ReadMap(const Json &j, const TypeRef &type, void *p, const ReadScope &scope, const std::string &where) {
     if (!j.is_object()) Fail(scope, where, "expected an object");
+    if (!type.map_set) Fail(scope, where, fmt::format("{} cannot be made here", type.element->cpp_name));
     type.map_clear(p);
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::string at = Member(where, it.key());
@@ -170,18 +173,24 @@ void ReadAsset(const Json &j, const TypeRef &type, void *p, const ReadScope &sco
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string() || j.size() != 1)
         Fail(scope, where, "expected an asset {\"asset\": \"path\"} or null");
     std::string path = j["asset"].get<std::string>();
-    if (!Loader()) Fail(scope, where, fmt::format("no asset loader for \"{}\"", path));
+    if (!type.set_asset) Fail(scope, where, fmt::format("{} is not an asset type", type.cpp_name));
     std::string error;
-    std::shared_ptr<void> asset = Loader()(path, type, error);
+    std::shared_ptr<Asset> asset =
+        Loader() ? Loader()(path, type, error) : Resources::Load(path, *type.asset_type, type.asset_filter);
     if (!asset) Fail(scope, where, error.empty() ? fmt::format("asset \"{}\" not found", path) : error);
-    type.set_shared(p, std::move(asset));
+    try {
+        type.set_asset(p, std::move(asset));
+    } catch (const Error &e) {
+        Fail(scope, where, e.what());
+    }
 }
 
 }  // namespace
 
 void Fail(const ReadScope &scope, const std::string &where, const std::string &problem) {
-    if (where.empty()) throw Error(fmt::format("{}: {}", scope.file, problem));
-    throw Error(fmt::format("{}: {}: {}", scope.file, where, problem));
+    std::string place = scope.file.empty() ? where : where.empty() ? scope.file : scope.file + ": " + where;
+    if (place.empty()) throw Error(problem);
+    throw Error(fmt::format("{}: {}", place, problem));
 }
 
 Value JsonToValue(const Json &j) {

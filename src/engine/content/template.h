@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/core/handle.h"
 #include "engine/math/quat.h"
 #include "engine/math/vector.h"
@@ -31,8 +32,11 @@ namespace content {
 struct TreeData;
 }
 
-class ObjectTree {
+/// Also an asset: ".prefab" files load as templates through eng::Resources and bundles.
+class ObjectTree : public Asset {
 public:
+    static constexpr const char *kTemplateExtension = ".prefab";
+
     /// Reads a tree from JSON text. `file` names the data in error texts. Throws
     /// eng::Error "<file>: <where>: <problem>" for malformed JSON and for data that does
     /// not fit the registry.
@@ -40,7 +44,7 @@ public:
     /// Reads a file.
     static std::shared_ptr<ObjectTree> Load(const std::filesystem::path &path);
 
-    ~ObjectTree();
+    ~ObjectTree() override;
     ObjectTree(const ObjectTree &) = delete;
     ObjectTree &operator=(const ObjectTree &) = delete;
 

@@ -26,7 +26,7 @@ protected:
         EngineTest::SetUp();
         // Assets by path: "Keys/<cut>" gives a key, anything else is missing.
         eng::content::SetAssetLoader([](const std::string &path, const eng::reflect::TypeRef &type,
-                                        std::string &error) -> std::shared_ptr<void> {
+                                        std::string &error) -> std::shared_ptr<eng::Asset> {
             if (path.rfind("Keys/", 0) != 0 || type.info != &eng::reflect::InfoOf<contenttest::Key>()) {
                 error = "no asset " + path;
                 return nullptr;

@@ -284,3 +284,25 @@ TEST(TypeRegistry, DestroyedObjectsAreRefusedAsArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypeRegistry, SpecializationsOfMarkedTemplatesAreRegisteredByName) {
+    const TypeInfo &keeper = Type("fixture.Keeper_fixture_Clock");
+    EXPECT_EQ(Type("Clock").base, &keeper);
+    const eng::reflect::Field *inst = keeper.FindField("Inst");
+    ASSERT_NE(inst, nullptr)
+        << "a static getter and setter, one through a using-declaration, make a property";
+    EXPECT_TRUE(inst->is_static);
+    EXPECT_TRUE(inst->is_property());
+    fixture::Clock clock;
+    fixture::Clock::current = &clock;
+    EXPECT_EQ(inst->get_value(nullptr).AsEntity().Get(), &clock);
+    clock.level = 4;
+    EXPECT_EQ(TypeRegistry::Get().Invoke(&clock, "Level", Value::List{}).AsInt(), 4)
+        << "inherited from the template";
+    EXPECT_NE(Type("Clock").FindField("level"), nullptr);
+    fixture::Clock::current = nullptr;
+}
+
+}  // namespace
