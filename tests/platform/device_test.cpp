@@ -77,3 +77,24 @@ TEST_F(DeviceGrade, PhoneStatePromptIsShownUntilAnswered) {
 }
 
 }  // namespace
+
+namespace {
+
+class Clipboard : public platform_test::PlatformTest {};
+
+TEST_F(Clipboard, GoesThroughTheActivitysService) {
+    phone->SetResult("android.content.Context", "CLIPBOARD_SERVICE", eng::Value("clipboard"));
+    phone->SetResult(PhoneNativeUtil::kActivity, "getSystemService", eng::Value("ClipboardManager"));
+    phone->SetResult("ClipboardManager", "getText", eng::Value("copied"));
+    ClipboardUtil::SetText("hello");
+    EXPECT_EQ(ClipboardUtil::GetText(), "copied");
+    auto set = phone->CallsOf("ClipboardManager", "setText");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].args.at(0).AsText(), "hello");
+    EXPECT_EQ(phone->CallsOf(PhoneNativeUtil::kActivity, "getSystemService").at(0).args.at(0).AsText(),
+              "clipboard");
+    EXPECT_EQ(phone->CallsOf(PhoneNativeUtil::kActivity, "getSystemService").size(), 2u)
+        << "a new manager each call";
+}
+
+}  // namespace
