@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <google/protobuf/io/coded_stream.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "core/tables/data_list_manager.h"
 #include "engine/io/poll.h"
 #include "net/connection/net_protocol.h"
+#include "net/frames/frame_layout.h"
 #include "net/link/tcp.h"
 #include "net/ports.h"
 #include "protocol/login_response.h"
@@ -155,6 +158,15 @@ inline std::vector<std::uint8_t> ServerFrame(std::uint32_t id, const std::vector
     for (int i = 0; i < 4; ++i) frame[4 + i] = std::uint8_t(id >> (8 * i));
     std::copy(body.begin(), body.end(), frame.begin() + 8);
     return frame;
+}
+
+/// The bytes a handler's stream is pointed at.
+inline std::vector<std::uint8_t> BodyOf(protocol::InputStream &stream) {
+    const void *data = nullptr;
+    int size = 0;
+    if (!stream.GetDirectBufferPointer(&data, &size)) return {};
+    auto bytes = static_cast<const std::uint8_t *>(data);
+    return {bytes, bytes + size};
 }
 
 /// Runs `step` while the condition is false, within a wall-clock bound.
