@@ -16,6 +16,9 @@ class IMessage;
 
 namespace NetPorts {
 
+/// The kinds of the wait panel that the network shows.
+enum class WaitType : int { OfflineWait = 2 };
+
 /// The wait panel of the UI services.
 class WaitPanelPort {
 public:

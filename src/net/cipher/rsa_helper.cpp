@@ -94,8 +94,8 @@ std::string RSAHelper::DecryptString(std::string_view encryptString, std::string
 }
 
 std::string RSAHelper::EncryptString(std::string_view source, std::string_view key) {
-    if (!CheckSourceValidate(source)) return std::string(source);
     try {
+        if (!CheckSourceValidate(source)) throw eng::Error("source string too long");
         auto parts = DecodeKey(key);
         if (!parts) return std::string(source);
         std::string result;

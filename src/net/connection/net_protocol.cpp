@@ -100,18 +100,18 @@ void NetProtocol::Process(float deltaTime) {
     if (onConnectFlag) ApplyConnectFlag();
     switch (curConnectType) {
         case ConnectType::WAIT_CONNECTING_BARRACK:
-            ShowReconnectWait(kOfflineWait);
+            ShowReconnectWait(int(NetPorts::WaitType::OfflineWait));
             curConnectType = ConnectType::CONNECTING_BARRACK;
             break;
         case ConnectType::CONNECTING_BARRACK:
-            TryConnect(deltaTime, true);
+            TryConnectBarrack(deltaTime);
             break;
         case ConnectType::WAIT_CONNECTING_GATE:
-            ShowReconnectWait(kOfflineWait);
+            ShowReconnectWait(int(NetPorts::WaitType::OfflineWait));
             curConnectType = ConnectType::CONNECTING_GATE;
             break;
         case ConnectType::CONNECTING_GATE:
-            TryConnect(deltaTime, false);
+            TryConnectGate(deltaTime);
             break;
         case ConnectType::RECONNECTING_GATE:
             curConnectType = ConnectType::WAIT_CONNECTING_GATE;

@@ -44,8 +44,6 @@ public:
         RECONNECTING_GATE = 7,
         CONNECTING_TIME_OUT = 8,
     };
-    /// The reconnect wait panel's kind.
-    static constexpr int kOfflineWait = 2;
     static constexpr float kGateGiveUpSeconds = 30;
     static constexpr float kAttemptSeconds = 1;
 
@@ -136,6 +134,8 @@ public:
     void AddResponser(std::uint32_t id, Responser responser);
     bool HasResponser(std::uint32_t id) const { return mResponsers.contains(id); }
     void OnMessage(std::unique_ptr<SocketShared::SocketData> msg);
+    /// Routing while the login cache is on: the entry messages pass, the rest wait.
+    void CacheMsgBeforeEnterWorld(std::unique_ptr<SocketShared::SocketData> msg);
     void SetLoginCacheState(bool isCache);
     bool IsCacheLoginMsg() const { return isCacheLoginMsg; }
     void FlushCacheMsg();
@@ -152,6 +152,9 @@ private:
                   float x, float y, bool resetIdle);
     /// Builds the stamped, possibly enciphered record and writes it.
     void WriteBody(std::uint32_t id, std::span<const std::uint8_t> body, bool isMove, float x, float y);
+    /// One attempt step of a connecting phase, at the login server or the gate.
+    void TryConnectBarrack(float deltaTime) { TryConnect(deltaTime, true); }
+    void TryConnectGate(float deltaTime) { TryConnect(deltaTime, false); }
     void TryConnect(float deltaTime, bool barrack);
     void ApplyConnectFlag();
     ServerConnected ReconnectStep();

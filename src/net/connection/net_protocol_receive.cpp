@@ -30,13 +30,20 @@ bool NetProtocol::IsPassThrough(std::uint32_t id) const {
 
 void NetProtocol::OnMessage(std::unique_ptr<SocketData> msg) {
     if (!msg) return;
-    if (isCacheLoginMsg && !IsPassThrough(msg->header.msg)) {
-        loginMsgCacheQueue.push_back(std::move(msg));
-        return;
-    }
-    bool resetIdle = !isCacheLoginMsg && curConnectType == ConnectType::CONNECTED_GATE;
+    if (isCacheLoginMsg) return CacheMsgBeforeEnterWorld(std::move(msg));
+    bool resetIdle = curConnectType == ConnectType::CONNECTED_GATE;
     messageQueue.push_back(std::move(msg));
     if (resetIdle) heartBeatWaitTime = 0;
+}
+
+void NetProtocol::CacheMsgBeforeEnterWorld(std::unique_ptr<SocketData> msg) {
+    if (!msg) return;
+    // The idle time is not reset while the cache is on.
+    if (IsPassThrough(msg->header.msg)) {
+        messageQueue.push_back(std::move(msg));
+    } else {
+        loginMsgCacheQueue.push_back(std::move(msg));
+    }
 }
 
 void NetProtocol::SetLoginCacheState(bool isCache) { isCacheLoginMsg = isCache; }

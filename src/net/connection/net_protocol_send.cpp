@@ -51,7 +51,7 @@ bool NetProtocol::SendMessage(std::uint32_t id, const protocol::IMessage &pks) {
         out->Flush();
         SendBody(id, AsBytes(out->memoryStream), "Send", false, 0, 0, true);
     } catch (const std::exception &error) {
-        LogUtil::Error("Protocol", "Send", std::string("message\xEF\xBC\x9A ") + error.what());
+        LogUtil::Error("Protocol", "Send", std::string("message： ") + error.what());
     }
     NetWork::NetMsgOutStream::Recycle(out);
     return false;
@@ -71,7 +71,7 @@ bool NetProtocol::SendMoveMsg(const Message::ReqRoleMove &pks) {
         out->Flush();
         SendBody(id, AsBytes(out->memoryStream), "SendMoveMsg", true, pks.X(), pks.Y(), false);
     } catch (const std::exception &error) {
-        LogUtil::Error("Protocol", "SendMoveMsg", std::string("message\xEF\xBC\x9A ") + error.what());
+        LogUtil::Error("Protocol", "SendMoveMsg", std::string("message： ") + error.what());
     }
     NetWork::NetMsgOutStream::Recycle(out);
     return false;

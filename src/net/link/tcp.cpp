@@ -112,10 +112,16 @@ void Tcp::ConnectComplete() {
     if (CFG::IsTcpLogEnable()) LogUtil::Info("Tcp", "ConnectComplete", "OnConnectComplete");
     auto owner = protocol.lock();
     if (!owner || !socket) return;
-    transferred = GetTransforByteArr();
-    offset = 0;
-    state = TCPState::RUN;
-    owner->onConnectFlag = true;
+    try {
+        transferred = GetTransforByteArr();
+        offset = 0;
+        state = TCPState::RUN;
+        owner->onConnectFlag = true;
+    } catch (const std::exception &error) {
+        LogUtil::Error("Tcp", "ConnectComplete",
+                       std::string("[ConnectComplete Recv Exception] ") + error.what());
+        Disconnect();
+    }
 }
 
 void Tcp::Receive(std::span<const std::uint8_t> bytes) {
@@ -171,9 +177,10 @@ void Tcp::ParsePacket(int received_length) {
 }
 
 bool Tcp::Write(const SocketData &socketData) {
-    if (mIsSending || state != TCPState::RUN || !socket) return false;
+    if (mSocketData || state != TCPState::RUN || !socket) return false;
     mElapsedSendTime = 0;
     mIsSending = true;
+    mSocketData = socketData.header;
     try {
         auto owner = protocol.lock();
         if (owner && socketData.header.msg == owner->MoveSeqMsgId()) {
@@ -195,6 +202,7 @@ bool Tcp::Write(const SocketData &socketData) {
         return true;
     } catch (const std::exception &error) {
         LogUtil::Error("Tcp", "Write", error.what());
+        mSocketData.reset();
         mIsSending = false;
         return false;
     }
@@ -203,6 +211,7 @@ bool Tcp::Write(const SocketData &socketData) {
 void Tcp::SendComplete() {
     if (socket && !mSendBuffer.empty()) ResetByteArr(std::move(mSendBuffer));
     mSendBuffer.clear();
+    mSocketData.reset();
     mIsSending = false;
     if (auto owner = protocol.lock()) owner->Flush();
 }
@@ -218,7 +227,11 @@ bool Tcp::Disconnect() {
     if (!owner) return true;
     if (state == TCPState::IDLE || state == TCPState::CLOSE || !socket) return true;
     // The connection's reaction first: it still sees this link as its own.
-    owner->OnDisconnect();
+    try {
+        owner->OnDisconnect();
+    } catch (const std::exception &error) {
+        LogUtil::Error("Tcp", "Disconnect", std::string("Disconnect Exception : ") + error.what());
+    }
     StopPolling();
     socket->Close();
     socket.reset();

@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "net/records/socket_data.h"
+
 namespace eng {
 class TcpSocket;
-}
-namespace SocketShared {
-class SocketData;
 }
 class NetProtocol;
 
@@ -79,6 +79,8 @@ private:
     TCPState state = TCPState::IDLE;
     std::vector<std::uint8_t> transferred;
     bool mIsSending = false;
+    /// The header of the record whose frame is being written; set exactly while one is.
+    std::optional<SocketShared::SocketHeader> mSocketData;
     float mElapsedSendTime = 10;  ///< The first write is not held back.
     float mSendTick = 0.1f;
     std::vector<std::uint8_t> mSendBuffer;
