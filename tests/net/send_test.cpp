@@ -139,3 +139,33 @@ TEST_F(SendFixture, SendsThatCannotGoOutAreLostOrDiverted) {
     EXPECT_FALSE(protocol->Send(move)) << "written: still false";
     EXPECT_EQ(Frames(1).size(), 1u);
 }
+
+TEST_F(SendFixture, MovementReportsNeverResetTheHeartbeatIdleTimeQueuedOrNot) {
+    Connect();
+    Message::ReqRoleMove move;
+    const struct {
+        const char *what;
+        bool queued, isMove, resets;
+    } cases[] = {{"direct request", false, false, true},
+                 {"direct move", false, true, false},
+                 {"queued request", true, false, true},
+                 {"queued move", true, true, false}};
+    for (auto c : cases) {
+        for (int i = 0; i < 3; ++i) Step(*protocol, 0.1f);                 // the link is free again
+        if (c.queued) protocol->Send(1, Bytes({std::uint8_t(c.isMove)}));  // makes the link busy
+        protocol->heartBeatWaitTime = 10;
+        if (c.isMove) {
+            move.X(float(c.queued));
+            protocol->SendMoveMsg(move);
+        } else {
+            protocol->Send(2, Bytes({std::uint8_t(c.queued)}));
+        }
+        EXPECT_EQ(protocol->GetSendQueueCount(), c.queued ? 1 : 0) << c.what;
+        if (c.queued) {
+            protocol->heartBeatWaitTime = 10;
+            ASSERT_TRUE(StepUntil([&] { return protocol->GetSendQueueCount() == 0; },
+                                  [&] { Step(*protocol, 0.05f); }));
+        }
+        EXPECT_EQ(protocol->heartBeatWaitTime < 10, c.resets) << c.what;
+    }
+}
