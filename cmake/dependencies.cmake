@@ -34,3 +34,11 @@ find_program(CLIENT_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT CLIENT_PYTHON)
   set(CLIENT_PYTHON ${Python3_EXECUTABLE})
 endif()
+
+# Debian's native script modules built for the 5.1 ABI; their machine symbols resolve
+# against LuaJIT. Their headers sit beside another Lua's, so none goes on the include path.
+set(CLIENT_LUA_MODULES "")
+foreach(module cjson lpeg socket mime)
+  find_library(LUA_${module}_LIBRARY lua5.1-${module} REQUIRED)
+  list(APPEND CLIENT_LUA_MODULES ${LUA_${module}_LIBRARY})
+endforeach()

@@ -20,9 +20,14 @@ function(client_layer)
   add_library(${L_NAME} STATIC ${sources})
   target_include_directories(${L_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CLIENT_GENERATED_DIR})
   target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+  set(stems "")
   foreach(dir IN LISTS L_DIRS)
     client_reflect(${L_NAME} ${dir})
+    if(CLIENT_REFLECT_STEM)
+      list(APPEND stems ${CLIENT_REFLECT_STEM})
+    endif()
   endforeach()
+  client_layer_types(${L_NAME} "${stems}" "${L_DEPS}")
 endfunction()
 
 function(client_tests)
@@ -34,6 +39,7 @@ function(client_tests)
   set(target test_${T_NAME})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE client_test_support ${T_DEPS})
+  client_program_types(${target} LAYERS ${T_DEPS} TESTS ${T_NAME})
   # Each test runs in its own process; the support main gives it its own data folder.
   gtest_discover_tests(${target}
     PROPERTIES LABELS ${T_NAME}

@@ -1,21 +1,100 @@
-# Type registry generation: tools/reflect reads a folder's marked headers with
-# libclang and writes the registration source for that folder.
+# Type registry generation: tools/reflect reads a folder's marked headers with libclang
+# and writes the registration source for that folder, which defines
+# ClientReflect_<stem>(). Registration is explicit (static libraries drop unreferenced
+# objects): each layer defines ClientRegisterLayer_<layer>() calling its folders and the
+# layers below, and each program defines ClientRegisterProgramTypes() calling the layers
+# it links (client_program_types). Members that cannot be converted are listed in
+# <build>/reflect-report/<stem>.txt.
+#
+#   client_reflect(<target> <dir> [BASE <src|tests>])   sets CLIENT_REFLECT_STEM
+#   client_program_types(<target> LAYERS <layer targets> [TESTS <tests sub-folder>])
+
 function(client_reflect target dir)
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.h)
+  cmake_parse_arguments(R "" "BASE" "" ${ARGN})
+  if(NOT R_BASE)
+    set(R_BASE src)
+  endif()
+  set(CLIENT_REFLECT_STEM "" PARENT_SCOPE)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${R_BASE}/${dir}/*.h)
   if(NOT headers OR NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/reflect/reflect.py)
     return()
   endif()
   string(REPLACE "/" "_" stem ${dir})
+  if(NOT R_BASE STREQUAL "src")
+    set(stem ${R_BASE}_${stem})
+  endif()
   set(out ${CLIENT_GENERATED_DIR}/reflect/${stem}_types.cpp)
   file(GLOB reflect_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/reflect/*.py)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CLIENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/reflect/reflect.py
-            --root ${CMAKE_SOURCE_DIR}/src --folder ${dir} --out ${out}
+            --root ${CMAKE_SOURCE_DIR}/${R_BASE} --folder ${dir} --out ${out} --stem ${stem}
             --report ${CMAKE_BINARY_DIR}/reflect-report/${stem}.txt
             --compile-commands ${CMAKE_BINARY_DIR}
+            --flag=-I${CMAKE_SOURCE_DIR}/src --flag=-I${CLIENT_GENERATED_DIR}
     DEPENDS ${headers} ${reflect_sources}
-    COMMENT "Reflecting src/${dir}"
+    COMMENT "Reflecting ${R_BASE}/${dir}"
     VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  set(CLIENT_REFLECT_STEM ${stem} PARENT_SCOPE)
+endfunction()
+
+# Writes ClientRegisterLayer_<layer>() into the layer: its folders, then the layers below.
+function(client_layer_types layer stems deps)
+  get_property(known GLOBAL PROPERTY CLIENT_LAYERS)
+  set(decls "")
+  set(calls "")
+  foreach(dep IN LISTS deps)
+    if(dep IN_LIST known)
+      string(APPEND decls "void ClientRegisterLayer_${dep}();\n")
+      string(APPEND calls "    ClientRegisterLayer_${dep}();\n")
+    endif()
+  endforeach()
+  foreach(stem IN LISTS stems)
+    string(APPEND decls "void ClientReflect_${stem}();\n")
+    string(APPEND calls "    ClientReflect_${stem}();\n")
+  endforeach()
+  set(out ${CLIENT_GENERATED_DIR}/reflect/layer_${layer}.cpp)
+  file(GENERATE OUTPUT ${out} CONTENT
+"// Written by the build: registers the types of layer ${layer} and the layers below it.
+${decls}
+void ClientRegisterLayer_${layer}() {
+${calls}}
+")
+  target_sources(${layer} PRIVATE ${out})
+  set_property(GLOBAL APPEND PROPERTY CLIENT_LAYERS ${layer})
+endfunction()
+
+function(client_program_types target)
+  cmake_parse_arguments(P "" "TESTS" "LAYERS" ${ARGN})
+  get_property(known GLOBAL PROPERTY CLIENT_LAYERS)
+  set(decls "")
+  set(calls "")
+  foreach(layer IN LISTS P_LAYERS)
+    if(layer IN_LIST known)
+      string(APPEND decls "void ClientRegisterLayer_${layer}();\n")
+      string(APPEND calls "    ClientRegisterLayer_${layer}();\n")
+    endif()
+  endforeach()
+  if(P_TESTS)
+    client_reflect(${target} ${P_TESTS} BASE tests)
+    if(CLIENT_REFLECT_STEM)
+      string(APPEND decls "void ClientReflect_${CLIENT_REFLECT_STEM}();\n")
+      string(APPEND calls "    ClientReflect_${CLIENT_REFLECT_STEM}();\n")
+    endif()
+  endif()
+  set(out ${CLIENT_GENERATED_DIR}/reflect/program_${target}.cpp)
+  # The program's own object is always linked, so its start-up hook cannot be dropped.
+  file(GENERATE OUTPUT ${out} CONTENT
+"// Written by the build: registers the types of every layer that ${target} links.
+#include \"engine/content/content_readers.h\"
+${decls}
+void ClientRegisterProgramTypes() {
+${calls}}
+
+namespace {
+[[maybe_unused]] const bool content_readers = (eng::content::InstallContentReaders(), true);
+}
+")
   target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -34,6 +34,11 @@ TEST(CsvReader, CutsRecordsAndFields) {
         // A doubled quote taking the last two characters still closes the record.
         {"\"a\"\"", {{"a\""}}},
         {"\"ab", {{"ab"}}},
+        // At the end of the text a line break inside quotes is dropped, a plain quote kept.
+        {"\"a\n", {{"a"}}},
+        {"\"a\r\n", {{"a\r"}}},
+        {"x,a\"", {{"x", "a\""}}},
+        {"\"a\"\n", {{"a"}}},
     };
     for (const auto &c : cases) EXPECT_EQ(CSVReader::ParseCSV(c.text), c.records) << c.text;
 }

@@ -4,8 +4,8 @@
 
 namespace CustomEventSystem {
 
-std::unordered_map<std::string, CustomEventListener> &EventManager::eventListenerDict() {
-    static std::unordered_map<std::string, CustomEventListener> dict;
+EventManager::ListenerDict &EventManager::eventListenerDict() {
+    static ListenerDict dict;
     return dict;
 }
 
@@ -19,17 +19,20 @@ eng::OrderedMap<std::string, std::string> &EventManager::eventName2Value() {
     return dict;
 }
 
-void EventManager::AddListener(const std::string &name, const EventListenerDelegate &callback) {
-    eventListenerDict()[name].Add(callback);
+void EventManager::AddListener(std::string_view name, const EventListenerDelegate &callback) {
+    auto &dict = eventListenerDict();
+    auto it = dict.find(name);
+    if (it == dict.end()) it = dict.emplace(std::string(name), CustomEventListener()).first;
+    it->second.Add(callback);
 }
 
-void EventManager::RemoveListener(const std::string &name, const EventListenerDelegate &callback) {
+void EventManager::RemoveListener(std::string_view name, const EventListenerDelegate &callback) {
     auto &dict = eventListenerDict();
     auto it = dict.find(name);
     if (it != dict.end()) it->second.Remove(callback);
 }
 
-void EventManager::Dispatch(const std::string &name, const eng::Value &argument) {
+void EventManager::Dispatch(std::string_view name, const eng::Value &argument) {
     auto &dict = eventListenerDict();
     auto it = dict.find(name);
     if (it == dict.end()) return;
@@ -38,7 +41,9 @@ void EventManager::Dispatch(const std::string &name, const eng::Value &argument)
     entry.Excute(argument);
 }
 
-bool EventManager::HasListener(const std::string &name) { return eventListenerDict().count(name) != 0; }
+bool EventManager::HasListener(std::string_view name) {
+    return eventListenerDict().find(name) != eventListenerDict().end();
+}
 
 void EventManager::Init() {
     for (const EventConst::Entry &constant : EventConst::kAll) {

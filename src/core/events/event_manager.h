@@ -19,13 +19,13 @@ public:
     using EventListenerDelegate = CustomEventListener::EventListenerDelegate;
 
     /// Appends the callback to the name's list; a callback added twice runs twice.
-    static void AddListener(const std::string &name, const EventListenerDelegate &callback);
+    static void AddListener(std::string_view name, const EventListenerDelegate &callback);
     /// Removes the last registration equal to the callback. The name's entry stays.
-    static void RemoveListener(const std::string &name, const EventListenerDelegate &callback);
+    static void RemoveListener(std::string_view name, const EventListenerDelegate &callback);
     /// Runs the name's callbacks now, on this thread, each with the argument.
-    static void Dispatch(const std::string &name, const eng::Value &argument = eng::Value());
+    static void Dispatch(std::string_view name, const eng::Value &argument = eng::Value());
     /// True once an entry exists for the name, also after its callbacks were removed.
-    static bool HasListener(const std::string &name);
+    static bool HasListener(std::string_view name);
 
     /// Numbers the EventConst names by their order. The script host runs it once.
     static void Init();
@@ -33,7 +33,12 @@ public:
     static const eng::OrderedMap<std::string, std::string> &GetEventName2Value();
 
 private:
-    static std::unordered_map<std::string, CustomEventListener> &eventListenerDict();
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using ListenerDict = std::unordered_map<std::string, CustomEventListener, NameHash, std::equal_to<>>;
+    static ListenerDict &eventListenerDict();
     static inline std::int16_t mEventIndex = 0;
     static eng::OrderedMap<std::int16_t, std::string> &eventDict();
     /// Only constants whose value differs from their name; empty in this client.

@@ -15,25 +15,10 @@ namespace core {
 /// The scene object under which Singleton<T> creates managers.
 inline constexpr const char *kManagersPath = "GameManager/Managers";
 
+/// What both bases share: the stored manager and the creation step.
 template <class T>
-class Singleton : public eng::Behaviour {
+class SingletonBase : public eng::Behaviour {
 public:
-    /// The stored manager; else the first active one in the scenes; else a new one under
-    /// "GameManager/Managers". None while quitting (unless one is stored) or when that
-    /// object is missing.
-    static eng::Handle<T> Inst() {
-        if (_inst) return _inst;
-        if (CFG::IsApplicationQuit) return {};
-        _inst = eng::Object::FindComponent<T>();
-        if (!_inst) {
-            if (eng::Handle<eng::Object> managers = eng::Object::Find(kManagersPath)) {
-                eng::Handle<T> added = managers->AddComponent<T>();
-                // The creation step stored it already unless another one came first.
-                if (!_inst) _inst = added;
-            }
-        }
-        return _inst;
-    }
     /// The write side exists for the scripts and does nothing.
     static void Inst(eng::Handle<T>) {}
 
@@ -46,30 +31,45 @@ protected:
         InitAwake();
     }
 
-private:
+    /// The stored manager, or else the first active one in the scenes.
+    static eng::Handle<T> Found() {
+        if (!_inst) _inst = eng::Object::FindComponent<T>();
+        return _inst;
+    }
+
     static inline eng::Handle<T> _inst;
 };
 
 template <class T>
-class SingletonCustom : public eng::Behaviour {
+class Singleton : public SingletonBase<T> {
+    using Base = SingletonBase<T>;
+
 public:
-    /// The stored manager, else the first active one in the scenes; never creates one.
+    using Base::Inst;
+    /// The stored manager; else the first active one in the scenes; else a new one under
+    /// "GameManager/Managers". None while quitting (unless one is stored) or when that
+    /// object is missing.
     static eng::Handle<T> Inst() {
-        if (!_inst) _inst = eng::Object::FindComponent<T>();
-        return _inst;
+        if (Base::_inst) return Base::_inst;
+        if (CFG::IsApplicationQuit) return {};
+        if (Base::Found()) return Base::_inst;
+        if (eng::Handle<eng::Object> managers = eng::Object::Find(kManagersPath)) {
+            eng::Handle<T> added = managers->AddComponent<T>();
+            // The creation step stored it already unless another one came first.
+            if (!Base::_inst) Base::_inst = added;
+        }
+        return Base::_inst;
     }
-    static void Inst(eng::Handle<T>) {}
+};
 
-    virtual void InitAwake() {}
+template <class T>
+class SingletonCustom : public SingletonBase<T> {
+    using Base = SingletonBase<T>;
 
-protected:
-    void Awake() final {
-        if (!_inst) _inst = eng::Handle<T>(static_cast<T *>(this));
-        InitAwake();
-    }
-
-private:
-    static inline eng::Handle<T> _inst;
+public:
+    using Base::Inst;
+    /// The stored manager, else the first active one in the scenes; never creates one.
+    static eng::Handle<T> Inst() { return Base::Found(); }
 };
 
 }  // namespace core

@@ -21,6 +21,14 @@ void EndField(CSVReader::Record &record, std::size_t &fields, std::string &buffe
     buffer.clear();
 }
 
+// The first comma, quote or line break at or after pos; the size when there is none.
+std::size_t PlainRunEnd(std::string_view text, std::size_t pos) {
+    const char *p = text.data() + pos;
+    const char *end = text.data() + text.size();
+    while (p < end && *p != ',' && *p != '"' && *p != '\r' && *p != '\n') ++p;
+    return std::size_t(p - text.data());
+}
+
 }  // namespace
 
 bool CSVReader::Cursor::Next(Record &record) {
@@ -35,62 +43,66 @@ bool CSVReader::Cursor::Next(Record &record) {
     std::size_t fields = 0;
     bool quoted = false;
     const std::size_t size = text_.size();
+    auto finish = [&] {
+        EndField(record, fields, field);
+        done_ = true;
+    };
     while (pos_ < size) {
+        // Ordinary characters go to the field a run at a time.
+        std::size_t run = quoted ? text_.find('"', pos_) : PlainRunEnd(text_, pos_);
+        if (run == std::string_view::npos) run = size;
+        if (run > pos_) {
+            std::size_t end = run;
+            // Inside quotes a line break that ends the text is dropped.
+            if (quoted && end == size && (text_[end - 1] == '\r' || text_[end - 1] == '\n')) --end;
+            field.append(text_.data() + pos_, end - pos_);
+            pos_ = run;
+        }
+        if (pos_ >= size) {
+            finish();
+            break;
+        }
         char c = text_[pos_];
-        bool last = pos_ + 1 == size;
-        if (last) {
+        if (pos_ + 1 == size) {
+            // The last character: a comma adds one more empty field; in the plain state any
+            // other character but a line break is kept, in quotes a quote is not.
             ++pos_;
-            if (!quoted) {
-                if (c == ',') {
-                    EndField(record, fields, field);
-                } else if (c != '\r' && c != '\n') {
-                    field += c;
-                }
-            } else if (c != '"' && c != '\r' && c != '\n') {
+            if (!quoted && c == ',') {
+                EndField(record, fields, field);
+            } else if (!quoted && c == '"') {
                 field += c;
             }
-            EndField(record, fields, field);
-            done_ = true;
+            finish();
             break;
         }
         char n = text_[pos_ + 1];
-        if (!quoted) {
-            if (c == '"') {
-                quoted = true;
-                ++pos_;
-            } else if (c == ',') {
-                EndField(record, fields, field);
-                ++pos_;
-            } else if (c == '\r' || c == '\n') {
-                EndField(record, fields, field);
-                pos_ += (c == '\r' && n == '\n') ? 2 : 1;
-                break;
-            } else {
-                field += c;
-                ++pos_;
-            }
-        } else if (c == '"') {
+        if (quoted) {
             if (n == '"') {
                 field += '"';
                 pos_ += 2;
                 // A doubled quote that takes the last two characters still closes the record.
                 if (pos_ >= size) {
-                    EndField(record, fields, field);
-                    done_ = true;
+                    finish();
                     break;
                 }
             } else {
                 quoted = false;
                 ++pos_;
             }
-        } else {
-            field += c;
+        } else if (c == '"') {
+            quoted = true;
             ++pos_;
+        } else if (c == ',') {
+            EndField(record, fields, field);
+            ++pos_;
+        } else {
+            EndField(record, fields, field);
+            pos_ += (c == '\r' && n == '\n') ? 2 : 1;
+            break;
         }
     }
-    if (pos_ >= size && !done_) done_ = fields == 0;
     record.resize(fields);
-    return fields > 0 || !done_;
+    return true;
 }
 
 std::vector<CSVReader::Record> CSVReader::ParseCSV(std::string_view text) {

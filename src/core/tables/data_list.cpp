@@ -56,6 +56,11 @@ std::vector<std::pair<std::int32_t, std::shared_ptr<Data>>> DataList::GetEnumera
     return {id2DataDict.begin(), id2DataDict.end()};
 }
 
+void DataList::Reserve(std::size_t rows) {
+    id2DataDict.reserve(rows);
+    name2DataDict.reserve(rows);
+}
+
 bool DataList::IsDataListExpired() const {
     if (isKeepCache) return false;
     return TableClock::Now() - parseTime_ > std::chrono::seconds(DATA_CACHE_TIME);

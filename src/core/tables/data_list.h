@@ -76,6 +76,8 @@ public:
     /// The text column of the name, made when new; throws eng::Error past 255 text columns.
     HIDDEN KeyData TextColumn(const std::string &column);
     HIDDEN TableTime parseTime() const { return parseTime_; }
+    /// Makes room for about that many rows, so that a fill does not regrow the maps.
+    HIDDEN void Reserve(std::size_t rows);
 
 private:
     std::string configID;

@@ -1,5 +1,6 @@
 #include "core/tables/data_list_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -194,6 +195,8 @@ bool DataListManager::ParseCSVText(const std::string &path, std::string_view who
         table->SetLocalizationConfgState(textId, language);
         table->SetConfigID(id);
         table->InitCsvNodeKey(names, types);
+        // About one row a line after the header; quoted line breaks make it a little more.
+        table->Reserve(std::size_t(std::count(text.begin(), text.end(), '\n')));
 
         // The column of each position, looked up once; a reload keeps the first layout.
         std::vector<std::optional<KeyData>> keys(names.size());

@@ -1,9 +1,11 @@
 #include "engine/assets/asset_types.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/assets/bundle_manifest.h"
 #include "engine/assets/data_asset.h"
+#include "engine/core/error.h"
 
 namespace eng {
 namespace {
@@ -90,6 +92,14 @@ bool AssetTypes::Known(std::string_view extension) {
 
 std::shared_ptr<Asset> AssetTypes::Decode(const AssetSource &source, const std::type_info &wanted,
                                           AssetFilter filter, int *decoder_id) {
+    // An asset that refers back to itself, directly or through others, would never end.
+    static std::vector<std::string> decoding;
+    if (std::find(decoding.begin(), decoding.end(), source.origin) != decoding.end())
+        throw Error(source.origin + " refers back to itself");
+    decoding.push_back(source.origin);
+    struct Pop {
+        ~Pop() { decoding.pop_back(); }
+    } pop;
     for (const Decoder *decoder : For(source.extension, wanted)) {
         std::shared_ptr<Asset> asset = decoder->decode(source);
         if (asset && filter(*asset)) {

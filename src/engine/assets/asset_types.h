@@ -17,13 +17,17 @@
 
 namespace eng {
 
+class Bundle;
+
 /// What a decoder reads: the file's name (no folder, no extension), its extension with
-/// the dot, its bytes, and where it came from (for error texts).
+/// the dot, its bytes, where it came from (for error texts), and the bundle that holds
+/// it (null for a built-in resource), where the assets it refers to are found.
 struct AssetSource {
     std::string name;
     std::string extension;
     const std::vector<std::uint8_t> &bytes;
     std::string origin;
+    Bundle *bundle = nullptr;
 };
 
 /// Makes the asset from its file. Throws eng::Error (naming `origin`) for malformed data.
@@ -64,6 +68,7 @@ public:
 
     /// Decodes the source into an asset that passes the filter, trying the decoders in
     /// order; null when none gives one. `decoder_id` tells which made it (for caches).
+    /// A decoder that leads back to the source it is decoding throws eng::Error.
     static std::shared_ptr<Asset> Decode(const AssetSource &source, const std::type_info &wanted,
                                          AssetFilter filter, int *decoder_id = nullptr);
 

@@ -78,18 +78,17 @@ const Bundle::Entry *Bundle::Find(std::string_view name) const {
 }
 
 std::shared_ptr<Asset> Bundle::LoadEntry(const Entry &entry, const std::type_info &type, AssetFilter filter) {
-    auto &cached = cache_[entry.name];
-    for (auto &item : cached)
+    for (auto &item : cache_[entry.name])
         if (filter(*item.asset)) return item.asset;
     if (!AssetTypes::Known(AssetExtension(entry.name))) return nullptr;
     std::string why;
     auto bytes = reader_->Read(entry.name, &why);
     if (!bytes) throw Error("bundle: " + why);
     AssetSource source{AssetStem(entry.name), AssetExtension(entry.name), *bytes,
-                       file_.string() + ": " + entry.name};
+                       file_.string() + ": " + entry.name, this};
     int decoder = 0;
     auto asset = AssetTypes::Decode(source, type, filter, &decoder);
-    if (asset) cached.push_back({decoder, asset});
+    if (asset) cache_[entry.name].push_back({decoder, asset});
     return asset;
 }
 

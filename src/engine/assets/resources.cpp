@@ -55,6 +55,8 @@ Package &Scanned() {
     package.files.clear();
     package.by_path.clear();
     package.by_lower_path.clear();
+    // Cached assets of another package must not answer for this one's paths.
+    package.cache.clear();
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
          it.increment(ec)) {
@@ -72,8 +74,7 @@ Package &Scanned() {
 
 std::shared_ptr<Asset> LoadFile(Package &package, const std::string &file, const std::type_info &type,
                                 AssetFilter filter) {
-    auto &cached = package.cache[file];
-    for (auto &entry : cached)
+    for (auto &entry : package.cache[file])
         if (filter(*entry.asset)) return entry.asset;
     std::filesystem::path full = package.root / file;
     auto bytes = ReadFile(full);
@@ -81,7 +82,7 @@ std::shared_ptr<Asset> LoadFile(Package &package, const std::string &file, const
     AssetSource source{AssetStem(file), AssetExtension(file), *bytes, full.string()};
     int decoder = 0;
     std::shared_ptr<Asset> asset = AssetTypes::Decode(source, type, filter, &decoder);
-    if (asset) cached.push_back({decoder, asset});
+    if (asset) package.cache[file].push_back({decoder, asset});
     return asset;
 }
 

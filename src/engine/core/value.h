@@ -69,6 +69,12 @@ public:
         return std::any_cast<T>(std::get<std::shared_ptr<const std::any>>(data_).get());
     }
 
+    /// The exact type of a boxed value, or typeid(void) for every other kind.
+    const std::type_info &BoxedType() const {
+        if (kind() != Kind::Boxed) return typeid(void);
+        return std::get<std::shared_ptr<const std::any>>(data_)->type();
+    }
+
     /// A short readable form for logs: texts as they are, lists in brackets.
     std::string ToString() const;
 

@@ -1,6 +1,9 @@
 #include "engine/io/preferences.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/application.h"
@@ -47,12 +50,20 @@ void Preferences::Load() {
     }
     for (auto &[key, cell] : root.items()) {
         if (!cell.is_object() || cell.size() != 1) continue;
-        if (auto it = cell.find(kInt); it != cell.end() && it->is_number_integer())
-            values_.insert_or_assign(key, Entry(it->get<std::int32_t>()));
-        else if (auto f = cell.find(kFloat); f != cell.end() && f->is_number())
-            values_.insert_or_assign(key, Entry(f->get<float>()));
-        else if (auto t = cell.find(kText); t != cell.end() && t->is_string())
+        if (auto it = cell.find(kInt); it != cell.end() && it->is_number_integer()) {
+            // A value edited out of range is dropped rather than wrapped.
+            std::int64_t value = it->is_number_unsigned() && it->get<std::uint64_t>() > INT32_MAX
+                                     ? std::int64_t(INT32_MAX) + 1
+                                     : it->get<std::int64_t>();
+            if (value >= INT32_MIN && value <= INT32_MAX)
+                values_.insert_or_assign(key, Entry(std::int32_t(value)));
+        } else if (auto f = cell.find(kFloat); f != cell.end() && f->is_number()) {
+            double value = f->get<double>();
+            if (std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max()))
+                values_.insert_or_assign(key, Entry(float(value)));
+        } else if (auto t = cell.find(kText); t != cell.end() && t->is_string()) {
             values_.insert_or_assign(key, Entry(t->get<std::string>()));
+        }
     }
 }
 

@@ -574,8 +574,11 @@ void SceneWorld::DeliverMessages() {
         bool handled = false;
         for (auto &bh : BehavioursOf(*target))
             if (Behaviour *b = bh.Get()) {
-                Hook(("message " + message.method).c_str(), *b,
-                     [&] { handled = b->SendMessage(message.method, Value(message.text)) || handled; });
+                Hook(("message " + message.method).c_str(), *b, [&] {
+                    // A receiver that throws still received it.
+                    bool before = std::exchange(handled, true);
+                    if (!b->SendMessage(message.method, Value(message.text))) handled = before;
+                });
             }
         if (!handled)
             LogWarning("message " + message.method + " for '" + message.object + "' found no receiver");

@@ -154,6 +154,63 @@ TEST_F(BundleTest, DamagedEntryThrowsNamingFileAndEntry) {
     }
 }
 
+/// An asset that refers to another entry of its own bundle, as a template refers to
+/// its material.
+struct Linked : eng::Asset {
+    std::shared_ptr<eng::TextAsset> target;
+};
+
+TEST_F(BundleTest, DecodersFindReferencedAssetsInTheSameBundle) {
+    eng::AssetTypes::Register<Linked>({".link"}, [](const eng::AssetSource &source) {
+        auto linked = std::make_shared<Linked>();
+        std::string target(source.bytes.begin(), source.bytes.end());
+        if (source.bundle) linked->target = source.bundle->LoadAsset<eng::TextAsset>(target);
+        return linked;
+    });
+    auto file =
+        MakeBundle(package_ / "linked.ab", {{"panel.link", "ConfigCache"}, {"ConfigCache.xml", "<c/>"}});
+    auto bundle = eng::Bundle::Open(file.string(), kOffset);
+    ASSERT_TRUE(bundle);
+    auto linked = bundle->LoadAsset<Linked>("panel");
+    ASSERT_TRUE(linked && linked->target);
+    EXPECT_EQ(linked->target, bundle->LoadAsset<eng::TextAsset>("ConfigCache"));
+}
+
+/// An asset whose file names another asset of the same type.
+struct Chain : eng::Asset {
+    std::shared_ptr<Chain> next;
+};
+
+TEST_F(BundleTest, AReferenceCycleIsAnErrorNotAnEndlessLoad) {
+    eng::AssetTypes::Register<Chain>({".chain"}, [](const eng::AssetSource &source) {
+        auto chain = std::make_shared<Chain>();
+        chain->next = source.bundle->LoadAsset<Chain>(std::string(source.bytes.begin(), source.bytes.end()));
+        return chain;
+    });
+    auto file = MakeBundle(package_ / "cycle.ab", {{"a.chain", "b"}, {"b.chain", "a"}});
+    auto bundle = eng::Bundle::Open(file.string(), kOffset);
+    ASSERT_TRUE(bundle);
+    try {
+        bundle->LoadAsset<Chain>("a");
+        ADD_FAILURE() << "a cycle loaded";
+    } catch (const eng::Error &error) {
+        EXPECT_NE(std::string(error.what()).find("cycle.ab: a.chain refers back to itself"),
+                  std::string::npos)
+            << error.what();
+    }
+    // A failed decode leaves nothing behind that blocks a later good load of the entry.
+    static int attempts = 0;
+    eng::AssetTypes::Register<Chain>({".flaky"}, [](const eng::AssetSource &) {
+        if (++attempts == 1) throw eng::Error("first read fails");
+        return std::make_shared<Chain>();
+    });
+    auto flaky = MakeBundle(package_ / "flaky.ab", {{"x.flaky", ""}});
+    auto retry = eng::Bundle::Open(flaky.string(), kOffset);
+    ASSERT_TRUE(retry);
+    EXPECT_THROW(retry->LoadAsset<Chain>("x"), eng::Error);
+    EXPECT_TRUE(retry->LoadAsset<Chain>("x"));
+}
+
 TEST(BundleManifest, GivesTransitiveDependenciesInOrderOnce) {
     auto manifest = eng::BundleManifest::Parse(R"({"bundles": {
         "ui/panel/login.ab": ["ui/common.ab", "ui/atlas/login.ab"],

@@ -80,6 +80,19 @@ TEST_F(ResourcesTest, CachedLoadGivesTheSameObjectUntilUnused) {
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(ResourcesTest, AnotherPackageFolderIsReadAfresh) {
+    auto before = eng::Resources::Load<eng::TextAsset>("Config/Client/Table");
+    ASSERT_TRUE(before);
+    auto package = support::DataDir() / "packages" / "second";
+    eng::WriteFileAtomically(package / "resources/Config/Client/Table.csv", std::string_view("id\n2\n"));
+    eng::Folders::Configure({.package = package, .data = {}, .cache = {}});
+    auto after = eng::Resources::Load<eng::TextAsset>("Config/Client/Table");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text(), "id\n2\n");
+    EXPECT_EQ(before->text(), "id,name\n1,a\n");  // a loaded asset stays as it was
+    EXPECT_FALSE(eng::Resources::Load<eng::TextAsset>("Config/Client/ConfigMapping"));
+}
+
 TEST_F(ResourcesTest, LoadsAWholeFolderOfOneType) {
     auto all = eng::Resources::LoadAll<eng::DataAsset>("Character/Hero");
     ASSERT_EQ(all.size(), 2u);

@@ -48,6 +48,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(302, headers=[("Location", "file://" + path[len("/redirect-file"):])])
         elif path == "/big":
             self.reply(200, BIG)
+        elif path == "/slow":
+            # Half the body, a pause, then the rest: the client sees bytes arrive.
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(BIG)))
+            self.end_headers()
+            half = len(BIG) // 2
+            self.wfile.write(BIG[:half])
+            self.wfile.flush()
+            time.sleep(0.5)
+            self.wfile.write(BIG[half:])
         elif path == "/hang":
             time.sleep(60)
         else:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/io/files.h"
 #include "local_http_server.h"
 
@@ -61,6 +63,27 @@ TEST_F(HttpTest, CountsBytesAndCompletesOnceInAFrame) {
     EXPECT_EQ(request->body()[1000], 1000 % 251);
     eng::PollIo();
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(HttpTest, ReportsBytesSoFarWhileTheBodyArrives) {
+    auto request = eng::HttpRequest::Get(server_->Http("/slow"));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::uint64_t seen_midway = 0;
+    float progress_midway = 0;
+    while (!request->isDone() && std::chrono::steady_clock::now() < until) {
+        eng::PollIo();
+        if (!request->isDone() && request->bytes_received() > 0) {
+            seen_midway = request->bytes_received();
+            progress_midway = request->progress();
+        }
+    }
+    ASSERT_EQ(request->result(), Result::Success) << request->error();
+    EXPECT_GT(seen_midway, 0u);
+    EXPECT_LT(seen_midway, 1u << 20);
+    EXPECT_GT(progress_midway, 0.0f);
+    EXPECT_LT(progress_midway, 1.0f);
+    EXPECT_EQ(request->progress(), 1.0f);
+    EXPECT_EQ(request->bytes_received(), 1u << 20);
 }
 
 TEST_F(HttpTest, TimesOutAServerThatDoesNotAnswer) {

@@ -39,6 +39,18 @@ TEST(Preferences, KeepsTypedValuesAcrossASave) {
     EXPECT_FALSE(eng::Preferences(file).HasKey("lastServer"));
 }
 
+TEST(Preferences, ValuesOutOfRangeInTheFileAreDropped) {
+    auto file = support::DataDir() / "prefs" / "range.json";
+    ASSERT_TRUE(eng::WriteFileAtomically(
+        file, std::string_view(R"({"big": {"int": 4294967296}, "huge": {"float": 1e300},
+            "neg": {"int": -2147483648}, "ok": {"float": 2.5}})")));
+    eng::Preferences prefs(file);
+    EXPECT_FALSE(prefs.HasKey("big"));
+    EXPECT_FALSE(prefs.HasKey("huge"));
+    EXPECT_EQ(prefs.GetInt("neg"), INT32_MIN);
+    EXPECT_EQ(prefs.GetFloat("ok"), 2.5f);
+}
+
 TEST(Preferences, DamagedFileStartsEmptyAndIsLogged) {
     auto file = support::DataDir() / "prefs" / "damaged.json";
     ASSERT_TRUE(eng::WriteFileAtomically(file, std::string_view("{\"a\": {\"int\": 1")));

@@ -155,6 +155,31 @@ TEST(TcpSocket, ConnectFailuresAreReported) {
     }
 }
 
+TEST(TcpSocket, ConnectionNotMadeInTimeFails) {
+    // A listener that never accepts and whose queue is full drops further handshakes.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        fillers.push_back(filler);
+    }
+    eng::TcpSocket socket;
+    socket.Connect("127.0.0.1", ntohs(address.sin_port), 0.3);
+    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting; }));
+    EXPECT_EQ(socket.state(), State::Failed);
+    EXPECT_EQ(socket.error(), "connection timed out");
+    for (int filler : fillers) close(filler);
+    close(listener);
+}
+
 TEST(TcpSocket, CloseDropsTheConnectionAndAllowsReconnect) {
     Listener listener;
     eng::TcpSocket socket;

@@ -1,0 +1,65 @@
+#pragma once
+/// The hidden debug gestures: a single-finger stroke that passes through a fixed sequence
+/// of screen points (fractions of the screen, with a box of tolerance around each) opens
+/// the scripts' debug panel or the in-game log console. Frames with other than one touch
+/// are ignored and leave the stroke as it was.
+
+#include <vector>
+
+#include "engine/core/reflect_marks.h"
+#include "engine/math/vector.h"
+#include "platform/debug/touch_msg.h"
+
+namespace Brenic {
+
+class GestureOpener {
+public:
+    virtual ~GestureOpener() = default;
+
+    bool isInit = false;
+    std::vector<eng::Vec2> openTouchPath;
+    eng::Vec2 checkArea;
+    bool isStartOpenCheck = false;
+    int curCheckPathIndex = 0;
+
+    /// The frame step with the frame's touches; only exactly one is followed.
+    void Update(const std::vector<TouchMsg> &touches);
+    void ProcessTouch(const TouchMsg &msg);
+
+protected:
+    /// The sequence as fractions of the screen width and height.
+    virtual std::vector<eng::Vec2> PathFractions() const = 0;
+    virtual void Open() = 0;
+
+private:
+    void Build();
+    bool Near(const eng::Vec2 &point, const eng::Vec3 &touch) const;
+};
+
+/// Raises "ON_OPEN_DEBUG_PANEL".
+class REFLECTED DebugPanelInput : public GestureOpener {
+protected:
+    std::vector<eng::Vec2> PathFractions() const override;
+    void Open() override;
+};
+
+namespace LogViewer {
+
+/// Opens the log console and keeps it coming back on the next starts.
+class REFLECTED LogViewerInput : public GestureOpener {
+protected:
+    std::vector<eng::Vec2> PathFractions() const override;
+    void Open() override;
+};
+
+class REFLECTED LogViewerUtil {
+public:
+    static inline bool logViewCreated = false;
+    /// "LogViewerEnable" = 20 when true, 0 when false.
+    static void SaveLogViewEnable(bool enable);
+    static void CreateLogViewerReport();
+    static void ReduceReportCount();
+};
+
+}  // namespace LogViewer
+}  // namespace Brenic

@@ -1,0 +1,15 @@
+#pragma once
+/// One touch as the input manager reads it: its phase, its screen position in pixels and
+/// the finger. A mouse counts as finger 0.
+
+#include "engine/core/reflect_marks.h"
+#include "engine/math/vector.h"
+
+enum class REFLECTED TouchType { None = 0, Down = 1, Move = 2, Up = 3 };
+
+struct REFLECTED TouchMsg {
+    ::TouchType Type = TouchType::None;
+    eng::Vec3 Position;
+    int fingerId = 0;
+    bool isTouchUI = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+/// A one-shot position for the scripts: starts the phone's location service, waits up to
+/// twenty one-second steps for it to come up, reports one result with longitude and
+/// latitude, and stops the service again. Requests made while an attempt runs are dropped.
+
+#include <functional>
+
+#include "engine/core/reflect_marks.h"
+
+class REFLECTED LocaltionHelper {
+public:
+    enum class REFLECTED LocaltionState { SUCCESS = 0, SERVICE_NOT_OPEN = 1, TIME_OUT = 2, FAILED = 3 };
+    using Callback = std::function<void(int state, float longitude, float latitude)>;
+
+    /// The phone's location service: isEnabledByUser() → bool, start(accuracy, distance),
+    /// status() → "Initializing", "Running", "Failed" or "Stopped", lastLongitude(),
+    /// lastLatitude(), stop().
+    static constexpr const char *kLocationClass = "android.location.LocationService";
+    static constexpr float kAccuracyMeters = 600;
+    static constexpr float kDistanceMeters = 600;
+    static constexpr int kTries = 20;
+    static constexpr float kWaitSeconds = 1;
+
+    static LocaltionHelper &Inst();
+
+    bool isSettingGPS = false;
+    Callback callback;
+
+    void GetLocation(Callback cb);
+    void StartGPS();
+    /// Starts another attempt without looking at isSettingGPS.
+    void updateGps() { StartGPS(); }
+    void StopGPS();
+    void GetLocaltionResult(LocaltionState resultType);
+
+    /// The frame step: advances a running attempt by the frame's scaled seconds.
+    void Update(float deltaTime);
+
+    HIDDEN static void ResetForTest();
+
+private:
+    /// Ends the attempt when the service is up, has failed, or the tries are used up.
+    void Check();
+
+    bool running_ = false;
+    int tries_ = 0;
+    float waited_ = 0;
+};

@@ -1,0 +1,10 @@
+#include "platform/ports.h"
+
+namespace PlatformPorts {
+
+Ports &Installed() {
+    static Ports ports;
+    return ports;
+}
+
+}  // namespace PlatformPorts
