@@ -90,7 +90,7 @@ TEST_F(LinkFixture, OversizedOrBrokenFramesCloseTheLink) {
         ASSERT_TRUE(ConnectTo(*protocol, peer, false, *fake)) << c.what;
         std::vector<std::uint8_t> frame = {
             std::uint8_t(c.length), std::uint8_t(c.length >> 8), 0, 0, 1, 0, 0, 0};
-        frame.resize(52000, 0);
+        frame.resize(Tcp::kRecvBufferSize, 0);  // exactly fills the receive buffer
         Feed(frame);
         EXPECT_EQ(protocol->CurConnectType(), State::WAIT_CONNECTING_BARRACK) << c.what;
         EXPECT_TRUE(protocol->tcp->IsClosed()) << c.what;

@@ -135,6 +135,8 @@ void Tcp::Receive(std::span<const std::uint8_t> bytes) {
         bytes = bytes.subspan(n);
         RecvComplete(int(n));
     }
+    // A full buffer leaves the next receive no room: it completes empty and closes the link.
+    if (socket && state == TCPState::RUN && std::size_t(offset) == kRecvBufferSize) RecvComplete(0);
 }
 
 void Tcp::RecvComplete(int n) {
