@@ -1,11 +1,6 @@
 // What the network's receive path adds to a reply handler: 100,000 server frames of 200
 // bytes cut from the byte stream, queued and dispatched to a handler that parses each, over
 // parsing the same bodies alone.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <google/protobuf/io/coded_stream.h>
 
 #include <algorithm>
@@ -20,6 +15,7 @@
 #include "net/link/tcp.h"
 #include "protocol/scene_response.h"
 #include "protocol/share_model.h"
+#include "support/loopback_listener.h"
 
 namespace {
 
@@ -61,7 +57,7 @@ std::vector<std::uint8_t> Stream(const std::string &body) {
 
 /// A connection whose link is connected to a loopback listener that never speaks.
 struct Connected {
-    int listener = -1, peer = -1;
+    support::Listener listener;
     std::shared_ptr<NetProtocol> protocol = std::make_shared<NetProtocol>();
     long handled = 0;
     int units = 0;
@@ -70,14 +66,6 @@ struct Connected {
         DataProperty::DataListManager::Inst().ParseCSV(
             "",
             ",GameClientConfig\nid,name,default\nint,string,string\n1,HeartBeatTime,60\n2,SendCacheMax,10\n");
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(listener, 1);
-        socklen_t size = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
         protocol->Initialize();
         protocol->AddResponser(kId, [this](std::uint16_t, protocol::InputStream &stream) {
             auto message = Message::MsgRegionBroadCast::Parser.ParseFrom(stream);
@@ -85,18 +73,13 @@ struct Connected {
             ++handled;
             return true;
         });
-        protocol->serverInfo = {"127.0.0.1", ntohs(address.sin_port)};
+        protocol->serverInfo = {"127.0.0.1", listener.port()};
         protocol->StartConnectBarrack();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!protocol->IsConnected() && std::chrono::steady_clock::now() < until) {
+        while (!(protocol->IsConnected() && listener.Accept()) && std::chrono::steady_clock::now() < until) {
             eng::PollIo();
             protocol->Process(0.25f);
         }
-        peer = accept(listener, nullptr, nullptr);
-    }
-    ~Connected() {
-        close(peer);
-        close(listener);
     }
 };
 
