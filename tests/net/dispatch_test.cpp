@@ -35,16 +35,19 @@ struct DispatchFixture : testing::Test {
 
 }  // namespace
 
-TEST_F(DispatchFixture, AFailingHandlerDelaysTheRestByOneStep) {
+TEST_F(DispatchFixture, ACutMessageIsLoggedAndTheRestWaitsOneStep) {
     for (std::uint32_t id : {1u, 3u, 4u, 5u}) Handle(id);
-    protocol->AddResponser(
-        2, [](std::uint16_t, protocol::InputStream &) -> bool { throw eng::Error("broken body"); });
-    for (std::uint32_t id = 1; id <= 5; ++id) Arrive(id);
+    protocol->AddResponser(2, [](std::uint16_t, protocol::InputStream &stream) {
+        return Message::ResServerTime::Parser.ParseFrom(stream) != nullptr;
+    });
+    // The body of 2 is cut after a field's tag.
+    for (std::uint32_t id = 1; id <= 5; ++id)
+        Arrive(id, id == 2 ? std::vector<std::uint8_t>{0x08} : std::vector<std::uint8_t>{});
     Arrive(99);  // no handler: dropped
     support::LogCapture log;
     protocol->OnProcessMessageQueue();
     EXPECT_EQ(handled, std::vector<std::uint32_t>{1});
-    EXPECT_EQ(log.Count("[Network] To String: broken body"), 1);
+    EXPECT_EQ(log.Count("[Network] To String: "), 1);
     protocol->OnProcessMessageQueue();
     EXPECT_EQ(handled, (std::vector<std::uint32_t>{1, 3, 4, 5}));
     EXPECT_EQ(protocol->ReceiveQueueCount(), 0u);
