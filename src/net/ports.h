@@ -69,19 +69,7 @@ public:
     virtual void Send(std::uint32_t id, std::span<const std::uint8_t> body) = 0;
 };
 
-/// A script function handed to native code, with the module table it belongs to.
-class ScriptFunction {
-public:
-    virtual ~ScriptFunction() = default;
-    /// False once released or when the host has gone.
-    virtual bool IsAlive() const = 0;
-    /// Calls function(module or nil, code, bytes); a script error throws eng::Error.
-    virtual void CallWithBytes(std::uint16_t code, std::span<const std::uint8_t> bytes) = 0;
-    /// Hands the reference back to the host, which disposes it at its next sweep.
-    virtual void Release() = 0;
-};
-
-/// The script host: dotted function names and the scripts' schema files.
+/// The script host's loader of the scripts' compiled schema files.
 class ScriptHostPort {
 public:
     virtual ~ScriptHostPort() = default;

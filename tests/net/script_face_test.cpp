@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/core/error.h"
 #include "net/dispatch/lua_net_util.h"
 #include "net/records/socket_data.h"
@@ -10,15 +12,15 @@ using LuaFramework::LuaNetUtil;
 
 namespace {
 
-/// A script function that records its calls, standing in for the script host's reference.
-struct FakeFunction : NetPorts::ScriptFunction {
-    bool alive = true;
-    std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> calls;
-    bool IsAlive() const override { return alive; }
-    void CallWithBytes(std::uint16_t code, std::span<const std::uint8_t> bytes) override {
-        calls.emplace_back(code, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+/// Stands in for a script function: records what it is called with.
+struct Calls {
+    std::vector<std::tuple<eng::Value, std::uint16_t, std::vector<std::uint8_t>>> got;
+    LuaNetUtil::ScriptResponser Function() {
+        return LuaNetUtil::ScriptResponser(
+            [this](const eng::Value &module, std::uint16_t code, const std::vector<std::uint8_t> &bytes) {
+                got.emplace_back(module, code, bytes);
+            });
     }
-    void Release() override { alive = false; }
 };
 
 struct FakeHost : NetPorts::ScriptHostPort {
@@ -54,35 +56,38 @@ struct ScriptFaceFixture : testing::Test {
 }  // namespace
 
 TEST_F(ScriptFaceFixture, ABoundFunctionGetsEveryCodeWithTheRawBody) {
-    auto function = std::make_shared<FakeFunction>();
-    LuaNetUtil::AddResponser(1004, function);
+    Calls calls, withModule;
+    LuaNetUtil::AddResponser(1004, calls.Function());
+    LuaNetUtil::AddResponser(1006, withModule.Function(), eng::Value("module"));
     Arrive(1004, {8, 1}, 0);
     Arrive(1004, {}, 5);
+    Arrive(1006, {3}, 0);
     protocol->OnProcessMessageQueue();
-    ASSERT_EQ(function->calls.size(), 2u);
-    EXPECT_EQ(function->calls[0], (std::pair<std::uint16_t, std::vector<std::uint8_t>>{0, {8, 1}}));
-    EXPECT_EQ(function->calls[1].first, 5);
-    EXPECT_TRUE(function->calls[1].second.empty());
+    ASSERT_EQ(calls.got.size(), 2u);
+    EXPECT_EQ(calls.got[0], std::make_tuple(eng::Value(), std::uint16_t(0), std::vector<std::uint8_t>{8, 1}));
+    EXPECT_EQ(calls.got[1], std::make_tuple(eng::Value(), std::uint16_t(5), std::vector<std::uint8_t>{}));
+    ASSERT_EQ(withModule.got.size(), 1u);
+    EXPECT_EQ(std::get<0>(withModule.got[0]), eng::Value("module")) << "the module table comes first";
 }
 
 TEST_F(ScriptFaceFixture, AnIdWithAHandlerCannotBeBoundAgain) {
     protocol->AddResponser(11002, [](std::uint16_t, protocol::InputStream &) { return true; });
-    EXPECT_THROW(LuaNetUtil::AddResponser(11002, std::make_shared<FakeFunction>()), eng::Error);
-    auto function = std::make_shared<FakeFunction>();
-    LuaNetUtil::AddResponser(20, function);
-    EXPECT_THROW(LuaNetUtil::AddResponser(20, std::make_shared<FakeFunction>()), eng::Error);
+    Calls calls;
+    EXPECT_THROW(LuaNetUtil::AddResponser(11002, calls.Function()), eng::Error);
+    LuaNetUtil::AddResponser(20, calls.Function());
+    EXPECT_THROW(LuaNetUtil::AddResponser(20, calls.Function()), eng::Error);
+    EXPECT_EQ(LuaNetUtil::LiveFunctionCount(), 1);
 }
 
 TEST_F(ScriptFaceFixture, ReleasedFunctionsIgnoreTheirMessages) {
-    auto function = std::make_shared<FakeFunction>();
-    LuaNetUtil::AddResponser(30, function);
-    EXPECT_EQ(LuaNetUtil::luaFuncList().size(), 1u);
+    Calls calls;
+    LuaNetUtil::AddResponser(30, calls.Function());
+    EXPECT_EQ(LuaNetUtil::LiveFunctionCount(), 1);
     LuaNetUtil::ClearAllLuaFunction();
-    EXPECT_FALSE(function->alive);
-    EXPECT_TRUE(LuaNetUtil::luaFuncList().empty());
+    EXPECT_EQ(LuaNetUtil::LiveFunctionCount(), 0);
     Arrive(30, {1}, 0);
     protocol->OnProcessMessageQueue();
-    EXPECT_TRUE(function->calls.empty());
+    EXPECT_TRUE(calls.got.empty());
     EXPECT_EQ(protocol->ReceiveQueueCount(), 0u) << "taken from the queue and dropped";
 }
 
@@ -90,25 +95,26 @@ TEST_F(ScriptFaceFixture, SendsRawBytesThroughTheQueueAndNothingWithoutANetwork)
     Listener listener;
     ASSERT_TRUE(ConnectTo(*protocol, listener, true, *fake));
     for (int i = 0; i < 2; ++i) Step(*protocol, 0.2f);
-    LuaNetUtil::Send(40, "ab");
-    LuaNetUtil::Send(41, "cd");
+    LuaNetUtil::Send(40, {1, 2});
+    LuaNetUtil::Send(41, {3, 4});
     EXPECT_EQ(protocol->GetSendQueueCount(), 1) << "paced like every request";
     LuaNetUtil::protocolSource = nullptr;
     LuaNetUtil::ResetCurProtocol();
     EXPECT_EQ(LuaNetUtil::curProtocol(), nullptr);
-    LuaNetUtil::Send(42, "ef");  // before any network start: nothing happens
+    LuaNetUtil::Send(42, {5});  // before any network start: nothing happens
     EXPECT_EQ(protocol->GetSendQueueCount(), 1);
 }
 
 TEST_F(ScriptFaceFixture, DecodesBase64AndLoadsSchemaFilesFromWhereScriptsComeFrom) {
-    EXPECT_EQ(LuaNetUtil::GetLuaByteBuffer("AQID"), std::string("\x01\x02\x03"));
+    EXPECT_EQ(LuaNetUtil::GetLuaByteBuffer("AQID"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_THROW(LuaNetUtil::GetLuaByteBuffer("@@@"), eng::Error);
     auto host = std::make_shared<FakeHost>();
     auto ports = NetPorts::Installed();
     ports.scriptHost = host;
     NetPorts::Install(ports);
-    EXPECT_EQ(LuaNetUtil::LoadLuaPBFile("SystemMsg.pb"), "bytes of PBLua/SystemMsg.pb");
+    auto text = [](std::vector<std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); };
+    EXPECT_EQ(text(LuaNetUtil::LoadLuaPBFile("SystemMsg.pb")), "bytes of PBLua/SystemMsg.pb");
     host->bundle = false;
-    EXPECT_EQ(LuaNetUtil::LoadLuaPBFile("SystemMsg.pb"), "bytes of Lua/PBLua/SystemMsg.pb");
+    EXPECT_EQ(text(LuaNetUtil::LoadLuaPBFile("SystemMsg.pb")), "bytes of Lua/PBLua/SystemMsg.pb");
     EXPECT_THROW(LuaNetUtil::LoadLuaPBFile("missing.pb"), eng::Error);
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
-#include "net/ports.h"
+#include "engine/core/value.h"
 
 class NetProtocol;
 
@@ -18,24 +19,30 @@ namespace LuaFramework {
 
 class REFLECTED LuaNetUtil {
 public:
+    /// A bound handler: called with the module table (or nil), the result code and the body.
+    using ScriptResponser =
+        eng::Callback<void(const eng::Value &, std::uint16_t, const std::vector<std::uint8_t> &)>;
+
     /// Where the current connection object comes from; the network facade installs it.
     HIDDEN static inline std::function<std::shared_ptr<NetProtocol>()> protocolSource;
-
     HIDDEN static std::shared_ptr<NetProtocol> curProtocol();
-    HIDDEN static const std::vector<std::shared_ptr<NetPorts::ScriptFunction>> &luaFuncList();
+    /// How many bound functions are still held.
+    static int LiveFunctionCount();
 
     /// Binds the function under the id; an id that has a handler (native ones included)
     /// throws eng::Error and the first binding stays.
-    HIDDEN static void AddResponser(std::uint32_t id, std::shared_ptr<NetPorts::ScriptFunction> function);
+    static void AddResponser(std::uint32_t id, ScriptResponser function);
+    /// As above; the module table is the function's first argument.
+    static void AddResponser(std::uint32_t id, ScriptResponser function, eng::Value module);
     /// Sends the bytes as a request body under the id; nothing without a connection.
-    static void Send(std::uint32_t id, const std::string &bytes);
+    static void Send(std::uint32_t id, const std::vector<std::uint8_t> &bytes);
     /// Releases every bound function; their handlers stay bound and ignore their messages.
     static void ClearAllLuaFunction();
     static void ResetCurProtocol();
     /// The bytes of a Base64 text; throws eng::Error for text that is not Base64.
-    static std::string GetLuaByteBuffer(const std::string &text);
+    static std::vector<std::uint8_t> GetLuaByteBuffer(const std::string &text);
     /// The scripts' compiled schema file; throws eng::Error when there is none.
-    static std::string LoadLuaPBFile(const std::string &name);
+    static std::vector<std::uint8_t> LoadLuaPBFile(const std::string &name);
 };
 
 }  // namespace LuaFramework
