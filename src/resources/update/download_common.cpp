@@ -40,12 +40,12 @@ eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
                        std::function<void(std::int64_t)> onBytes) {
     auto request = eng::HttpRequest::Get(url);
     std::uint64_t lastBytes = 0;
-    float lastChange = eng::Time::unscaledTime();
+    float lastChange = eng::Time::realtimeSinceStartup();
     while (!request->isDone()) {
         if (request->bytes_received() != lastBytes) {
             lastBytes = request->bytes_received();
-            lastChange = eng::Time::unscaledTime();
-        } else if (eng::Time::unscaledTime() - lastChange > kStallSeconds) {
+            lastChange = eng::Time::realtimeSinceStartup();
+        } else if (eng::Time::realtimeSinceStartup() - lastChange > kStallSeconds) {
             request->Abort();
         }
         if (onBytes) onBytes(std::int64_t(request->bytes_received()));
