@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 #include "engine/io/preferences.h"
+#include "platform/device/device_grade_port.h"
 #include "platform/device/phone_native_util.h"
 #include "platform_fixture.h"
 #include "support/test_env.h"
@@ -95,6 +96,16 @@ TEST_F(Clipboard, GoesThroughTheActivitysService) {
               "clipboard");
     EXPECT_EQ(phone->CallsOf(PhoneNativeUtil::kActivity, "getSystemService").size(), 2u)
         << "a new manager each call";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceGrade, IsWhatTheUserSettingsAskFor) {
+    phone->SetResult(kInfo, "GetCpuName", eng::Value("Kirin 990"));
+    DeviceGradePort port;
+    EXPECT_EQ(port.GetDeviceGrade(), "Android_Middle");
 }
 
 }  // namespace
