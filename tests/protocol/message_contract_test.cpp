@@ -606,3 +606,21 @@ TEST(MessageContract, WritesTheSameBytesIntoAnyStream) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultCodes, MembersLowerACapitalThatFollowsACapital) {
+    using Message::Model::ErrorCode;
+    const struct {
+        ErrorCode code;
+        int value;
+    } cases[] = {{ErrorCode::A2MloginGetGateNode, 133},
+                 {ErrorCode::GmcommandError, 10028},
+                 {ErrorCode::GuildBbqactivityStateIsError, 23601},
+                 {ErrorCode::WeekTequipDrawError, 24217},
+                 {ErrorCode::UnKnowError, 10000},
+                 {ErrorCode::Success, 0}};
+    for (auto [code, value] : cases) EXPECT_EQ(int(code), value);
+}
+
+}  // namespace
