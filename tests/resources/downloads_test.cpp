@@ -161,6 +161,40 @@ TEST_F(DownloadsTest, TooLittleSpaceReportsAndARetryChecksAgainAndStarts) {
     eng::SetDevice(std::make_unique<eng::DesktopDevice>());
 }
 
+TEST_F(DownloadsTest, AProcessKilledMidDownloadLeavesOnlyWholeFilesListedAndTheNextStartFinishes) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 22; ++i)
+        rows.push_back({"f" + std::to_string(i) + ".ab", std::string(1000 + i, char('a' + i))});
+    const std::string list = Publish("main/Assets_7/", rows, "7");
+    server_->Faults({{"/main/Assets_7/f21.ab", "stall"}});
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    auto handler = eng::Object::Create("Handler")->AddComponent<ResServiceHandler>();
+    handler->SetCurResVersion("7", "3");
+    handler->InitHandler(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(FramesUntil([] { return fs::exists(Downloaded("f20.ab")); }));
+    Frames(50);
+    // What a kill leaves now: the list saved when 20 files were left names the first two,
+    // and every listed file is whole and matches its digest.
+    auto listed = ResXmlParserUtil::ParseXml(ReadText(AssetsUtil::persistPath + "LocalRes.xml"));
+    EXPECT_EQ(listed.size(), 2u);
+    listed.forEach([](const ResService::ResABData &entry) {
+        EXPECT_EQ(Md5Upper(ReadText(Downloaded(entry.key))), entry.hash) << entry.key;
+    });
+    EXPECT_FALSE(fs::exists(Downloaded("f21.ab")));
+    // The process dies without its quit-time save.
+    AssetsUtil::IsCleanCacheFilesOnQuit = true;
+    eng::Object::DestroyImmediate(handler->object());
+    Frames(1);
+    ResetStatics();
+    AssetsUtil::InitRouteText("{\"rgx_log\":\"\",\"resAddr\":\"" + server_->Url("/main/") + "\"}");
+    server_->Faults({});
+    server_->TakeRequests();
+    EXPECT_TRUE(StartUp(list).finished);
+    EXPECT_EQ(server_->TakeRequests(),
+              (std::vector<std::string>{"/main/Assets_7/f20.ab", "/main/Assets_7/f21.ab"}));
+    EXPECT_EQ(ResXmlParserUtil::ParseXml(ReadText(AssetsUtil::persistPath + "LocalRes.xml")).size(), 22u);
+}
+
 TEST_F(DownloadsTest, InGameDownloadRecordsFilesAnnouncesItsStatesAndMarksTheEnd) {
     const std::string list = Publish("main/Assets_7/", {{"i1.ab", "one", 2}, {"i2.ab", "two", 2}}, "7");
     ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
