@@ -26,7 +26,7 @@ public:
     void CloseWait() override { calls.push_back("CloseWait"); }
     void InitTMPDefaultAssets() override { calls.push_back("InitTMPDefaultAssets"); }
     void SetTMPFallbackFont() override { calls.push_back("SetTMPFallbackFont"); }
-    void OpenTipsWithSingleBtn(const std::string &, const std::string &, std::function<void()>) override {}
+    void OnOpenTipsWithSingleBtn(const std::string &, const std::string &, std::function<void()>) override {}
 };
 
 class LoaderTest : public ResourcesTest {

@@ -145,7 +145,8 @@ bool ReadEntry(const Attributes &attributes, ResABData &entry) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-/// Reads a version list in one pass, without building a tree, so that lists of tens of
+/// Reads a version list in one pass, without building a tree (the elements that
+/// "idspace>0>class" names in the general reader), so that lists of tens of
 /// thousands of files read in time proportional to their length. It calls onClass with
 /// the attributes of each "class" element directly inside the first top-level "idspace",
 /// in document order, skipping comments, processing instructions and declarations.
