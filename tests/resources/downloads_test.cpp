@@ -1,6 +1,8 @@
 // The start-up, in-game and on-demand downloads over real HTTP.
 #include "core/events/event_manager.h"
 #include "engine/device/desktop_device.h"
+#include "resources/ports.h"
+#include "resources/update/download_common.h"
 #include "resources/update/res_service_custom_handler.h"
 #include "resources/update/res_service_handler.h"
 #include "resources/update/res_service_in_game_handler.h"
@@ -226,6 +228,44 @@ TEST_F(DownloadsTest, InGameDownloadRecordsFilesAnnouncesItsStatesAndMarksTheEnd
     EXPECT_NE(local.find("i2.ab"), std::string::npos);
     EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle("i1.ab"));
     CustomEventSystem::EventManager::RemoveListener(ResServiceInGameHandler::kStateEvent, listener);
+}
+
+class RecordingScript : public ResourcePorts::ScriptPort {
+public:
+    std::vector<std::string> tips;
+    void ShowTipsWindow(const std::string &tip, const std::string &, const std::string &,
+                        std::function<void()>, std::function<void()>) override {
+        tips.push_back(tip);
+    }
+};
+
+TEST_F(DownloadsTest, AWrongInGameFileIsRetriedThenPausesWithoutMarkingTheEnd) {
+    auto script = std::make_shared<RecordingScript>();
+    ResourcePorts::Install(
+        {.ui = nullptr, .script = script, .presentation = nullptr, .localization = nullptr});
+    const std::string list = Publish("main/Assets_7/", {{"ok.ab", "ok", 2}, {"wrong.ab", "wrong", 2}}, "7");
+    server_->Faults({{"/main/Assets_7/wrong.ab", "corrupt"}, {"/backup/Assets_7/wrong.ab", "404"}});
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    auto handler = ResServiceInGameHandler::Inst();
+    handler->StartTask();
+    ASSERT_TRUE(FramesUntil([&script] { return !script->tips.empty(); }, 60));
+    EXPECT_EQ(script->tips, std::vector<std::string>{"GetFileError"});
+    EXPECT_TRUE(handler->ChickIsPause());
+    EXPECT_FALSE(AssetsUtil::isFinishInGameResState);
+    EXPECT_EQ(eng::Preferences::Shared().GetInt("InGameResFinish"), 0);
+    EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle("ok.ab"));
+    EXPECT_FALSE(ResXmlParserUtil::IsLocalBundle("wrong.ab"));
+    ResourcePorts::Install({});
+}
+
+TEST_F(DownloadsTest, SpaceIsCheckedWithTotalsAbove2GiB) {
+    auto device = std::make_unique<eng::DesktopDevice>();
+    device->SetResult("com.brenicgame.common.DeviceInfo", "GetFreeDiskSpace", eng::Value(2000));
+    eng::SetDevice(std::move(device));
+    EXPECT_TRUE(ResService::CheckCapacityEnough(2000LL * 1048576));
+    EXPECT_FALSE(ResService::CheckCapacityEnough(3000000000LL));
+    EXPECT_TRUE(ResService::CheckCapacityEnough(1048575));
+    eng::SetDevice(std::make_unique<eng::DesktopDevice>());
 }
 
 TEST_F(DownloadsTest, OnDemandFetchesEachBundleOnceAndCallsBackEveryRequest) {
