@@ -68,7 +68,8 @@ std::unique_ptr<LuaFileUtils> LuaManager::InitLoader() { return std::make_unique
 
 void LuaManager::InitAwake() {
     InitLoader();
-    CustomEventSystem::EventManager::Init();
+    // The bus numbers its names once per process, also when a host is made again.
+    if (CustomEventSystem::EventManager::GetEventDefDict().empty()) CustomEventSystem::EventManager::Init();
     LuaEventManager::Init();
 
     LuaConst::Touch();
