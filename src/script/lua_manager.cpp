@@ -130,8 +130,8 @@ void LuaManager::OpenLuaSocket() {
 
 void LuaManager::OpenZbsDebugger(const std::string &ip) {
     if (!luaState->socket_open()) OpenLuaSocket();
-    // The address is a number-and-dot text; quoted as a long string, it can hold no code.
-    luaState->DoString("DebugServerIp = [==[" + ip + "]==]", "=OpenZbsDebugger");
+    // Set as a value, not run as script text, so no address can carry code.
+    luaState->SetGlobal("DebugServerIp", eng::Value(ip));
 }
 
 void LuaManager::InitStart() {
