@@ -1,5 +1,7 @@
 #include "script/lua_const.h"
 
+#include <fmt/format.h>
+
 #include "core/settings/cfg.h"
 #include "engine/io/folders.h"
 
@@ -13,7 +15,7 @@ void LuaConst::Reset() {
     const std::string data = eng::Folders::persistent_data().generic_string();
     luaDir = package + "/Lua";
     toluaDir = package + "/ToLua/Lua";
-    luaResDir = data + "/" + osDir + "/Lua";
+    luaResDir = fmt::format("{0}/{1}/Lua", data, osDir);
     LuaByteMode = CFG::assetBundleMode;
     LuaBundleMode = CFG::assetBundleMode;
     DebugMode = CFG::debugMode;

@@ -19,6 +19,7 @@
 #include "script/lua_pb.h"
 #include "script/lua_string_util.h"
 #include "script/ports.h"
+#include "script/script_entry_points.h"
 
 namespace LuaFramework {
 namespace {
@@ -87,6 +88,7 @@ void LuaManager::InitAwake() {
     if (const eng::reflect::TypeInfo *formatter =
             eng::reflect::TypeRegistry::Get().Find(typeid(LuaStringUtil)))
         classes.Register(*formatter);
+    CheckFormatterArguments();
 
     // The desktop build always runs the compiling machine; only the phone turns it off.
     luaState->SetGlobal("_IsOpenJit", eng::Value(true));
@@ -108,6 +110,24 @@ void LuaManager::InitAwake() {
     eng::SceneManager::AddSceneLoaded(
         eng::SceneManager::LoadedListener::Method(this, &LuaManager::OnSceneLoaded));
     scene_listener_ = true;
+}
+
+void LuaManager::CheckFormatterArguments() {
+    // The formatter takes 0 to 9 or 12 arguments after the format; any other count is the
+    // scripts' mistake and is named as such.
+    luaState->DoString(R"(
+        local util = LuaFramework and LuaFramework.LuaStringUtil
+        if not util then return end
+        local format = util.StringFormat
+        local allowed = { [0] = true, true, true, true, true, true, true, true, true, true, [12] = true }
+        rawset(util, 'StringFormat', function(...)
+            if not allowed[select('#', ...) - 1] then
+                error('invalid arguments to method: LuaFramework.LuaStringUtil.StringFormat', 2)
+            end
+            return format(...)
+        end)
+    )",
+                       "=LuaStringUtil");
 }
 
 void LuaManager::OpenLibs() {
@@ -160,8 +180,8 @@ void LuaManager::StartBaseLibs() {
 
 void LuaManager::StartMain() {
     DoFile(kMainFile);
-    levelLoaded = luaState->GetFunction("OnLevelWasLoaded");
-    eng::LuaFunction main = luaState->GetFunction("Main");
+    levelLoaded = GetLuaFunction(EntryPoints::kOnLevelWasLoaded);
+    eng::LuaFunction main = GetLuaFunction(EntryPoints::kMain);
     if (!main) return;
     // Disposed also when Main raises an error.
     struct Release {
@@ -183,9 +203,17 @@ std::vector<eng::Value> LuaManager::DoModuleFile(std::string_view filename) {
     return luaState->DoModuleFile(filename);
 }
 
-eng::Value LuaManager::CallValues(std::string_view funcName, const eng::Value::List &args) {
+eng::LuaFunction LuaManager::FindFunction(std::string_view funcName, std::string_view method) {
     if (!luaState) return {};
-    eng::LuaFunction function = luaState->GetFunction(funcName);
+    eng::LuaFunction function = luaState->GetFunction(funcName, /*quiet=*/true);
+    if (!function)
+        BrenicLog::LogUtil::ErrorFormat("LuaState", method, "Lua function {0} not exists",
+                                        {eng::Value(std::string(funcName))});
+    return function;
+}
+
+eng::Value LuaManager::CallValues(std::string_view funcName, const eng::Value::List &args) {
+    eng::LuaFunction function = FindFunction(funcName, "BeginCall");
     if (!function) return {};
     struct Release {
         eng::LuaFunction &f;
@@ -196,8 +224,7 @@ eng::Value LuaManager::CallValues(std::string_view funcName, const eng::Value::L
 }
 
 eng::LuaFunction LuaManager::GetLuaFunction(std::string_view funcName) {
-    if (!luaState) return {};
-    return luaState->GetFunction(funcName);
+    return FindFunction(funcName, "GetFunction");
 }
 
 void LuaManager::SetClearLuaFunc(const eng::LuaFunction &func) {

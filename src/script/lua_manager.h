@@ -124,6 +124,9 @@ protected:
 
 private:
     std::vector<eng::Value> RunFile(std::string_view filename);
+    /// The function of a dotted name; a miss is logged under the method's name.
+    eng::LuaFunction FindFunction(std::string_view funcName, std::string_view method);
+    void CheckFormatterArguments();
     void OnSceneLoaded(eng::Handle<eng::Scene> scene, eng::LoadSceneMode mode);
     void StartBaseLibs();
 

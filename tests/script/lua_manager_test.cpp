@@ -114,8 +114,13 @@ TEST_F(LuaHost, CallsFunctionsByDottedName) {
         EXPECT_EQ(host->Invoke<int>(missing, 1), 0) << missing;
         EXPECT_FALSE(host->Invoke<bool>(missing)) << missing;
         EXPECT_EQ(host->Invoke<std::string>(missing), "") << missing;
-        EXPECT_TRUE(log.Contains(std::string("Lua function ") + missing + " not exists")) << missing;
+        EXPECT_TRUE(log.Contains(std::string("[ERROR] [LuaState.BeginCall]: Lua function ") + missing +
+                                 " not exists"))
+            << missing;
     }
+    log.Clear();
+    host->GetLuaFunction("Nope");
+    EXPECT_TRUE(log.Contains("[ERROR] [LuaState.GetFunction]: Lua function Nope not exists"));
     EXPECT_FALSE(host->GetLuaFunction("Mod.Num"));
     EXPECT_TRUE(host->GetLuaFunction("Mod.Add"));
     EXPECT_EQ(Lua().stack_top(), 0);
