@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/scene_manager.h"
 #include "script/lua_loader.h"
 #include "script_fixture.h"
 
@@ -176,12 +177,35 @@ TEST_F(LuaHost, DroppedFunctionsAreDisposedOnceAtTheNextFrame) {
     EXPECT_TRUE(host->clearLuaFuncDict.empty());
 }
 
+/// Scenes that load in one frame with the build index 7.
+class IndexedSource : public eng::SceneSource {
+    struct Instant : eng::SceneBuild {
+        std::string name;
+        float Poll() override { return 1; }
+        std::string sceneName() const override { return name; }
+        int buildIndex() const override { return 7; }
+        void Build(eng::Handle<eng::Scene>) override {}
+    };
+
+public:
+    std::unique_ptr<eng::SceneBuild> Begin(const std::string &nameOrPath) override {
+        auto build = std::make_unique<Instant>();
+        build->name = nameOrPath;
+        return build;
+    }
+};
+
 TEST_F(LuaHost, SceneLoadsReachTheScripts) {
     UseFolder({{"start.lua", "return ''"}, {"Main.lua", kMain}});
     auto host = Start();
     host->OnLevelLoaded(2);
-    host->OnLevelLoaded(5);
-    EXPECT_EQ(Global("levels"), "2;5;");
+    EXPECT_EQ(Global("levels"), "2;");
+    eng::SceneManager::InstallSource(std::make_shared<IndexedSource>());
+    auto load = eng::SceneManager::LoadSceneAsync("Bag", eng::LoadSceneMode::Additive);
+    for (int i = 0; i < 5 && !load->isDone(); ++i) Frames(1);
+    eng::SceneManager::InstallSource(nullptr);
+    ASSERT_TRUE(load->isDone());
+    EXPECT_EQ(Global("levels"), "2;7;");
 }
 
 TEST_F(LuaHost, WithoutMainTheMissIsLogged) {
