@@ -1,5 +1,6 @@
 #include "resources/update/download_common.h"
 
+#include "core/log/log_util.h"
 #include "engine/io/http.h"
 #include "engine/time/time.h"
 #include "platform/device/phone_native_util.h"
@@ -34,6 +35,25 @@ bool CheckCapacityEnough(std::int64_t required) {
 
 std::string LocalAssetFile(const std::string &key) {
     return AssetsUtil::persistPath + "/" + AssetsUtil::LocalAssetPath + "/" + key;
+}
+
+Stored StoreFetched(const char *className, const char *lead, const FetchResult &result,
+                    const ResABData &entry, const std::string &url) {
+    using BrenicLog::LogUtil;
+    if (!result.ok) {
+        LogUtil::ErrorFormat(className, "Run", std::string(lead) + "Url:{0} Error:{1}  ",
+                             {eng::Value(url), eng::Value(result.error)});
+        return Stored::Failed;
+    }
+    if (!CheckData(result.body, entry.hash)) {
+        LogUtil::Error(className, "Run", std::string(lead) + "CheckMd5 Error " + url);
+        return Stored::Rejected;
+    }
+    if (!AssetsUtil::WriteLocalAsset(LocalAssetFile(entry.key), result.body)) {
+        LogUtil::Error(className, "Run", std::string(lead) + "WriteAsset Error " + url);
+        return Stored::Rejected;
+    }
+    return Stored::Written;
 }
 
 eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,

@@ -26,6 +26,10 @@ struct DownloadRoots {
     std::string curResVersion, curResPkgVersion;
 
     void UsePrimary();
+    void SetVersions(const std::string &version, const std::string &packageVersion) {
+        curResVersion = version;
+        curResPkgVersion = packageVersion;
+    }
     void UseBackup();
     /// root + "Assets_<version>/" + key, or the package root + "ResPkg_<version>/" + key.
     std::string Address(const ResABData &entry) const;
@@ -44,6 +48,15 @@ struct FetchResult {
     std::vector<std::uint8_t> body;
     std::string error;
 };
+
+/// What became of a received file.
+enum class Stored { Failed, Rejected, Written };
+
+/// Checks a finished transfer against the entry's digest and writes the file into the
+/// download folder, logging each failure for the class ("Url:{0} Error:{1}  ",
+/// "CheckMd5 Error ", "WriteAsset Error ", after `lead`).
+Stored StoreFetched(const char *className, const char *lead, const FetchResult &result,
+                    const ResABData &entry, const std::string &url);
 
 /// GETs the address, calling onBytes with the bytes received once a frame; fills `out`.
 eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,

@@ -12,8 +12,7 @@ constexpr const char *kClass = "ResServiceHandler";
 }  // namespace
 
 void ResServiceHandler::SetCurResVersion(const std::string &version, const std::string &resModelVersion) {
-    roots.curResVersion = version;
-    roots.curResPkgVersion = resModelVersion;
+    roots.SetVersions(version, resModelVersion);
 }
 
 void ResServiceHandler::InitHandler(FinishCallback finish, UpdateCallback update, ErrorCallback error) {
@@ -97,22 +96,14 @@ eng::Routine ResServiceHandler::Run(std::uint64_t generation) {
             });
             co_await fetch;
             loadingSize = 0;
-            bool recorded = false;
-            if (!result->ok) {
-                LogUtil::ErrorFormat(kClass, "Run", " Url:{0} Error:{1}  ",
-                                     {eng::Value(url), eng::Value(result->error)});
-            } else if (!CheckData(result->body, entry.hash)) {
-                LogUtil::Error(kClass, "Run", " CheckMd5 Error " + url);
-            } else if (!WriteLocalAsset(LocalAssetFile(entry.key), result->body)) {
-                LogUtil::Error(kClass, "Run", " WriteAsset Error " + url);
-            } else {
-                localResDict->set(entry);
-                loadedSize += entry.size;
-                recorded = true;
-            }
             // A wrong digest or a failed write is a failed transfer: it is retried, and
             // reported when the passes run out.
-            if (!recorded) errorList.push_back(entry);
+            if (StoreFetched(kClass, " ", *result, entry, url) == Stored::Written) {
+                localResDict->set(entry);
+                loadedSize += entry.size;
+            } else {
+                errorList.push_back(entry);
+            }
             Report();
             if (waitList->size() % 20 == 0) WriteLocalRes();
             co_await eng::Seconds(waitForSecond);
