@@ -84,11 +84,17 @@ function(client_program_types target)
     endif()
   endif()
   set(out ${CLIENT_GENERATED_DIR}/reflect/program_${target}.cpp)
+  # The program's own object is always linked, so its start-up hook cannot be dropped.
   file(GENERATE OUTPUT ${out} CONTENT
 "// Written by the build: registers the types of every layer that ${target} links.
+#include \"engine/content/content_readers.h\"
 ${decls}
 void ClientRegisterProgramTypes() {
 ${calls}}
+
+namespace {
+[[maybe_unused]] const bool content_readers = (eng::content::InstallContentReaders(), true);
+}
 ")
   target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -9,7 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/handle.h"
 #include "engine/core/value.h"
+
+namespace eng {
+class Object;
+}
 
 namespace CorePorts {
 
@@ -48,10 +53,26 @@ public:
     virtual std::string SystemLanguageName() = 0;
 };
 
+/// Scene objects the object pools make and the effect components they drive.
+class PoolObjectPort {
+public:
+    virtual ~PoolObjectPort() = default;
+    /// Loads the scene-object template at path through the resource loader and
+    /// instantiates it at the scene root; empty when there is no such template.
+    virtual eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) = 0;
+    /// Switches the effect parts below the object to unscaled time; the unscaled-time
+    /// component is added when the flag is true and the object has none.
+    virtual void SetUnscaleTime(eng::Handle<eng::Object> object, bool useUnscaledTime) = 0;
+    /// Fades every renderer below the object to opacity over duration seconds of
+    /// unscaled time; the fader is added on first use.
+    virtual void FadeTo(eng::Handle<eng::Object> object, float duration, float opacity) = 0;
+};
+
 struct Ports {
     std::shared_ptr<ScriptPort> script;
     std::shared_ptr<ResourcePort> resources;
     std::shared_ptr<LocalizationPort> localization;
+    std::shared_ptr<PoolObjectPort> pools;
 };
 
 Ports &Installed();

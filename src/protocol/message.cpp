@@ -8,6 +8,7 @@
 #include <google/protobuf/wire_format_lite.h>
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <mutex>
 
@@ -63,28 +64,9 @@ int Utf8Sequence(const unsigned char *s, std::size_t n) {
     return int(len);
 }
 
-/// Replaces each invalid byte sequence of a received text with U+FFFD.
-void RepairUtf8(std::string &text) {
-    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n && s[i] < 0x80) ++i;
-    if (i == n) return;
-    std::string out(text, 0, i);
-    while (i < n) {
-        const int r = Utf8Sequence(s + i, n - i);
-        if (r > 0) {
-            out.append(text, i, std::size_t(r));
-            i += std::size_t(r);
-        } else {
-            out += "\xEF\xBF\xBD";
-            i += std::size_t(-r);
-        }
-    }
-    text.swap(out);
-}
-
 }  // namespace
+
+void ThrowAbsentRead() { throw eng::Error("read through an absent sub-message"); }
 
 void ThrowAbsent(const char *parameter) {
     throw eng::Error(std::string("absent value for parameter '") + parameter + "'");
@@ -105,13 +87,47 @@ void ParseInto(IMessage &message, std::istream &stream) {
 }
 
 std::string ToBytes(const IMessage &message) {
-    std::string bytes;
-    bytes.resize(std::size_t(message.CalculateSize()));
-    gp::io::ArrayOutputStream array(bytes.data(), int(bytes.size()));
-    gp::io::CodedOutputStream output(&array);
-    message.WriteTo(output);
+    wire::SizeBuffer buffer;
+    const std::size_t size = wire::Access::SizeWith(message, buffer.sizes());
+    std::string bytes(size, '\0');
+    const std::uint32_t *sizes = buffer.sizes().data();
+    wire::Access::WriteWith(message, reinterpret_cast<std::uint8_t *>(bytes.data()), sizes);
     return bytes;
 }
+
+namespace wire {
+
+namespace {
+thread_local std::vector<std::uint32_t> t_sizes;
+thread_local bool t_sizesBusy = false;
+}  // namespace
+
+SizeBuffer::SizeBuffer() : sizes_(&own_) {
+    if (t_sizesBusy) return;
+    t_sizesBusy = true;
+    borrowed_ = true;
+    sizes_ = &t_sizes;
+    sizes_->clear();
+}
+
+SizeBuffer::~SizeBuffer() {
+    if (borrowed_) t_sizesBusy = false;
+}
+
+void WriteWhole(CodedOut &out, const IMessage &m) {
+    SizeBuffer buffer;
+    const std::size_t size = Access::SizeWith(m, buffer.sizes());
+    const std::uint32_t *sizes = buffer.sizes().data();
+    if (std::uint8_t *target = out.GetDirectBufferForNBytesAndAdvance(int(size))) {
+        Access::WriteWith(m, target, sizes);
+        return;
+    }
+    std::string bytes(size, '\0');
+    Access::WriteWith(m, reinterpret_cast<std::uint8_t *>(bytes.data()), sizes);
+    out.WriteRaw(bytes.data(), int(bytes.size()));
+}
+
+}  // namespace wire
 
 // ---- Unknown fields ----
 
@@ -219,71 +235,85 @@ std::size_t UnknownFields::CalculateSize() const {
     return size;
 }
 
-void UnknownFields::WriteTo(OutputStream &out) const {
+std::uint8_t *UnknownFields::WriteTo(std::uint8_t *p) const {
     using wire::MakeTag;
+    using CodedOut = gp::io::CodedOutputStream;
     for (auto &field : fields_) {
         const auto n = std::uint32_t(field.number);
-        for (auto v : field.varints) {
-            out.WriteTag(MakeTag(n, 0));
-            out.WriteVarint64(v);
-        }
-        for (auto v : field.fixed32s) {
-            out.WriteTag(MakeTag(n, 5));
-            out.WriteLittleEndian32(v);
-        }
-        for (auto v : field.fixed64s) {
-            out.WriteTag(MakeTag(n, 1));
-            out.WriteLittleEndian64(v);
-        }
+        for (auto v : field.varints) p = wire::WriteVarint(wire::WriteTag(p, MakeTag(n, 0)), v);
+        for (auto v : field.fixed32s)
+            p = CodedOut::WriteLittleEndian32ToArray(v, wire::WriteTag(p, MakeTag(n, 5)));
+        for (auto v : field.fixed64s)
+            p = CodedOut::WriteLittleEndian64ToArray(v, wire::WriteTag(p, MakeTag(n, 1)));
         for (auto &v : field.lengthDelimited) {
-            out.WriteTag(MakeTag(n, 2));
-            out.WriteVarint32(std::uint32_t(v.size()));
-            out.WriteRaw(v.data(), int(v.size()));
+            p = wire::WriteLength(wire::WriteTag(p, MakeTag(n, 2)), v.size());
+            std::memcpy(p, v.data(), v.size());
+            p += v.size();
         }
     }
+    return p;
 }
 
 // ---- Wire helpers ----
 
 namespace wire {
 
+void RepairUtf8(std::string &text) {
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    // Most texts are valid: look before copying anything.
+    while (i < n) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int r = Utf8Sequence(s + i, n - i);
+        if (r < 0) break;
+        i += std::size_t(r);
+    }
+    if (i == n) return;
+    std::string out(text, 0, i);
+    while (i < n) {
+        const int r = Utf8Sequence(s + i, n - i);
+        if (r > 0) {
+            out.append(text, i, std::size_t(r));
+            i += std::size_t(r);
+        } else {
+            out += "\xEF\xBF\xBD";
+            i += std::size_t(-r);
+        }
+    }
+    text.swap(out);
+}
+
 void Malformed(const char *what) { throw eng::Error(std::string("malformed protocol message: ") + what); }
 
-void ReadLength(CodedIn &in, std::uint32_t &length) {
-    if (!in.ReadVarint32(&length)) Malformed("truncated length");
-    // A record may not run past the record that holds it: the stream would quietly cut
-    // its limit to the outer one. Past the end of a stream input, reading finds it out.
+void CheckLengthSlow(CodedIn &in, std::uint32_t length) {
+    // Past the end of a stream input with no limit, reading finds the shortfall out.
     const int room = in.BytesUntilLimit();
     if (int(length) < 0 || (room >= 0 && int(length) > room)) Malformed("length past the input");
 }
 
-void ReadBytes(CodedIn &in, std::string &value) {
-    std::uint32_t length;
-    if (!in.ReadVarint32(&length)) Malformed("truncated length");
+void ReadBytesSlow(CodedIn &in, std::uint32_t length, std::string &value) {
     // The stream reserves no more than the input holds, whatever the length claims.
     if (int(length) < 0 || !in.ReadString(&value, int(length))) Malformed("length past the input");
 }
 
-void ReadText(CodedIn &in, std::string &value) {
-    ReadBytes(in, value);
-    RepairUtf8(value);
-}
-
-void ReadNested(CodedIn &in, IMessage &message) {
-    std::uint32_t length;
-    ReadLength(in, length);
+void ReadNestedSlow(CodedIn &in, IMessage &message, std::uint32_t length) {
+    const int room = in.BytesUntilLimit();
+    if (int(length) < 0 || (room >= 0 && int(length) > room)) Malformed("length past the input");
     if (!in.IncrementRecursionDepth()) Malformed("messages nested too deep");
     const auto limit = in.PushLimit(int(length));
     message.MergeFrom(in);
-    // The input ended before the record did.
+    // A stream input ended before the record did.
     if (in.BytesUntilLimit() != 0) Malformed("length past the input");
     in.PopLimit(limit);
     in.DecrementRecursionDepth();
 }
 
-CodedIn::Limit OpenEntry(CodedIn &in) {
-    std::uint32_t length;
-    ReadLength(in, length);
+CodedIn::Limit OpenEntry(CodedIn &in, std::uint32_t length) {
+    CheckLengthSlow(in, length);
     return in.PushLimit(int(length));
 }
 

@@ -5,15 +5,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/core/error.h"
-#include "engine/core/ordered_map.h"
 
 namespace google::protobuf {
 class Descriptor;
@@ -26,11 +27,41 @@ class CodedOutputStream;
 
 namespace protocol {
 
+namespace wire {
+struct Access;
+}
+
 using InputStream = google::protobuf::io::CodedInputStream;
 using OutputStream = google::protobuf::io::CodedOutputStream;
 
 /// Thrown when an absent value is put where the contract refuses one.
 [[noreturn]] void ThrowAbsent(const char *parameter);
+
+/// Thrown when code reads through a sub-message that is absent.
+[[noreturn]] void ThrowAbsentRead();
+
+/// What the getter of a sub-message field gives: the sub-message or nothing. Test it
+/// before use; `->` and `*` on an absent one throw rather than read a default.
+template <class T>
+class MessageRef {
+public:
+    MessageRef(T *message) : message_(message) {}
+    explicit operator bool() const { return message_ != nullptr; }
+    T *operator->() const {
+        if (!message_) ThrowAbsentRead();
+        return message_;
+    }
+    T &operator*() const { return *operator->(); }
+    T *get() const { return message_; }
+    bool operator==(std::nullptr_t) const { return message_ == nullptr; }
+    template <class U>
+    bool operator==(const MessageRef<U> &other) const {
+        return message_ == other.get();
+    }
+
+private:
+    T *message_;
+};
 
 /// The message interface shared by every generated class.
 class IMessage {
@@ -45,6 +76,17 @@ public:
     virtual void WriteTo(OutputStream &output) const = 0;
     virtual std::int32_t CalculateSize() const = 0;
     virtual const google::protobuf::Descriptor *GetDescriptor() const = 0;
+
+private:
+    friend struct wire::Access;
+    // One write walks the message twice: once to record the size of every sub-message in
+    // the order they are written, once to write with those sizes.
+    virtual std::size_t SizeWith(std::vector<std::uint32_t> &sizes) const = 0;
+    // The second walk writes into a buffer that holds the whole message.
+    virtual std::uint8_t *WriteWith(std::uint8_t *target, const std::uint32_t *&sizes) const = 0;
+    // Reads fields up to the stream position `end` (a record lying whole in the buffer),
+    // or, with -1, to the end of the input or of the current limit.
+    virtual void MergeFields(InputStream &input, int end) = 0;
 };
 
 /// The typed half of the interface: merge, compare and clone within one class.
@@ -106,7 +148,8 @@ public:
     bool Equals(const UnknownFields &other) const;
     std::int32_t GetHashCode() const;
     std::size_t CalculateSize() const;
-    void WriteTo(OutputStream &output) const;
+    /// Writes every field into a buffer of at least CalculateSize() bytes; gives the end.
+    std::uint8_t *WriteTo(std::uint8_t *target) const;
 
 private:
     std::vector<Field> fields_;
@@ -166,11 +209,136 @@ private:
     std::vector<std::unique_ptr<T>> items_;
 };
 
+/// A map that walks its entries in the order their keys were first put in. Message maps
+/// are mostly small: up to a few entries a scan beats hashing, and past that a flat
+/// open-addressing index of entry positions is kept beside the entries.
+template <class K, class V>
+class Map {
+public:
+    using value_type = std::pair<K, V>;
+    using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    Map() = default;
+    Map(std::initializer_list<value_type> items) {
+        for (auto &item : items) insert_or_assign(item.first, item.second);
+    }
+    Map(const Map &other) : entries_(other.entries_) { Reindex(); }
+    Map(Map &&) noexcept = default;
+    Map &operator=(const Map &other) {
+        if (this != &other) {
+            entries_ = other.entries_;
+            Reindex();
+        }
+        return *this;
+    }
+    Map &operator=(Map &&) noexcept = default;
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    void clear() {
+        entries_.clear();
+        slots_.clear();
+    }
+
+    bool contains(const K &key) const { return Find(key) != kNone; }
+    /// The value under the key, or nullptr.
+    V *get(const K &key) {
+        const std::size_t i = Find(key);
+        return i == kNone ? nullptr : &entries_[i].second;
+    }
+    const V *get(const K &key) const {
+        const std::size_t i = Find(key);
+        return i == kNone ? nullptr : &entries_[i].second;
+    }
+    const V &at(const K &key) const {
+        if (const V *v = get(key)) return *v;
+        throw eng::Error("Map: no such key");
+    }
+    V &at(const K &key) {
+        if (V *v = get(key)) return *v;
+        throw eng::Error("Map: no such key");
+    }
+    /// The value under the key; a new key goes to the end with a default value.
+    V &operator[](const K &key) {
+        const std::size_t i = Find(key);
+        if (i != kNone) return entries_[i].second;
+        return Append(key, V{});
+    }
+    /// A new key goes to the end; a present one keeps its place and takes the value.
+    void insert_or_assign(const K &key, V value) {
+        const std::size_t i = Find(key);
+        if (i != kNone)
+            entries_[i].second = std::move(value);
+        else
+            Append(key, std::move(value));
+    }
+    /// Removes the key, keeping the order of the rest. Returns how many were removed.
+    std::size_t erase(const K &key) {
+        const std::size_t i = Find(key);
+        if (i == kNone) return 0;
+        entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+        Reindex();
+        return 1;
+    }
+
+private:
+    static constexpr std::size_t kNone = std::size_t(-1);
+    static constexpr std::size_t kScanLimit = 12;
+
+    static std::size_t HashKey(const K &key) {
+        if constexpr (std::is_integral_v<K>)
+            return std::size_t((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32);
+        else
+            return std::hash<K>{}(key);
+    }
+    std::size_t Find(const K &key) const {
+        if (slots_.empty()) {
+            for (std::size_t i = 0; i < entries_.size(); ++i)
+                if (entries_[i].first == key) return i;
+            return kNone;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = HashKey(key) & mask;; s = (s + 1) & mask) {
+            const std::uint32_t slot = slots_[s];
+            if (slot == 0) return kNone;
+            if (entries_[slot - 1].first == key) return slot - 1;
+        }
+    }
+    void Place(std::size_t i) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t s = HashKey(entries_[i].first) & mask;
+        while (slots_[s] != 0) s = (s + 1) & mask;
+        slots_[s] = std::uint32_t(i + 1);
+    }
+    V &Append(const K &key, V value) {
+        entries_.emplace_back(key, std::move(value));
+        // Keep the index at most half full.
+        if (!slots_.empty() && entries_.size() * 2 <= slots_.size())
+            Place(entries_.size() - 1);
+        else if (entries_.size() > kScanLimit)
+            Reindex();
+        return entries_.back().second;
+    }
+    void Reindex() {
+        slots_.clear();
+        if (entries_.size() <= kScanLimit) return;
+        std::size_t capacity = 32;
+        while (capacity < entries_.size() * 4) capacity *= 2;
+        slots_.assign(capacity, 0);
+        for (std::size_t i = 0; i < entries_.size(); ++i) Place(i);
+    }
+
+    std::vector<value_type> entries_;
+    std::vector<std::uint32_t> slots_;  ///< Entry position + 1, or 0 for a free slot.
+};
+
 /// A map from keys to messages in insertion order. It refuses an absent value.
 template <class K, class V>
 class MessageMap {
 public:
-    using Entries = eng::OrderedMap<K, std::unique_ptr<V>>;
+    using Entries = Map<K, std::unique_ptr<V>>;
 
     MessageMap() = default;
     MessageMap(const MessageMap &other) {

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -25,30 +26,126 @@ constexpr std::uint32_t MakeTag(std::uint32_t number, std::uint32_t wireType) {
     return number << 3 | wireType;
 }
 
-constexpr std::size_t VarintSize(std::uint64_t value) {
-    std::size_t n = 1;
-    while (value >= 0x80) {
-        value >>= 7;
-        ++n;
-    }
-    return n;
+// The field helpers are a few instructions each; inlining them is what makes the generated
+// per-field calls as fast as hand-written code.
+#define PROTOCOL_HOT inline __attribute__((always_inline))
+
+PROTOCOL_HOT constexpr std::size_t VarintSize(std::uint64_t value) {
+    // Seven bits a byte: 1 byte up to 7 bits, 10 bytes for 64.
+    return (std::size_t(std::bit_width(value | 1)) * 9 + 64) / 64;
 }
-constexpr std::size_t TagSize(std::uint32_t tag) { return VarintSize(tag); }
+PROTOCOL_HOT constexpr std::size_t TagSize(std::uint32_t tag) { return VarintSize(tag); }
 
 [[noreturn]] void Malformed(const char *what);
 
-/// Reads a record's length and checks that the record fits where it stands.
-void ReadLength(CodedIn &in, std::uint32_t &length);
+/// Reaches the private read and write steps of the generated classes.
+struct Access {
+    template <class M>
+    static std::size_t SizeWith(const M &m, std::vector<std::uint32_t> &sizes) {
+        return m.SizeWith(sizes);
+    }
+    template <class M>
+    static std::uint8_t *WriteWith(const M &m, std::uint8_t *target, const std::uint32_t *&sizes) {
+        return m.WriteWith(target, sizes);
+    }
+    template <class M>
+    static void MergeFields(M &m, CodedIn &in, int end) {
+        m.MergeFields(in, end);
+    }
+};
+
+/// Checks a record length against the rest of the input when the buffer does not show it fits.
+void CheckLengthSlow(CodedIn &in, std::uint32_t length);
+
+/// Reads a record's length and checks that the record fits where it stands: it may not
+/// run past the record that holds it, or the stream would quietly cut it to the outer one.
+inline void ReadLength(CodedIn &in, std::uint32_t &length) {
+    if (!in.ReadVarint32(&length)) Malformed("truncated length");
+    const void *data;
+    int buffered;
+    // The buffer ends at the current limit, so a record inside it cannot run past anything.
+    in.GetDirectBufferPointerInline(&data, &buffered);
+    if (int(length) >= 0 && int(length) <= buffered) return;
+    CheckLengthSlow(in, length);
+}
+void ReadBytesSlow(CodedIn &in, std::uint32_t length, std::string &value);
+/// Replaces each invalid UTF-8 sequence with U+FFFD.
+void RepairUtf8(std::string &text);
+
+inline void ReadBytes(CodedIn &in, std::string &value) {
+    std::uint32_t length;
+    if (!in.ReadVarint32(&length)) Malformed("truncated length");
+    const void *data;
+    int buffered;
+    in.GetDirectBufferPointerInline(&data, &buffered);
+    if (int(length) < 0 || int(length) > buffered) return ReadBytesSlow(in, length, value);
+    value.assign(static_cast<const char *>(data), length);
+    in.Skip(int(length));
+}
 /// Text arrives as UTF-8; an invalid sequence becomes U+FFFD and never fails the read.
-void ReadText(CodedIn &in, std::string &value);
-void ReadBytes(CodedIn &in, std::string &value);
+inline void ReadText(CodedIn &in, std::string &value) {
+    ReadBytes(in, value);
+    RepairUtf8(value);
+}
+
+void ReadNestedSlow(CodedIn &in, IMessage &message, std::uint32_t length);
+
+/// At the head of a field loop: true once a record read without a stream limit has been
+/// read to its end position; reading past that position is malformed.
+inline bool AtRecordEnd(CodedIn &in, int end) {
+    if (end < 0) return false;
+    const int position = in.CurrentPosition();
+    if (position < end) return false;
+    if (position > end) Malformed("a value runs past the end of its record");
+    return true;
+}
+
+/// The end position of a record of `length` bytes when it lies whole in the stream's
+/// buffer (which ends at the current limit, so the record cannot run past anything),
+/// else -1: such records are read under a stream limit.
+inline int BufferedRecordEnd(CodedIn &in, std::uint32_t length) {
+    const void *data;
+    int buffered;
+    in.GetDirectBufferPointerInline(&data, &buffered);
+    if (int(length) < 0 || int(length) > buffered) return -1;
+    return in.CurrentPosition() + int(length);
+}
 
 /// Reads one length-delimited record into a message, within the nesting limit.
-void ReadNested(CodedIn &in, IMessage &message);
+template <class M>
+inline void ReadNested(CodedIn &in, M &message) {
+    std::uint32_t length;
+    if (!in.ReadVarint32(&length)) Malformed("truncated length");
+    const int end = BufferedRecordEnd(in, length);
+    if (end < 0) return ReadNestedSlow(in, message, length);
+    if (!in.IncrementRecursionDepth()) Malformed("messages nested too deep");
+    Access::MergeFields(message, in, end);
+    in.DecrementRecursionDepth();
+}
+
+/// The next tag, or 0 at the end of the input or of the current limit. One- and two-byte
+/// tags (every field number of the schemas) are decoded straight from the buffer.
+inline std::uint32_t NextTag(CodedIn &in) {
+    const void *data;
+    int size;
+    in.GetDirectBufferPointerInline(&data, &size);
+    const auto *p = static_cast<const std::uint8_t *>(data);
+    if (size >= 1 && p[0] < 0x80) {
+        in.Skip(1);
+        return p[0];
+    }
+    if (size >= 2 && p[1] < 0x80) {
+        in.Skip(2);
+        return std::uint32_t(p[0] & 0x7f) | std::uint32_t(p[1]) << 7;
+    }
+    return in.ReadTag();
+}
 
 /// The end of a field loop: tag 0 is the end only when the input or its limit ends there.
-inline void CheckEnd(CodedIn &in) {
-    if (!in.ConsumedEntireMessage()) Malformed("invalid tag (field number 0 or a broken varint)");
+inline void CheckEnd(CodedIn &in, int recordEnd = -1) {
+    // Inside a record read to a known end, only that end ends it.
+    if (recordEnd >= 0 || !in.ConsumedEntireMessage())
+        Malformed("invalid tag (field number 0 or a broken varint)");
 }
 
 inline void ReadUnknown(CodedIn &in, std::uint32_t tag, std::unique_ptr<UnknownFields> &set) {
@@ -77,39 +174,73 @@ constexpr std::uint32_t WireTypeOf() {
         return kVarint;
 }
 
-inline std::size_t ValueSize(std::int32_t v) { return VarintSize(std::uint64_t(std::int64_t(v))); }
-inline std::size_t ValueSize(std::int64_t v) { return VarintSize(std::uint64_t(v)); }
-inline std::size_t ValueSize(bool) { return 1; }
-inline std::size_t ValueSize(float) { return 4; }
-inline std::size_t ValueSize(double) { return 8; }
-inline std::size_t ValueSize(const std::string &v) { return VarintSize(v.size()) + v.size(); }
+PROTOCOL_HOT std::size_t ValueSize(std::int32_t v) { return VarintSize(std::uint64_t(std::int64_t(v))); }
+PROTOCOL_HOT std::size_t ValueSize(std::int64_t v) { return VarintSize(std::uint64_t(v)); }
+PROTOCOL_HOT std::size_t ValueSize(bool) { return 1; }
+PROTOCOL_HOT std::size_t ValueSize(float) { return 4; }
+PROTOCOL_HOT std::size_t ValueSize(double) { return 8; }
+PROTOCOL_HOT std::size_t ValueSize(const std::string &v) { return VarintSize(v.size()) + v.size(); }
 
+// Writers into a buffer that holds the whole message; each gives the end of what it wrote.
+PROTOCOL_HOT std::uint8_t *WriteVarint(std::uint8_t *p, std::uint64_t v) {
+    while (v >= 0x80) {
+        *p++ = std::uint8_t(v | 0x80);
+        v >>= 7;
+    }
+    *p++ = std::uint8_t(v);
+    return p;
+}
+PROTOCOL_HOT std::uint8_t *WriteTag(std::uint8_t *p, std::uint32_t tag) { return WriteVarint(p, tag); }
+PROTOCOL_HOT std::uint8_t *WriteLength(std::uint8_t *p, std::size_t n) { return WriteVarint(p, n); }
 // A negative int32 is sign-extended to ten bytes, never zig-zagged.
-inline void WriteValue(CodedOut &out, std::int32_t v) { out.WriteVarint64(std::uint64_t(std::int64_t(v))); }
-inline void WriteValue(CodedOut &out, std::int64_t v) { out.WriteVarint64(std::uint64_t(v)); }
-inline void WriteValue(CodedOut &out, bool v) { out.WriteVarint32(v ? 1 : 0); }
-inline void WriteValue(CodedOut &out, float v) { out.WriteLittleEndian32(std::bit_cast<std::uint32_t>(v)); }
-inline void WriteValue(CodedOut &out, double v) { out.WriteLittleEndian64(std::bit_cast<std::uint64_t>(v)); }
-inline void WriteValue(CodedOut &out, const std::string &v) {
-    out.WriteVarint32(std::uint32_t(v.size()));
-    out.WriteRaw(v.data(), int(v.size()));
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, std::int32_t v) {
+    return WriteVarint(p, std::uint64_t(std::int64_t(v)));
+}
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, std::int64_t v) {
+    return WriteVarint(p, std::uint64_t(v));
+}
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, bool v) {
+    *p = v ? 1 : 0;
+    return p + 1;
+}
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, float v) {
+    return CodedOut::WriteLittleEndian32ToArray(std::bit_cast<std::uint32_t>(v), p);
+}
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, double v) {
+    return CodedOut::WriteLittleEndian64ToArray(std::bit_cast<std::uint64_t>(v), p);
+}
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, const std::string &v) {
+    p = WriteLength(p, v.size());
+    std::memcpy(p, v.data(), v.size());
+    return p + v.size();
 }
 
-inline void ReadValue(CodedIn &in, std::int32_t &v) {
-    std::uint64_t raw;
-    if (!in.ReadVarint64(&raw)) Malformed("truncated varint");
-    v = std::int32_t(std::uint32_t(raw));
+/// A varint of up to ten bytes, decoded straight from the stream's buffer when it lies there whole.
+inline std::uint64_t ReadVarint(CodedIn &in) {
+    const void *data;
+    int size;
+    in.GetDirectBufferPointerInline(&data, &size);
+    const auto *p = static_cast<const std::uint8_t *>(data);
+    if (size >= 10 || (size > 0 && p[size - 1] < 0x80)) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 10 && i < size; ++i) {
+            const std::uint64_t byte = p[i];
+            value |= (byte & 0x7f) << (7 * i);
+            if (byte < 0x80) {
+                in.Skip(i + 1);
+                return value;
+            }
+        }
+        Malformed("varint over ten bytes");
+    }
+    std::uint64_t value;
+    if (!in.ReadVarint64(&value)) Malformed("truncated varint");
+    return value;
 }
-inline void ReadValue(CodedIn &in, std::int64_t &v) {
-    std::uint64_t raw;
-    if (!in.ReadVarint64(&raw)) Malformed("truncated varint");
-    v = std::int64_t(raw);
-}
-inline void ReadValue(CodedIn &in, bool &v) {
-    std::uint64_t raw;
-    if (!in.ReadVarint64(&raw)) Malformed("truncated varint");
-    v = raw != 0;
-}
+
+inline void ReadValue(CodedIn &in, std::int32_t &v) { v = std::int32_t(std::uint32_t(ReadVarint(in))); }
+inline void ReadValue(CodedIn &in, std::int64_t &v) { v = std::int64_t(ReadVarint(in)); }
+inline void ReadValue(CodedIn &in, bool &v) { v = ReadVarint(in) != 0; }
 inline void ReadValue(CodedIn &in, float &v) {
     std::uint32_t raw;
     if (!in.ReadLittleEndian32(&raw)) Malformed("truncated fixed32");
@@ -149,14 +280,13 @@ std::uint32_t HashOf(const std::unique_ptr<M> &v) {
 // ---- Singular scalar and text fields ----
 
 template <class T>
-inline std::size_t FieldSize(std::size_t tagSize, const T &v) {
+PROTOCOL_HOT std::size_t FieldSize(std::size_t tagSize, const T &v) {
     return IsSet(v) ? tagSize + ValueSize(v) : 0;
 }
 template <class T>
-inline void WriteField(CodedOut &out, std::uint32_t tag, const T &v) {
-    if (!IsSet(v)) return;
-    out.WriteTag(tag);
-    WriteValue(out, v);
+PROTOCOL_HOT std::uint8_t *WriteField(std::uint8_t *p, std::uint32_t tag, const T &v) {
+    if (!IsSet(v)) return p;
+    return WriteValue(WriteTag(p, tag), v);
 }
 template <class T>
 inline void MergeField(T &to, const T &from) {
@@ -178,13 +308,6 @@ inline std::size_t FieldSize(std::size_t tagSize, const std::unique_ptr<M> &m) {
     if (!m) return 0;
     const std::size_t size = std::size_t(m->CalculateSize());
     return tagSize + VarintSize(size) + size;
-}
-template <class M>
-inline void WriteField(CodedOut &out, std::uint32_t tag, const std::unique_ptr<M> &m) {
-    if (!m) return;
-    out.WriteTag(tag);
-    out.WriteVarint32(std::uint32_t(m->CalculateSize()));
-    m->WriteTo(out);
 }
 template <class M>
 inline void ReadField(CodedIn &in, std::unique_ptr<M> &m) {
@@ -226,11 +349,11 @@ inline std::size_t FieldSize(std::size_t tagSize, const std::vector<T> &list) {
     return tagSize + VarintSize(data) + data;
 }
 template <class T>
-inline void WriteField(CodedOut &out, std::uint32_t tag, const std::vector<T> &list) {
-    if (list.empty()) return;
-    out.WriteTag(tag);
-    out.WriteVarint32(std::uint32_t(PackedDataSize(list)));
-    for (T v : list) WriteValue(out, v);
+inline std::uint8_t *WriteField(std::uint8_t *p, std::uint32_t tag, const std::vector<T> &list) {
+    if (list.empty()) return p;
+    p = WriteLength(WriteTag(p, tag), PackedDataSize(list));
+    for (T v : list) p = WriteValue(p, v);
+    return p;
 }
 /// One record of values; the list grows value by value, never by the record's length.
 template <class T>
@@ -280,14 +403,6 @@ inline std::size_t FieldSize(std::size_t tagSize, const MessageList<M> &list) {
     return total;
 }
 template <class M>
-inline void WriteField(CodedOut &out, std::uint32_t tag, const MessageList<M> &list) {
-    for (const M &m : list) {
-        out.WriteTag(tag);
-        out.WriteVarint32(std::uint32_t(m.CalculateSize()));
-        m.WriteTo(out);
-    }
-}
-template <class M>
 inline void ReadField(CodedIn &in, MessageList<M> &list) {
     ReadNested(in, list.Add());
 }
@@ -315,120 +430,88 @@ template <class K>
 inline constexpr std::uint32_t kKeyTag = MakeTag(1, WireTypeOf<K>());
 template <class V>
 inline constexpr std::uint32_t kValueTag = MakeTag(2, WireTypeOf<V>());
-template <class M>
-inline constexpr std::uint32_t kMessageValueTag = MakeTag(2, kLengthDelimited);
-
+// A message value counts whole even when empty: it is always written.
 template <class K, class V>
 inline std::size_t EntrySize(const K &key, const V &value) {
     return FieldSize(1, key) + FieldSize(1, value);
 }
-template <class K, class V>
-inline std::size_t EntrySize(const K &key, const std::unique_ptr<V> &value) {
-    const std::size_t size = std::size_t(value->CalculateSize());
-    return FieldSize(1, key) + 1 + VarintSize(size) + size;
-}
-
-template <class K, class V>
-inline std::size_t FieldSize(std::size_t tagSize, const eng::OrderedMap<K, V> &map) {
+template <class Entries>
+inline std::size_t EntriesSize(std::size_t tagSize, const Entries &map) {
     std::size_t total = 0;
     for (auto &[key, value] : map) {
         const std::size_t entry = EntrySize(key, value);
         total += tagSize + VarintSize(entry) + entry;
     }
     return total;
+}
+template <class K, class V>
+inline std::size_t FieldSize(std::size_t tagSize, const Map<K, V> &map) {
+    return EntriesSize(tagSize, map);
 }
 template <class K, class V>
 inline std::size_t FieldSize(std::size_t tagSize, const MessageMap<K, V> &map) {
-    std::size_t total = 0;
-    for (auto &[key, value] : map) {
-        const std::size_t entry = EntrySize(key, value);
-        total += tagSize + VarintSize(entry) + entry;
-    }
-    return total;
+    return EntriesSize(tagSize, map);
 }
 
 template <class K, class V>
-inline void WriteEntry(CodedOut &out, const K &key, const V &value) {
-    out.WriteVarint32(std::uint32_t(EntrySize(key, value)));
-    WriteField(out, kKeyTag<K>, key);
-    WriteField(out, kValueTag<V>, value);
-}
-// A message value is always written, even when empty.
-template <class K, class V>
-inline void WriteEntry(CodedOut &out, const K &key, const std::unique_ptr<V> &value) {
-    const std::uint32_t size = std::uint32_t(value->CalculateSize());
-    out.WriteVarint32(std::uint32_t(FieldSize(1, key) + 1 + VarintSize(size) + size));
-    WriteField(out, kKeyTag<K>, key);
-    out.WriteTag(MakeTag(2, kLengthDelimited));
-    out.WriteVarint32(size);
-    value->WriteTo(out);
-}
-template <class K, class V>
-inline void WriteField(CodedOut &out, std::uint32_t tag, const eng::OrderedMap<K, V> &map) {
+inline std::uint8_t *WriteField(std::uint8_t *p, std::uint32_t tag, const Map<K, V> &map) {
     for (auto &[key, value] : map) {
-        out.WriteTag(tag);
-        WriteEntry(out, key, value);
+        p = WriteLength(WriteTag(p, tag), EntrySize(key, value));
+        p = WriteField(p, kKeyTag<K>, key);
+        p = WriteField(p, kValueTag<V>, value);
     }
-}
-template <class K, class V>
-inline void WriteField(CodedOut &out, std::uint32_t tag, const MessageMap<K, V> &map) {
-    for (auto &[key, value] : map) {
-        out.WriteTag(tag);
-        WriteEntry(out, key, value);
-    }
+    return p;
 }
 
 /// Opens an entry record; the caller reads its fields and closes it.
-CodedIn::Limit OpenEntry(CodedIn &in);
+CodedIn::Limit OpenEntry(CodedIn &in, std::uint32_t length);
 void CloseEntry(CodedIn &in, CodedIn::Limit limit);
 /// Skips a field inside an entry that is neither its key nor its value.
 void SkipEntryField(CodedIn &in, std::uint32_t tag);
 
-template <class K, class V>
-void ReadField(CodedIn &in, eng::OrderedMap<K, V> &map) {
-    K key{};
-    V value{};
-    const auto limit = OpenEntry(in);
+/// Reads the fields of one map entry into `key` and `value` through `readValue`.
+template <class K, class ReadValueFn>
+void ReadEntry(CodedIn &in, K &key, std::uint32_t valueTag, ReadValueFn readValue) {
+    std::uint32_t length;
+    if (!in.ReadVarint32(&length)) Malformed("truncated length");
+    const int end = BufferedRecordEnd(in, length);
+    CodedIn::Limit limit{};
+    if (end < 0) limit = OpenEntry(in, length);
     for (;;) {
-        const std::uint32_t tag = in.ReadTag();
+        if (AtRecordEnd(in, end)) break;
+        const std::uint32_t tag = NextTag(in);
         if (tag == 0) {
+            if (end >= 0) Malformed("field number 0");
             CheckEnd(in);
             break;
         }
         if (tag == kKeyTag<K>)
             ReadValue(in, key);
-        else if (tag == kValueTag<V>)
-            ReadValue(in, value);
+        else if (tag == valueTag)
+            readValue();
         else
             SkipEntryField(in, tag);
     }
-    CloseEntry(in, limit);
+    if (end < 0) CloseEntry(in, limit);
+}
+
+template <class K, class V>
+void ReadField(CodedIn &in, Map<K, V> &map) {
+    K key{};
+    V value{};
+    ReadEntry(in, key, kValueTag<V>, [&] { ReadValue(in, value); });
     map.insert_or_assign(key, value);
 }
 template <class K, class V>
 void ReadField(CodedIn &in, MessageMap<K, V> &map) {
     K key{};
     auto value = std::make_unique<V>();
-    const auto limit = OpenEntry(in);
-    for (;;) {
-        const std::uint32_t tag = in.ReadTag();
-        if (tag == 0) {
-            CheckEnd(in);
-            break;
-        }
-        if (tag == kKeyTag<K>)
-            ReadValue(in, key);
-        else if (tag == MakeTag(2, kLengthDelimited))
-            ReadNested(in, *value);
-        else
-            SkipEntryField(in, tag);
-    }
-    CloseEntry(in, limit);
+    ReadEntry(in, key, MakeTag(2, kLengthDelimited), [&] { ReadNested(in, *value); });
     map.Set(key, std::move(value));
 }
 
 template <class K, class V>
-inline void MergeField(eng::OrderedMap<K, V> &to, const eng::OrderedMap<K, V> &from) {
+inline void MergeField(Map<K, V> &to, const Map<K, V> &from) {
     for (auto &[key, value] : from) to.insert_or_assign(key, value);
 }
 template <class K, class V>
@@ -438,7 +521,7 @@ inline void MergeField(MessageMap<K, V> &to, const MessageMap<K, V> &from) {
 
 // Order does not matter: every key of one is in the other with an equal value.
 template <class K, class V>
-inline bool FieldEquals(const eng::OrderedMap<K, V> &a, const eng::OrderedMap<K, V> &b) {
+inline bool FieldEquals(const Map<K, V> &a, const Map<K, V> &b) {
     if (a.size() != b.size()) return false;
     for (auto &[key, value] : a) {
         const V *other = b.get(key);
@@ -456,7 +539,7 @@ inline bool FieldEquals(const MessageMap<K, V> &a, const MessageMap<K, V> &b) {
     return true;
 }
 template <class K, class V>
-inline void HashField(std::uint32_t &h, const eng::OrderedMap<K, V> &map) {
+inline void HashField(std::uint32_t &h, const Map<K, V> &map) {
     std::uint32_t mh = 0;
     for (auto &[key, value] : map) mh ^= HashOf(key) * 31 + HashOf(value);
     h ^= mh;
@@ -468,13 +551,110 @@ inline void HashField(std::uint32_t &h, const MessageMap<K, V> &map) {
     h ^= mh;
 }
 
+// ---- Writing with recorded sizes: each sub-message's size is taken once per write ----
+
+/// The size list of one write, reused by the thread while no other write holds it.
+class SizeBuffer {
+public:
+    SizeBuffer();
+    ~SizeBuffer();
+    SizeBuffer(const SizeBuffer &) = delete;
+    SizeBuffer &operator=(const SizeBuffer &) = delete;
+    std::vector<std::uint32_t> &sizes() { return *sizes_; }
+
+private:
+    std::vector<std::uint32_t> own_;
+    std::vector<std::uint32_t> *sizes_;
+    bool borrowed_ = false;
+};
+
+/// Records a sub-message's size before those of its own sub-messages, as writing meets them.
+template <class M>
+inline std::size_t RecordSize(std::vector<std::uint32_t> &sizes, const M &m) {
+    const std::size_t slot = sizes.size();
+    sizes.push_back(0);
+    const std::size_t size = Access::SizeWith(m, sizes);
+    sizes[slot] = std::uint32_t(size);
+    return size;
+}
+template <class M>
+inline std::uint8_t *WriteRecorded(std::uint8_t *p, const std::uint32_t *&sizes, const M &m) {
+    p = WriteLength(p, *sizes++);
+    return Access::WriteWith(m, p, sizes);
+}
+
+template <class T>
+inline std::size_t FieldSizeWith(std::vector<std::uint32_t> &, std::size_t tagSize, const T &v) {
+    return FieldSize(tagSize, v);
+}
+template <class T>
+inline std::uint8_t *WriteFieldWith(std::uint8_t *p, const std::uint32_t *&, std::uint32_t tag, const T &v) {
+    return WriteField(p, tag, v);
+}
+template <class M>
+inline std::size_t FieldSizeWith(std::vector<std::uint32_t> &sizes, std::size_t tagSize,
+                                 const std::unique_ptr<M> &m) {
+    if (!m) return 0;
+    const std::size_t size = RecordSize(sizes, *m);
+    return tagSize + VarintSize(size) + size;
+}
+template <class M>
+inline std::uint8_t *WriteFieldWith(std::uint8_t *p, const std::uint32_t *&sizes, std::uint32_t tag,
+                                    const std::unique_ptr<M> &m) {
+    if (!m) return p;
+    return WriteRecorded(WriteTag(p, tag), sizes, *m);
+}
+template <class M>
+inline std::size_t FieldSizeWith(std::vector<std::uint32_t> &sizes, std::size_t tagSize,
+                                 const MessageList<M> &list) {
+    std::size_t total = 0;
+    for (const M &m : list) {
+        const std::size_t size = RecordSize(sizes, m);
+        total += tagSize + VarintSize(size) + size;
+    }
+    return total;
+}
+template <class M>
+inline std::uint8_t *WriteFieldWith(std::uint8_t *p, const std::uint32_t *&sizes, std::uint32_t tag,
+                                    const MessageList<M> &list) {
+    for (const M &m : list) p = WriteRecorded(WriteTag(p, tag), sizes, m);
+    return p;
+}
+// A message value is always written, even when empty.
+template <class K, class V>
+inline std::size_t FieldSizeWith(std::vector<std::uint32_t> &sizes, std::size_t tagSize,
+                                 const MessageMap<K, V> &map) {
+    std::size_t total = 0;
+    for (auto &[key, value] : map) {
+        const std::size_t size = RecordSize(sizes, *value);
+        const std::size_t entry = FieldSize(1, key) + 1 + VarintSize(size) + size;
+        total += tagSize + VarintSize(entry) + entry;
+    }
+    return total;
+}
+template <class K, class V>
+inline std::uint8_t *WriteFieldWith(std::uint8_t *p, const std::uint32_t *&sizes, std::uint32_t tag,
+                                    const MessageMap<K, V> &map) {
+    for (auto &[key, value] : map) {
+        const std::uint32_t size = *sizes;
+        p = WriteLength(WriteTag(p, tag), FieldSize(1, key) + 1 + VarintSize(size) + size);
+        p = WriteField(p, kKeyTag<K>, key);
+        p = WriteRecorded(WriteTag(p, MakeTag(2, kLengthDelimited)), sizes, *value);
+    }
+    return p;
+}
+
+/// Writes the whole message into the stream: sizes first, then the bytes, straight into
+/// the stream's buffer when it has room for all of them.
+void WriteWhole(CodedOut &out, const IMessage &m);
+
 // ---- The unknown-field set: absent until the first unknown field ----
 
 inline std::size_t UnknownSize(const std::unique_ptr<UnknownFields> &set) {
     return set ? set->CalculateSize() : 0;
 }
-inline void WriteUnknown(CodedOut &out, const std::unique_ptr<UnknownFields> &set) {
-    if (set) set->WriteTo(out);
+inline std::uint8_t *WriteUnknown(std::uint8_t *p, const std::unique_ptr<UnknownFields> &set) {
+    return set ? set->WriteTo(p) : p;
 }
 inline void MergeUnknown(std::unique_ptr<UnknownFields> &to, const std::unique_ptr<UnknownFields> &from) {
     if (!from) return;

@@ -16,9 +16,9 @@ TEST(GameUtil, AnglesNumbersAndRanges) {
     EXPECT_FALSE(GameUtil::IsInRange({0, 0, 0}, {1, 0, 0}, 10)) << "range is in tenths, strictly inside";
     EXPECT_TRUE(GameUtil::IsInRange({0, 0, 0}, {1, 0, 0}, 11));
     CommonUtility::Vec2 a(0, 0), b(3, 4);
-    EXPECT_FLOAT_EQ(GameUtil::Dis(&a, &b), 5) << "GameUtil's Dis takes the root";
-    EXPECT_FLOAT_EQ(GameUtil::DisPower(&a, &b), 25);
-    EXPECT_FLOAT_EQ(GameUtil::Dis(&a, nullptr), 0);
+    EXPECT_FLOAT_EQ(GameUtil::Dis(a, b), 5) << "GameUtil's Dis takes the root";
+    EXPECT_FLOAT_EQ(GameUtil::DisPower(a, b), 25);
+    EXPECT_FLOAT_EQ(GameUtil::Dis(a, std::nullopt), 0);
     std::vector<eng::Vec2> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     EXPECT_TRUE(GameUtil::IsPointInPolygon(eng::Vec2(0.5f, 0.5f), square));
     EXPECT_FALSE(GameUtil::IsPointInPolygon(CommonUtility::Vec2(2, 0.5f), square));
@@ -89,7 +89,7 @@ struct Scripts : CorePorts::ScriptPort {
 
 TEST(GameUtil, ReachesScriptsAndThePhone) {
     auto scripts = std::make_shared<Scripts>();
-    CorePorts::Install({scripts, nullptr, nullptr});
+    CorePorts::Installed().script = scripts;
     GameUtil::ShowErrorCodeTips(1042);
     ASSERT_EQ(scripts->calls.size(), 1u);
     EXPECT_EQ(scripts->calls[0].first, "ErrorCodeUtil.ShowTipsByErrorCode");

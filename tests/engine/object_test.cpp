@@ -233,6 +233,34 @@ TEST(Layers, ByNameAndMinusOneWhenUnknown) {
     EXPECT_EQ(eng::Layers::GetMask({"Default", "Actor", "Nope"}), 1 | (1 << 9));
 }
 
+/// Notes pause and resume.
+class PauseWatcher : public eng::Behaviour {
+protected:
+    void OnApplicationPause(bool paused) override {
+        Journal().push_back(name() + (paused ? ":pause" : ":resume"));
+    }
+};
+
+using ApplicationEvents = EngineTest;
+
+TEST_F(ApplicationEvents, PauseResumeAndLowMemoryReachActiveListeners) {
+    eng::Object::Create("awake")->AddComponent<PauseWatcher>();
+    auto sleeping = eng::Object::Create("sleeping");
+    sleeping->AddComponent<PauseWatcher>();
+    sleeping->SetActive(false);
+    eng::Application::Pause(true);
+    eng::Application::Pause(true);
+    eng::Application::Pause(false);
+    EXPECT_EQ(Take(), "awake:pause awake:resume");
+    int low = 0;
+    eng::Callback<void()> listener([&low] { ++low; });
+    eng::Application::AddLowMemory(listener);
+    eng::Application::LowMemory();
+    eng::Application::RemoveLowMemory(listener);
+    eng::Application::LowMemory();
+    EXPECT_EQ(low, 1);
+}
+
 using ApplicationQuit = EngineTest;
 
 TEST_F(ApplicationQuit, SendsQuitThenDisablesAndDestroysEverything) {

@@ -62,6 +62,26 @@ public:
         co_await eng::NextFrame();
         Note("never");
     }
+    eng::Routine DestroysItsObject() {
+        co_await eng::NextFrame();
+        Note("destroying");
+        eng::Object::DestroyImmediate(object());
+        Note("still running");
+        co_await eng::NextFrame();
+        Note("never");
+    }
+    eng::Routine Quick() {
+        Note("quick");
+        co_return;
+    }
+    eng::Routine StartsOthers() {
+        auto child = Child();
+        co_await child;
+        StartRoutine(Quick());
+        auto quick = Quick();
+        co_await quick;
+        Note("starter-done");
+    }
     eng::Routine Throws() {
         co_await eng::NextFrame();
         throw eng::Error("routine broke");
@@ -131,6 +151,24 @@ TEST_F(Routines, StopOneAllOrByDeactivationAndDieWithTheirOwner) {
     EXPECT_EQ(eng::routines::Count(), 1);
     eng::Object::Destroy(object);
     Frames(1);
+    EXPECT_EQ(eng::routines::Count(), 0);
+}
+
+TEST_F(Routines, StartAndAwaitOthersThatEndAtOnce) {
+    auto runner = eng::Object::Create("r")->AddComponent<Runner>();
+    runner->StartRoutine(runner->StartsOthers());
+    Frames(2);
+    EXPECT_EQ(Take(), "child@0 child-done@1 quick@1 quick@1 starter-done@1");
+    EXPECT_EQ(eng::routines::Count(), 0);
+}
+
+TEST_F(Routines, MayDestroyTheirOwnObject) {
+    auto object = eng::Object::Create("r");
+    auto runner = object->AddComponent<Runner>();
+    runner->StartRoutine(runner->DestroysItsObject());
+    Frames(3);
+    EXPECT_EQ(Take(), "destroying@1 still running@1");
+    EXPECT_FALSE(object);
     EXPECT_EQ(eng::routines::Count(), 0);
 }
 

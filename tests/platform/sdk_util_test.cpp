@@ -17,7 +17,7 @@ constexpr const char *kSdk = BrenicSDKUtil::kSdkClass;
 class SdkTest : public platform_test::PlatformTest {
 protected:
     SDKUtil &sdk = SDKUtil::Inst();
-    void Callback(const std::string &text) { BrenicSDKUtil::OnSDKActionResult(text); }
+    void Callback(const std::string &text) { BrenicSDKUtil::HandleResult(text); }
     void InWorld() {
         player->actor = PlatformPorts::PlayerPort::ActorInfo{90001, "Hero", 42, 3, 1};
         server->item = PlatformPorts::ServerPort::ServerItem{7, "Seven", "https://pay.example/notify"};
@@ -77,7 +77,7 @@ TEST_F(SdkTest, PreInitReadsTheLogSwitchAndWaitsForCodeTwo) {
     eng::Preferences::Shared().SetInt("SDKLogEnable", 1);
     phone->SetAnswers(kSdk, "sdkPreInit",
                       {{{BrenicSDKUtil::kObjectName, "OnSDKActionResult", R"({"code":2})"}, 1}});
-    phone->SetReceiver([](const eng::DeviceMessage &m) { BrenicSDKUtil::OnSDKActionResult(m.text); });
+    phone->SetReceiver([](const eng::DeviceMessage &m) { BrenicSDKUtil::HandleResult(m.text); });
     int finished = 0;
     sdk.SDKPreInit([&] { ++finished; });
     EXPECT_TRUE(sdk.sdkLogEnable);

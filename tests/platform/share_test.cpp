@@ -49,9 +49,9 @@ TEST_F(Share, SharedImageIsAPngOfTheAskedSize) {
     stbi_image_free(pixels);
 
     EXPECT_EQ(finished, 0);
-    BrenicSDKUtil::OnSDKActionResult(R"({"code":60})");
+    BrenicSDKUtil::HandleResult(R"({"code":60})");
     EXPECT_EQ(finished, 1);
-    BrenicSDKUtil::OnSDKActionResult(R"({"code":60})");
+    BrenicSDKUtil::HandleResult(R"({"code":60})");
     EXPECT_EQ(finished, 1) << "the callback runs once";
 }
 
@@ -59,7 +59,7 @@ TEST_F(Share, FailureKeepsTheCallbackAndANewShareReplacesIt) {
     Events events{"FLOATING_TIPS"};
     int first = 0, second = 0;
     ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, [&] { ++first; });
-    BrenicSDKUtil::OnSDKActionResult(R"({"code":61})");
+    BrenicSDKUtil::HandleResult(R"({"code":61})");
     EXPECT_EQ(events.seen.at(0).second.AsText(), "share_failed");
     ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, [&] { ++second; });
     ShareUtil::OnShareSuccess("");

@@ -2,12 +2,16 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
 
+#include "protocol/dungeon_request.h"
+#include "protocol/dungeon_response.h"
 #include "protocol/error_code.h"
 #include "protocol/login_request.h"
 #include "protocol/login_response.h"
@@ -434,11 +438,15 @@ TEST(MessageContract, RefusesAbsentValuesAndKeepsTheOld) {
     EXPECT_TRUE(team.UnitList().empty());
     EXPECT_TRUE(rewards.RewardList().empty());
 
-    // Setting a sub-message to nothing clears it.
+    // Setting a sub-message to nothing clears it, and reading through it then throws.
     M::MsgBattleRecord record;
     record.Hp(std::make_unique<M::HPInfo>());
     record.Hp(nullptr);
     EXPECT_EQ(WireHex(record), "");
+    EXPECT_FALSE(record.Hp());
+    EXPECT_THROW(record.Hp()->Hp(), eng::Error);
+    const M::MsgBattleRecord &view = record;
+    EXPECT_THROW((*view.HeroInfo()).Level(), eng::Error);
 }
 
 TEST(MessageContract, InvalidTextDoesNotFailTheParse) {
@@ -532,6 +540,8 @@ TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
         {Message::LoginResponseReflection::Descriptor(), 2312},
         {Message::TitleRequestReflection::Descriptor(), 105},
         {Message::TitleResponseReflection::Descriptor(), 391},
+        {Message::DungeonRequestReflection::Descriptor(), 798},
+        {Message::DungeonResponseReflection::Descriptor(), 5885},
     };
     for (auto &c : cases) {
         google::protobuf::FileDescriptorProto proto;
@@ -541,6 +551,76 @@ TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
     EXPECT_EQ(Message::Model::ShareModelReflection::Descriptor()->message_type_count(), 188);
     EXPECT_EQ(Message::LoginRequestReflection::Descriptor()->dependency(0),
               Message::Model::ShareModelReflection::Descriptor());
+}
+
+}  // namespace
+
+namespace {
+
+// Large maps keep an index beside their entries; order and lookups must not depend on it.
+TEST(MessageContract, LargeMapsKeepOrderThroughMergeCopyAndRemoval) {
+    Message::Model::HeroInfo hero, more;
+    for (int key = 0; key < 100; ++key) hero.SkillList()[key * 7 - 300] = key;
+    for (int key = 50; key < 150; ++key) more.SkillList()[key * 7 - 300] = -key;
+    hero.MergeFrom(&more);
+    ASSERT_EQ(hero.SkillList().size(), 150u);
+    int position = 0;
+    for (auto &[key, value] : hero.SkillList()) {
+        EXPECT_EQ(key, position * 7 - 300);
+        EXPECT_EQ(value, position < 50 ? position : -position);
+        ++position;
+    }
+    auto copy = hero.Clone();
+    EXPECT_EQ(copy->SkillList().erase(-300), 1u);
+    EXPECT_EQ(copy->SkillList().erase(-300), 0u);
+    EXPECT_EQ(copy->SkillList().begin()->first, -293);
+    EXPECT_EQ(copy->SkillList().at(7 * 149 - 300), -149);
+    EXPECT_FALSE(copy->SkillList().contains(-300));
+    EXPECT_TRUE(hero.SkillList().contains(-300));
+
+    Message::Model::TeamInfo team;
+    for (int i = 0; i < 40; ++i) team.UnitList()["unit" + std::to_string(i)].InstanceId(i);
+    auto parsed = Message::Model::TeamInfo::Parser.ParseFrom(protocol::ToBytes(team));
+    ASSERT_TRUE(parsed->Equals(&team));
+    EXPECT_EQ(parsed->UnitList().Get("unit39")->InstanceId(), 39);
+    EXPECT_EQ(std::prev(parsed->UnitList().end())->first, "unit39");
+}
+
+// Writing into a stream gives the same bytes whether or not its buffer holds them whole.
+TEST(MessageContract, WritesTheSameBytesIntoAnyStream) {
+    Message::Model::UnitInfo unit;
+    unit.InstanceId(-5);
+    unit.Name("名字");
+    unit.Model(std::make_unique<Message::Model::ModelInfo>());
+    unit.Model()->BodyId(300);
+    const std::string expected = protocol::ToBytes(unit);
+    for (int block : {1, 3, 1024}) {
+        std::string out(expected.size(), '\0');
+        {
+            google::protobuf::io::ArrayOutputStream array(out.data(), int(out.size()), block);
+            google::protobuf::io::CodedOutputStream stream(&array);
+            unit.WriteTo(stream);
+        }
+        EXPECT_EQ(ToHex(out), ToHex(expected)) << "block " << block;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultCodes, MembersLowerACapitalThatFollowsACapital) {
+    using Message::Model::ErrorCode;
+    const struct {
+        ErrorCode code;
+        int value;
+    } cases[] = {{ErrorCode::A2MloginGetGateNode, 133},
+                 {ErrorCode::GmcommandError, 10028},
+                 {ErrorCode::GuildBbqactivityStateIsError, 23601},
+                 {ErrorCode::WeekTequipDrawError, 24217},
+                 {ErrorCode::UnKnowError, 10000},
+                 {ErrorCode::Success, 0}};
+    for (auto [code, value] : cases) EXPECT_EQ(int(code), value);
 }
 
 }  // namespace

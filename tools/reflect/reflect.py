@@ -86,11 +86,22 @@ class Folder:
         self.root = pathlib.Path(root)
         self.folder = folder
         self.flags = args
+        # Project include folders (the root first), for headers the output must include.
+        roots = [pathlib.Path(root).resolve()]
+        for i, f in enumerate(args):
+            d = f[2:] if f.startswith("-I") and len(f) > 2 else (args[i + 1] if f == "-I" and i + 1 < len(args) else None)
+            if d and not d.startswith("/usr"):
+                p = pathlib.Path(d).resolve()
+                if p not in roots:
+                    roots.append(p)
+        self.include_roots = roots
         self.report = []
         self.marked = {}  # usr -> cursor of every marked definition seen (any folder)
         self.entity_cache = {}
-        self.extra_includes = []  # headers of classes that the folder only forward-declares
-        self.header_texts = None
+        self.used_files = set()  # headers defining the classes and enumerations members use
+        self.template_args = None  # while writing a class template's specialization: name -> C++ type
+        self.specs = {}  # spelling -> (template cursor, args) of marked templates used as bases
+        self.spec_order = []
 
     # ---- type checks -----------------------------------------------------------------
     def decl_of(self, t):
@@ -131,51 +142,32 @@ class Folder:
         c = t.get_canonical()
         return [c.get_template_argument_type(i) for i in range(c.get_num_template_arguments())]
 
-    def defining_header(self, d):
-        """The header under src/ that defines the class d, found by its name and namespace."""
-        if self.header_texts is None:
-            self.header_texts = {p: p.read_text(encoding="utf-8", errors="replace")
-                                 for p in sorted(self.root.rglob("*.h"))}
-        scope = scope_of(d).split(".")
-        pattern = re.compile(r"\b(class|struct)\s+(?:REFLECTED\s+)?" + re.escape(d.spelling) +
-                             r"\b(?:\s+final)?\s*(?::[^;{]*)?\{")
-        for path, text in self.header_texts.items():
-            if pattern.search(text) and all(re.search(r"\bnamespace\s+" + re.escape(n) + r"\b", text)
-                                            or n == "" for n in scope):
-                return path
-        return None
-
-    def require_complete(self, t):
-        """Makes sure the class of t is defined where the generated source is compiled."""
-        d = self.decl_of(t)
-        if d is None or d.get_definition() is not None:
-            return
-        header = self.defining_header(d)
-        if header is None:
-            raise Unconvertible(f"incomplete type '{t.spelling}'")
-        rel = str(header.relative_to(self.root))
-        if rel not in self.extra_includes:
-            self.extra_includes.append(rel)
-
     def check(self, t, where):
         """Raises Unconvertible when a value of type t cannot cross the registry."""
+        if self.template_args is not None:
+            return  # Members of a marked class template are taken as written.
         c = t.get_canonical()
         if c.kind in (TypeKind.LVALUEREFERENCE, TypeKind.RVALUEREFERENCE):
             return self.check(c.get_pointee(), where)
         if c.kind == TypeKind.VOID and where == "result":
             return
-        if c.kind in ARITHMETIC or c.kind == TypeKind.ENUM:
+        if c.kind == TypeKind.ENUM:
+            self.use_type(c)
+            return
+        if c.kind in ARITHMETIC:
             return
         if c.kind == TypeKind.POINTER:
             p = c.get_pointee()
-            if p.kind in (TypeKind.CHAR_S, TypeKind.CHAR_U) and p.is_const_qualified():
-                return
+            if p.kind in (TypeKind.CHAR_S, TypeKind.CHAR_U) and p.is_const_qualified() and where != "field":
+                return  # A text parameter or result; a stored field must own its text.
             if p.kind == TypeKind.RECORD and self.is_entity_class(self.decl_of(p)):
+                self.use_type(p)
                 return
             raise Unconvertible(f"pointer type '{t.spelling}'")
         if c.kind != TypeKind.RECORD:
             raise Unconvertible(f"type '{t.spelling}'")
         d = self.decl_of(c)
+        self.use_type(c)
         name = self.template_name(c)
         if name in ("::std::__cxx11::basic_string", "::std::basic_string", "::std::basic_string_view"):
             return
@@ -183,12 +175,13 @@ class Folder:
             return
         if name in ("::eng::Handle",):
             if self.is_entity_class(self.decl_of(self.targs(c)[0])):
+                self.use_type(self.targs(c)[0])
                 return
             raise Unconvertible(f"handle to a non-entity '{t.spelling}'")
         if name == "::std::shared_ptr":
             inner = self.targs(c)[0]
             if inner.get_canonical().kind == TypeKind.RECORD:
-                self.require_complete(inner)
+                self.use_type(inner)
                 return
             raise Unconvertible(f"type '{t.spelling}'")
         if name == "::eng::Event":
@@ -216,13 +209,48 @@ class Folder:
                 return  # By reference; Arg and PushResult turn it into a handle.
             raise Unconvertible(f"scene object held by value '{t.spelling}'")
         if d is not None and d.get_usr() in self.marked:
-            self.require_complete(c)
             return
         if d is not None and MARK in annotations(d.get_definition() or d):
             return
         raise Unconvertible(f"unmarked class '{t.spelling}'")
 
+    def use_type(self, t):
+        # Template specializations are made complete by their use; no header to add.
+        if t.get_canonical().get_num_template_arguments() > 0:
+            return
+        self.use(self.decl_of(t))
+
+    def use(self, d):
+        """Notes the header that defines a class or enumeration, so the generated source
+        sees it complete (a header of the folder may only declare it). A type that is
+        only declared cannot be converted."""
+        if d is None:
+            return
+        definition = d.get_definition()
+        if definition is None:
+            raise Unconvertible(f"incomplete type '{d.spelling}' (its header is not included)")
+        if definition.location.file is None:
+            return
+        self.used_files.add(str(pathlib.Path(definition.location.file.name).resolve()))
+
+    def include_of(self, path):
+        """The include name of a project header, or None for headers outside the roots."""
+        for base in self.include_roots:
+            try:
+                rel = pathlib.Path(path).relative_to(base)
+            except ValueError:
+                continue
+            return str(rel)
+        return None
+
+    def substitute(self, spelling):
+        for name, actual in self.template_args.items():
+            spelling = re.sub(rf"(?<![A-Za-z_0-9:]){re.escape(name)}(?![A-Za-z_0-9])", actual, spelling)
+        return qualify(spelling)
+
     def spell(self, t):
+        if self.template_args is not None:
+            return self.substitute(t.spelling)
         s = t.get_canonical().spelling
         if "(lambda" in s or "(anonymous" in s or "(unnamed" in s:
             raise Unconvertible(f"unnamed type '{t.spelling}'")
@@ -276,21 +304,87 @@ class Folder:
     def note(self, owner, member, reason):
         self.report.append(f"{owner}.{member}: {reason}")
 
-    def marked_base(self, cls):
-        """The nearest marked public base, walking up through unmarked ones."""
+    def marked_base(self, cls, args=None):
+        """The C++ spelling of the nearest marked public base, walking up through unmarked
+        ones. A base that specializes a marked class template is registered too."""
         for c in cls.get_children():
             if c.kind != CursorKind.CXX_BASE_SPECIFIER or c.access_specifier != AccessSpecifier.PUBLIC:
                 continue
+            template = self.marked_template_of(c)
+            if template is not None:
+                return self.note_spec(c, template, args)
+            unmarked = self.template_of(c)
+            if unmarked is not None:
+                # An unmarked template base: its own bases, with the same arguments.
+                up = self.marked_base(unmarked, args if args is not None else self.args_of(c, unmarked))
+                if up is not None:
+                    return up
+                continue
             d = self.decl_of(c.type)
-            if d is None:
+            if d is None or d.kind == CursorKind.CLASS_TEMPLATE:
                 continue
             definition = d.get_definition() or d
             if MARK in annotations(definition):
-                return definition
+                return cpp_name(definition)
             up = self.marked_base(definition)
             if up is not None:
                 return up
         return None
+
+    def template_of(self, base):
+        """The class template that a base specifier names, if any."""
+        for ref in base.get_children():
+            if ref.kind == CursorKind.TEMPLATE_REF and ref.referenced is not None:
+                t = ref.referenced.get_definition() or ref.referenced
+                if t.kind == CursorKind.CLASS_TEMPLATE:
+                    return t
+        return None
+
+    def marked_template_of(self, base):
+        t = self.template_of(base)
+        return t if t is not None and MARK in annotations(t) else None
+
+    def args_of(self, base, template):
+        """Template parameter names of `template` to the C++ arguments a base gives."""
+        c = base.type.get_canonical()
+        args = [self.spell(c.get_template_argument_type(i)) for i in range(c.get_num_template_arguments())]
+        params = [p.spelling for p in template.get_children() if p.kind == CursorKind.TEMPLATE_TYPE_PARAMETER]
+        return dict(zip(params, args))
+
+    def note_spec(self, base, template, outer_args):
+        """Registers the specialization a base names; returns its C++ spelling."""
+        if outer_args is None:
+            c = base.type.get_canonical()
+            args = [self.spell(c.get_template_argument_type(i)) for i in range(c.get_num_template_arguments())]
+        else:
+            saved = self.template_args
+            self.template_args = outer_args
+            written = base.type.spelling
+            inner = written[written.index("<") + 1:written.rindex(">")]
+            args = [self.substitute(a.strip()) for a in inner.split(",")]
+            self.template_args = saved
+        spelling = f"{cpp_name(template)}<{', '.join(args)}>"
+        if spelling not in self.specs:
+            self.specs[spelling] = (template, args)
+            self.spec_order.append(spelling)
+        return spelling
+
+    def spec_source(self, spelling):
+        """The registration of a marked class template's specialization, named after the
+        template and its arguments: Singleton<Battle::BattleManager> is
+        "Singleton_Battle_BattleManager"."""
+        template, args = self.specs[spelling]
+        params = [c.spelling for c in template.get_children() if c.kind == CursorKind.TEMPLATE_TYPE_PARAMETER]
+        mapping = dict(zip(params, args))
+        arg_names = [a.lstrip(":").replace("::", "_") for a in args]
+        name = "_".join([template.spelling] + arg_names)
+        base = self.marked_base(template, mapping)
+        saved = self.template_args
+        self.template_args = mapping
+        try:
+            return self.class_source(template, owner=spelling, name=name, base=base)
+        finally:
+            self.template_args = saved
 
     def enum_source(self, e):
         name = cpp_name(e)
@@ -313,12 +407,10 @@ class Folder:
         has_default = "=" in tokens_of(p)
         return {"name": p.spelling or "arg", "type": self.spell(t), "out": out, "default": has_default}
 
-    def method_source(self, cls, group_name, m):
-        owner = cpp_name(cls)
-        params = [self.param_info(owner, group_name, p) for p in m.get_arguments()]
-        self.check(m.result_type, "result")
-        result = self.spell(m.result_type)
-        is_static = m.is_static_method()
+    def signature(self, owner, name, cursor):
+        """The parameters of a method or constructor, how many must be passed, how many
+        may be, and their MakeParam list."""
+        params = [self.param_info(owner, name, p) for p in cursor.get_arguments()]
         passed = [p for p in params if not p["out"]]
         required = 0
         for p in passed:
@@ -328,7 +420,15 @@ class Folder:
         param_list = ", ".join(
             f'::eng::reflect::MakeParam<{p["type"]}>("{p["name"]}", {str(p["out"]).lower()}, '
             f'{str(p["default"]).lower()})' for p in params)
-        body = self.thunk_body(owner, group_name, params, required, is_static, len(passed))
+        return params, required, len(passed), param_list
+
+    def method_source(self, cls, group_name, m, owner=None):
+        owner = owner or cpp_name(cls)
+        params, required, passed, param_list = self.signature(owner, group_name, m)
+        self.check(m.result_type, "result")
+        result = self.spell(m.result_type)
+        is_static = m.is_static_method()
+        body = self.thunk_body(owner, group_name, params, required, is_static, passed)
         return (f'        .Method("{group_name}", {str(is_static).lower()}, ::eng::reflect::ResultOf<{result}>(),\n'
                 f'                {{{param_list}}}, {required},\n'
                 f'                [](void *self, ::eng::reflect::Args &a) {{\n{body}\n                }})')
@@ -384,16 +484,19 @@ class Folder:
             lines.append(f"{ind}o{i}.push(a);")
         return "\n".join(lines)
 
-    def class_source(self, cls):
-        owner = cpp_name(cls)
-        label = scope_of(cls) + "." + cls.spelling if scope_of(cls) else cls.spelling
-        lines = [f'    ::eng::reflect::ClassBuilder<{owner}>("{cls.spelling}", "{scope_of(cls)}")']
-        base = self.marked_base(cls)
+    def class_source(self, cls, owner=None, name=None, base=None):
+        template = owner is not None
+        owner = owner or cpp_name(cls)
+        name = name or cls.spelling
+        label = scope_of(cls) + "." + name if scope_of(cls) else name
+        lines = [f'    ::eng::reflect::ClassBuilder<{owner}>("{name}", "{scope_of(cls)}")']
+        if not template:
+            base = self.marked_base(cls)
         if base is not None:
-            lines.append(f"        .Inherits<{cpp_name(base)}>()")
-        entity = self.is_entity_class(cls)
+            lines.append(f"        .Inherits<{base}>()")
+        entity = template or self.is_entity_class(cls)
 
-        access = AccessSpecifier.PRIVATE if cls.kind == CursorKind.CLASS_DECL else AccessSpecifier.PUBLIC
+        access = AccessSpecifier.PRIVATE if self.is_class_keyword(cls) else AccessSpecifier.PUBLIC
         methods = {}
         order = []
         for c in cls.get_children():
@@ -419,6 +522,13 @@ class Folder:
                     methods[c.spelling] = []
                     order.append(c.spelling)
                 methods[c.spelling].append(c)
+            elif c.kind == CursorKind.USING_DECLARATION and template:
+                # `using Base::Name;` in a template: the base template's overloads join.
+                for m in self.base_template_methods(cls, c.spelling):
+                    if c.spelling not in methods:
+                        methods[c.spelling] = []
+                        order.append(c.spelling)
+                    methods[c.spelling].append(m)
             elif c.kind == CursorKind.FUNCTION_TEMPLATE:
                 self.note(label, c.spelling, "member template")
             elif c.kind == CursorKind.CONSTRUCTOR and not entity and not cls.is_abstract_record():
@@ -428,17 +538,8 @@ class Folder:
                 if "delete" in toks and "=" in toks:
                     continue
                 try:
-                    params = [self.param_info(owner, "New", p) for p in c.get_arguments()]
-                    passed = [p for p in params if not p["out"]]
-                    required = 0
-                    for p in passed:
-                        if p["default"]:
-                            break
-                        required += 1
-                    param_list = ", ".join(
-                        f'::eng::reflect::MakeParam<{p["type"]}>("{p["name"]}", {str(p["out"]).lower()}, '
-                        f'{str(p["default"]).lower()})' for p in params)
-                    body = self.thunk_body(owner, "New", params, required, True, len(passed), constructor=True)
+                    params, required, passed, param_list = self.signature(owner, "New", c)
+                    body = self.thunk_body(owner, "New", params, required, True, passed, constructor=True)
                     lines.append(f"        .Constructor({{{param_list}}}, {required},\n"
                                  f"                     [](void *self, ::eng::reflect::Args &a) {{\n{body}\n"
                                  f"                     }})")
@@ -470,11 +571,39 @@ class Folder:
                 continue
             for m in group:
                 try:
-                    lines.append(self.method_source(cls, name, m))
+                    lines.append(self.method_source(cls, name, m, owner))
                 except Unconvertible as e:
                     self.note(label, name, str(e))
         lines.append("        .Register();")
         return "\n".join(lines)
+
+    @staticmethod
+    def is_class_keyword(cls):
+        if cls.kind == CursorKind.CLASS_DECL:
+            return True
+        if cls.kind != CursorKind.CLASS_TEMPLATE:
+            return False
+        toks = tokens_of(cls)
+        name_at = toks.index(cls.spelling) if cls.spelling in toks else len(toks)
+        keywords = [t for t in toks[:name_at] if t in ("class", "struct")]
+        return not keywords or keywords[-1] == "class"
+
+    def base_template_methods(self, template, name):
+        found = []
+        for b in template.get_children():
+            if b.kind != CursorKind.CXX_BASE_SPECIFIER:
+                continue
+            for ref in b.get_children():
+                if ref.kind != CursorKind.TEMPLATE_REF or ref.referenced is None:
+                    continue
+                base = ref.referenced.get_definition() or ref.referenced
+                access = AccessSpecifier.PRIVATE if self.is_class_keyword(base) else AccessSpecifier.PUBLIC
+                for c in base.get_children():
+                    if c.kind == CursorKind.CXX_ACCESS_SPEC_DECL:
+                        access = c.access_specifier
+                    elif c.kind == CursorKind.CXX_METHOD and c.spelling == name and access == AccessSpecifier.PUBLIC:
+                        found.append(c)
+        return found
 
     @staticmethod
     def property_of(group):
@@ -506,7 +635,7 @@ class Folder:
                 b = self.marked_base(t)
                 if b is not None:
                     for other in types:
-                        if other.get_usr() == b.get_usr():
+                        if other.kind != CursorKind.ENUM_DECL and cpp_name(other) == b:
                             visit(other)
             done.append(t)
 
@@ -531,9 +660,21 @@ class Folder:
                         parts.append(self.class_source(t))
                 except Unconvertible as e:
                     self.note(label, "*", str(e))
-        out = ["// Written by tools/reflect from the marked headers of src/" + self.folder + ". Do not edit.",
+            # Specializations of marked class templates, bases (found later) first.
+            specs = []
+            i = 0
+            while i < len(self.spec_order):
+                specs.append(self.spec_source(self.spec_order[i]))
+                i += 1
+            parts = list(reversed(specs)) + parts
+        for path in sorted(self.used_files):
+            name = self.include_of(path)
+            if name and name.endswith(".h") and name not in includes:
+                includes.append(name)
+        out = ["// Written by tools/reflect from the marked headers of " + self.root.name + "/" + self.folder +
+               ". Do not edit.",
                '#include "engine/reflect/binder.h"']
-        out += [f'#include "{i}"' for i in includes + [e for e in self.extra_includes if e not in includes]]
+        out += [f'#include "{i}"' for i in includes]
         out += ["", f"void ClientReflect_{stem}() {{", "    static bool done = false;", "    if (done) return;",
                 "    done = true;"]
         for p in parts:

@@ -44,7 +44,8 @@ void GameUtil::ShowErrorCodeTips(int errorCode) {
         script->Call("ErrorCodeUtil.ShowTipsByErrorCode", {eng::Value(errorCode)});
 }
 
-float GameUtil::DisPower(const CommonUtility::Vec2 *from, const CommonUtility::Vec2 *to) {
+float GameUtil::DisPower(const std::optional<CommonUtility::Vec2> &from,
+                         const std::optional<CommonUtility::Vec2> &to) {
     if (!from || !to) return 0;
     float dx = from->x - to->x, dy = from->y - to->y;
     return dx * dx + dy * dy;
@@ -55,18 +56,19 @@ float GameUtil::DisPower(float fromX, float fromY, float toX, float toY) {
     return dx * dx + dy * dy;
 }
 
-float GameUtil::DisPower(float fromX, float fromY, const CommonUtility::Vec2 *to) {
+float GameUtil::DisPower(float fromX, float fromY, const std::optional<CommonUtility::Vec2> &to) {
     if (!to) return 0;
     return DisPower(fromX, fromY, to->x, to->y);
 }
 
-float GameUtil::Dis(const CommonUtility::Vec2 *from, const CommonUtility::Vec2 *to) {
+float GameUtil::Dis(const std::optional<CommonUtility::Vec2> &from,
+                    const std::optional<CommonUtility::Vec2> &to) {
     return std::sqrt(DisPower(from, to));
 }
 float GameUtil::Dis(float fromX, float fromY, float toX, float toY) {
     return std::sqrt(DisPower(fromX, fromY, toX, toY));
 }
-float GameUtil::Dis(float fromX, float fromY, const CommonUtility::Vec2 *to) {
+float GameUtil::Dis(float fromX, float fromY, const std::optional<CommonUtility::Vec2> &to) {
     return std::sqrt(DisPower(fromX, fromY, to));
 }
 

@@ -13,8 +13,13 @@
 
 #include "core/math/vec2.h"
 #include "engine/core/error.h"
+#include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
+
+namespace eng {
+class Transform;
+}
 
 class REFLECTED GameUtil {
 public:
@@ -24,12 +29,14 @@ public:
     /// Shows the tip of a server result code through the scripts.
     static void ShowErrorCodeTips(int errorCode);
 
-    static float DisPower(const CommonUtility::Vec2 *from, const CommonUtility::Vec2 *to);
+    static float DisPower(const std::optional<CommonUtility::Vec2> &from,
+                          const std::optional<CommonUtility::Vec2> &to);
     static float DisPower(float fromX, float fromY, float toX, float toY);
-    static float DisPower(float fromX, float fromY, const CommonUtility::Vec2 *to);
-    static float Dis(const CommonUtility::Vec2 *from, const CommonUtility::Vec2 *to);
+    static float DisPower(float fromX, float fromY, const std::optional<CommonUtility::Vec2> &to);
+    static float Dis(const std::optional<CommonUtility::Vec2> &from,
+                     const std::optional<CommonUtility::Vec2> &to);
     static float Dis(float fromX, float fromY, float toX, float toY);
-    static float Dis(float fromX, float fromY, const CommonUtility::Vec2 *to);
+    static float Dis(float fromX, float fromY, const std::optional<CommonUtility::Vec2> &to);
     /// Range in tenths of a distance unit; strictly inside.
     static bool IsInRange(const eng::Vec3 &myPos, const eng::Vec3 &targetPos, float range);
     static bool IsPointInPolygon(eng::Vec2 point, const std::vector<eng::Vec2> &polygon);
@@ -87,6 +94,13 @@ public:
             if (name == value) return member;
         throw eng::Error("OKTUtil.ToEnum: no member named " + std::string(value));
     }
+    /// The first node of rootBone's subtree (itself first, inactive nodes included) whose
+    /// object name equals name; rootBone when none does.
+    static eng::Handle<eng::Transform> GetChild(const std::string &name,
+                                                eng::Handle<eng::Transform> rootBone);
+    /// The same for the first name that contains name.
+    static eng::Handle<eng::Transform> GetChildContanisName(const std::string &name,
+                                                            eng::Handle<eng::Transform> rootBone);
 };
 
 /// Milliseconds and seconds since 1970-01-01 00:00:00, with no time-zone shift.
@@ -97,6 +111,8 @@ struct REFLECTED LocalDateTime {
 
 class REFLECTED LocalTimestamp {
 public:
+    /// 1970-01-01 00:00:00, with no time zone attached.
+    static inline const LocalDateTime UnixStartTime{};
     static std::uint64_t GetUnixTimeStamp(const LocalDateTime &time);
     static int GetUnixTimeStampSeconds(const LocalDateTime &time);
     static LocalDateTime TimeStampToDateTime(std::uint64_t milliseconds);
@@ -110,4 +126,13 @@ class REFLECTED MibUtil {
 public:
     static bool DataNullCheck(const void *, const std::string &, bool) { return true; }
     static int GetRealLen(std::string_view str) { return GameUtil::GetRealLen(str); }
+};
+
+/// Child-node search by object name.
+class TransformUtil {
+public:
+    /// node itself for an empty name; else the first node of node's subtree (node first,
+    /// then each child's subtree in order) whose object name equals name; none without.
+    static eng::Handle<eng::Transform> FindTransform(eng::Handle<eng::Transform> node,
+                                                     const std::string &name);
 };

@@ -41,11 +41,11 @@ void ReadInto(const Json &j, const reflect::TypeRef &type, void *p, const ReadSc
 void ReadFields(const Json &fields, const reflect::TypeInfo &type, void *self, const ReadScope &scope,
                 const std::string &where);
 
-/// Where asset references ({"asset": "path"}) are loaded from. The loader returns the
-/// asset as an instance pointer of `type.info`'s class (sharing ownership), or null
-/// with the reason in `error`.
-using AssetLoader = std::function<std::shared_ptr<void>(const std::string &path, const reflect::TypeRef &type,
-                                                        std::string &error)>;
+/// Where asset references ({"asset": "path"}) are loaded from: the asset of the field's
+/// class (`type.asset_type`), or null with the reason in `error`. Without one installed
+/// they are built-in resources (eng::Resources) by path and type.
+using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string &path,
+                                                         const reflect::TypeRef &type, std::string &error)>;
 void SetAssetLoader(AssetLoader loader);
 
 }  // namespace eng::content

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/bundle.h"
 #include "engine/content/template.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -43,7 +44,7 @@ std::string SceneStem(const std::string &nameOrPath) {
 JsonSceneSource::JsonSceneSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::optional<std::filesystem::path> JsonSceneSource::Find(const std::string &nameOrPath) const {
-    if (nameOrPath.empty()) return std::nullopt;
+    if (nameOrPath.empty() || folder_.empty()) return std::nullopt;
     // Names come from scripts too: they stay inside the folder.
     std::filesystem::path asked(nameOrPath);
     if (asked.is_absolute()) return std::nullopt;
@@ -68,6 +69,7 @@ std::optional<std::filesystem::path> JsonSceneSource::Find(const std::string &na
 }
 
 int JsonSceneSource::BuildIndex(const std::string &name) const {
+    if (folder_.empty()) return -1;
     auto text = ReadFile(folder_ / "scenes.json");
     if (!text) return -1;
     nlohmann::json list = nlohmann::json::parse(*text, nullptr, false);
@@ -81,6 +83,14 @@ int JsonSceneSource::BuildIndex(const std::string &name) const {
 }
 
 std::unique_ptr<SceneBuild> JsonSceneSource::Begin(const std::string &nameOrPath) {
+    for (const std::shared_ptr<Bundle> &bundle : Bundle::OpenBundles()) {
+        auto stored = bundle->FindScene(nameOrPath);
+        if (!stored) continue;
+        std::string name = std::filesystem::path(*stored).stem().string();
+        return std::make_unique<JsonSceneBuild>(name, bundle->ReadText(*stored),
+                                                bundle->file().string() + ":" + *stored, BuildIndex(name));
+    }
+    if (folder_.empty()) return nullptr;
     auto path = Find(nameOrPath);
     if (!path) return nullptr;
     std::string name = path->stem().string();
@@ -99,7 +109,7 @@ float JsonSceneBuild::Poll() {
     if (tree_ || !error_.empty()) return 1;
     try {
         tree_ = ObjectTree::Parse(text_, file_);
-        if (!tree_->name().empty()) name_ = tree_->name();
+        if (!tree_->sceneName().empty()) name_ = tree_->sceneName();
     } catch (const Error &e) {
         error_ = e.what();
     }

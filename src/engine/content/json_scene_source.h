@@ -1,8 +1,9 @@
 #pragma once
-/// The scene source of JSON scene files (".scene") in a folder: a scene is found by its
-/// name ("Login"), by its path under the folder ("Scenes/Login.scene") or by a bundle-style
-/// path ending in the file name. An optional "scenes.json" in the folder lists scene names
-/// in build order and gives each its build index; others have -1.
+/// The scene source of JSON scene files (".scene"): first the scenes of the open bundles
+/// (in the order they were opened, by the bundle's own name or path rules), then the files
+/// in a folder, found by name ("Login"), by path under the folder ("Scenes/Login.scene")
+/// or by a bundle-style path ending in the file name. An optional "scenes.json" in the
+/// folder lists scene names in build order and gives each its build index; others have -1.
 
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@ class JsonSceneSource : public SceneSource {
 public:
     static constexpr const char *kExtension = ".scene";
 
+    /// An empty folder: bundles only.
     explicit JsonSceneSource(std::filesystem::path folder);
 
     std::unique_ptr<SceneBuild> Begin(const std::string &nameOrPath) override;

@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/math/quat.h"
 #include "engine/math/vector.h"
 
@@ -31,8 +33,11 @@ namespace content {
 struct TreeData;
 }
 
-class ObjectTree {
+/// Also an asset: ".prefab" files load as templates through eng::Resources and bundles.
+class REFLECTED ObjectTree : public Asset {
 public:
+    static constexpr const char *kTemplateExtension = ".prefab";
+
     /// Reads a tree from JSON text. `file` names the data in error texts. Throws
     /// eng::Error "<file>: <where>: <problem>" for malformed JSON and for data that does
     /// not fit the registry.
@@ -40,15 +45,19 @@ public:
     /// Reads a file.
     static std::shared_ptr<ObjectTree> Load(const std::filesystem::path &path);
 
-    ~ObjectTree();
+    ~ObjectTree() override;
     ObjectTree(const ObjectTree &) = delete;
     ObjectTree &operator=(const ObjectTree &) = delete;
 
     const std::string &file() const;
-    /// The scene's name given in the file ("" when none).
-    const std::string &name() const;
+    /// The scene's name given in the file ("" when none). name() is the asset's name.
+    const std::string &sceneName() const;
     /// Top-level objects in the file.
     int rootCount() const;
+
+    /// A copy of the template's root, as eng::Instantiate (for scripts).
+    Handle<Object> Instantiate(Handle<Object> parent = {}) const;
+    Handle<Object> InstantiateAt(Vec3 position, Quat rotation, Handle<Object> parent = {}) const;
 
     /// Makes the top-level objects as roots of the scene. Returns them in file order.
     std::vector<Handle<Object>> BuildInScene(Handle<Scene> scene) const;
@@ -57,7 +66,7 @@ public:
     Handle<Object> BuildUnder(Handle<Object> parent) const;
 
     /// The parsed data, for the instantiation functions.
-    const content::TreeData &data() const { return *data_; }
+    HIDDEN const content::TreeData &data() const { return *data_; }
 
 private:
     ObjectTree() = default;

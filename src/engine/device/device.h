@@ -53,7 +53,9 @@ private:
 
 /// The process's device. Until one is installed, a desktop device with no settings.
 Device &GetDevice();
-/// Installs a device (tests and the shell's start-up); the old one is dropped.
+/// Installs a device (tests and the shell's start-up); the old one is dropped. Its answers
+/// go to the scene as engine messages until SetReceiver says otherwise, and it is polled
+/// once a frame.
 void SetDevice(std::unique_ptr<Device> device);
 
 }  // namespace eng

@@ -91,17 +91,28 @@ std::string NumberText(double d) { return fmt::format("{}", d); }
 class TemporaryRecord {
 public:
     explicit TemporaryRecord(const TypeInfo &info)
-        : info_(info), storage_((info.size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)) {
-        info_.construct(storage_.data());
+        : info_(info),
+          align_(std::max(info.align, alignof(std::max_align_t))),
+          storage_(::operator new(std::max<std::size_t>(info.size, 1), std::align_val_t(align_))) {
+        try {
+            info_.construct(storage_);
+        } catch (const std::exception &) {
+            ::operator delete(storage_, std::align_val_t(align_));
+            throw;
+        }
     }
-    ~TemporaryRecord() { info_.destruct(storage_.data()); }
+    ~TemporaryRecord() {
+        info_.destruct(storage_);
+        ::operator delete(storage_, std::align_val_t(align_));
+    }
     TemporaryRecord(const TemporaryRecord &) = delete;
     TemporaryRecord &operator=(const TemporaryRecord &) = delete;
-    void *get() { return storage_.data(); }
+    void *get() { return storage_; }
 
 private:
     const TypeInfo &info_;
-    std::vector<std::max_align_t> storage_;
+    std::size_t align_;
+    void *storage_;
 };
 
 }  // namespace
@@ -128,8 +139,17 @@ struct LuaClasses::Class {
 };
 
 struct LuaClasses::Box {
-    enum class Holds : std::uint8_t { Entity, Shared, Record, Field };
-    Holds holds = Holds::Record;
+    // Another library's userdata given one of our metatables (the debug library can) must
+    // not pass for a box: boxes are at least this big and start with this mark.
+    static constexpr std::uint64_t kMark = 0x6c75615f626f7821;  // "lua_box!"
+    static bool Fits(lua_State *L, int index, void *memory) {
+        return lua_objlen(L, index) >= sizeof(Box) && static_cast<Box *>(memory)->mark == kMark;
+    }
+
+    std::uint64_t mark = kMark;
+    // Empty until what it holds is in place, so a failed construction is never destroyed.
+    enum class Holds : std::uint8_t { Empty, Entity, Shared, Record, Field };
+    Holds holds = Holds::Empty;
     const Class *cls = nullptr;
     Handle<Entity> entity;
     std::shared_ptr<void> shared;
@@ -141,6 +161,8 @@ struct LuaClasses::Box {
     /// The instance pointer in the convention of `cls->type`; throws for a destroyed object.
     void *Resolve() const {
         switch (holds) {
+            case Holds::Empty:
+                throw Error(fmt::format("the {} was never made", cls->type->full_name));
             case Holds::Entity: {
                 Entity *e = entity.Get();
                 if (!e) throw Error(fmt::format("the {} was destroyed", cls->type->full_name));
@@ -354,12 +376,15 @@ void LuaClasses::PushScopeTable(const std::string &scope) {
     while (start < scope.size()) {
         std::size_t dot = scope.find('.', start);
         std::string part = scope.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        lua_getfield(L, -1, part.c_str());
+        // Raw access: a scope may be a class table, whose metamethods guard its statics.
+        lua_pushstring(L, part.c_str());
+        lua_rawget(L, -2);
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             lua_newtable(L);
-            lua_pushvalue(L, -1);
-            lua_setfield(L, -3, part.c_str());
+            lua_pushstring(L, part.c_str());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
         }
         lua_remove(L, -2);
         if (dot == std::string::npos) break;
@@ -375,7 +400,9 @@ void LuaClasses::BuildEnum(const TypeInfo &type) {
         lua_int64::Push(L, e.value);
         lua_setfield(L, -2, e.name.c_str());
     }
-    lua_setfield(L, -2, type.name.c_str());
+    lua_pushstring(L, type.name.c_str());
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
     lua_pop(L, 1);
     enums_.push_back(&type);
 }
@@ -398,6 +425,10 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     for (const Field &field : type.fields)
         (field.is_static ? cls.statics : cls.fields)[field.name] = {&field, &type};
 
+    // The instance metatable, filled below; methods know it to check their instance quickly.
+    lua_newtable(L);
+    cls.metatable_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+
     // The methods table: own groups first, then what the bases give and this class lacks.
     lua_newtable(L);
     int methods = lua_gettop(L);
@@ -409,7 +440,8 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
         entry->overloads = &overloads;
         entry->constructor = constructor;
         lua_pushlightuserdata(L, entry.get());
-        lua_pushcclosure(L, MethodThunk, 1);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
+        lua_pushcclosure(L, MethodThunk, 2);
         lua_setfield(L, methods, name.c_str());
         methods_.push_back(std::move(entry));
     };
@@ -422,6 +454,11 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
             lua_rawget(L, methods);
             bool own = !lua_isnil(L, -1);
             lua_pop(L, 1);
+            // A field of this class hides an inherited method of the same name.
+            if (lua_type(L, -2) == LUA_TSTRING) {
+                std::string_view name = lua_tostring(L, -2);
+                for (const Field &field : type.fields) own = own || field.name == name;
+            }
             if (own || (lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "New") == 0)) {
                 lua_pop(L, 1);
                 continue;
@@ -439,7 +476,7 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     cls.methods_ref = luaL_ref(L, LUA_REGISTRYINDEX);
 
     // The instance metatable.
-    lua_newtable(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
     lua_pushlightuserdata(L, Key(kBoxMarker));
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
@@ -469,17 +506,19 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     // Hidden from scripts, so that no metamethod can be called on a foreign value.
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
-    cls.metatable_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
 
     // The class table: the methods, with statics reached through its metatable.
     PushScopeTable(type.scope);
-    lua_getfield(L, -1, type.name.c_str());
+    lua_pushstring(L, type.name.c_str());
+    lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
         // A table made earlier for a nested type's scope is kept and filled in.
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, -3, type.name.c_str());
+        lua_pushstring(L, type.name.c_str());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
     }
     lua_pushnil(L);
     while (lua_next(L, methods)) {
@@ -520,13 +559,19 @@ const LuaClasses::Class *LuaClasses::Exposed(const TypeInfo *type) const {
 // ---------------------------------------------------------------------------------------
 // Boxes
 
-LuaClasses::Box *LuaClasses::NewBox(lua_State *L, const Class &cls, std::size_t extra) {
-    std::size_t header =
-        (sizeof(Box) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    void *memory = lua_newuserdata(L, header + extra);
+LuaClasses::Box *LuaClasses::NewBox(lua_State *L, const Class &cls, std::size_t record_size,
+                                    std::size_t align) {
+    // The record follows the box, aligned as its type asks (the machine aligns less).
+    if (align == 0) align = alignof(std::max_align_t);
+    std::size_t room = sizeof(Box) + (record_size ? record_size + align - 1 : 0);
+    void *memory = lua_newuserdata(L, room);
     Box *box = new (memory) Box();
     box->cls = &cls;
-    if (extra) box->record = static_cast<char *>(memory) + header;
+    if (record_size) {
+        auto address = reinterpret_cast<std::uintptr_t>(memory) + sizeof(Box);
+        address = (address + align - 1) / align * align;
+        box->record = reinterpret_cast<void *>(address);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
     lua_setmetatable(L, -2);
     return box;
@@ -539,7 +584,7 @@ LuaClasses::Box *LuaClasses::ToBox(lua_State *L, int index) const {
     lua_rawget(L, -2);
     bool ours = lua_toboolean(L, -1);
     lua_pop(L, 2);
-    return ours ? static_cast<Box *>(memory) : nullptr;
+    return ours && Box::Fits(L, index, memory) ? static_cast<Box *>(memory) : nullptr;
 }
 
 void LuaClasses::PushEntity(lua_State *L, Entity *entity) {
@@ -599,7 +644,7 @@ void LuaClasses::PushRecord(lua_State *L, const void *record, const TypeInfo &ty
     if (!cls || cls->type != &type || !type.copy_construct)
         throw Error(
             fmt::format("a {} cannot be handed to scripts: its record is not exposed", type.full_name));
-    Box *box = NewBox(L, *cls, type.size);
+    Box *box = NewBox(L, *cls, type.size, type.align);
     type.copy_construct(box->record, record);
     box->holds = Box::Holds::Record;
 }
@@ -640,7 +685,7 @@ bool LuaClasses::PushBoxed(lua_State *L, const Value &value) {
     // Copy the boxed record out through its own conversion, then into a userdata.
     const Class *cls = Exposed(type);
     if (!cls || cls->type != type) return false;
-    Box *box = NewBox(L, *cls, type->size);
+    Box *box = NewBox(L, *cls, type->size, type->align);
     type->construct(box->record);
     box->holds = Box::Holds::Record;
     type->self_ref->from_value(box->record, value);
@@ -684,6 +729,7 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
             return;
         case Kind::List:
             if (type.list_at) {
+                NeedStack(L, 3);
                 std::size_t size = type.list_size(p);
                 lua_createtable(L, int(size), 0);
                 for (std::size_t i = 0; i < size; ++i) {
@@ -693,10 +739,16 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
                 return;
             }
             break;
+        case Kind::Callback:
+            throw Error("a callback reaches scripts only as a field of its owner");
         case Kind::Map: {
+            NeedStack(L, 4);
             auto entries = type.map_entries(p);
             lua_createtable(L, 0, int(entries.size()));
             for (const auto &[key, value] : entries) {
+                // Keys a table cannot hold are left out.
+                if (key.is_null() || (key.kind() == Value::Kind::Float && std::isnan(key.AsFloat())))
+                    continue;
                 PushValue(L, key);
                 PushValue(L, value);
                 lua_rawset(L, -3);
@@ -991,7 +1043,7 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
     const TypeInfo &type = *entry.type;
     if (entry.constructor && top == 0) {
         if (type.shape == TypeInfo::Shape::Record && type.construct) {
-            Box *box = NewBox(L, *Exposed(&type), type.size);
+            Box *box = NewBox(L, *Exposed(&type), type.size, type.align);
             type.construct(box->record);
             box->holds = Box::Holds::Record;
             return 1;
@@ -1005,7 +1057,7 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
     const Method *chosen = Choose(L, entry, top, base);
     void *self = nullptr;
     if (!chosen->is_static && !entry.constructor) {
-        Box *box = ToBox(L, 1);
+        Box *box = MethodInstance(L);
         if (!box) throw Error(fmt::format("{}: called without an instance (use a colon)", entry.display));
         try {
             self = box->cls->type->CastTo(box->Resolve(), type);
@@ -1021,6 +1073,18 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
         throw Error(fmt::format("{}: {}", entry.display, e.what()));
     }
     return lua_gettop(L) - top;
+}
+
+LuaClasses::Box *LuaClasses::MethodInstance(lua_State *L) const {
+    // Most calls are on an instance of the declaring class itself: its metatable is the
+    // method's second upvalue. Anything else takes the general check.
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        bool exact = lua_rawequal(L, -1, lua_upvalueindex(2));
+        lua_pop(L, 1);
+        void *memory = lua_touserdata(L, 1);
+        if (exact && Box::Fits(L, 1, memory)) return static_cast<Box *>(memory);
+    }
+    return ToBox(L, 1);
 }
 
 int LuaClasses::MethodThunk(lua_State *L) {
@@ -1057,12 +1121,42 @@ int LuaClasses::Index(lua_State *L, const Class &cls) {
             lua_setfenv(L, -2);
             return 1;
         }
+        if (field.address && field.type->kind == Kind::Callback) {
+            // A function that calls the callback where it lives in its owner.
+            lua_pushvalue(L, 1);
+            lua_pushlightuserdata(L, const_cast<Field *>(&field));
+            lua_pushlightuserdata(L, const_cast<TypeInfo *>(slot->owner));
+            lua_pushcclosure(L, CallbackFieldThunk, 3);
+            return 1;
+        }
         LuaArgs out(*this, L, 0, 0);
         field.get(self, out);
         return 1;
     } catch (const std::exception &e) {
         throw Error(fmt::format("{}.{}: {}", cls.type->full_name, name, e.what()));
     }
+}
+
+int LuaClasses::CallbackFieldThunk(lua_State *L) {
+    return GuardedCall(L, [&]() -> int {
+        LuaClasses *self = From(L);
+        Box *box = self->ToBox(L, lua_upvalueindex(1));
+        auto *field = static_cast<const Field *>(lua_touserdata(L, lua_upvalueindex(2)));
+        auto *owner = static_cast<const TypeInfo *>(lua_touserdata(L, lua_upvalueindex(3)));
+        if (!box || !field || !owner) throw Error("a callback whose owner is not an object");
+        try {
+            void *instance = box->cls->type->CastTo(box->Resolve(), *owner);
+            void *callback = field->address(instance);
+            std::vector<Value> args;
+            for (int i = 1; i <= lua_gettop(L); ++i) args.push_back(self->state_.ToValue(L, i));
+            Value result = field->type->call_callback(callback, args);
+            if (!field->type->result || field->type->result->kind == Kind::Void) return 0;
+            self->PushValue(L, result);
+            return 1;
+        } catch (const std::exception &e) {
+            throw Error(fmt::format("{}.{}: {}", owner->full_name, field->name, e.what()));
+        }
+    });
 }
 
 int LuaClasses::NewIndex(lua_State *L, const Class &cls) {
@@ -1162,7 +1256,16 @@ int LuaClasses::ToStringThunk(lua_State *L) {
             lua_pushlstring(L, text.data(), text.size());
             return 1;
         }
-        lua_pushfstring(L, "%s: %p", type.full_name.c_str(), box->Resolve());
+        // Named things print their name: "eng.Object: Door".
+        void *instance = box->Resolve();
+        if (const Class::Slot *slot = box->cls->FindField("name"); slot && slot->field->readable &&
+                                                                   slot->field->get_value &&
+                                                                   slot->field->type->kind == Kind::Text) {
+            Value name = slot->field->get_value(type.CastTo(instance, *slot->owner));
+            lua_pushfstring(L, "%s: %s", type.full_name.c_str(), name.AsText().c_str());
+            return 1;
+        }
+        lua_pushfstring(L, "%s: %p", type.full_name.c_str(), instance);
         return 1;
     });
 }
@@ -1195,9 +1298,14 @@ int LuaClasses::EqThunk(lua_State *L) {
 }
 
 int LuaClasses::GcThunk(lua_State *L) {
-    auto *box = static_cast<Box *>(lua_touserdata(L, 1));
+    void *memory = lua_touserdata(L, 1);
+    if (!memory || !Box::Fits(L, 1, memory)) return 0;  // not a box, whatever its metatable
+    auto *box = static_cast<Box *>(memory);
     if (box->holds == Box::Holds::Record && box->record) box->cls->type->destruct(box->record);
     box->~Box();
+    // A finalized box that a script still reaches is refused from now on.
+    const std::uint64_t cleared = 0;
+    std::memcpy(memory, &cleared, sizeof(cleared));
     return 0;
 }
 

@@ -2,8 +2,9 @@
 /// 64-bit integers in scripts. Below 10^14 in size they are plain numbers (scripts and the
 /// JSON module print 14 significant digits); from there on they are boxes. Equal boxes are
 /// one object, so they work as table keys, and they print every digit. Scripts make them
-/// with `int64.new(text or number)` and `uint64.new(...)`, and compare and count with the
-/// usual operators.
+/// with `int64.new(text or number)` and `uint64.new(...)`, and count with the usual
+/// operators. `==`, `<` and `<=` work between boxes; `int64.compare(a, b)` gives -1, 0 or 1
+/// for any mix of boxes and numbers (the machine never compares a box with a number).
 
 #include <cstdint>
 #include <optional>

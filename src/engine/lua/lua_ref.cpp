@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/lua/lua_raise.h"
 #include "engine/lua/lua_state.h"
 
 namespace eng {
@@ -81,8 +82,9 @@ std::vector<Value> LuaFunction::CallValues(const std::vector<Value> &arguments) 
     LuaState *owner = state();
     if (!alive() || !owner) throw Error("call of a disposed script function");
     lua_State *L = owner->raw();
-    int top = lua_gettop(L);
-    luaL_checkstack(L, int(arguments.size()) + 4, "too many arguments");
+    StackGuard guard(L);
+    int top = guard.top();
+    NeedStack(L, int(arguments.size()) + 4);
     Push();
     for (const Value &argument : arguments) owner->Push(argument);
     int count = owner->ProtectedCall(int(arguments.size()), LUA_MULTRET);
@@ -115,70 +117,58 @@ LuaState &OpenOwner(const LuaRef &ref) {
     return *owner;
 }
 
-}  // namespace
-
-Value LuaTable::Get(std::string_view key) const {
-    LuaState &owner = OpenOwner(*this);
+// Runs `use` with t[key] on top of the stack, read through metamethods.
+template <class PushKey, class Use>
+auto WithField(const LuaRef &table, PushKey push_key, Use use) {
+    LuaState &owner = OpenOwner(table);
     lua_State *L = owner.raw();
-    int top = lua_gettop(L);
+    StackGuard guard(L);
     lua_pushcfunction(L, GetField);
-    Push();
-    lua_pushlstring(L, key.data(), key.size());
+    table.Push();
+    push_key(owner, L);
     owner.ProtectedCall(2, 1);
-    Value value = owner.ToValue(-1);
-    lua_settop(L, top);
-    return value;
+    return use(owner, L);
 }
 
-Value LuaTable::Get(std::int64_t index) const {
-    LuaState &owner = OpenOwner(*this);
+// t[key] = value through metamethods.
+template <class PushKey>
+void StoreField(const LuaRef &table, PushKey push_key, const Value &value) {
+    LuaState &owner = OpenOwner(table);
     lua_State *L = owner.raw();
-    int top = lua_gettop(L);
-    lua_pushcfunction(L, GetField);
-    Push();
-    owner.Push(Value(index));
-    owner.ProtectedCall(2, 1);
-    Value value = owner.ToValue(-1);
-    lua_settop(L, top);
-    return value;
-}
-
-void LuaTable::Set(std::string_view key, const Value &value) const {
-    LuaState &owner = OpenOwner(*this);
-    lua_State *L = owner.raw();
-    int top = lua_gettop(L);
+    StackGuard guard(L);
     lua_pushcfunction(L, SetField);
-    Push();
-    lua_pushlstring(L, key.data(), key.size());
+    table.Push();
+    push_key(owner, L);
     owner.Push(value);
     owner.ProtectedCall(3, 0);
-    lua_settop(L, top);
+}
+
+auto NamedKey(std::string_view key) {
+    return [key](LuaState &, lua_State *L) { lua_pushlstring(L, key.data(), key.size()); };
+}
+auto IndexKey(std::int64_t index) {
+    return [index](LuaState &owner, lua_State *) { owner.Push(Value(index)); };
+}
+Value TopValue(LuaState &owner, lua_State *) { return owner.ToValue(-1); }
+
+}  // namespace
+
+Value LuaTable::Get(std::string_view key) const { return WithField(*this, NamedKey(key), TopValue); }
+
+Value LuaTable::Get(std::int64_t index) const { return WithField(*this, IndexKey(index), TopValue); }
+
+void LuaTable::Set(std::string_view key, const Value &value) const {
+    StoreField(*this, NamedKey(key), value);
 }
 
 void LuaTable::Set(std::int64_t index, const Value &value) const {
-    LuaState &owner = OpenOwner(*this);
-    lua_State *L = owner.raw();
-    int top = lua_gettop(L);
-    lua_pushcfunction(L, SetField);
-    Push();
-    owner.Push(Value(index));
-    owner.Push(value);
-    owner.ProtectedCall(3, 0);
-    lua_settop(L, top);
+    StoreField(*this, IndexKey(index), value);
 }
 
 LuaFunction LuaTable::GetFunction(std::string_view key) const {
-    LuaState &owner = OpenOwner(*this);
-    lua_State *L = owner.raw();
-    int top = lua_gettop(L);
-    lua_pushcfunction(L, GetField);
-    Push();
-    lua_pushlstring(L, key.data(), key.size());
-    owner.ProtectedCall(2, 1);
-    LuaFunction function;
-    if (lua_isfunction(L, -1)) function = LuaFunction(owner, -1);
-    lua_settop(L, top);
-    return function;
+    return WithField(*this, NamedKey(key), [](LuaState &owner, lua_State *L) {
+        return lua_isfunction(L, -1) ? LuaFunction(owner, -1) : LuaFunction();
+    });
 }
 
 std::int64_t LuaTable::Length() const {

@@ -267,7 +267,12 @@ LuaTable LuaState::NewTable() {
     return table;
 }
 
+void NeedStack(lua_State *L, int slots) {
+    if (!lua_checkstack(L, slots)) throw Error("the script stack is full");
+}
+
 void LuaState::SetGlobal(std::string_view name, const Value &value) {
+    StackGuard guard(L_);
     lua_pushlstring(L_, name.data(), name.size());
     Push(value);
     lua_rawset(L_, LUA_GLOBALSINDEX);
@@ -304,6 +309,7 @@ void LuaState::Push(lua_State *L, const Value &value) {
             return;
         case Value::Kind::List: {
             const Value::List &list = value.AsList();
+            NeedStack(L, 3);
             lua_createtable(L, int(list.size()), 0);
             for (std::size_t i = 0; i < list.size(); ++i) {
                 Push(L, list[i]);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/content/event.h"
 #include "engine/core/callback.h"
 #include "engine/core/error.h"
@@ -162,6 +163,11 @@ void FillMechanics(TypeInfo &info) {
         }
     } else if constexpr (std::is_class_v<T>) {
         info.is_abstract = std::is_abstract_v<T>;
+        if constexpr (std::is_base_of_v<Asset, T>) {
+            info.from_asset = [](Asset *asset) -> void * { return dynamic_cast<T *>(asset); };
+            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+                info.create_asset = []() -> std::shared_ptr<Asset> { return std::make_shared<T>(); };
+        }
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             info.create = []() -> void * { return new T(); };
             info.destroy = [](void *self) { delete static_cast<T *>(self); };
@@ -321,16 +327,21 @@ void FromValue(const Value &v, T &out) {
             return;
         }
         if (v.kind() != Value::Kind::List) ThrowConversion("a list", v);
-        const Value::List &list = v.AsList();
-        out.clear();
-        out.resize(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if constexpr (std::is_same_v<typename T::value_type, bool>) {
-                bool b = false;
-                FromValue(list[i], b);
-                out[i] = b;
-            } else {
-                FromValue(list[i], out[i]);
+        if constexpr (!std::is_default_constructible_v<typename T::value_type>) {
+            ThrowConversion(
+                "a list of " + DemangledName(typeid(typename T::value_type)) + " (not made from values)", v);
+        } else {
+            const Value::List &list = v.AsList();
+            out.clear();
+            out.resize(list.size());
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if constexpr (std::is_same_v<typename T::value_type, bool>) {
+                    bool b = false;
+                    FromValue(list[i], b);
+                    out[i] = b;
+                } else {
+                    FromValue(list[i], out[i]);
+                }
             }
         }
     } else if constexpr (kind == Kind::Optional) {
@@ -338,9 +349,13 @@ void FromValue(const Value &v, T &out) {
             out.reset();
             return;
         }
-        typename T::value_type inner{};
-        FromValue(v, inner);
-        out = std::move(inner);
+        if constexpr (!std::is_default_constructible_v<typename T::value_type>) {
+            ThrowConversion(DemangledName(typeid(typename T::value_type)) + " (not made from values)", v);
+        } else {
+            typename T::value_type inner{};
+            FromValue(v, inner);
+            out = std::move(inner);
+        }
     } else if constexpr (kind == Kind::Shared) {
         if (v.is_null()) {
             out.reset();
@@ -356,20 +371,20 @@ void FromValue(const Value &v, T &out) {
         }
         // A list of [key, value] pairs.
         if (v.kind() != Value::Kind::List) ThrowConversion("a map", v);
-        out.clear();
-        using Key = typename IsMap<T>::Key;
-        using Mapped = typename IsMap<T>::Mapped;
-        if constexpr (std::is_default_constructible_v<Key> && std::is_default_constructible_v<Mapped>) {
+        using K = typename IsMap<T>::Key;
+        using M = typename IsMap<T>::Mapped;
+        if constexpr (!std::is_default_constructible_v<K> || !std::is_default_constructible_v<M>) {
+            ThrowConversion("a map of " + DemangledName(typeid(M)) + " (not made from values)", v);
+        } else {
+            out.clear();
             for (const Value &pair : v.AsList()) {
                 if (pair.AsList().size() != 2) ThrowConversion("a [key, value] pair", pair);
-                Key key{};
-                Mapped mapped{};
+                K key{};
+                M mapped{};
                 FromValue(pair.AsList()[0], key);
                 FromValue(pair.AsList()[1], mapped);
                 out.insert_or_assign(key, std::move(mapped));
             }
-        } else {
-            ThrowConversion("a map of values that have no default", v);
         }
     } else if constexpr (kind == Kind::Callback) {
         if (v.is_null()) {
@@ -413,7 +428,11 @@ struct CallbackOps<Callback<R(A...)>> {
             C::Keyed(raw->owner_key(), raw->function_key(), raw->self_key(), [fn](A... args) -> R {
                 Value list[] = {ToValue(args)..., Value()};
                 Value result = fn->Call(std::span<const Value>(list, sizeof...(A)));
-                if constexpr (!std::is_void_v<R>) {
+                if constexpr (std::is_void_v<R>) {
+                    (void)result;
+                } else if constexpr (!std::is_default_constructible_v<std::remove_cvref_t<R>>) {
+                    throw Error("a script cannot return a " + DemangledName(typeid(std::remove_cvref_t<R>)));
+                } else {
                     std::remove_cvref_t<R> out{};
                     FromValue(result, out);
                     return out;
@@ -430,6 +449,16 @@ struct CallbackOps<Callback<R(A...)>> {
     }
     template <std::size_t... I>
     static Value Invoke(const C &cb, std::span<const Value> args, std::index_sequence<I...>) {
+        if constexpr (!(std::is_default_constructible_v<std::remove_cvref_t<A>> && ...)) {
+            (void)cb;
+            (void)args;
+            throw Error("this callback's arguments cannot be made from values");
+        } else {
+            return InvokeWith(cb, args, std::index_sequence<I...>());
+        }
+    }
+    template <std::size_t... I>
+    static Value InvokeWith(const C &cb, std::span<const Value> args, std::index_sequence<I...>) {
         std::tuple<std::remove_cvref_t<A>...> values;
         (void)args;
         (FromValue(args[I], std::get<I>(values)), ...);
@@ -501,12 +530,24 @@ void FillTypeRef(TypeRef &ref) {
             ref.set_shared = [](void *p, std::shared_ptr<void> object) {
                 *static_cast<D *>(p) = std::static_pointer_cast<Target>(object);
             };
+            if constexpr (std::is_base_of_v<Asset, Target>) {
+                ref.asset_type = &typeid(Target);
+                ref.asset_filter = [](const Asset &asset) {
+                    return dynamic_cast<const Target *>(&asset) != nullptr;
+                };
+                ref.set_asset = [](void *p, std::shared_ptr<Asset> asset) {
+                    auto typed = std::dynamic_pointer_cast<Target>(asset);
+                    if (asset && !typed) throw Error("the asset is not a " + DemangledName(typeid(Target)));
+                    *static_cast<D *>(p) = std::move(typed);
+                };
+            }
         }
         if constexpr (kind == Kind::List) {
             using E = typename IsVector<D>::Element;
             ref.element = &TypeOf<E>();
             ref.list_size = [](const void *p) { return static_cast<const D *>(p)->size(); };
-            ref.list_resize = [](void *p, std::size_t n) { static_cast<D *>(p)->resize(n); };
+            if constexpr (std::is_default_constructible_v<E>)
+                ref.list_resize = [](void *p, std::size_t n) { static_cast<D *>(p)->resize(n); };
             if constexpr (!std::is_same_v<E, bool>)
                 ref.list_at = [](void *p, std::size_t i) -> void * {
                     D &list = *static_cast<D *>(p);
@@ -526,18 +567,14 @@ void FillTypeRef(TypeRef &ref) {
                     out.emplace_back(ToValue(k), ToValue(v));
                 return out;
             };
-            ref.map_set = [](void *p, const Value &key, const Value &value) {
-                if constexpr (std::is_default_constructible_v<K> && std::is_default_constructible_v<V>) {
+            if constexpr (std::is_default_constructible_v<K> && std::is_default_constructible_v<V>)
+                ref.map_set = [](void *p, const Value &key, const Value &value) {
                     K k{};
                     V v{};
                     FromValue(key, k);
                     FromValue(value, v);
                     static_cast<D *>(p)->insert_or_assign(k, std::move(v));
-                } else {
-                    throw Error(std::string("a map of ") + typeid(V).name() +
-                                " cannot be written from a script");
-                }
-            };
+                };
             ref.map_clear = [](void *p) { static_cast<D *>(p)->clear(); };
         }
         if constexpr (kind == Kind::Callback) {
@@ -594,6 +631,8 @@ D ReadValue(Args &args, int i) {
         D out{};
         args.Record(i, MechanicalInfoOf<D>(), &out);
         return out;
+    } else if constexpr (!std::is_default_constructible_v<D>) {
+        ThrowArgument(i, DemangledName(typeid(D)) + " cannot be passed in");
     } else {
         D out{};
         args.Read(i, TypeOf<D>(), &out);

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,7 +29,8 @@
 
 namespace eng {
 class Entity;
-}
+class Asset;
+}  // namespace eng
 
 namespace eng::reflect {
 
@@ -114,6 +116,11 @@ struct TypeRef {
     /// Shared: the raw object and the owner that keeps it alive (empty when null).
     std::shared_ptr<void> (*get_shared)(const void *p) = nullptr;
     void (*set_shared)(void *p, std::shared_ptr<void> object) = nullptr;
+    /// Shared of a class derived from eng::Asset: what asset loads ask for, and a store
+    /// that throws eng::Error when the asset is not of the class.
+    const std::type_info *asset_type = nullptr;
+    bool (*asset_filter)(const Asset &asset) = nullptr;
+    void (*set_asset)(void *p, std::shared_ptr<Asset> asset) = nullptr;
 };
 
 /// A public field or a property (an overload pair seen as one field).
@@ -193,6 +200,10 @@ struct TypeInfo {
     /// Entity classes: the instance pointer from an entity when it is of this class, else
     /// nullptr (a checked cast).
     void *(*from_entity)(Entity *e) = nullptr;
+    /// Classes derived from eng::Asset: a new default-made one, and the instance pointer
+    /// of an asset when it is of this class (else nullptr).
+    std::shared_ptr<Asset> (*create_asset)() = nullptr;
+    void *(*from_asset)(Asset *asset) = nullptr;
 
     /// Record: storage and lifetime, for values held in place (script userdata, temporaries).
     std::size_t size = 0;
@@ -215,6 +226,12 @@ struct TypeInfo {
     bool IsA(const TypeInfo &other) const;
     /// Own or inherited field or property by name (nearest class first), or nullptr.
     const Field *FindField(std::string_view field_name) const;
+    /// Every non-static field and property, own and inherited, bases first, each in
+    /// declaration order.
+    std::vector<const Field *> InstanceFields() const;
+    /// `self` (of this class) as an instance of the class that declares the field (this
+    /// class or a base), or nullptr when neither declares it.
+    void *FieldSelf(void *self, const Field &field) const;
     /// Own or inherited method group by name (nearest class first), or nullptr.
     const MethodGroup *FindMethod(std::string_view method_name) const;
     /// An enumerator's value by name, or nullptr.

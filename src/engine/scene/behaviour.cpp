@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 
@@ -62,10 +63,13 @@ bool Behaviour::IsInvoking(const std::string &method) const {
 }
 
 bool Behaviour::SendMessage(const std::string &method, const Value &argument) {
-    (void)method;
-    (void)argument;
-    NotBuilt("Behaviour::SendMessage");
-    return false;
+    auto &registry = reflect::TypeRegistry::Get();
+    const reflect::TypeInfo *type = registry.DynamicType(this);
+    if (!type || !type->FindMethod(method)) return false;
+    std::span<const Value> args;
+    if (!argument.is_null()) args = std::span<const Value>(&argument, 1);
+    registry.Invoke(static_cast<Entity *>(this), method, args);
+    return true;
 }
 
 }  // namespace eng

@@ -28,18 +28,18 @@ public:
     bool isActiveAndEnabled() const;
 
     /// Runs the routine at once to its first wait; it then belongs to this component.
-    RoutineId StartRoutine(Routine routine);
-    void StopRoutine(RoutineId id);
+    HIDDEN RoutineId StartRoutine(Routine routine);
+    HIDDEN void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
     /// Calls the public method of that name after delay scaled seconds. Calls stack, fire
     /// while the object is inactive or this component disabled, and die with it.
     void Invoke(const std::string &method, float delay);
     /// Calls fn after delay; method names the call for CancelInvoke and IsInvoking.
-    void Invoke(const std::string &method, float delay, std::function<void()> fn);
+    HIDDEN void Invoke(const std::string &method, float delay, std::function<void()> fn);
     /// Calls the method after delay, then every rate seconds.
     void InvokeRepeating(const std::string &method, float delay, float rate);
-    void InvokeRepeating(const std::string &method, float delay, float rate, std::function<void()> fn);
+    HIDDEN void InvokeRepeating(const std::string &method, float delay, float rate, std::function<void()> fn);
     /// Cancels every pending call of this component, or all of one name.
     void CancelInvoke();
     void CancelInvoke(const std::string &method);
@@ -47,7 +47,8 @@ public:
     bool IsInvoking(const std::string &method) const;
 
     /// Calls a public method of this component by name through the type registry, with
-    /// one argument or none (a null value). False when there is no such method.
+    /// one argument or none (a null value). False when its class has no such method; what
+    /// the method throws goes to the caller.
     bool SendMessage(const std::string &method, const Value &argument = Value());
 
 protected:

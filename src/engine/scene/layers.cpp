@@ -37,9 +37,9 @@ void Layers::Define(int layer, std::string name) {
     Names()[std::size_t(layer)] = std::move(name);
 }
 
-int Layers::GetMask(std::initializer_list<std::string_view> names) {
+int Layers::GetMask(const std::vector<std::string> &names) {
     int mask = 0;
-    for (auto name : names)
+    for (const auto &name : names)
         if (int layer = NameToLayer(name); layer >= 0) mask |= 1 << layer;
     return mask;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/reflect_marks.h"
 
@@ -17,7 +18,7 @@ public:
     /// Names a layer; an empty name clears it. Numbers outside 0-31 are ignored.
     static void Define(int layer, std::string name);
     /// The bit mask of the named layers; unknown names add nothing.
-    static int GetMask(std::initializer_list<std::string_view> names);
+    static int GetMask(const std::vector<std::string> &names);
 };
 
 }  // namespace eng

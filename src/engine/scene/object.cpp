@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/log.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_world.h"
@@ -96,6 +97,65 @@ std::string Object::path() const {
 Component *Object::AddComponent(std::unique_ptr<Component> component) {
     if (!alive()) throw Error("AddComponent on a destroyed object");
     return SceneWorld::Attach(*this, std::move(component));
+}
+
+Handle<Component> Object::GetComponent(const std::string &typeName) const {
+    auto &registry = reflect::TypeRegistry::Get();
+    const reflect::TypeInfo *wanted = registry.Find(typeName);
+    if (!wanted) return {};
+    for (const auto &c : components_) {
+        if (!c->alive() || c->destroy_pending_) continue;
+        const reflect::TypeInfo *type = registry.DynamicType(c.get());
+        if (type && type->IsA(*wanted)) return Handle<Component>(c.get());
+    }
+    return {};
+}
+
+namespace {
+
+/// A predicate over components for a registered class, for the name-based searches.
+const reflect::TypeInfo *g_wanted = nullptr;
+bool IsWanted(Component *c) {
+    const reflect::TypeInfo *type = reflect::TypeRegistry::Get().DynamicType(c);
+    return type && g_wanted && type->IsA(*g_wanted);
+}
+
+}  // namespace
+
+Handle<Component> Object::FindByClassName(const std::string &typeName, bool includeInactive,
+                                          bool inParents) const {
+    const reflect::TypeInfo *wanted = reflect::TypeRegistry::Get().Find(typeName);
+    if (!wanted) return {};
+    // Main thread only, and the search calls no hooks, so one slot for the class will do.
+    g_wanted = wanted;
+    Component *found =
+        inParents ? FindInParents(&IsWanted, includeInactive) : FindInChildren(&IsWanted, includeInactive);
+    g_wanted = nullptr;
+    return Handle<Component>(found);
+}
+
+Handle<Component> Object::GetComponentInChildren(const std::string &typeName, bool includeInactive) const {
+    return FindByClassName(typeName, includeInactive, false);
+}
+
+Handle<Component> Object::GetComponentInParent(const std::string &typeName, bool includeInactive) const {
+    return FindByClassName(typeName, includeInactive, true);
+}
+
+Handle<Component> Object::AddComponent(const std::string &typeName) {
+    const reflect::TypeInfo *type = reflect::TypeRegistry::Get().Find(typeName);
+    if (!type || !type->is_entity || !type->create) {
+        LogError("AddComponent: no component class " + typeName + " that can be made, on '" + path() + "'");
+        return {};
+    }
+    auto *entity = static_cast<Entity *>(type->create());
+    auto *component = dynamic_cast<Component *>(entity);
+    if (!component) {
+        type->destroy(entity);
+        LogError("AddComponent: " + typeName + " is not a component, on '" + path() + "'");
+        return {};
+    }
+    return Handle<Component>(AddComponent(std::unique_ptr<Component>(component)));
 }
 
 Component *Object::FindInChildren(Predicate match, bool includeInactive) const {

@@ -62,6 +62,16 @@ public:
     /// object is inactive.
     HIDDEN Component *AddComponent(std::unique_ptr<Component> component);
 
+    /// The first component whose registered class is typeName or derives from it, for
+    /// scripts and content. typeName is a full ("eng.Transform") or a unique short name.
+    Handle<Component> GetComponent(const std::string &typeName) const;
+    /// Adds a component of a registered class by name; an empty handle (with an error
+    /// log) when there is no such class or it cannot be made.
+    Handle<Component> AddComponent(const std::string &typeName);
+    /// By class name, as the templates below.
+    Handle<Component> GetComponentInChildren(const std::string &typeName, bool includeInactive = false) const;
+    Handle<Component> GetComponentInParent(const std::string &typeName, bool includeInactive = false) const;
+
     template <class T>
     Handle<T> GetComponent() const {
         for (const auto &c : components_)
@@ -138,6 +148,8 @@ private:
     using Predicate = bool (*)(Component *);
     Component *FindInChildren(Predicate match, bool includeInactive) const;
     Component *FindInParents(Predicate match, bool includeInactive) const;
+    Handle<Component> FindByClassName(const std::string &typeName, bool includeInactive,
+                                      bool inParents) const;
     template <class F>
     void ForEachInChildren(F &&fn, bool includeInactive) const {
         if (!includeInactive && !active_in_hierarchy_) return;

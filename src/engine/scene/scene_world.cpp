@@ -574,38 +574,42 @@ void SceneWorld::DeliverMessages() {
         bool handled = false;
         for (auto &bh : BehavioursOf(*target))
             if (Behaviour *b = bh.Get()) {
-                Hook(("message " + message.method).c_str(), *b,
-                     [&] { handled = b->SendMessage(message.method, Value(message.text)) || handled; });
+                Hook(("message " + message.method).c_str(), *b, [&] {
+                    // A receiver that throws still received it.
+                    bool before = std::exchange(handled, true);
+                    if (!b->SendMessage(message.method, Value(message.text))) handled = before;
+                });
             }
         if (!handled)
             LogWarning("message " + message.method + " for '" + message.object + "' found no receiver");
     }
 }
 
-void SceneWorld::SendPause(bool paused) {
-    for (Scene *scene : LoadedScenes()) {
+namespace {
+
+/// Calls fn on every active and enabled behaviour of the loaded scenes, in scene order.
+template <class Fn>
+void ForEachActiveBehaviour(const char *hook, Fn &&fn) {
+    for (Scene *scene : SceneWorld::LoadedScenes()) {
         std::vector<Object *> objects;
-        for (Object *root : scene->roots_) CollectSubtree(*root, objects);
+        for (Object *root : scene->roots()) CollectSubtree(*root, objects);
         std::vector<Handle<Object>> handles(objects.begin(), objects.end());
         for (auto &handle : handles)
             if (Object *object = handle.Get(); object && object->activeInHierarchy())
                 for (auto &bh : BehavioursOf(*object))
                     if (Behaviour *b = bh.Get(); b && b->isActiveAndEnabled())
-                        Hook("OnApplicationPause", *b, [&] { b->OnApplicationPause(paused); });
+                        Hook(hook, *b, [&] { fn(*b); });
     }
 }
 
+}  // namespace
+
+void SceneWorld::SendPause(bool paused) {
+    ForEachActiveBehaviour("OnApplicationPause", [paused](Behaviour &b) { b.OnApplicationPause(paused); });
+}
+
 void SceneWorld::SendQuit() {
-    for (Scene *scene : LoadedScenes()) {
-        std::vector<Object *> objects;
-        for (Object *root : scene->roots_) CollectSubtree(*root, objects);
-        std::vector<Handle<Object>> handles(objects.begin(), objects.end());
-        for (auto &handle : handles)
-            if (Object *object = handle.Get(); object && object->activeInHierarchy())
-                for (auto &bh : BehavioursOf(*object))
-                    if (Behaviour *b = bh.Get(); b && b->isActiveAndEnabled())
-                        Hook("OnApplicationQuit", *b, [&] { b->OnApplicationQuit(); });
-    }
+    ForEachActiveBehaviour("OnApplicationQuit", [](Behaviour &b) { b.OnApplicationQuit(); });
 }
 
 void SceneWorld::DestroyEverything() {

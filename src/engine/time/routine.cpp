@@ -67,8 +67,16 @@ void Sweep() {
 
 void End(RoutineState &state);
 
+/// Keeps states from being swept while a resume is on the stack: a routine may start or
+/// end others, whose states callers further up still use.
+struct PassGuard {
+    PassGuard() { ++Sched().passes; }
+    ~PassGuard() { --Sched().passes; }
+};
+
 void Resume(RoutineState &state) {
     if (state.finished || state.running) return;
+    PassGuard guard;
     state.waiting = Waiting::Nothing;
     state.operation.reset();
     state.running = true;

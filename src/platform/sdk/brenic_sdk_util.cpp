@@ -81,7 +81,7 @@ std::string BrenicSDKUtil::MaskSecrets(std::string_view text) {
     return json.dump();
 }
 
-void BrenicSDKUtil::OnSDKActionResult(const std::string &result) {
+void BrenicSDKUtil::HandleResult(const std::string &result) {
     if (logEnable)
         BrenicLog::LogUtil::Info("BrenicSDKUtil", "OnSDKActionResult", eng::Value(MaskSecrets(result)));
     SDKUtil::Inst().UserExternalCall(result);

@@ -1,16 +1,18 @@
 #pragma once
 /// The thin layer over the channel SDK on the phone's side: each operation is one static
 /// call of the SDK class by method name. It also receives the SDK's one JSON callback,
-/// logs it with the token and signature masked, and hands it to SDKUtil.
+/// logs it with the token and signature masked, and hands it to SDKUtil. The start-up
+/// scene holds it on an object named "BrenicSDKUtil", to which the phone sends its answers.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/singleton/singleton.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 
-class BrenicSDKUtil {
+class REFLECTED BrenicSDKUtil : public core::Singleton<BrenicSDKUtil> {
 public:
     static constexpr const char *kSdkClass = "com.brenicgame.sdk.BrenicSDK";
     /// The scene object the phone's side sends the callback to.
@@ -53,8 +55,10 @@ public:
     static bool IsChangeAndroidAlias();
     static void ChangeActivityAlias();
 
-    /// The SDK's callback entry: one JSON object text.
-    static void OnSDKActionResult(const std::string &result);
+    /// The SDK's callback entry on the scene object "BrenicSDKUtil": one JSON object text.
+    void OnSDKActionResult(const std::string &result) { HandleResult(result); }
+    /// The same without the scene object.
+    static void HandleResult(const std::string &result);
 
     /// The callback text with the values of "token" and "sign" masked; a text that is not
     /// a JSON object is not shown at all, since it may hold them in the clear.

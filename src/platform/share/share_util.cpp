@@ -44,7 +44,7 @@ std::optional<PlatformPorts::Image> ShareUtil::LoadScaled(const std::string &ima
 }
 
 void ShareUtil::ShareImage(const std::string &imagePath, int imageWidth, int imageHeight, ShareType shareType,
-                           std::function<void()> finished) {
+                           eng::Callback<void()> finished) {
     LogUtil::Debug(
         kClass, "ShareImage",
         eng::Value(fmt::format("StartShare imagePath:{} shareType:{}", imagePath, int(shareType))));
@@ -54,7 +54,9 @@ void ShareUtil::ShareImage(const std::string &imagePath, int imageWidth, int ima
                        eng::Value("no texture at " + imagePath + "; nothing is shared"));
         return;
     }
-    shareResultCallback = std::move(finished);
+    shareResultCallback = [finished] {
+        if (finished) finished();
+    };
     if (shareType != ShareType::LOCAL)
         AndroidShare(imagePath, imageWidth, imageHeight, shareType);
     else

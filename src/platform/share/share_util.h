@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
 #include "platform/ports.h"
 
@@ -26,7 +27,7 @@ public:
     /// Starts a share; `finished` runs when it ends (the scripts bind their function and
     /// table into it). A path without a texture logs an error and changes nothing.
     static void ShareImage(const std::string &imagePath, int imageWidth, int imageHeight, ShareType shareType,
-                           std::function<void()> finished);
+                           eng::Callback<void()> finished);
     /// Saves to the gallery; the result is reported one frame later (Update).
     static void SaveImage(const std::string &imagePath, int imageWidth, int imageHeight);
     static void AndroidShare(const std::string &imagePath, int imageWidth, int imageHeight,

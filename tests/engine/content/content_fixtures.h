@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/data_asset.h"
 #include "engine/content/event.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/engine_fixture.h"
@@ -16,8 +17,9 @@
 
 namespace contenttest {
 
-/// A stand-in asset, handed out by the tests' asset loader.
-class REFLECTED Key {
+/// A data asset: read from ".asset" files through the registry, or handed out by a test's
+/// asset loader.
+class REFLECTED Key : public eng::DataAsset {
 public:
     std::string cut;
 };

@@ -151,6 +151,8 @@ TEST_F(Scripted, UnsignedAndSignedBigIntegersKeepEveryDigit) {
     EXPECT_EQ(lua.GetGlobal("next_id").AsText(), "18446744073709551615");
     EXPECT_TRUE(lua.GetGlobal("small").AsBool());
     EXPECT_EQ(Eval("tostring(s.signed_id)").AsText(), "-9223372036854775808");
+    Run("s.source = luatest.Serial.Source.Server");  // an enumeration nested in its class
+    EXPECT_EQ(Eval("s.source").AsInt(), 1);
     Run("s.id = 12345");
     EXPECT_EQ(Eval("type(s.id)").AsText(), "number");
 }
@@ -171,6 +173,9 @@ TEST_F(Scripted, CallbacksCallScriptFunctionsAndKnowThemAgain) {
     )");
     EXPECT_EQ(lua.GetGlobal("result").AsText(), "plain1,L2");
     EXPECT_EQ(lua.GetGlobal("product").AsInt(), 42);
+    // A callback field reads as a function that calls what is stored there.
+    Run("got = {} local fire = g.onChanged fire(3) result = table.concat(got, ',')");
+    EXPECT_EQ(lua.GetGlobal("result").AsText(), "L3");
     // Made again from the same function (and table), a callback equals the first one.
     auto first = gadget->onChanged;
     Run("g.onChanged = Callback(listener.heard, listener)");
@@ -203,6 +208,18 @@ TEST_F(Scripted, WorksInsideCoroutines) {
     EXPECT_EQ(lua.stack_top(), 0);
 }
 
+TEST_F(Scripted, RecordsTravelThroughCallbacksAndResults) {
+    Run(R"(
+        shifter = luatest.Shifter.New()
+        shifter.shift = function(p) p.x = p.x + 10 return p end
+        moved = shifter:Shift(fixture.Point.New(1, 2))
+        function make() return fixture.Point.New(7, 8, 9) end
+    )");
+    EXPECT_EQ(Eval("moved.x").AsFloat(), 11.0);
+    fixture::Point made = lua.GetFunction("make").Invoke<fixture::Point>();
+    EXPECT_EQ(made.z, 9.f);
+}
+
 TEST_F(Scripted, SharedObjectsAreMadeWithNew) {
     Run("ledger = fixture.Ledger.New(5) ledger:Deposit(3) empty = fixture.Ledger.New()");
     EXPECT_EQ(Eval("ledger.total").AsInt(), 8);
@@ -223,12 +240,13 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
         {"g.limit = 1", "fixture.Gadget.limit: the field is read-only"},
         {"local x = g.nothing", "fixture.Gadget.nothing: no such member"},
         {"fixture.Gadget.Touch()", "fixture.Gadget.Touch: called without an instance"},
+        {"g.onChanged(1)", "fixture.Gadget.onChanged: call of an empty callback"},
         {"g:SetMood(fixture.Gadget)", "fixture.Gadget.SetMood: argument 1: expected fixture.Mood, got table"},
     };
     for (auto [code, expected] : cases) {
         std::string error = ErrorOf(code);
         EXPECT_NE(error.find(expected), std::string::npos) << code << "\n" << error;
-        EXPECT_NE(error.find("test:1:"), std::string::npos) << code << "\n" << error;  // the script's place
+        EXPECT_EQ(error.rfind("test:1: ", 0), 0u) << code << "\n" << error;  // the script's place first
     }
     Run("kept = g");
     gadget.reset();
@@ -239,6 +257,29 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
               std::string::npos);
     EXPECT_NE(ErrorOf("kept.info.cPos.x = 1").find("destroyed"), std::string::npos);
     EXPECT_EQ(lua.stack_top(), 0);
+}
+
+TEST_F(Scripted, ForeignValuesWithAnObjectsMetatableAreRefused) {
+    Run(R"(
+        fake = {}
+        debug.setmetatable(fake, debug.getmetatable(g))
+        foreign = int64.new('123456789012345678')
+        debug.setmetatable(foreign, debug.getmetatable(g))
+        checks = {
+            pcall(function() return fake.count end),
+            pcall(function() fake.count = 1 end),
+            pcall(function() return g.Touch(fake) end),
+            pcall(function() return tostring(fake) end),
+            pcall(function() return g:Pair(fake) end),
+            pcall(function() return foreign.count end),
+            pcall(function() return g.Touch(foreign) end),
+            pcall(function() return g:Pair(foreign) end),
+        }
+        refused = true
+        for i = 1, 8 do refused = refused and checks[i] == false end
+    )");
+    EXPECT_TRUE(lua.GetGlobal("refused").AsBool());
+    EXPECT_EQ(gadget->count, 0);
 }
 
 TEST_F(Scripted, ErrorsCrossFromScriptsThroughNativeCodeAndBack) {

@@ -49,12 +49,12 @@ TEST_F(LuaScene, SceneObjectsReachScriptsAsTheirClasses) {
         door.name = 'Gate'
         child = door:FindChild('Hinge')
         child:SetActive(false)
-        kinds = tostring(door):match('^[%w%.]+') .. ' ' .. tostring(door.transform):match('^[%w%.]+')
+        kinds = tostring(door) .. ' ' .. tostring(door.transform)
         same = rawequal(child, door:GetChild(0)) and rawequal(child.parent, door)
     )");
     EXPECT_EQ(door->name, "Gate");
     EXPECT_FALSE(hinge->activeSelf());
-    EXPECT_EQ(lua.GetGlobal("kinds").AsText(), "eng.Object eng.Transform");
+    EXPECT_EQ(lua.GetGlobal("kinds").AsText(), "eng.Object: Gate eng.Transform: Gate");
     EXPECT_TRUE(lua.GetGlobal("same").AsBool());
     eng::Object::Destroy(door);
     Frames(1);

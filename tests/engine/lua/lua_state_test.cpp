@@ -84,6 +84,11 @@ TEST(LuaState, ValuesCrossBothWays) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Length(), 2);
     EXPECT_EQ(list->Get(2).AsText(), "x");
+    // A value that cannot enter scripts is an error that leaves the stack as it was.
+    struct Opaque {};
+    EXPECT_THROW(lua.SetGlobal("x", Value::Box(Opaque{})), eng::Error);
+    EXPECT_THROW(echo.CallValues({Value(1), Value::Box(Opaque{})}), eng::Error);
+    EXPECT_EQ(lua.stack_top(), 0);
 }
 
 TEST(LuaState, ErrorsInNestedCallsReachTheNativeCaller) {
@@ -174,9 +179,15 @@ TEST(LuaState, BigIntegersAreInternedBoxesThatPrintEveryDigit) {
     EXPECT_EQ(Eval(lua, "a + 1"), "1234567890123456790");
     EXPECT_EQ(Eval(lua, "type(int64.new('100000000000001') - 2)"), "number");  // small again
     EXPECT_EQ(Eval(lua, "a < a + 1"), "true");
+    EXPECT_EQ(Eval(lua, "int64.compare(a, 5) .. int64.compare(5, a) .. int64.compare(a, b)"), "1-10");
     EXPECT_EQ(Eval(lua, "uint64.new('18446744073709551615')"), "18446744073709551615");
     EXPECT_NE(ErrorOf(lua, "int64.new('12x')").find("not a whole number"), std::string::npos);
     EXPECT_NE(ErrorOf(lua, "local x = a / 0").find("division by zero"), std::string::npos);
+    // A smaller userdata given the boxes' metatable is not read as one.
+    lua.DoString("p = newproxy() debug.setmetatable(p, debug.getmetatable(a))");
+    for (const char *misuse :
+         {"local x = p + 1", "local x = -p", "local x = tostring(p)", "local x = p .. ''"})
+        EXPECT_NE(ErrorOf(lua, misuse), "") << misuse;
 }
 
 TEST(LuaState, OpensTheJsonPatternAndSocketModules) {

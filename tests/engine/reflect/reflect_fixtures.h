@@ -113,3 +113,47 @@ public:
 };
 
 }  // namespace fixture
+
+namespace fixture {
+
+/// A template base that is not marked, holding what its marked derived template exposes.
+template <class T>
+class KeeperBase : public eng::Entity {
+public:
+    static void Inst(eng::Handle<T>) {}
+    int kept = 0;
+};
+
+/// A marked class template: each specialization used as a base is registered by name.
+template <class T>
+class REFLECTED Keeper : public KeeperBase<T> {
+    using Base = KeeperBase<T>;
+
+public:
+    using Base::Inst;
+    static eng::Handle<T> Inst() { return eng::Handle<T>(current); }
+    int Level() const { return level; }
+    int level = 1;
+    static inline T *current = nullptr;
+};
+
+class REFLECTED Clock : public Keeper<Clock> {
+public:
+    int hour = 0;
+};
+
+}  // namespace fixture
+
+namespace fixture {
+
+struct REFLECTED Plate {
+    int width = 0;
+};
+
+/// Polymorphic over a plain base: the base's fields do not sit at the start.
+struct REFLECTED Sign : public Plate {
+    virtual ~Sign() = default;
+    std::string text;
+};
+
+}  // namespace fixture

@@ -194,6 +194,17 @@ TEST(TypeRegistry, FieldsReadAndWriteThroughValuesAndAddresses) {
     EXPECT_THROW(path->type->list_at(list, 2), eng::Error);
 }
 
+TEST(TypeRegistry, BaseFieldsOfARecordAreWrittenThroughTheBase) {
+    fixture::Sign sign;
+    const eng::reflect::TypeRef &type = *Type("Sign").self_ref;
+    type.from_value(&sign, Value::List{7, "exit"});
+    EXPECT_EQ(sign.width, 7);
+    EXPECT_EQ(sign.text, "exit");
+    const eng::reflect::Field *width = Type("Sign").FindField("width");
+    width->set_value(Type("Sign").FieldSelf(&sign, *width), 9);
+    EXPECT_EQ(sign.width, 9);
+}
+
 TEST(TypeRegistry, StaticFieldsAndConstructors) {
     const TypeInfo &gadget = Type("Gadget");
     gadget.FindField("created")->set_value(nullptr, 3);
@@ -281,6 +292,28 @@ TEST(TypeRegistry, DestroyedObjectsAreRefusedAsArguments) {
     EXPECT_THROW(Call(g, "Pair", {Value(handle)}), eng::Error);
     EXPECT_THROW(TypeRegistry::Get().Invoke(static_cast<eng::Entity *>(nullptr), "Touch", Value::List{}),
                  eng::Error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypeRegistry, SpecializationsOfMarkedTemplatesAreRegisteredByName) {
+    const TypeInfo &keeper = Type("fixture.Keeper_fixture_Clock");
+    EXPECT_EQ(Type("Clock").base, &keeper);
+    const eng::reflect::Field *inst = keeper.FindField("Inst");
+    ASSERT_NE(inst, nullptr)
+        << "a static getter and setter, one through a using-declaration, make a property";
+    EXPECT_TRUE(inst->is_static);
+    EXPECT_TRUE(inst->is_property());
+    fixture::Clock clock;
+    fixture::Clock::current = &clock;
+    EXPECT_EQ(inst->get_value(nullptr).AsEntity().Get(), &clock);
+    clock.level = 4;
+    EXPECT_EQ(TypeRegistry::Get().Invoke(&clock, "Level", Value::List{}).AsInt(), 4)
+        << "inherited from the template";
+    EXPECT_NE(Type("Clock").FindField("level"), nullptr);
+    fixture::Clock::current = nullptr;
 }
 
 }  // namespace
