@@ -65,7 +65,7 @@ eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
         if (request->bytes_received() != lastBytes) {
             lastBytes = request->bytes_received();
             lastChange = eng::Time::realtimeSinceStartup();
-        } else if (eng::Time::realtimeSinceStartup() - lastChange > kStallSeconds) {
+        } else if (eng::Time::realtimeSinceStartup() - lastChange > stallSeconds) {
             request->Abort();
         }
         if (onBytes) onBytes(std::int64_t(request->bytes_received()));

@@ -18,8 +18,8 @@ namespace ResService {
 inline constexpr float kStepSeconds = 0.05f;
 /// Retry passes before "GetFileError".
 inline constexpr std::int32_t kMaxRetry = 5;
-/// A transfer that receives nothing for this many seconds is given up and retried.
-inline constexpr float kStallSeconds = 30;
+/// A transfer that receives nothing for this many real seconds is given up and retried.
+inline float stallSeconds = 30;
 
 struct DownloadRoots {
     std::string curResRootPath, curResPkgRootPath;
