@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/singleton/singleton.h"
+#include "engine/core/callback.h"
 #include "resources/update/download_common.h"
 #include "resources/update/res_ab_data.h"
 
@@ -19,7 +20,7 @@ namespace ResService {
 class REFLECTED ResServiceCustomHandler : public core::Singleton<ResServiceCustomHandler> {
 public:
     using FinishCallback = std::function<void()>;
-    using UpdateCallback = std::function<void(std::int64_t, std::int64_t)>;
+    using UpdateCallback = eng::Callback<void(std::int64_t, std::int64_t)>;
 
     /// One queued file and the callbacks of every request for it.
     struct Request {
@@ -47,7 +48,7 @@ public:
     HIDDEN void AddTask(const std::string &bundlePath, FinishCallback finishCallback);
     void StartTask();
     void OnHandlerError(const std::string &key);
-    HIDDEN void SetUpdateCallback(UpdateCallback callback) { onHandlerUpdate = std::move(callback); }
+    void SetUpdateCallback(UpdateCallback callback) { onHandlerUpdate = std::move(callback); }
     void OnHandlerUpdate(std::int64_t curSize, std::int64_t total);
     std::int64_t GetLoadSize() const { return loadedSize + loadingSize; }
     void PauseTask() { isPauseHandler = true; }
