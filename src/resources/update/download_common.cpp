@@ -37,6 +37,16 @@ std::string LocalAssetFile(const std::string &key) {
     return AssetsUtil::persistPath + "/" + AssetsUtil::LocalAssetPath + "/" + key;
 }
 
+bool WriteDownloadedFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
+    return AssetsUtil::WriteLocalAsset(path, bytes);
+}
+
+void SaveListOnDestroy(std::shared_ptr<ResTable> &table, void (*write)()) {
+    if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
+    if (table && !table->empty()) write();
+    table.reset();
+}
+
 Stored StoreFetched(const char *className, const char *lead, const FetchResult &result,
                     const ResABData &entry, const std::string &url) {
     using BrenicLog::LogUtil;

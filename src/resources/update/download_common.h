@@ -49,6 +49,12 @@ struct FetchResult {
     std::string error;
 };
 
+/// Replaces a downloaded file whole; false (logged) on an error.
+bool WriteDownloadedFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
+/// A handler's save when it is destroyed: the list is written unless the lists are to be
+/// cleaned on quit, and the handler lets go of the table.
+void SaveListOnDestroy(std::shared_ptr<ResTable> &table, void (*write)());
+
 /// What became of a received file.
 enum class Stored { Failed, Rejected, Written };
 

@@ -102,21 +102,8 @@ void ResServiceCustomHandler::StopTask() {
 
 void ResServiceCustomHandler::WriteLocalRes() { ResXmlParserUtil::WriteLazyGameRes(); }
 
-bool ResServiceCustomHandler::WriteLocalAsset(const std::string &strPath,
-                                              const std::vector<std::uint8_t> &bytes) {
-    return AssetsUtil::WriteLocalAsset(strPath, bytes);
-}
-
-void ResServiceCustomHandler::SetCurResVersion(const std::string &version,
-                                               const std::string &resModelVersion) {
-    roots.curResVersion = version;
-    roots.curResPkgVersion = resModelVersion;
-}
-
 void ResServiceCustomHandler::OnDestroy() {
-    if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
-    if (localResDict && !localResDict->empty()) WriteLocalRes();
-    localResDict.reset();
+    SaveListOnDestroy(localResDict, &ResXmlParserUtil::WriteLazyGameRes);
 }
 
 void ResServiceCustomHandler::CallAll(std::vector<FinishCallback> callbacks) {

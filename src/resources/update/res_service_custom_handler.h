@@ -56,8 +56,12 @@ public:
     void RetryTask();
     void StopTask();
     void WriteLocalRes();
-    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes);
-    void SetCurResVersion(const std::string &version, const std::string &resModelVersion);
+    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes) {
+        return WriteDownloadedFile(strPath, bytes);
+    }
+    void SetCurResVersion(const std::string &version, const std::string &resModelVersion) {
+        roots.SetVersions(version, resModelVersion);
+    }
     bool IsRunning() const { return running_; }
 
     void InitAwake() override { InitHandler(); }

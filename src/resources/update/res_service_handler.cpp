@@ -11,10 +11,6 @@ using BrenicLog::LogUtil;
 constexpr const char *kClass = "ResServiceHandler";
 }  // namespace
 
-void ResServiceHandler::SetCurResVersion(const std::string &version, const std::string &resModelVersion) {
-    roots.SetVersions(version, resModelVersion);
-}
-
 void ResServiceHandler::InitHandler(FinishCallback finish, UpdateCallback update, ErrorCallback error) {
     onHandlerFinish = std::move(finish);
     onHandlerUpdate = std::move(update);
@@ -44,10 +40,6 @@ void ResServiceHandler::StartTask() {
     StartRoutine(Run(++generation_));
 }
 
-bool ResServiceHandler::WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes) {
-    return AssetsUtil::WriteLocalAsset(strPath, bytes);
-}
-
 void ResServiceHandler::StopTask() {
     isPauseHandler = false;
     isActive_ = false;
@@ -68,11 +60,7 @@ void ResServiceHandler::RetryTask() {
 
 void ResServiceHandler::WriteLocalRes() { ResXmlParserUtil::WriteLocalRes(); }
 
-void ResServiceHandler::OnDestroy() {
-    if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
-    if (localResDict && !localResDict->empty()) WriteLocalRes();
-    localResDict.reset();
-}
+void ResServiceHandler::OnDestroy() { SaveListOnDestroy(localResDict, &ResXmlParserUtil::WriteLocalRes); }
 
 void ResServiceHandler::Report() {
     if (onHandlerUpdate) onHandlerUpdate(loadedSize + loadingSize, totalSize);

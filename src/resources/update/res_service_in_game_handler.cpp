@@ -82,21 +82,8 @@ void ResServiceInGameHandler::OnHandlerError(const std::string &key) {
 
 void ResServiceInGameHandler::WriteLocalRes() { ResXmlParserUtil::WriteLocalInGameRes(); }
 
-bool ResServiceInGameHandler::WriteLocalAsset(const std::string &strPath,
-                                              const std::vector<std::uint8_t> &bytes) {
-    return AssetsUtil::WriteLocalAsset(strPath, bytes);
-}
-
-void ResServiceInGameHandler::SetCurResVersion(const std::string &version,
-                                               const std::string &resModelVersion) {
-    roots.curResVersion = version;
-    roots.curResPkgVersion = resModelVersion;
-}
-
 void ResServiceInGameHandler::OnDestroy() {
-    if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
-    if (localResDict && !localResDict->empty()) WriteLocalRes();
-    localResDict.reset();
+    SaveListOnDestroy(localResDict, &ResXmlParserUtil::WriteLocalInGameRes);
 }
 
 std::optional<ResABData> ResServiceInGameHandler::GetAndRemoveFirst(ResTable &table) {

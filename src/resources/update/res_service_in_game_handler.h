@@ -59,8 +59,12 @@ public:
     void OnHandlerFinish();
     void OnHandlerError(const std::string &key);
     void WriteLocalRes();
-    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes);
-    void SetCurResVersion(const std::string &version, const std::string &resModelVersion);
+    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes) {
+        return WriteDownloadedFile(strPath, bytes);
+    }
+    void SetCurResVersion(const std::string &version, const std::string &resModelVersion) {
+        roots.SetVersions(version, resModelVersion);
+    }
     /// Writes the in-game list, unless the lists are to be cleaned on quit.
     void OnDestroy() override;
     HIDDEN static std::optional<ResABData> GetAndRemoveFirst(ResTable &table);
