@@ -140,6 +140,20 @@ TEST_F(DownloadsTest, ACutOrMissingTransferIsRetriedAndRetryStartsOverFromThePri
     EXPECT_EQ(ReadText(Downloaded("cut.ab")).size(), 200000u);
 }
 
+TEST_F(DownloadsTest, AStalledTransferTimesOutAndIsRetried) {
+    const float saved = ResService::stallSeconds;
+    ResService::stallSeconds = 0.3f;
+    const std::string list = Publish("main/Assets_7/", {{"slow.ab", "slow bytes"}}, "7");
+    server_->Put("backup/Assets_7/slow.ab", "slow bytes");
+    server_->Faults({{"/main/Assets_7/slow.ab", "stall"}});
+    support::LogCapture log;
+    Outcome outcome = StartUp(list);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(log.Count("Error:aborted"), 3);
+    EXPECT_EQ(ReadText(Downloaded("slow.ab")), "slow bytes");
+    ResService::stallSeconds = saved;
+}
+
 TEST_F(DownloadsTest, TooLittleSpaceReportsAndARetryChecksAgainAndStarts) {
     auto device = std::make_unique<eng::DesktopDevice>();
     device->SetResult("com.brenicgame.common.DeviceInfo", "GetFreeDiskSpace", eng::Value(0));

@@ -146,7 +146,7 @@ void ResManager::ResLoadAsync(const std::string &path, const std::string &ext, c
     });
 }
 
-void ResManager::ResLazyLoad(const std::string &path, std::function<void()> loadFinish) {
+void ResManager::ResLazyLoad(const std::string &path, eng::Callback<void()> loadFinish) {
     const std::string bundlePath = AssetBundleManager::GetBundlePathByResPath(path);
     if (!bundlePath.empty()) {
         const std::string name = AssetsUtil::GetBundleFileName(bundlePath);
