@@ -361,6 +361,42 @@ TEST(MessageContract, MergeFromAnotherNeverClearsAndAppends) {
     EXPECT_EQ(model.BodyId(), 5);
 }
 
+// Merging a message into itself gives what merging an equal copy gives.
+template <class T>
+void ExpectSelfMergeMergesACopy(const T &source) {
+    auto self = source.Clone(), copy = source.Clone();
+    copy->MergeFrom(source.Clone().get());
+    self->MergeFrom(self.get());
+    EXPECT_TRUE(self->Equals(copy.get()));
+    EXPECT_EQ(WireHex(*self), WireHex(*copy));
+}
+
+TEST(MessageContract, MergingAMessageIntoItselfDoublesItsLists) {
+    auto queue = Parse<M::BattleQueue>("38 01");  // unknown field 7
+    queue->QueueId(3);
+    queue->TacticalEquipOrder() = {1, 2};
+    for (int i = 0; i < 3; ++i) queue->BattleHero().Add().SkillList() = {i};
+    queue->TacticalEquips()[6].Models() = {8};
+    ExpectSelfMergeMergesACopy(*queue);
+    queue->MergeFrom(queue.get());
+    EXPECT_EQ(queue->QueueId(), 3);
+    EXPECT_EQ(queue->TacticalEquipOrder(), (std::vector<int>{1, 2, 1, 2}));
+    ASSERT_EQ(queue->BattleHero().size(), 6u);
+    EXPECT_EQ(queue->BattleHero()[5].SkillList(), (std::vector<int>{2}));
+    EXPECT_EQ(queue->TacticalEquips().Get(6)->Models().size(), 1u);  // a map value is replaced
+
+    // A sub-message merges into itself too, its unknown values doubling.
+    auto hero = Parse<M::BattleHeroInfo>("12 02 08 01 28 09");  // unknown 1 in PosInfo, 5 here
+    hero->SkillList() = {4};
+    hero->HeroInfo(std::make_unique<M::HeroInfo>());
+    hero->HeroInfo()->SkillList()[1] = 2;
+    ExpectSelfMergeMergesACopy(*hero);
+    hero->MergeFrom(hero.get());
+    EXPECT_EQ(WireHex(*hero->PosInfo()), "08 01 08 01");
+    EXPECT_EQ(hero->SkillList(), (std::vector<int>{4, 4}));
+    EXPECT_EQ(hero->HeroInfo()->SkillList().size(), 1u);
+}
+
 TEST(MessageContract, EqualityIsByValueAndHashFollowsIt) {
     M::NatureUpdateInfo zero, negativeZero, nan, nan2;
     negativeZero.NatureValue(-0.0);
@@ -487,6 +523,12 @@ TEST(MessageContract, MalformedInputThrowsAndKeepsWhatWasRead) {
     for (int i = 0; i < 70; ++i) deep += FromHex("2b");
     for (int i = 0; i < 70; ++i) deep += FromHex("2c");
     EXPECT_THROW(M::UnitInfo::Parser.ParseFrom(deep), eng::Error);
+    {
+        // A caller's stream has a default limit of its own; the parser applies 64.
+        google::protobuf::io::CodedInputStream stream(reinterpret_cast<const std::uint8_t *>(deep.data()),
+                                                      int(deep.size()));
+        EXPECT_THROW(M::UnitInfo::Parser.ParseFrom(stream), eng::Error);
+    }
     std::string shallow;
     for (int i = 0; i < 10; ++i) shallow += FromHex("2b");
     for (int i = 0; i < 10; ++i) shallow += FromHex("2c");
