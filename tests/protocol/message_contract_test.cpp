@@ -13,6 +13,9 @@
 #include "protocol/dungeon_request.h"
 #include "protocol/dungeon_response.h"
 #include "protocol/error_code.h"
+#include "protocol/game_action_request.h"
+#include "protocol/game_action_response.h"
+#include "protocol/guild_collect_response.h"
 #include "protocol/login_request.h"
 #include "protocol/login_response.h"
 #include "protocol/share_model.h"
@@ -433,6 +436,31 @@ TEST(MessageContract, EqualityIsByValueAndHashFollowsIt) {
     EXPECT_NE(M::NatureInfo::Descriptor(), M::EffectInfo::Descriptor());
 }
 
+TEST(MessageContract, HashCombinesFieldHashesFromOne) {
+    const struct {
+        const char *type, *hex;
+        std::uint32_t hash;
+    } cases[] = {
+        {"Message.Model.ModelInfo", "08 06", 1 ^ 6},            // an int32 is its value
+        {"Message.Model.ModelInfo", "08 06 10 03", 1 ^ 6 ^ 3},  // fields combine by xor
+        {"Message.Model.ModelInfo", "08 ff ff ff ff ff ff ff ff ff 01", 1 ^ 0xffffffffu},
+        {"Message.Model.HPInfo", "08 82 80 80 80 10", 1 ^ (2 ^ 1)},  // int64: low xor high
+        {"Message.Model.ServerInfo", "10 01", 1 ^ 1},                // true
+        {"Message.Model.NatureInfo", "11 00 00 00 00 00 00 e0 3f", 1 ^ 0x3fe00000u},
+        {"Message.Model.PositionInfo", "0d 00 00 c0 3f", 1 ^ 0x3ff80000u},  // a float as a double
+        {"Message.Model.SkillInfo", "1a 02 05 07", 1 ^ (5 * 31 + 7)},       // h * 31 + element
+        {"Message.Model.BattleArrayInfo", "12 04 08 01 10 02 12 04 08 03 10 04",
+         1 ^ ((1 * 31 + 2) ^ (3 * 31 + 4))},                     // key * 31 + value
+        {"Message.Model.UnitInfo", "22 02 08 06", 1 ^ (1 ^ 6)},  // a sub-message's own hash
+    };
+    for (auto &c : cases) {
+        auto message = protocol::FindMessageType(c.type)->create();
+        const std::string bytes = FromHex(c.hex);
+        protocol::ParseInto(*message, bytes.data(), bytes.size());
+        EXPECT_EQ(std::uint32_t(message->GetHashCode()), c.hash) << c.type << " " << c.hex;
+    }
+}
+
 TEST(MessageContract, CloneSharesNothing) {
     M::BattleQueue source;
     source.QueueId(1);
@@ -492,6 +520,10 @@ TEST(MessageContract, InvalidTextDoesNotFailTheParse) {
               "a\xEF\xBF\xBD"
               "b\xEF\xBF\xBD");
     EXPECT_EQ(Parse<M::RoleLoginInfo>("1a 03 e4 b8 ad")->RoleName(), "\xE4\xB8\xAD");
+    // A byte string keeps every byte as it came and writes it back so.
+    auto record = Parse<Message::MsgCollectDungeonRecord>("12 03 80 ff 00");
+    EXPECT_EQ(record->VideoBytes(), std::string("\x80\xff\x00", 3));
+    EXPECT_EQ(WireHex(*record), "12 03 80 ff 00");
 }
 
 TEST(MessageContract, MalformedInputThrowsAndKeepsWhatWasRead) {
@@ -584,6 +616,8 @@ TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
         {Message::TitleResponseReflection::Descriptor(), 391},
         {Message::DungeonRequestReflection::Descriptor(), 798},
         {Message::DungeonResponseReflection::Descriptor(), 5885},
+        {Message::GameActionRequestReflection::Descriptor(), 42},
+        {Message::GameActionResponseReflection::Descriptor(), 61},
     };
     for (auto &c : cases) {
         google::protobuf::FileDescriptorProto proto;
@@ -592,6 +626,9 @@ TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
     }
     EXPECT_EQ(Message::Model::ShareModelReflection::Descriptor()->message_type_count(), 188);
     EXPECT_EQ(Message::LoginRequestReflection::Descriptor()->dependency(0),
+              Message::Model::ShareModelReflection::Descriptor());
+    EXPECT_EQ(Message::GameActionRequestReflection::Descriptor()->dependency_count(), 0);
+    EXPECT_EQ(Message::GameActionResponseReflection::Descriptor()->dependency(0),
               Message::Model::ShareModelReflection::Descriptor());
 }
 
