@@ -501,6 +501,10 @@ TEST(MessageContract, RefusesAbsentValuesAndKeepsTheOld) {
     EXPECT_THROW(rewards.RewardList().Add(nullptr), eng::Error);
     EXPECT_TRUE(team.UnitList().empty());
     EXPECT_TRUE(rewards.RewardList().empty());
+    // A bad index into a list of messages is the engine's error, as everywhere.
+    rewards.RewardList().Add();
+    EXPECT_THROW(rewards.RewardList()[1], eng::Error);
+    EXPECT_THROW(rewards.RewardList().RemoveAt(1), eng::Error);
 
     // Setting a sub-message to nothing clears it, and reading through it then throws.
     M::MsgBattleRecord record;
