@@ -17,7 +17,7 @@ test: build
 	ctest --preset dev -j $(JOBS) $(CTEST_ARGS)
 
 run: build
-	build/dev/bin/client --package build/dev/package $(ARGS)
+	build/dev/bin/client --package build/dev/package --settings build/dev/settings.json $(ARGS)
 
 lint: setup
 	python3 tools/lint.py

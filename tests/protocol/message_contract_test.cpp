@@ -10,6 +10,8 @@
 #include <limits>
 #include <sstream>
 
+#include "protocol/dungeon_request.h"
+#include "protocol/dungeon_response.h"
 #include "protocol/error_code.h"
 #include "protocol/login_request.h"
 #include "protocol/login_response.h"
@@ -538,6 +540,8 @@ TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
         {Message::LoginResponseReflection::Descriptor(), 2312},
         {Message::TitleRequestReflection::Descriptor(), 105},
         {Message::TitleResponseReflection::Descriptor(), 391},
+        {Message::DungeonRequestReflection::Descriptor(), 798},
+        {Message::DungeonResponseReflection::Descriptor(), 5885},
     };
     for (auto &c : cases) {
         google::protobuf::FileDescriptorProto proto;
@@ -599,6 +603,24 @@ TEST(MessageContract, WritesTheSameBytesIntoAnyStream) {
         }
         EXPECT_EQ(ToHex(out), ToHex(expected)) << "block " << block;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultCodes, MembersLowerACapitalThatFollowsACapital) {
+    using Message::Model::ErrorCode;
+    const struct {
+        ErrorCode code;
+        int value;
+    } cases[] = {{ErrorCode::A2MloginGetGateNode, 133},
+                 {ErrorCode::GmcommandError, 10028},
+                 {ErrorCode::GuildBbqactivityStateIsError, 23601},
+                 {ErrorCode::WeekTequipDrawError, 24217},
+                 {ErrorCode::UnKnowError, 10000},
+                 {ErrorCode::Success, 0}};
+    for (auto [code, value] : cases) EXPECT_EQ(int(code), value);
 }
 
 }  // namespace

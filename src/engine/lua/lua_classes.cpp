@@ -139,6 +139,14 @@ struct LuaClasses::Class {
 };
 
 struct LuaClasses::Box {
+    // Another library's userdata given one of our metatables (the debug library can) must
+    // not pass for a box: boxes are at least this big and start with this mark.
+    static constexpr std::uint64_t kMark = 0x6c75615f626f7821;  // "lua_box!"
+    static bool Fits(lua_State *L, int index, void *memory) {
+        return lua_objlen(L, index) >= sizeof(Box) && static_cast<Box *>(memory)->mark == kMark;
+    }
+
+    std::uint64_t mark = kMark;
     // Empty until what it holds is in place, so a failed construction is never destroyed.
     enum class Holds : std::uint8_t { Empty, Entity, Shared, Record, Field };
     Holds holds = Holds::Empty;
@@ -417,6 +425,10 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     for (const Field &field : type.fields)
         (field.is_static ? cls.statics : cls.fields)[field.name] = {&field, &type};
 
+    // The instance metatable, filled below; methods know it to check their instance quickly.
+    lua_newtable(L);
+    cls.metatable_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+
     // The methods table: own groups first, then what the bases give and this class lacks.
     lua_newtable(L);
     int methods = lua_gettop(L);
@@ -428,7 +440,8 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
         entry->overloads = &overloads;
         entry->constructor = constructor;
         lua_pushlightuserdata(L, entry.get());
-        lua_pushcclosure(L, MethodThunk, 1);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
+        lua_pushcclosure(L, MethodThunk, 2);
         lua_setfield(L, methods, name.c_str());
         methods_.push_back(std::move(entry));
     };
@@ -463,7 +476,7 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     cls.methods_ref = luaL_ref(L, LUA_REGISTRYINDEX);
 
     // The instance metatable.
-    lua_newtable(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
     lua_pushlightuserdata(L, Key(kBoxMarker));
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
@@ -493,7 +506,7 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     // Hidden from scripts, so that no metamethod can be called on a foreign value.
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
-    cls.metatable_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
 
     // The class table: the methods, with statics reached through its metatable.
     PushScopeTable(type.scope);
@@ -571,7 +584,7 @@ LuaClasses::Box *LuaClasses::ToBox(lua_State *L, int index) const {
     lua_rawget(L, -2);
     bool ours = lua_toboolean(L, -1);
     lua_pop(L, 2);
-    return ours ? static_cast<Box *>(memory) : nullptr;
+    return ours && Box::Fits(L, index, memory) ? static_cast<Box *>(memory) : nullptr;
 }
 
 void LuaClasses::PushEntity(lua_State *L, Entity *entity) {
@@ -727,7 +740,7 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
             }
             break;
         case Kind::Callback:
-            throw Error("a callback can be set by scripts but not read");
+            throw Error("a callback reaches scripts only as a field of its owner");
         case Kind::Map: {
             NeedStack(L, 4);
             auto entries = type.map_entries(p);
@@ -1044,7 +1057,7 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
     const Method *chosen = Choose(L, entry, top, base);
     void *self = nullptr;
     if (!chosen->is_static && !entry.constructor) {
-        Box *box = ToBox(L, 1);
+        Box *box = MethodInstance(L);
         if (!box) throw Error(fmt::format("{}: called without an instance (use a colon)", entry.display));
         try {
             self = box->cls->type->CastTo(box->Resolve(), type);
@@ -1060,6 +1073,18 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
         throw Error(fmt::format("{}: {}", entry.display, e.what()));
     }
     return lua_gettop(L) - top;
+}
+
+LuaClasses::Box *LuaClasses::MethodInstance(lua_State *L) const {
+    // Most calls are on an instance of the declaring class itself: its metatable is the
+    // method's second upvalue. Anything else takes the general check.
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        bool exact = lua_rawequal(L, -1, lua_upvalueindex(2));
+        lua_pop(L, 1);
+        void *memory = lua_touserdata(L, 1);
+        if (exact && Box::Fits(L, 1, memory)) return static_cast<Box *>(memory);
+    }
+    return ToBox(L, 1);
 }
 
 int LuaClasses::MethodThunk(lua_State *L) {
@@ -1096,12 +1121,42 @@ int LuaClasses::Index(lua_State *L, const Class &cls) {
             lua_setfenv(L, -2);
             return 1;
         }
+        if (field.address && field.type->kind == Kind::Callback) {
+            // A function that calls the callback where it lives in its owner.
+            lua_pushvalue(L, 1);
+            lua_pushlightuserdata(L, const_cast<Field *>(&field));
+            lua_pushlightuserdata(L, const_cast<TypeInfo *>(slot->owner));
+            lua_pushcclosure(L, CallbackFieldThunk, 3);
+            return 1;
+        }
         LuaArgs out(*this, L, 0, 0);
         field.get(self, out);
         return 1;
     } catch (const std::exception &e) {
         throw Error(fmt::format("{}.{}: {}", cls.type->full_name, name, e.what()));
     }
+}
+
+int LuaClasses::CallbackFieldThunk(lua_State *L) {
+    return GuardedCall(L, [&]() -> int {
+        LuaClasses *self = From(L);
+        Box *box = self->ToBox(L, lua_upvalueindex(1));
+        auto *field = static_cast<const Field *>(lua_touserdata(L, lua_upvalueindex(2)));
+        auto *owner = static_cast<const TypeInfo *>(lua_touserdata(L, lua_upvalueindex(3)));
+        if (!box || !field || !owner) throw Error("a callback whose owner is not an object");
+        try {
+            void *instance = box->cls->type->CastTo(box->Resolve(), *owner);
+            void *callback = field->address(instance);
+            std::vector<Value> args;
+            for (int i = 1; i <= lua_gettop(L); ++i) args.push_back(self->state_.ToValue(L, i));
+            Value result = field->type->call_callback(callback, args);
+            if (!field->type->result || field->type->result->kind == Kind::Void) return 0;
+            self->PushValue(L, result);
+            return 1;
+        } catch (const std::exception &e) {
+            throw Error(fmt::format("{}.{}: {}", owner->full_name, field->name, e.what()));
+        }
+    });
 }
 
 int LuaClasses::NewIndex(lua_State *L, const Class &cls) {
@@ -1243,9 +1298,14 @@ int LuaClasses::EqThunk(lua_State *L) {
 }
 
 int LuaClasses::GcThunk(lua_State *L) {
-    auto *box = static_cast<Box *>(lua_touserdata(L, 1));
+    void *memory = lua_touserdata(L, 1);
+    if (!memory || !Box::Fits(L, 1, memory)) return 0;  // not a box, whatever its metatable
+    auto *box = static_cast<Box *>(memory);
     if (box->holds == Box::Holds::Record && box->record) box->cls->type->destruct(box->record);
     box->~Box();
+    // A finalized box that a script still reaches is refused from now on.
+    const std::uint64_t cleared = 0;
+    std::memcpy(memory, &cleared, sizeof(cleared));
     return 0;
 }
 

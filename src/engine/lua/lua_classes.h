@@ -11,7 +11,8 @@
 /// owner, so `info.cPos.x = 1` writes into `info`. Lists and maps cross as tables (copies),
 /// byte buffers as strings, callbacks as script functions; `Callback(fn, self)` gives a
 /// callback that calls `fn(self, ...)`. Callbacks are keyed by the script function (and self
-/// table), so the same function passed again removes a listener. `IsNull(x)` is true for
+/// table), so the same function passed again removes a listener. A callback field read by a
+/// script is a function that calls it (an empty one raises an error when called). `IsNull(x)` is true for
 /// nil and for destroyed objects.
 
 #include <cstdint>
@@ -74,6 +75,7 @@ private:
 
     Box *NewBox(lua_State *L, const Class &cls, std::size_t record_size, std::size_t align = 0);
     Box *ToBox(lua_State *L, int index) const;
+    Box *MethodInstance(lua_State *L) const;  // argument 1 of a method closure
     const Class *Exposed(const reflect::TypeInfo *type) const;
     const Class &Build(const reflect::TypeInfo &type);
     void BuildEnum(const reflect::TypeInfo &type);
@@ -93,6 +95,7 @@ private:
     static int StaticIndexThunk(lua_State *L);
     static int StaticNewIndexThunk(lua_State *L);
     static int MethodThunk(lua_State *L);
+    static int CallbackFieldThunk(lua_State *L);
     static int ToStringThunk(lua_State *L);
     static int EqThunk(lua_State *L);
     static int GcThunk(lua_State *L);

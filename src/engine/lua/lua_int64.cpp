@@ -30,7 +30,9 @@ Box *ToBox(lua_State *L, int index) {
     lua_rawget(L, LUA_REGISTRYINDEX);
     bool ours = lua_rawequal(L, -1, -2);
     lua_pop(L, 2);
-    return ours ? static_cast<Box *>(lua_touserdata(L, index)) : nullptr;
+    // The debug library can give any userdata this metatable: read only what is big enough.
+    if (!ours || lua_objlen(L, index) < sizeof(Box)) return nullptr;
+    return static_cast<Box *>(lua_touserdata(L, index));
 }
 
 void PushBox(lua_State *L, Box box) {
@@ -156,6 +158,7 @@ int Mod(lua_State *L) { return Arithmetic(L, '%'); }
 
 int Unm(lua_State *L) {
     Box *box = ToBox(L, 1);
+    if (!box) return luaL_error(L, "attempt to negate a %s", luaL_typename(L, 1));
     PushResult(L, ~box->bits + 1, box->is_unsigned);
     return 1;
 }
@@ -198,6 +201,7 @@ std::string Digits(const Box &box) {
 
 int ToString(lua_State *L) {
     Box *box = ToBox(L, 1);
+    if (!box) return luaL_error(L, "tostring of a %s posing as an int64", luaL_typename(L, 1));
     std::string text = Digits(*box);
     lua_pushlstring(L, text.data(), text.size());
     return 1;

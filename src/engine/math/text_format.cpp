@@ -26,8 +26,28 @@ std::string Group(std::string digits) {
     return out;
 }
 
-/// Fixed notation of |value| with exactly decimals digits after the point.
-std::string Fixed(double value, int decimals) { return fmt::format("{:.{}f}", std::fabs(value), decimals); }
+/// Fixed notation of |value| with exactly decimals digits after the point. Halves round
+/// away from zero, as players read prices and percentages: 2.25 shows as 2.3 with one digit.
+std::string Fixed(double value, int decimals) {
+    // Enough further digits that the first of them decides the rounding.
+    constexpr int kGuardDigits = 30;
+    std::string text = fmt::format("{:.{}f}", std::fabs(value), decimals + kGuardDigits);
+    std::size_t point = text.find('.');
+    std::size_t cut = point + 1 + std::size_t(decimals);
+    bool up = text[cut] >= '5';
+    text.resize(decimals > 0 ? cut : point);
+    for (std::size_t i = text.size(); up && i-- > 0;) {
+        if (text[i] == '.') continue;
+        if (text[i] == '9') {
+            text[i] = '0';
+        } else {
+            ++text[i];
+            up = false;
+        }
+    }
+    if (up) text.insert(text.begin(), '1');
+    return text;
+}
 
 /// Shortest text that reads back as the same number; floats keep their short form.
 std::string General(double value) {

@@ -122,23 +122,24 @@ bool IsWanted(Component *c) {
 
 }  // namespace
 
-Handle<Component> Object::GetComponentInChildren(const std::string &typeName, bool includeInactive) const {
+Handle<Component> Object::FindByClassName(const std::string &typeName, bool includeInactive,
+                                          bool inParents) const {
     const reflect::TypeInfo *wanted = reflect::TypeRegistry::Get().Find(typeName);
     if (!wanted) return {};
     // Main thread only, and the search calls no hooks, so one slot for the class will do.
     g_wanted = wanted;
-    Component *found = FindInChildren(&IsWanted, includeInactive);
+    Component *found =
+        inParents ? FindInParents(&IsWanted, includeInactive) : FindInChildren(&IsWanted, includeInactive);
     g_wanted = nullptr;
     return Handle<Component>(found);
 }
 
+Handle<Component> Object::GetComponentInChildren(const std::string &typeName, bool includeInactive) const {
+    return FindByClassName(typeName, includeInactive, false);
+}
+
 Handle<Component> Object::GetComponentInParent(const std::string &typeName, bool includeInactive) const {
-    const reflect::TypeInfo *wanted = reflect::TypeRegistry::Get().Find(typeName);
-    if (!wanted) return {};
-    g_wanted = wanted;
-    Component *found = FindInParents(&IsWanted, includeInactive);
-    g_wanted = nullptr;
-    return Handle<Component>(found);
+    return FindByClassName(typeName, includeInactive, true);
 }
 
 Handle<Component> Object::AddComponent(const std::string &typeName) {

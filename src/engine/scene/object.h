@@ -148,6 +148,8 @@ private:
     using Predicate = bool (*)(Component *);
     Component *FindInChildren(Predicate match, bool includeInactive) const;
     Component *FindInParents(Predicate match, bool includeInactive) const;
+    Handle<Component> FindByClassName(const std::string &typeName, bool includeInactive,
+                                      bool inParents) const;
     template <class F>
     void ForEachInChildren(F &&fn, bool includeInactive) const {
         if (!includeInactive && !active_in_hierarchy_) return;

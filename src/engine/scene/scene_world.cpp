@@ -585,30 +585,31 @@ void SceneWorld::DeliverMessages() {
     }
 }
 
-void SceneWorld::SendPause(bool paused) {
-    for (Scene *scene : LoadedScenes()) {
+namespace {
+
+/// Calls fn on every active and enabled behaviour of the loaded scenes, in scene order.
+template <class Fn>
+void ForEachActiveBehaviour(const char *hook, Fn &&fn) {
+    for (Scene *scene : SceneWorld::LoadedScenes()) {
         std::vector<Object *> objects;
-        for (Object *root : scene->roots_) CollectSubtree(*root, objects);
+        for (Object *root : scene->roots()) CollectSubtree(*root, objects);
         std::vector<Handle<Object>> handles(objects.begin(), objects.end());
         for (auto &handle : handles)
             if (Object *object = handle.Get(); object && object->activeInHierarchy())
                 for (auto &bh : BehavioursOf(*object))
                     if (Behaviour *b = bh.Get(); b && b->isActiveAndEnabled())
-                        Hook("OnApplicationPause", *b, [&] { b->OnApplicationPause(paused); });
+                        Hook(hook, *b, [&] { fn(*b); });
     }
 }
 
+}  // namespace
+
+void SceneWorld::SendPause(bool paused) {
+    ForEachActiveBehaviour("OnApplicationPause", [paused](Behaviour &b) { b.OnApplicationPause(paused); });
+}
+
 void SceneWorld::SendQuit() {
-    for (Scene *scene : LoadedScenes()) {
-        std::vector<Object *> objects;
-        for (Object *root : scene->roots_) CollectSubtree(*root, objects);
-        std::vector<Handle<Object>> handles(objects.begin(), objects.end());
-        for (auto &handle : handles)
-            if (Object *object = handle.Get(); object && object->activeInHierarchy())
-                for (auto &bh : BehavioursOf(*object))
-                    if (Behaviour *b = bh.Get(); b && b->isActiveAndEnabled())
-                        Hook("OnApplicationQuit", *b, [&] { b->OnApplicationQuit(); });
-    }
+    ForEachActiveBehaviour("OnApplicationQuit", [](Behaviour &b) { b.OnApplicationQuit(); });
 }
 
 void SceneWorld::DestroyEverything() {

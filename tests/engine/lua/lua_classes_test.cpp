@@ -173,6 +173,9 @@ TEST_F(Scripted, CallbacksCallScriptFunctionsAndKnowThemAgain) {
     )");
     EXPECT_EQ(lua.GetGlobal("result").AsText(), "plain1,L2");
     EXPECT_EQ(lua.GetGlobal("product").AsInt(), 42);
+    // A callback field reads as a function that calls what is stored there.
+    Run("got = {} local fire = g.onChanged fire(3) result = table.concat(got, ',')");
+    EXPECT_EQ(lua.GetGlobal("result").AsText(), "L3");
     // Made again from the same function (and table), a callback equals the first one.
     auto first = gadget->onChanged;
     Run("g.onChanged = Callback(listener.heard, listener)");
@@ -237,7 +240,7 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
         {"g.limit = 1", "fixture.Gadget.limit: the field is read-only"},
         {"local x = g.nothing", "fixture.Gadget.nothing: no such member"},
         {"fixture.Gadget.Touch()", "fixture.Gadget.Touch: called without an instance"},
-        {"local f = g.onChanged", "fixture.Gadget.onChanged: a callback can be set by scripts but not read"},
+        {"g.onChanged(1)", "fixture.Gadget.onChanged: call of an empty callback"},
         {"g:SetMood(fixture.Gadget)", "fixture.Gadget.SetMood: argument 1: expected fixture.Mood, got table"},
     };
     for (auto [code, expected] : cases) {
@@ -254,6 +257,29 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
               std::string::npos);
     EXPECT_NE(ErrorOf("kept.info.cPos.x = 1").find("destroyed"), std::string::npos);
     EXPECT_EQ(lua.stack_top(), 0);
+}
+
+TEST_F(Scripted, ForeignValuesWithAnObjectsMetatableAreRefused) {
+    Run(R"(
+        fake = {}
+        debug.setmetatable(fake, debug.getmetatable(g))
+        foreign = int64.new('123456789012345678')
+        debug.setmetatable(foreign, debug.getmetatable(g))
+        checks = {
+            pcall(function() return fake.count end),
+            pcall(function() fake.count = 1 end),
+            pcall(function() return g.Touch(fake) end),
+            pcall(function() return tostring(fake) end),
+            pcall(function() return g:Pair(fake) end),
+            pcall(function() return foreign.count end),
+            pcall(function() return g.Touch(foreign) end),
+            pcall(function() return g:Pair(foreign) end),
+        }
+        refused = true
+        for i = 1, 8 do refused = refused and checks[i] == false end
+    )");
+    EXPECT_TRUE(lua.GetGlobal("refused").AsBool());
+    EXPECT_EQ(gadget->count, 0);
 }
 
 TEST_F(Scripted, ErrorsCrossFromScriptsThroughNativeCodeAndBack) {

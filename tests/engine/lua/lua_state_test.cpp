@@ -183,6 +183,11 @@ TEST(LuaState, BigIntegersAreInternedBoxesThatPrintEveryDigit) {
     EXPECT_EQ(Eval(lua, "uint64.new('18446744073709551615')"), "18446744073709551615");
     EXPECT_NE(ErrorOf(lua, "int64.new('12x')").find("not a whole number"), std::string::npos);
     EXPECT_NE(ErrorOf(lua, "local x = a / 0").find("division by zero"), std::string::npos);
+    // A smaller userdata given the boxes' metatable is not read as one.
+    lua.DoString("p = newproxy() debug.setmetatable(p, debug.getmetatable(a))");
+    for (const char *misuse :
+         {"local x = p + 1", "local x = -p", "local x = tostring(p)", "local x = p .. ''"})
+        EXPECT_NE(ErrorOf(lua, misuse), "") << misuse;
 }
 
 TEST(LuaState, OpensTheJsonPatternAndSocketModules) {

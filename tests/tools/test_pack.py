@@ -1,0 +1,322 @@
+"""The packer: what it writes is what the client's readers expect, byte for byte."""
+import csv
+import hashlib
+import io
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+PACK = ROOT / "tools" / "pack" / "pack.py"
+CONTENT = ROOT / "sample" / "content"
+sys.path.insert(0, str(ROOT / "tools" / "pack"))
+
+import formats  # noqa: E402
+
+SALT = "0123456789abcdefgh"
+VERSION_PATTERN = re.compile(r'<idspace.* id="Res" Version="(.*?)">')
+LABEL_PATTERN = re.compile(r'<!-- ResVer="(.*?)" -->')
+ROW_PATTERN = re.compile(r'<class name="([0-9a-f]{32}\.ab)" size="(\d+)" md5="([0-9A-F]{32})" delay="(\d)"/>')
+
+
+def run_pack(out, content=CONTENT, settings=None, extra=()):
+    settings = settings or out / "settings.json"
+    if not settings.exists():
+        settings.parent.mkdir(parents=True, exist_ok=True)
+        settings.write_text(json.dumps({"device": {"values": {"textSignKey": SALT}}}), encoding="utf-8")
+    return subprocess.run([sys.executable, str(PACK), str(content), "--package", str(out / "package"),
+                           "--server", str(out / "server"), "--settings", str(settings), *extra],
+                          capture_output=True, text=True, timeout=120)
+
+
+def tree(folder):
+    return {p.relative_to(folder).as_posix(): p.read_bytes() for p in sorted(folder.rglob("*")) if p.is_file()}
+
+
+def rows(text):
+    return [(n, int(s), d, int(delay)) for n, s, d, delay in ROW_PATTERN.findall(text)]
+
+
+def bundle_entries(data):
+    """Read independently of the packer: skip 100 bytes, open the zip."""
+    with zipfile.ZipFile(io.BytesIO(data[100:])) as archive:
+        return {info.filename: archive.read(info) for info in archive.infolist()}
+
+
+def unscramble(data):
+    out = bytearray(data)
+    mask = [0xFF, 0, 0xFF, 0, 0, 0xFF, 0, 0xFF]
+    full = (len(out) - 1) // 8 if out else 0
+    for i in range(len(out)):
+        out[i] ^= mask[i % 8] if i < full * 8 else 0xFF
+    return bytes(out)
+
+
+class SamplePack(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.out = pathlib.Path(cls.temp.name)
+        result = run_pack(cls.out, extra=["--base-url", "http://127.0.0.1:9999/", "--game-port", "7001"])
+        assert result.returncode == 0, result.stderr
+        cls.server = cls.out / "server"
+        cls.package = cls.out / "package"
+        cls.res_text = (cls.server / "res" / "Res.xml").read_text(encoding="utf-8")
+        cls.res_rows = rows(cls.res_text)
+        cls.pkg_rows = rows((cls.server / "respkg" / "Res_Pkg.xml").read_text(encoding="utf-8"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temp.cleanup()
+
+    def bundle(self, bundle_path):
+        name = hashlib.md5(bundle_path.encode()).hexdigest() + ".ab"
+        for folder in ("res/Assets_7", "respkg/ResPkg_3"):
+            if (self.server / folder / name).exists():
+                return bundle_entries((self.server / folder / name).read_bytes())
+        self.fail(f"no file for {bundle_path}")
+
+    def test_same_input_gives_the_same_bytes(self):
+        with tempfile.TemporaryDirectory() as other:
+            other = pathlib.Path(other)
+            shutil.copy(self.out / "settings.json", other / "settings.json")
+            result = run_pack(other, extra=["--base-url", "http://127.0.0.1:9999/", "--game-port", "7001"])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(tree(other / "server"), tree(self.server))
+            self.assertEqual(tree(other / "package"), tree(self.package))
+
+    def test_one_changed_table_changes_one_listed_file(self):
+        with tempfile.TemporaryDirectory() as other:
+            other = pathlib.Path(other)
+            content = other / "content"
+            shutil.copytree(CONTENT, content)
+            with open(content / "tables" / "GameClientConfig.csv", "a", encoding="utf-8") as table:
+                table.write("4,PanelCacheSize,5,panels kept hidden\n")
+            shutil.copy(self.out / "settings.json", other / "settings.json")
+            result = run_pack(other, content=content,
+                              extra=["--base-url", "http://127.0.0.1:9999/", "--game-port", "7001"])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            changed = rows((other / "server" / "res" / "Res.xml").read_text(encoding="utf-8"))
+            differing = [new for new, old in zip(changed, self.res_rows) if new != old]
+            self.assertEqual(len(changed), len(self.res_rows))
+            self.assertEqual([r[0] for r in differing],
+                             [hashlib.md5(b"config/client_table.ab").hexdigest() + ".ab"])
+
+    def test_lists_carry_version_label_and_every_file_by_its_whole_digest(self):
+        self.assertEqual(VERSION_PATTERN.search(self.res_text).group(1), "7")
+        self.assertEqual(LABEL_PATTERN.search(self.res_text).group(1), "1")
+        self.assertEqual(len(self.res_rows), self.res_text.count("<class "))
+        for folder, listed in (("res/Assets_7", self.res_rows), ("respkg/ResPkg_3", self.pkg_rows)):
+            for name, size, digest, _ in listed:
+                data = (self.server / folder / name).read_bytes()
+                self.assertEqual(len(data), size, name)
+                self.assertEqual(hashlib.md5(data).hexdigest().upper(), digest, name)
+                self.assertEqual(len(data[:100]), 100)
+                self.assertTrue(bundle_entries(data), name)
+        served = {p.name for p in (self.server / "res" / "Assets_7").iterdir()}
+        self.assertEqual(served, {r[0] for r in self.res_rows})
+        self.assertEqual(len(self.pkg_rows), 1)
+
+    def test_start_up_files_come_in_order_of_use_with_their_timing(self):
+        order = ["Assets_Client.ab", "Assets_Model.ab", "xml/client_xml.ab", "csv/client_csv.ab",
+                 "config/all_resource_model.ab"]
+        names = [r[0] for r in self.res_rows]
+        expected = [hashlib.md5(p.encode()).hexdigest() + ".ab" for p in order]
+        self.assertEqual(names[:len(order)], expected)
+        delays = {r[0]: r[3] for r in self.res_rows}
+        for path, delay in (("ui/panel/panel_album.ab", 2), ("ui/texture/banner.ab", 1), ("lua/lua.ab", 0)):
+            self.assertEqual(delays[hashlib.md5(path.encode()).hexdigest() + ".ab"], delay, path)
+
+    def test_mapping_tables_join_into_one_table_that_finds_every_resource(self):
+        client = self.bundle("csv/client_csv.ab")
+        model = self.bundle("config/all_resource_model.ab")
+        tables = {}
+        for kind in ("AllResource", "BundlePath"):
+            head = unscramble(client[kind + "_Client.csv"]).decode()
+            tail = unscramble(model[kind + "_Model.csv"]).decode()
+            self.assertTrue(head.endswith("\n"))
+            self.assertEqual(head.splitlines()[0], "," + kind)
+            self.assertNotIn(kind, tail, "the model part has rows only")
+            records = list(csv.reader(io.StringIO(head + tail)))
+            tables[kind] = records
+        self.assertEqual(tables["AllResource"][1:3], [["ID", "Name", "BundleId"], ["int", "string", "int"]])
+        by_name = {r[1]: int(r[2]) for r in tables["AllResource"][3:]}
+        paths = {int(r[0]): r[1] for r in tables["BundlePath"][3:]}
+        ids = [int(r[0]) for r in tables["AllResource"][3:]]
+        self.assertEqual(len(ids), len(set(ids)))
+        cases = [("Config/Client/ConfigMapping", ".xml", "config/client_table.ab"),
+                 ("Config/Client/GameClientConfig", ".csv", "config/client_table.ab"),
+                 ("Assets/Scene/Title", ".scene", "scene/title.ab"),
+                 ("Assets/Scene/Login", ".scene", "scene/login.ab"),
+                 ("Lua/Main", ".lua", "lua/lua.ab"),
+                 ("Character/Base/Shadow", ".prefab", "character/character_base.ab"),
+                 ("UI/Atlas/Common/Button", ".png", "ui/atlas/common.ab")]
+        for res, ext, bundle_path in cases:
+            bundle_id = by_name[hashlib.md5(res.encode()).hexdigest()]
+            self.assertEqual(paths[bundle_id], bundle_path, res)
+            self.assertIn(res + ext, self.bundle(bundle_path), res)
+
+    def test_table_texts_are_scrambled_and_scripts_are_not(self):
+        tables = self.bundle("config/client_table.ab")
+        plain = (CONTENT / "tables" / "GameClientConfig.csv").read_bytes()
+        stored = tables["Config/Client/GameClientConfig.csv"]
+        self.assertNotEqual(stored, plain)
+        self.assertEqual(unscramble(stored), plain)
+        cache = self.bundle("xml/client_xml.ab")["Config/Client/ConfigCache.xml"]
+        self.assertTrue(unscramble(cache).startswith(b'<idspace id="ConfigCache">'))
+        self.assertEqual(self.bundle("lua/lua.ab")["Lua/Main.lua"], (CONTENT / "scripts" / "Main.lua").read_bytes())
+        scene = json.loads(self.bundle("scene/title.ab")["Assets/Scene/Title.scene"])
+        self.assertEqual(scene["name"], "Title")
+        png = self.bundle("other/builtin_res.ab")["Other/White.png"]
+        self.assertTrue(png.startswith(b"\x89PNG\r\n\x1a\n"))
+
+    def test_manifests_list_each_part_with_direct_dependencies(self):
+        manifest = json.loads(self.bundle("Assets_Client.ab")["Assets_Client.manifest"])
+        self.assertEqual(manifest["bundles"]["ui/panel/panel_album.ab"], ["ui/atlas/common.ab"])
+        self.assertNotIn("character/character_base.ab", manifest["bundles"])
+        model = json.loads(self.bundle("Assets_Model.ab")["Assets_Model.manifest"])
+        self.assertIn("character/character_base.ab", model["bundles"])
+
+    def test_package_ships_its_own_list_and_those_bundles(self):
+        text = (self.package / "assets" / "Res.xml").read_text(encoding="utf-8")
+        packaged = rows(text)
+        self.assertEqual([r[0] for r in packaged], [hashlib.md5(b"shader/shader_model.ab").hexdigest() + ".ab"])
+        self.assertIn(packaged[0], self.res_rows, "the server lists it with the same digest")
+        name = packaged[0][0]
+        self.assertEqual((self.package / "assets" / "LocalRes" / name).read_bytes(),
+                         (self.server / "res" / "Assets_7" / name).read_bytes())
+        self.assertEqual(sorted(p.name for p in (self.package / "assets" / "LocalRes").iterdir()), [name])
+
+    def test_addresses_route_and_server_list(self):
+        channel = (self.package / "resources/XML/Local/ChannelAddress.xml").read_text()
+        self.assertIn('name="channelAddress" value="http://127.0.0.1:9999/channel/config.txt"', channel)
+        client = (self.package / "resources/XML/Local/ClientAddress.xml").read_text()
+        self.assertIn('name="routeAddress" value="http://127.0.0.1:9999/route"', client)
+        route = json.loads((self.server / "route" / "route.txt").read_text())
+        for key, folder in (("resAddr", "res/"), ("resPkgAddr", "respkg/"), ("serverListAddr", "serverlist/"),
+                            ("androidPathAddr", "patch/")):
+            self.assertEqual(route[key], "http://127.0.0.1:9999/" + folder)
+            self.assertTrue((self.server / folder).is_dir())
+        self.assertIn("rgx_log", route)
+        servers = (self.server / "serverlist" / "ServerList.xml").read_text()
+        self.assertRegex(servers, r'<idspace id="ServerList_Remote">\s*<class id="1" ServerId="1" '
+                                  r'ServerName="Local" IP="127.0.0.1" Port="7001"/>\s*</idspace>')
+
+    def test_channel_configuration_is_proven_as_the_client_checks_it(self):
+        text = (self.server / "channel" / "config.txt").read_text(encoding="utf-8")
+        config = json.loads(text)
+        self.assertEqual(list(config)[:2], ["time", "key"])
+        self.assertRegex(config["key"], "^[0-9a-f]{32}$")
+        blank = dict(config, time="", key="")
+        restored = unscramble(json.dumps(blank, separators=(",", ":")).encode()).decode("utf-8", "replace")
+        expected = hashlib.md5((restored + SALT + config["time"]).encode()).hexdigest()
+        self.assertEqual(config["key"], expected)
+        reordered = {"key": "", "time": ""}
+        other = unscramble(json.dumps(reordered, separators=(",", ":")).encode()).decode("utf-8", "replace")
+        self.assertNotEqual(hashlib.md5((other + SALT + config["time"]).encode()).hexdigest(), expected)
+
+    def test_patch_list_names_its_archives_by_digest_and_the_route_skips_1_0_0(self):
+        route = json.loads((self.server / "patch" / "patch_route.txt").read_text())
+        self.assertEqual(route, {"patch": "p", "reset_patch_version": "", "white_list": [],
+                                 "ingore_apk_version": "", "start_apk_version": "0.0.0",
+                                 "end_apk_version": "0.0.0"})
+        listing = json.loads((self.server / "patch" / "p" / "AndroidPatch.txt").read_text())
+        self.assertEqual(listing["patch_version"], "1")
+        for name in ("asset_bin.zip", "lib_armeabi-v7a_libclient.so.zip", "lib_arm64-v8a_libclient.so.zip"):
+            data = (self.server / "patch" / "p" / name).read_bytes()
+            self.assertEqual(listing[name], {"md5": hashlib.md5(data).hexdigest().upper(), "size": len(data)})
+            with zipfile.ZipFile(io.BytesIO(data)) as archive:
+                self.assertTrue(all(not n.startswith("/") and ".." not in n for n in archive.namelist()))
+
+
+class Scrambler(unittest.TestCase):
+    def test_blocks_followed_by_a_byte_take_the_pattern_and_the_rest_is_inverted(self):
+        data = bytes(range(16))
+        expected = bytes([0xFF, 1, 0xFD, 3, 4, 0xFA, 6, 0xF8]) + bytes(b ^ 0xFF for b in range(8, 16))
+        self.assertEqual(formats.scramble(data), expected)
+        self.assertEqual(formats.scramble(bytes(range(9)))[:8], expected[:8])
+        self.assertEqual(formats.scramble(bytes(range(9)))[8], 8 ^ 0xFF)
+        self.assertEqual(formats.scramble(b"\x00" * 8), b"\xff" * 8)
+        self.assertEqual(formats.scramble(b""), b"")
+        for length in range(0, 40):
+            data = bytes((i * 37) & 0xFF for i in range(length))
+            self.assertEqual(formats.scramble(formats.scramble(data)), data)
+
+    def test_compact_json_escapes_outside_printable_ascii_in_upper_case(self):
+        cases = [({"a": "é"}, '{"a":"\\u00E9"}'), ({"a": "😀"}, '{"a":"\\uD83D\\uDE00"}'),
+                 ({"q": 'x"\\\n\t\x01'}, '{"q":"x\\"\\\\\\n\\t\\u0001"}'),
+                 ({"n": 5, "b": True, "z": None, "l": [1, "x"]}, '{"n":5,"b":true,"z":null,"l":[1,"x"]}')]
+        for value, text in cases:
+            self.assertEqual(formats.compact_json(value), text)
+
+    def test_lossy_utf8_gives_one_replacement_per_maximal_ill_formed_part(self):
+        cases = [(b"\xff\xfe", "\ufffd\ufffd"), (b"a\xe2\x82b", "a\ufffdb"), (b"\xc3\xa9", "é"),
+                 (b"\xed\xa0\x80", "\ufffd\ufffd\ufffd")]
+        for data, text in cases:
+            self.assertEqual(formats.lossy_utf8(data), text, data)
+
+
+class Refusals(unittest.TestCase):
+    def pack_recipe(self, recipe):
+        temp = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, temp)
+        content = temp / "content"
+        content.mkdir()
+        (content / "a.txt").write_text("a")
+        (temp / "secret.txt").write_text("outside")
+        (content / "pack.json").write_text(json.dumps(recipe))
+        return temp, run_pack(temp / "out", content=content)
+
+    def test_names_that_leave_their_folder_or_clash_are_refused_and_nothing_is_written(self):
+        hostile = [{"bundles": [{"path": "../evil.ab", "items": [{"src": "a.txt", "res": "A"}]}]},
+                   {"bundles": [{"path": "/abs.ab", "items": [{"src": "a.txt", "res": "A"}]}]},
+                   {"bundles": [{"path": "x.ab", "items": [{"src": "../secret.txt", "res": "A"}]}]},
+                   {"bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "../A"}]}]},
+                   {"res": {"version": "../7"}, "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]},
+                   {"bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}, {"src": "a.txt", "res": "a"}]}]},
+                   {"channel": {"categories": ["../kr"]},
+                    "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]}]
+        for recipe in hostile:
+            temp, result = self.pack_recipe(recipe)
+            self.assertEqual(result.returncode, 1, recipe)
+            self.assertIn("pack:", result.stderr)
+            self.assertFalse((temp / "out" / "server").exists(), recipe)
+
+    def test_a_folder_it_did_not_write_is_left_alone(self):
+        temp, result = self.pack_recipe({"channel": {"categories": ["kr"]},
+                                         "bundles": [{"path": "x.ab", "items": [{"src": "a.txt", "res": "A"}]}]})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('name="routeAddress"',
+                      (temp / "out/package/resources/XML/Local/ClientAddress_kr.xml").read_text())
+        foreign = temp / "foreign"
+        foreign.mkdir()
+        (foreign / "keep.txt").write_text("mine")
+        result = subprocess.run([sys.executable, str(PACK), str(temp / "content"), "--package", str(foreign),
+                                 "--server", str(temp / "s"), "--settings", str(temp / "out" / "settings.json")],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual((foreign / "keep.txt").read_text(), "mine")
+
+    def test_settings_without_a_salt_get_one_that_later_runs_keep(self):
+        temp = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, temp)
+        settings = temp / "settings.json"
+        settings.write_text(json.dumps({"device": {"values": {"other": "1"}, "results": {}}}))
+        first = run_pack(temp / "one", settings=settings)
+        self.assertEqual(first.returncode, 0, first.stderr)
+        values = json.loads(settings.read_text())["device"]["values"]
+        self.assertEqual(values["other"], "1")
+        self.assertRegex(values["textSignKey"], "^[A-Za-z0-9]{18}$")
+        second = run_pack(temp / "two", settings=settings)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertEqual(tree(temp / "one" / "server"), tree(temp / "two" / "server"))
+
+
+if __name__ == "__main__":
+    unittest.main()
