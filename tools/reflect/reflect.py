@@ -509,7 +509,7 @@ class Folder:
                 try:
                     if c.is_bitfield():
                         raise Unconvertible("bit-field")
-                    self.check(c.type, "field")
+                    self.check(c.type, "static field" if c.kind == CursorKind.VAR_DECL else "field")
                     self.spell(c.type)
                     lines.append(f'        .Field<&{owner}::{c.spelling}>("{c.spelling}")')
                 except Unconvertible as e:
