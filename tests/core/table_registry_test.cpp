@@ -55,7 +55,8 @@ TEST(TableRegistry, IdleTablesExpireOnlyWhenCheckingIsOn) {
     auto idle = registry.GetDataList("Idle");
     auto row = idle->Get(1);
     ASSERT_TRUE(row);
-    ASSERT_TRUE(registry.GetDataList("Kept")->Get(1));
+    auto kept = registry.GetDataList("Kept");
+    ASSERT_TRUE(kept->Get(1));
     std::vector<std::shared_ptr<DataProperty::DataList>> indexes;
     for (const char *index : indexTables) {
         indexes.push_back(registry.GetDataList(index));
@@ -74,9 +75,9 @@ TEST(TableRegistry, IdleTablesExpireOnlyWhenCheckingIsOn) {
     source.Advance(1);
     registry.CheckDataListCache();
     EXPECT_TRUE(idle->IsClearData());
-    EXPECT_FALSE(registry.GetDataList("Kept")->IsClearData());
-    // The index tables never expire: the loader could not load them again.
-    // Asked through the held objects: the test loader, unlike the real one, would reload them.
+    // Asked through the held tables: a read would load a dropped table again. The index
+    // tables never expire: the loader could not load them again.
+    EXPECT_FALSE(kept->IsClearData());
     for (const auto &index : indexes) EXPECT_FALSE(index->IsClearData()) << index->GetConfigID();
 
     // The held row stays usable; the next read refills the same table object.
