@@ -44,7 +44,7 @@ public:
     HIDDEN OrderedMap<std::string, std::shared_ptr<AnimationClip>> clips;
     float transition = 0.1f;
 
-    const std::vector<AnimatorState> &states() const override { return stateList; }
+    HIDDEN const std::vector<AnimatorState> &states() const override { return stateList; }
     const std::string &defaultState() const override { return defaultStateName; }
     std::shared_ptr<AnimationClip> GetClip(const std::string &slot) const override;
     float transitionDuration() const override { return transition; }
@@ -72,7 +72,7 @@ public:
     std::shared_ptr<AnimationClip> GetClip(const std::string &slot) const override;
     int overridesCount() const { return int(overrides_.size()); }
 
-    const std::vector<AnimatorState> &states() const override;
+    HIDDEN const std::vector<AnimatorState> &states() const override;
     const std::string &defaultState() const override;
     float transitionDuration() const override { return base_ ? base_->transitionDuration() : 0; }
 

@@ -12,6 +12,7 @@ class REFLECTED Glow : public eng::Behaviour {
 public:
     float alpha = 0;
     bool lit = false;
+    std::string text;
     std::string heard;
 
     void Mark(std::string text) { heard += text + ";"; }
