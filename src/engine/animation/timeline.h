@@ -58,6 +58,12 @@ public:
     HIDDEN std::vector<TrackAsset> tracks;
     /// The end of the last clip.
     float duration() const;
+
+    /// Reads a JSON timeline: tracks of clips whose behaviours are registered classes
+    /// with their fields. Throws eng::Error naming origin and the field when malformed.
+    HIDDEN static std::shared_ptr<TimelineAsset> FromJson(std::string_view text, std::string_view origin);
+    /// Registers ".playable".
+    HIDDEN static void RegisterAssetTypes();
 };
 
 enum class REFLECTED PlayState { Paused, Playing };

@@ -109,3 +109,36 @@ TEST_F(TimelineTest, PlaysOnAwakeAndDiesWithItsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimelineTest, TimelinesLoadFromJsonWithBehaviourSettings) {
+    auto loaded = eng::TimelineAsset::FromJson(R"({"tracks": [
+        {"name": "Dialog", "type": "DialogTrack", "clips": [
+          {"start": 0.5, "duration": 1, "name": "hello", "behaviour": {"type": "NoteClip", "tag": "hello"}}]},
+        {"name": "Muted", "muted": true, "clips": [
+          {"duration": 1, "behaviour": {"type": "NoteClip", "tag": "never"}}]}]})",
+                                               "Plot/intro.playable");
+    ASSERT_EQ(loaded->tracks.size(), 2u);
+    EXPECT_FLOAT_EQ(loaded->duration(), 1.5f);
+    director->playableAsset(loaded);
+    director->Play();
+    EXPECT_EQ(Take(), "hello:create");
+
+    const char *bad[] = {
+        R"({"tracks": [{"name": "T", "clips": [{"duration": 1}]}]})",
+        R"({"tracks": [{"name": "T", "clips": [{"duration": -1, "behaviour": {"type": "NoteClip"}}]}]})",
+        R"({"tracks": [{"name": "T", "clips": [{"behaviour": {"type": "NoSuchBehaviour"}}]}]})",
+        R"({"tracks": [{"name": "T", "clips": [{"behaviour": {"type": "NoteClip", "tag": 5}}]}]})",
+    };
+    for (const char *text : bad) {
+        try {
+            eng::TimelineAsset::FromJson(text, "Plot/broken.playable");
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const eng::Error &e) {
+            EXPECT_NE(std::string(e.what()).find("Plot/broken.playable"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
