@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
+#include "engine/render/render_assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 
@@ -133,6 +134,7 @@ int RunClient(int argc, char **argv) {
     }
     Current() = o;
     // Without a display server the window is an offscreen surface with real GL.
+    eng::InstallRenderAssetTypes();
     if (!o.headless) eng::Display::Open({});
     if (!o.screenshot.empty()) eng::Graphics::keepLastFrame(true);
 

@@ -42,7 +42,7 @@ std::shared_ptr<Texture> PropertySet::GetTexture(const std::string &name) const 
 }
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
-    if (shader_) name = shader_->name;
+    if (shader_) set_name(shader_->name());
     SetColor("_Color", Color::white());
     SetVector("_MainTex_ST", {1, 1, 0, 0});
 }

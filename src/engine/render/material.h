@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "engine/assets/asset.h"
 #include "engine/core/ordered_map.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/color.h"
@@ -53,15 +54,13 @@ private:
 
 class REFLECTED MaterialPropertyBlock : public PropertySet {};
 
-class REFLECTED Material : public PropertySet {
+class REFLECTED Material : public Asset, public PropertySet {
 public:
     explicit Material(std::shared_ptr<Shader> shader);
     /// A copy with the same name, shader and values.
     HIDDEN Material(const Material &other) = default;
     /// A material of the named shader; null, with an error logged, when none has that name.
     static std::shared_ptr<Material> Create(const std::string &shaderName);
-
-    std::string name;
 
     std::shared_ptr<Shader> shader() const { return shader_; }
     /// Changes the shader and keeps every value set.

@@ -186,7 +186,7 @@ struct Builder {
         const auto &src = model.materials[std::size_t(index)];
         auto material = Material::Create(shader);
         if (!material) return nullptr;
-        material->name = src.name;
+        material->set_name(src.name);
         const auto &f = src.pbrMetallicRoughness.baseColorFactor;
         if (f.size() == 4) material->color({float(f[0]), float(f[1]), float(f[2]), float(f[3])});
         if (auto t = TextureAt(src.pbrMetallicRoughness.baseColorTexture.index)) material->mainTexture(t);
@@ -310,6 +310,13 @@ struct Builder {
 
 }  // namespace
 
+namespace {
+
+Handle<Object> Build(tinygltf::Model &model, const std::string &path, Handle<Object> parent,
+                     const std::string &shaderName);
+
+}  // namespace
+
 Handle<Object> ModelLoader::Instantiate(const std::string &path, Handle<Object> parent,
                                         const std::string &shaderName) {
     tinygltf::TinyGLTF loader;
@@ -322,6 +329,33 @@ Handle<Object> ModelLoader::Instantiate(const std::string &path, Handle<Object> 
         LogError("Model: cannot load " + path + ": " + (err.empty() ? warn : err));
         return {};
     }
+    return Build(model, path, parent, shaderName);
+}
+
+Handle<Object> ModelLoader::InstantiateBytes(const std::vector<std::uint8_t> &bytes,
+                                             const std::string &origin, bool binary, Handle<Object> parent,
+                                             const std::string &shaderName) {
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model model;
+    std::string err, warn;
+    // Buffers outside the file cannot be reached from a bundle: an empty folder finds none.
+    bool ok =
+        bytes.size() < std::size_t(UINT32_MAX) &&
+        (binary
+             ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), "")
+             : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char *>(bytes.data()),
+                                          unsigned(bytes.size()), ""));
+    if (!ok) {
+        LogError("Model: cannot load " + origin + ": " + (err.empty() ? warn : err));
+        return {};
+    }
+    return Build(model, origin, parent, shaderName);
+}
+
+namespace {
+
+Handle<Object> Build(tinygltf::Model &model, const std::string &path, Handle<Object> parent,
+                     const std::string &shaderName) {
     Builder b{model, path, shaderName, {}, {}, {}, {}};
     b.nodes.resize(model.nodes.size());
     b.materials.resize(model.materials.size());
@@ -346,4 +380,5 @@ Handle<Object> ModelLoader::Instantiate(const std::string &path, Handle<Object> 
     return root;
 }
 
+}  // namespace
 }  // namespace eng

@@ -5,8 +5,11 @@
 /// colour factors and textures become material values. A file that cannot be read gives
 /// an error naming it, and no objects.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/object.h"
 
@@ -18,6 +21,26 @@ public:
     /// shaderName is the shader of every material made.
     static Handle<Object> Instantiate(const std::string &path, Handle<Object> parent = {},
                                       const std::string &shaderName = "Standard");
+    /// The same from a file's bytes (.glb, or .gltf with its buffers inline); origin names
+    /// the file in errors and the root object.
+    HIDDEN static Handle<Object> InstantiateBytes(const std::vector<std::uint8_t> &bytes,
+                                                  const std::string &origin, bool binary,
+                                                  Handle<Object> parent, const std::string &shaderName);
+};
+
+/// A glTF model in an asset bundle: each Instantiate builds a new set of objects.
+class REFLECTED ModelAsset : public Asset {
+public:
+    HIDDEN ModelAsset(std::vector<std::uint8_t> bytes, std::string origin, bool binary)
+        : bytes_(std::move(bytes)), origin_(std::move(origin)), binary_(binary) {}
+    Handle<Object> Instantiate(Handle<Object> parent = {}, const std::string &shaderName = "Standard") const {
+        return ModelLoader::InstantiateBytes(bytes_, origin_, binary_, parent, shaderName);
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::string origin_;
+    bool binary_;
 };
 
 }  // namespace eng

@@ -70,7 +70,7 @@ unsigned CompileStage(unsigned kind, const std::string &body, std::string &log) 
 std::shared_ptr<Shader> Shader::Load(const std::string &name, const std::string &text,
                                      const std::string &file) {
     auto shader = std::make_shared<Shader>();
-    shader->name = name;
+    shader->set_name(name);
     shader->file = file;
     std::istringstream in(text);
     std::string line, error;
@@ -184,7 +184,7 @@ bool Shader::Prepare(int index) {
     if (fs) glDeleteShader(fs);
     if (!program) {
         pass.failed = true;
-        LogError("Shader '" + name + "' in " + file + ", pass " + pass.name + ": " + log);
+        LogError("Shader '" + name() + "' in " + file + ", pass " + pass.name + ": " + log);
         return false;
     }
     pass.program = program;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/core/reflect_marks.h"
 
 namespace eng {
@@ -38,7 +39,7 @@ struct ShaderPass {
     bool failed = false;  ///< Compiled once and failed: it will not be tried again.
 };
 
-class REFLECTED Shader {
+class REFLECTED Shader : public Asset {
 public:
     /// The shader of that name: loaded ones first, then the built-in ones; null, with an
     /// error logged, when none has it.
@@ -54,7 +55,6 @@ public:
     /// Drops GL programs (the context is going away); they compile again on next use.
     HIDDEN static void ReleasePrograms();
 
-    std::string name;
     std::string file;  ///< Where it was read from, for errors.
     int renderQueue = 2000;
     HIDDEN std::vector<ShaderPass> passes;

@@ -97,7 +97,7 @@ unsigned Texture::Bind() { return id_; }
 std::shared_ptr<Texture> Texture::White() {
     static std::shared_ptr<Texture> white = [] {
         auto t = std::make_shared<Texture2D>(1, 1);
-        t->name = "white";
+        t->set_name("white");
         t->SetPixel(0, 0, Color::white());
         return t;
     }();
@@ -130,7 +130,7 @@ std::shared_ptr<Texture2D> Texture2D::FromImage(Image image, std::string name) {
     t->width_ = image.width;
     t->height_ = image.height;
     t->image_ = std::move(image);
-    t->name = std::move(name);
+    t->set_name(std::move(name));
     return t;
 }
 
@@ -195,7 +195,7 @@ unsigned RenderTexture::Framebuffer() {
                                   depth_buffer_);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        LogError("RenderTexture '" + name + "': incomplete framebuffer");
+        LogError("RenderTexture '" + name() + "': incomplete framebuffer");
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return framebuffer_;
@@ -230,7 +230,7 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
             return entry.texture;
         }
     auto texture = std::make_shared<RenderTexture>(width, height, depth);
-    texture->name = "temporary";
+    texture->set_name("temporary");
     Pool().push_back({texture, true});
     return texture;
 }

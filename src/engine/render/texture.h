@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/color.h"
 
@@ -33,10 +34,9 @@ struct Image {
 enum class REFLECTED FilterMode { Point, Bilinear };
 enum class REFLECTED TextureWrapMode { Repeat, Clamp };
 
-class REFLECTED Texture {
+class REFLECTED Texture : public Asset {
 public:
-    virtual ~Texture();
-    std::string name;
+    ~Texture() override;
     int width() const { return width_; }
     int height() const { return height_; }
     FilterMode filterMode() const { return filter_; }

@@ -84,7 +84,7 @@ TEST_F(ModelRender, MirroredModelsStillShowTheirFrontFaces) {
 
 TEST_F(RenderTest, PropertyBlockTintsOneOfTwoRenderersAndSurvivesAShaderSwap) {
     auto shared = eng::Material::Create("Unlit/Color");
-    shared->name = "Shared";
+    shared->set_name("Shared");
     auto left = AddQuad("Left", {-0.5f, 0, 0}, {0.8f, 0.8f, 1}, shared);
     auto right = AddQuad("Right", {0.5f, 0, 0}, {0.8f, 0.8f, 1}, shared);
     eng::MaterialPropertyBlock block;
@@ -119,7 +119,7 @@ void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }
 
     // An own copy keeps the name and leaves the other renderer alone.
     auto own = left->material();
-    EXPECT_EQ(own->name, "Shared");
+    EXPECT_EQ(own->name(), "Shared");
     own->color(Color::blue());
     EXPECT_EQ(right->sharedMaterial(), shared);
     image = Shoot();
