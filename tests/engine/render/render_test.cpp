@@ -264,3 +264,54 @@ TEST_F(RenderTest, CorruptFilesAreLoggedByNameAndTheFrameGoesOn) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, ProjectorThrowsItsMaterialOntoGeometryInItsFrustum) {
+    auto floor = eng::Material::Create("Unlit/Color");
+    auto wall = AddQuad("Wall", {0, 0, 0}, {2, 2, 1}, floor);
+    auto shadow = eng::Shader::Load("Test/Projected", R"(#pass Forward zwrite=off
+#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+uniform mat4 _Projector;
+out vec4 v_projected;
+void main() {
+    vec4 world = eng_ObjectToWorld * vec4(a_position, 1.0);
+    v_projected = _Projector * world;
+    gl_Position = eng_MatrixVP * world;
+}
+#fragment
+in vec4 v_projected;
+out vec4 fragColor;
+void main() {
+    vec3 p = v_projected.xyz / v_projected.w;
+    if (any(greaterThan(abs(p), vec3(1.0)))) discard;
+    fragColor = vec4(1.0, 0.0, 0.0, 1.0);
+}
+)",
+                                    "projected shader");
+    ASSERT_TRUE(shadow);
+    auto holder = eng::Object::Create("Projector");
+    holder->transform()->position({-0.5f, 0, -3});
+    auto projector = holder->AddComponent<eng::Projector>();
+    projector->orthographic = true;
+    projector->orthographicSize = 0.4f;
+    projector->material = std::make_shared<eng::Material>(shadow);
+
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, -0.5f, 0.7f, Color::white()));
+
+    projector->ignoreLayers = 1 << 0;
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::white()));
+    projector->ignoreLayers = 0;
+    wall->object()->SetActive(false);
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
