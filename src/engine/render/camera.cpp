@@ -277,6 +277,17 @@ void Camera::Render() {
     RenderTexture::ReleaseTemporary(source);
 }
 
+void Camera::RenderWithShader(std::shared_ptr<Shader> shader, std::shared_ptr<RenderTexture> target) {
+    if (!Display::hasContext() || !target) return;
+    auto own_target = target_;
+    auto own_replacement = replacement_;
+    target_ = target;
+    replacement_ = std::move(shader);
+    DrawScene(target->Framebuffer(), target->width(), target->height(), pixelRect());
+    target_ = own_target;
+    replacement_ = own_replacement;
+}
+
 Handle<Camera> Camera::main() {
     Camera *best = nullptr;
     for (Camera *c : Cameras()) {

@@ -79,6 +79,9 @@ public:
 
     /// Draws now, enabled or not.
     void Render();
+    /// Draws the scene once into target with every renderer drawn by shader, without the
+    /// image effects; the camera's own target and replacement are left as they were.
+    void RenderWithShader(std::shared_ptr<Shader> shader, std::shared_ptr<RenderTexture> target);
 
     /// The enabled camera marked main, or else the first enabled camera by depth.
     static Handle<Camera> main();

@@ -5,6 +5,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_loader.h"
+#include "engine/render/overdraw_monitor.h"
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
 #include "render_fixture.h"
@@ -311,6 +312,39 @@ void main() {
     projector->ignoreLayers = 0;
     wall->object()->SetActive(false);
     EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, OverdrawCountsTheLayersDrawnOverEachPixel) {
+    auto m = eng::Material::Create("Unlit/Color");
+    AddQuad("Left half", {-0.5f, 0, 0}, {1, 2, 1}, m);
+    AddQuad("Left quarter", {-0.5f, -0.5f, -0.1f}, {1, 1, 1}, m);
+    auto monitor = camera->object()->AddComponent<eng::OverdrawMonitor>();
+    monitor->sampleSize = 64;
+    monitor->StartMeasurement();
+    Frames(2);
+    EXPECT_EQ(monitor->sampleCount(), 2);
+    EXPECT_NEAR(monitor->lastOverdraw(), 0.75f, 0.01f);
+    EXPECT_NEAR(monitor->accumulatedAverageOverdraw(), 0.75f, 0.01f);
+
+    eng::Object::DestroyImmediate(eng::Object::Find("Left quarter"));
+    Frames(2);
+    EXPECT_NEAR(monitor->lastOverdraw(), 0.5f, 0.01f);
+    EXPECT_NEAR(monitor->maxOverdraw(), 0.75f, 0.01f);
+    EXPECT_NEAR(monitor->accumulatedAverageOverdraw(), 0.625f, 0.01f);
+    monitor->ResetSampling();
+    monitor->ResetExtremes();
+    monitor->StopMeasurement();
+    Frames(1);
+    EXPECT_EQ(monitor->sampleCount(), 0);
+    EXPECT_EQ(monitor->maxOverdraw(), 0);
+    // The camera's own picture is untouched by the measuring.
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::white()));
 }
 
 }  // namespace
