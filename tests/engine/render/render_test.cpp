@@ -8,6 +8,7 @@
 #include "engine/render/overdraw_monitor.h"
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
+#include "engine/render/sprite.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -345,6 +346,40 @@ TEST_F(RenderTest, OverdrawCountsTheLayersDrawnOverEachPixel) {
     EXPECT_EQ(monitor->maxOverdraw(), 0);
     // The camera's own picture is untouched by the measuring.
     EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::white()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, SpriteDrawsItsRectOfTheTextureTintedAndFlipped) {
+    auto texture = std::make_shared<eng::Texture2D>(2, 1);
+    texture->filterMode(eng::FilterMode::Point);
+    texture->SetPixel(0, 0, Color::red());
+    texture->SetPixel(1, 0, Color::green());
+    auto sprite = eng::Sprite::Create(texture, {0, 0, 2, 1}, {0.5f, 0.5f}, 1);
+    auto object = eng::Object::Create("Sprite");
+    auto renderer = object->AddComponent<eng::SpriteRenderer>();
+    renderer->sprite = sprite;
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::green()));
+    EXPECT_TRUE(Looks(image, 0, 0.8f, Color::black()));
+
+    renderer->flipX = true;
+    renderer->color = {1, 1, 1, 0.5f};
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, {0, 0.5f, 0}));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, {0.5f, 0, 0}));
+    // Only the right texel: half the size, still centred on the pivot.
+    renderer->sprite = eng::Sprite::Create(texture, {1, 0, 1, 1}, {0.5f, 0.5f}, 1);
+    renderer->flipX = false;
+    renderer->color = Color::white();
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, 0, 0, Color::green()));
+    EXPECT_TRUE(Looks(image, 0.75f, 0, Color::black()));
 }
 
 }  // namespace
