@@ -199,6 +199,7 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
     context.view = worldToCameraMatrix();
     context.viewProjection = projectionMatrix() * context.view;
     context.replacementShader = replacement_;
+    context.cameraPosition = transform()->position();
     const Vec3 eye = transform()->position();
     const Vec3 forward = transform()->forward();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/graphics.h"
+#include "engine/render/height_fog.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -16,14 +17,17 @@ namespace {
 
 using eng::Color;
 
-bool Near(Color a, Color b, float tolerance = 0.05f) {
+bool Near(Color a, Color b, float tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
 }
 
-::testing::AssertionResult Looks(const eng::Image &image, float x, float y, Color expected) {
+bool Near(Color a, Color b) { return Near(a, b, 0.05f); }
+
+::testing::AssertionResult Looks(const eng::Image &image, float x, float y, Color expected,
+                                 float tolerance = 0.05f) {
     Color c = RenderTest::At(image, x, y);
-    if (Near(c, expected)) return ::testing::AssertionSuccess();
+    if (Near(c, expected, tolerance)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "at (" << x << ", " << y << ") got " << c.r << " " << c.g << " " << c.b << ", wanted "
            << expected.r << " " << expected.g << " " << expected.b;
@@ -380,6 +384,35 @@ TEST_F(RenderTest, SpriteDrawsItsRectOfTheTextureTintedAndFlipped) {
     image = Shoot();
     EXPECT_TRUE(Looks(image, 0, 0, Color::green()));
     EXPECT_TRUE(Looks(image, 0.75f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, HeightFogCoversTheLowPartsOfTheScene) {
+    auto m = eng::Material::Create("Unlit/Color");
+    AddQuad("Wall", {0, 0, 0}, {2, 2, 1}, m);
+    auto fog = eng::Object::Create("Height Fog Global")->AddComponent<eng::HeightFog>();
+    fog->fogColor = {0, 0, 1, 1};
+    fog->fullHeight = -0.5f;
+    fog->clearHeight = 0.5f;
+    fog->startDistance = 0;
+    fog->endDistance = 1;
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, 0, -0.8f, Color::blue()));
+    EXPECT_TRUE(Looks(image, 0, 0.8f, Color::white()));
+    EXPECT_TRUE(Looks(image, 0, 0, {0.5f, 0.5f, 1}, 0.1f));
+
+    // Kept to another camera, or switched off, the fog leaves this picture alone.
+    fog->mainCamera = eng::Object::Create("Other")->AddComponent<eng::Camera>();
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::white()));
+    fog->mainCamera = camera;
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::blue()));
+    fog->enabled(false);
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::white()));
 }
 
 }  // namespace
