@@ -10,6 +10,7 @@
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite.h"
+#include "engine/render/trail_renderer.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -413,6 +414,33 @@ TEST_F(RenderTest, HeightFogCoversTheLowPartsOfTheScene) {
     EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::blue()));
     fog->enabled(false);
     EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::white()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, TrailFollowsItsObjectAndClears) {
+    auto object = eng::Object::Create("Comet");
+    object->transform()->position({-0.8f, 0, 0});
+    auto trail = object->AddComponent<eng::TrailRenderer>();
+    trail->time = 10;
+    trail->startWidth = trail->endWidth = 0.3f;
+    trail->endColor = Color::white();
+    for (int i = 0; i <= 8; ++i) {
+        object->transform()->position({-0.8f + 0.2f * float(i), 0, 0});
+        Frames(1);
+    }
+    EXPECT_GE(trail->positionCount(), 8);
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0, 0.5f, Color::black()));
+
+    trail->Clear();
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::black()));
 }
 
 }  // namespace
