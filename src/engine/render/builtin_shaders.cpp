@@ -135,6 +135,25 @@ void main() {
     fragColor = sum;
 }
 )")},
+        // Mixes the sharp picture with a blurred copy by how far each pixel's depth lies
+        // from the focus: _ZParams = (near, far, 1 when orthographic), _Focus = (distance,
+        // blur per unit off focus).
+        {"Hidden/DepthOfField", Pass("Composite cull=off zwrite=off ztest=always", kScreenVertex, R"(
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _BlurTex;
+uniform sampler2D _DepthTex;
+uniform vec4 _ZParams;
+uniform vec4 _Focus;
+out vec4 fragColor;
+void main() {
+    float d = texture(_DepthTex, v_uv).r;
+    float n = _ZParams.x, f = _ZParams.y;
+    float z = _ZParams.z > 0.5 ? n + d * (f - n) : 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));
+    float coc = clamp(abs(z - _Focus.x) * _Focus.y, 0.0, 1.0);
+    fragColor = mix(texture(_MainTex, v_uv), texture(_BlurTex, v_uv), coc);
+}
+)")},
         // Each fragment adds one step of 1/255, so the red channel counts the layers drawn.
         {"Hidden/Overdraw", Pass("Count cull=off zwrite=off ztest=always blend=add", kMeshVertex, R"(
 out vec4 fragColor;

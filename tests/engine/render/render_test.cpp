@@ -445,3 +445,36 @@ TEST_F(RenderTest, TrailFollowsItsObjectAndClears) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, DepthOfFieldBlursWhatLiesOffFocus) {
+    auto m = eng::Material::Create("Unlit/Color");
+    // Two white bars on black, one at the focus and one far behind it.
+    AddQuad("Near bar", {-0.5f, 0, 0}, {0.2f, 2, 1}, m);
+    AddQuad("Far bar", {0.5f, 0, 20}, {0.2f, 2, 1}, m);
+    auto dof = camera->object()->AddComponent<eng::DepthOfFieldEffect>();
+    dof->focusDistance = 5;
+    dof->aperture = 1;
+
+    eng::Image image = Shoot();
+    EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0);
+    // The near bar stays whole; the far one spreads beyond its own width. (The empty
+    // background lies at the far plane, so it blurs too.)
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::white()));
+    EXPECT_LT(At(image, 0.5f, 0).r, 0.9f);
+    EXPECT_GT(At(image, 0.5f + 0.15f, 0).r, 0.05f);
+
+    // Focused on the far bar, the picture turns round.
+    auto target_object = eng::Object::Create("Focus");
+    target_object->transform()->position({0, 0, 20});
+    dof->focusTarget = target_object->transform();
+    EXPECT_FLOAT_EQ(dof->currentFocus(), 25);
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_LT(At(image, -0.5f, 0).r, 0.9f);
+}
+
+}  // namespace
+}  // namespace rendertest
