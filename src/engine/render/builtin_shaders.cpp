@@ -53,6 +53,22 @@ void main() {
 }
 )";
 
+constexpr const char *kGaussian = R"(
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+out vec4 fragColor;
+const float w[5] = float[](0.2270270, 0.1945946, 0.1216216, 0.0540540, 0.0162162);
+void main() {
+    vec2 step = kAxis * _MainTex_TexelSize.xy * _BlurSize;
+    vec4 sum = texture(_MainTex, v_uv) * w[0];
+    for (int i = 1; i < 5; ++i)
+        sum += (texture(_MainTex, v_uv + step * float(i)) + texture(_MainTex, v_uv - step * float(i))) * w[i];
+    fragColor = sum;
+}
+)";
+
 struct Builtin {
     const char *name;
     std::string text;
@@ -106,35 +122,10 @@ out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, v_uv); }
 )")},
         // A separable 9-tap Gaussian; _BlurSize scales the tap spacing in texels.
-        {"Hidden/Blur", Pass("Horizontal cull=off zwrite=off ztest=always", kScreenVertex, R"(
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _BlurSize;
-out vec4 fragColor;
-const float w[5] = float[](0.2270270, 0.1945946, 0.1216216, 0.0540540, 0.0162162);
-void main() {
-    vec2 step = vec2(_MainTex_TexelSize.x * _BlurSize, 0.0);
-    vec4 sum = texture(_MainTex, v_uv) * w[0];
-    for (int i = 1; i < 5; ++i)
-        sum += (texture(_MainTex, v_uv + step * float(i)) + texture(_MainTex, v_uv - step * float(i))) * w[i];
-    fragColor = sum;
-}
-)") + Pass("Vertical cull=off zwrite=off ztest=always", kScreenVertex, R"(
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _BlurSize;
-out vec4 fragColor;
-const float w[5] = float[](0.2270270, 0.1945946, 0.1216216, 0.0540540, 0.0162162);
-void main() {
-    vec2 step = vec2(0.0, _MainTex_TexelSize.y * _BlurSize);
-    vec4 sum = texture(_MainTex, v_uv) * w[0];
-    for (int i = 1; i < 5; ++i)
-        sum += (texture(_MainTex, v_uv + step * float(i)) + texture(_MainTex, v_uv - step * float(i))) * w[i];
-    fragColor = sum;
-}
-)")},
+        {"Hidden/Blur", Pass("Horizontal cull=off zwrite=off ztest=always", kScreenVertex,
+                             std::string("const vec2 kAxis = vec2(1.0, 0.0);\n") + kGaussian) +
+                            Pass("Vertical cull=off zwrite=off ztest=always", kScreenVertex,
+                                 std::string("const vec2 kAxis = vec2(0.0, 1.0);\n") + kGaussian)},
         // Mixes the sharp picture with a blurred copy by how far each pixel's depth lies
         // from the focus: _ZParams = (near, far, 1 when orthographic), _Focus = (distance,
         // blur per unit off focus).
