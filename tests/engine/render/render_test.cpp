@@ -45,6 +45,22 @@ eng::Handle<eng::MeshRenderer> AddQuad(const char *name, eng::Vec3 position, eng
     return renderer;
 }
 
+/// Draws its "_Color" at half brightness.
+std::shared_ptr<eng::Shader> HalfShader() {
+    return eng::Shader::Load("Test/Half", R"(#pass Forward
+#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
+#fragment
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }
+)",
+                             "test shader");
+}
+
 class ModelRender : public RenderTest {
 protected:
     eng::Handle<eng::Object> LoadStrip() {
@@ -104,18 +120,7 @@ TEST_F(RenderTest, PropertyBlockTintsOneOfTwoRenderersAndSurvivesAShaderSwap) {
     EXPECT_TRUE(Looks(image, 0.5f, 0, Color::red()));
 
     // Another shader on the shared material: the block still wins on the right.
-    auto tinted = eng::Shader::Load("Test/Half", R"(#pass Forward
-#vertex
-in vec3 a_position;
-uniform mat4 eng_ObjectToWorld;
-uniform mat4 eng_MatrixVP;
-void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
-#fragment
-uniform vec4 _Color;
-out vec4 fragColor;
-void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }
-)",
-                                    "test shader");
+    auto tinted = HalfShader();
     ASSERT_TRUE(tinted);
     shared->shader(tinted);
     EXPECT_TRUE(shared->HasProperty("_Color"));
@@ -207,7 +212,7 @@ TEST_F(RenderTest, ReplacementShaderDrawsEveryRendererWithMaterialValues) {
     auto m = eng::Material::Create("Unlit/Color");
     m->color({0, 1, 1, 1});
     AddQuad("Quad", {0, 0, 0}, {1, 1, 1}, m);
-    camera->SetReplacementShader(eng::Shader::Find("Test/Half"));
+    camera->SetReplacementShader(HalfShader());
     EXPECT_TRUE(Looks(Shoot(), 0, 0, {0, 0.5f, 0.5f}));
     camera->ResetReplacementShader();
     EXPECT_TRUE(Looks(Shoot(), 0, 0, {0, 1, 1}));
