@@ -10,6 +10,7 @@
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite.h"
+#include "engine/render/tilemap.h"
 #include "engine/render/trail_renderer.h"
 #include "render_fixture.h"
 
@@ -479,6 +480,45 @@ TEST_F(RenderTest, DepthOfFieldBlursWhatLiesOffFocus) {
     image = Shoot();
     EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
     EXPECT_LT(At(image, -0.5f, 0).r, 0.9f);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, TileLayerPlacesSpritesOnCellsAndConvertsPositions) {
+    auto red = std::make_shared<eng::Texture2D>(1, 1);
+    red->SetPixel(0, 0, Color::red());
+    auto green = std::make_shared<eng::Texture2D>(1, 1);
+    green->SetPixel(0, 0, Color::green());
+    auto object = eng::Object::Create("Ground");
+    object->transform()->position({-1, -1, 0});
+    auto tiles = object->AddComponent<eng::Tilemap>();
+    tiles->cellSize = {0.5f, 0.5f};
+    tiles->SetTile({0, 0}, eng::Sprite::Create(red, {0, 0, 1, 1}, {0.5f, 0.5f}, 2));
+    tiles->SetTile({3, 3}, eng::Sprite::Create(green, {0, 0, 1, 1}, {0.5f, 0.5f}, 2));
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.75f, -0.75f, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.75f, 0.75f, Color::green()));
+    EXPECT_TRUE(Looks(image, 0, 0, Color::black()));
+
+    const struct {
+        eng::Vec3 world;
+        eng::CellPosition cell;
+    } rect_cases[] = {{{-0.9f, -0.9f, 0}, {0, 0}}, {{0.1f, -0.4f, 3}, {2, 1}}, {{-1.1f, -1.1f, 0}, {-1, -1}}};
+    for (const auto &c : rect_cases) EXPECT_TRUE(tiles->WorldToCell(c.world) == c.cell) << c.world.x;
+    EXPECT_EQ(tiles->GetCellCenterWorld({2, 1}), eng::Vec3(0.25f, -0.25f, 0));
+
+    tiles->cellLayout = eng::CellLayout::Isometric;
+    for (eng::CellPosition cell : {eng::CellPosition{0, 0}, {2, -1}, {-3, 4}})
+        EXPECT_TRUE(tiles->WorldToCell(tiles->GetCellCenterWorld(cell)) == cell) << cell.x << "," << cell.y;
+
+    tiles->SetTile({0, 0}, nullptr);
+    EXPECT_FALSE(tiles->HasTile({0, 0}));
+    tiles->ClearAllTiles();
+    EXPECT_EQ(tiles->tileCount(), 0);
 }
 
 }  // namespace
