@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/application.h"
 #include "engine/render/graphics.h"
 #include "engine/render/height_fog.h"
 #include "engine/render/material.h"
@@ -519,6 +520,51 @@ TEST_F(RenderTest, TileLayerPlacesSpritesOnCellsAndConvertsPositions) {
     EXPECT_FALSE(tiles->HasTile({0, 0}));
     tiles->ClearAllTiles();
     EXPECT_EQ(tiles->tileCount(), 0);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, WarmUpCompilesEveryBuiltInShaderCleanly) {
+    support::LogCapture log;
+    eng::Shader::WarmupAllShaders();
+    for (const char *name : {"Unlit/Color", "Unlit/Transparent", "Standard", "Hidden/Blit", "Hidden/Blur",
+                             "Hidden/RadialBlur", "Hidden/DepthOfField", "Hidden/Overdraw"}) {
+        auto shader = eng::Shader::Find(name);
+        ASSERT_TRUE(shader) << name;
+        EXPECT_TRUE(shader->isSupported()) << name;
+    }
+    EXPECT_FALSE(log.Contains("Shader")) << (log.lines().empty() ? "" : log.lines().front());
+    EXPECT_FALSE(eng::Shader::Find("Blur")) << "names are whole";
+    EXPECT_EQ(eng::Shader::Find("Hidden/Blur")->FindPass("Vertical"), 1);
+}
+
+TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
+    camera->targetTexture(nullptr);
+    camera->backgroundColor = Color::blue();
+    eng::Display::SetResolution(40, 30);
+    EXPECT_EQ(eng::Display::width(), 40);
+    EXPECT_EQ(camera->pixelWidth(), 40);
+    eng::Graphics::keepLastFrame(true);
+    eng::FrameLoop::RunFrame();
+    const eng::Image &frame = eng::Graphics::lastFrame();
+    EXPECT_EQ(frame.width, 40);
+    EXPECT_EQ(frame.height, 30);
+    EXPECT_TRUE(Near(frame.GetPixel(20, 15), Color::blue()));
+
+    // While in the background nothing is drawn, so the kept frame stays as it was.
+    camera->backgroundColor = Color::red();
+    eng::Application::Pause(true);
+    eng::FrameLoop::RunFrame();
+    EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::blue()));
+    eng::Application::Pause(false);
+    eng::FrameLoop::RunFrame();
+    EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::red()));
+    eng::Graphics::keepLastFrame(false);
+    eng::Display::SetResolution(kSize, kSize);
 }
 
 }  // namespace
