@@ -1,5 +1,5 @@
 // Parse and write speed of the generated message classes against stock protoc C++ on the
-// same schema, for a region broadcast of 50 units and a battle step's unit refreshes.
+// same schema, for a region broadcast of 50 units and a cast result of ten unit refreshes.
 // Prints "NAME RATIO LIMIT" lines; with --ratios-only nothing else.
 
 #include <benchmark/benchmark.h>
@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "DungeonResponse.pb.h"
 #include "SceneResponse.pb.h"
 #include "ShareModel.pb.h"
+#include "protocol/dungeon_response.h"
 #include "protocol/scene_response.h"
 #include "protocol/share_model.h"
 
@@ -18,9 +20,7 @@ namespace {
 
 namespace M = Message::Model;
 constexpr int kUnits = 50;
-// The cast result message is not in the schema yet; its payload, one refresh per unit
-// that the cast touched, is measured on the shared refresh model.
-constexpr int kRefreshes = 10;
+constexpr int kRefreshes = 10;  ///< Units that one cast touches.
 
 void FillUnit(M::UnitInfo &unit, int i) {
     unit.InstanceId(1000 + i);
@@ -73,10 +73,10 @@ std::string RegionBroadcast() {
     return protocol::ToBytes(message);
 }
 
-std::vector<std::string> CastRefreshes() {
-    std::vector<std::string> out;
+std::string CastResult() {
+    Message::MsgCastSkill message;
     for (int i = 0; i < kRefreshes; ++i) {
-        M::UnitBattleRefresh refresh;
+        auto &refresh = message.UnitList().Add();
         refresh.InstanceId(1 + i);
         refresh.Hp(std::make_unique<M::HPInfo>());
         refresh.Hp()->Hp(90000 - 1000 * i);
@@ -107,17 +107,16 @@ std::vector<std::string> CastRefreshes() {
         buff.DuringTime(2);
         refresh.SkillCostManas()[510101] = 30;
         refresh.SkillCostManas()[510102] = 45;
-        out.push_back(protocol::ToBytes(refresh));
     }
-    return out;
+    return protocol::ToBytes(message);
 }
 
 const std::string &Broadcast() {
     static const std::string bytes = RegionBroadcast();
     return bytes;
 }
-const std::vector<std::string> &Refreshes() {
-    static const std::vector<std::string> bytes = CastRefreshes();
+const std::string &Cast() {
+    static const std::string bytes = CastResult();
     return bytes;
 }
 
@@ -145,31 +144,26 @@ void StockWriteBroadcast(benchmark::State &state) {
 }
 
 void OursParseCast(benchmark::State &state) {
-    for (auto _ : state)
-        for (auto &bytes : Refreshes()) {
-            auto message = M::UnitBattleRefresh::Parser.ParseFrom(bytes);
-            benchmark::DoNotOptimize(message.get());
-        }
+    for (auto _ : state) {
+        auto message = Message::MsgCastSkill::Parser.ParseFrom(Cast());
+        benchmark::DoNotOptimize(message.get());
+    }
 }
 void StockParseCast(benchmark::State &state) {
-    for (auto _ : state)
-        for (auto &bytes : Refreshes()) {
-            stock::Message::Model::UnitBattleRefresh message;
-            if (!message.ParseFromString(bytes)) state.SkipWithError("stock parse failed");
-            benchmark::DoNotOptimize(&message);
-        }
+    for (auto _ : state) {
+        stock::Message::MsgCastSkill message;
+        if (!message.ParseFromString(Cast())) state.SkipWithError("stock parse failed");
+        benchmark::DoNotOptimize(&message);
+    }
 }
 void OursWriteCast(benchmark::State &state) {
-    std::vector<std::unique_ptr<M::UnitBattleRefresh>> messages;
-    for (auto &bytes : Refreshes()) messages.push_back(M::UnitBattleRefresh::Parser.ParseFrom(bytes));
-    for (auto _ : state)
-        for (auto &m : messages) benchmark::DoNotOptimize(protocol::ToBytes(*m));
+    auto message = Message::MsgCastSkill::Parser.ParseFrom(Cast());
+    for (auto _ : state) benchmark::DoNotOptimize(protocol::ToBytes(*message));
 }
 void StockWriteCast(benchmark::State &state) {
-    std::vector<stock::Message::Model::UnitBattleRefresh> messages(Refreshes().size());
-    for (std::size_t i = 0; i < messages.size(); ++i) messages[i].ParseFromString(Refreshes()[i]);
-    for (auto _ : state)
-        for (auto &m : messages) benchmark::DoNotOptimize(m.SerializeAsString());
+    stock::Message::MsgCastSkill message;
+    message.ParseFromString(Cast());
+    for (auto _ : state) benchmark::DoNotOptimize(message.SerializeAsString());
 }
 
 struct Case {

@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/value.h"
+
+namespace eng {
+class Object;
+}
 
 namespace PlatformPorts {
 
@@ -93,8 +98,9 @@ public:
     /// The texture at a resource path; absent when there is none or it is not a texture.
     virtual std::optional<Image> LoadTexture(const std::string &path) = 0;
     /// Instantiates a template from the resources inside the application package and keeps
-    /// it across scene loads under the given name; false when there is no such template.
-    virtual bool CreatePersistentObject(const std::string &templatePath, const std::string &name) = 0;
+    /// it across scene loads under the given name; empty when there is no such template.
+    virtual eng::Handle<eng::Object> CreatePersistentObject(const std::string &templatePath,
+                                                            const std::string &name) = 0;
 };
 
 /// The installed ports; each may be null.

@@ -26,15 +26,15 @@ constexpr std::uint32_t MakeTag(std::uint32_t number, std::uint32_t wireType) {
     return number << 3 | wireType;
 }
 
-constexpr std::size_t VarintSize(std::uint64_t value) {
-    std::size_t n = 1;
-    while (value >= 0x80) {
-        value >>= 7;
-        ++n;
-    }
-    return n;
+// The field helpers are a few instructions each; inlining them is what makes the generated
+// per-field calls as fast as hand-written code.
+#define PROTOCOL_HOT inline __attribute__((always_inline))
+
+PROTOCOL_HOT constexpr std::size_t VarintSize(std::uint64_t value) {
+    // Seven bits a byte: 1 byte up to 7 bits, 10 bytes for 64.
+    return (std::size_t(std::bit_width(value | 1)) * 9 + 64) / 64;
 }
-constexpr std::size_t TagSize(std::uint32_t tag) { return VarintSize(tag); }
+PROTOCOL_HOT constexpr std::size_t TagSize(std::uint32_t tag) { return VarintSize(tag); }
 
 [[noreturn]] void Malformed(const char *what);
 
@@ -174,39 +174,42 @@ constexpr std::uint32_t WireTypeOf() {
         return kVarint;
 }
 
-inline std::size_t ValueSize(std::int32_t v) { return VarintSize(std::uint64_t(std::int64_t(v))); }
-inline std::size_t ValueSize(std::int64_t v) { return VarintSize(std::uint64_t(v)); }
-inline std::size_t ValueSize(bool) { return 1; }
-inline std::size_t ValueSize(float) { return 4; }
-inline std::size_t ValueSize(double) { return 8; }
-inline std::size_t ValueSize(const std::string &v) { return VarintSize(v.size()) + v.size(); }
+PROTOCOL_HOT std::size_t ValueSize(std::int32_t v) { return VarintSize(std::uint64_t(std::int64_t(v))); }
+PROTOCOL_HOT std::size_t ValueSize(std::int64_t v) { return VarintSize(std::uint64_t(v)); }
+PROTOCOL_HOT std::size_t ValueSize(bool) { return 1; }
+PROTOCOL_HOT std::size_t ValueSize(float) { return 4; }
+PROTOCOL_HOT std::size_t ValueSize(double) { return 8; }
+PROTOCOL_HOT std::size_t ValueSize(const std::string &v) { return VarintSize(v.size()) + v.size(); }
 
 // Writers into a buffer that holds the whole message; each gives the end of what it wrote.
-inline std::uint8_t *WriteTag(std::uint8_t *p, std::uint32_t tag) {
-    return CodedOut::WriteVarint32ToArray(tag, p);
+PROTOCOL_HOT std::uint8_t *WriteVarint(std::uint8_t *p, std::uint64_t v) {
+    while (v >= 0x80) {
+        *p++ = std::uint8_t(v | 0x80);
+        v >>= 7;
+    }
+    *p++ = std::uint8_t(v);
+    return p;
 }
-inline std::uint8_t *WriteVarint(std::uint8_t *p, std::uint64_t v) {
-    return CodedOut::WriteVarint64ToArray(v, p);
-}
-inline std::uint8_t *WriteLength(std::uint8_t *p, std::size_t n) {
-    return CodedOut::WriteVarint32ToArray(std::uint32_t(n), p);
-}
+PROTOCOL_HOT std::uint8_t *WriteTag(std::uint8_t *p, std::uint32_t tag) { return WriteVarint(p, tag); }
+PROTOCOL_HOT std::uint8_t *WriteLength(std::uint8_t *p, std::size_t n) { return WriteVarint(p, n); }
 // A negative int32 is sign-extended to ten bytes, never zig-zagged.
-inline std::uint8_t *WriteValue(std::uint8_t *p, std::int32_t v) {
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, std::int32_t v) {
     return WriteVarint(p, std::uint64_t(std::int64_t(v)));
 }
-inline std::uint8_t *WriteValue(std::uint8_t *p, std::int64_t v) { return WriteVarint(p, std::uint64_t(v)); }
-inline std::uint8_t *WriteValue(std::uint8_t *p, bool v) {
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, std::int64_t v) {
+    return WriteVarint(p, std::uint64_t(v));
+}
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, bool v) {
     *p = v ? 1 : 0;
     return p + 1;
 }
-inline std::uint8_t *WriteValue(std::uint8_t *p, float v) {
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, float v) {
     return CodedOut::WriteLittleEndian32ToArray(std::bit_cast<std::uint32_t>(v), p);
 }
-inline std::uint8_t *WriteValue(std::uint8_t *p, double v) {
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, double v) {
     return CodedOut::WriteLittleEndian64ToArray(std::bit_cast<std::uint64_t>(v), p);
 }
-inline std::uint8_t *WriteValue(std::uint8_t *p, const std::string &v) {
+PROTOCOL_HOT std::uint8_t *WriteValue(std::uint8_t *p, const std::string &v) {
     p = WriteLength(p, v.size());
     std::memcpy(p, v.data(), v.size());
     return p + v.size();
@@ -277,11 +280,11 @@ std::uint32_t HashOf(const std::unique_ptr<M> &v) {
 // ---- Singular scalar and text fields ----
 
 template <class T>
-inline std::size_t FieldSize(std::size_t tagSize, const T &v) {
+PROTOCOL_HOT std::size_t FieldSize(std::size_t tagSize, const T &v) {
     return IsSet(v) ? tagSize + ValueSize(v) : 0;
 }
 template <class T>
-inline std::uint8_t *WriteField(std::uint8_t *p, std::uint32_t tag, const T &v) {
+PROTOCOL_HOT std::uint8_t *WriteField(std::uint8_t *p, std::uint32_t tag, const T &v) {
     if (!IsSet(v)) return p;
     return WriteValue(WriteTag(p, tag), v);
 }
@@ -373,9 +376,17 @@ void ReadUnpacked(CodedIn &in, std::uint32_t tag, std::vector<T> &list) {
         list.push_back(v);
     } while (in.ExpectTag(tag));
 }
+/// Appends the values of `from` to `to`; `from` may be `to` itself, as when a message
+/// merges itself in, and then the list doubles.
+template <class T>
+inline void AppendAll(std::vector<T> &to, const std::vector<T> &from) {
+    const std::size_t n = from.size();
+    to.reserve(to.size() + n);
+    for (std::size_t i = 0; i < n; ++i) to.push_back(from[i]);
+}
 template <class T>
 inline void MergeField(std::vector<T> &to, const std::vector<T> &from) {
-    to.insert(to.end(), from.begin(), from.end());
+    AppendAll(to, from);
 }
 template <class T>
 inline bool FieldEquals(const std::vector<T> &a, const std::vector<T> &b) {
@@ -405,7 +416,9 @@ inline void ReadField(CodedIn &in, MessageList<M> &list) {
 }
 template <class M>
 inline void MergeField(MessageList<M> &to, const MessageList<M> &from) {
-    for (const M &m : from) to.Add(m.Clone());
+    // By index over the count taken first: `from` may be `to` itself.
+    const std::size_t n = from.size();
+    for (std::size_t i = 0; i < n; ++i) to.Add(from[i].Clone());
 }
 template <class M>
 inline bool FieldEquals(const MessageList<M> &a, const MessageList<M> &b) {
@@ -427,36 +440,27 @@ template <class K>
 inline constexpr std::uint32_t kKeyTag = MakeTag(1, WireTypeOf<K>());
 template <class V>
 inline constexpr std::uint32_t kValueTag = MakeTag(2, WireTypeOf<V>());
-template <class M>
-inline constexpr std::uint32_t kMessageValueTag = MakeTag(2, kLengthDelimited);
-
+// A message value counts whole even when empty: it is always written.
 template <class K, class V>
 inline std::size_t EntrySize(const K &key, const V &value) {
     return FieldSize(1, key) + FieldSize(1, value);
 }
-template <class K, class V>
-inline std::size_t EntrySize(const K &key, const std::unique_ptr<V> &value) {
-    const std::size_t size = std::size_t(value->CalculateSize());
-    return FieldSize(1, key) + 1 + VarintSize(size) + size;
-}
-
-template <class K, class V>
-inline std::size_t FieldSize(std::size_t tagSize, const Map<K, V> &map) {
+template <class Entries>
+inline std::size_t EntriesSize(std::size_t tagSize, const Entries &map) {
     std::size_t total = 0;
     for (auto &[key, value] : map) {
         const std::size_t entry = EntrySize(key, value);
         total += tagSize + VarintSize(entry) + entry;
     }
     return total;
+}
+template <class K, class V>
+inline std::size_t FieldSize(std::size_t tagSize, const Map<K, V> &map) {
+    return EntriesSize(tagSize, map);
 }
 template <class K, class V>
 inline std::size_t FieldSize(std::size_t tagSize, const MessageMap<K, V> &map) {
-    std::size_t total = 0;
-    for (auto &[key, value] : map) {
-        const std::size_t entry = EntrySize(key, value);
-        total += tagSize + VarintSize(entry) + entry;
-    }
-    return total;
+    return EntriesSize(tagSize, map);
 }
 
 template <class K, class V>

@@ -5,8 +5,8 @@
 
 namespace {
 
-using CustomTween::Easing;
-using CustomTween::EasingTypes;
+using Easing = SimpleEasing::EasingFunctions;
+using SimpleEasing::EasingTypes;
 
 TEST(Easing, EveryCurveClampsAndHitsItsEnds) {
     for (int type = 0; type <= 30; ++type) {

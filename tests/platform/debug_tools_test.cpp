@@ -88,3 +88,21 @@ TEST(StopWatch, RestartsAndReportsUnknownKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TouchPhases, MapToRecords) {
+    const struct {
+        const char *phase;
+        TouchType type;
+    } cases[] = {{"began", TouchType::Down},
+                 {"moved", TouchType::Move},
+                 {"stationary", TouchType::Move},
+                 {"ended", TouchType::Up},
+                 {"canceled", TouchType::None}};
+    for (auto [phase, type] : cases)
+        EXPECT_EQ(Brenic::GestureOpener::GetTouchMsg(phase, {3, 4}, 1).Type, type) << phase;
+    EXPECT_FLOAT_EQ(Brenic::GestureOpener::GetTouchMsg("began", {3, 4}, 1).Position.y, 4);
+}
+
+}  // namespace

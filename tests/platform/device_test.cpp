@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 #include "engine/io/preferences.h"
+#include "platform/device/device_grade_port.h"
 #include "platform/device/phone_native_util.h"
 #include "platform_fixture.h"
 #include "support/test_env.h"
@@ -74,6 +75,37 @@ TEST_F(DeviceGrade, PhoneStatePromptIsShownUntilAnswered) {
     scripts->confirm();
     EXPECT_EQ(phone->CallsOf(PhoneNativeUtil::kActivity, "requestSinglePermission").size(), 1u);
     EXPECT_EQ(eng::Preferences::Shared().GetInt("RequestPermission"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class Clipboard : public platform_test::PlatformTest {};
+
+TEST_F(Clipboard, GoesThroughTheActivitysService) {
+    phone->SetResult("android.content.Context", "CLIPBOARD_SERVICE", eng::Value("clipboard"));
+    phone->SetResult(PhoneNativeUtil::kActivity, "getSystemService", eng::Value("ClipboardManager"));
+    phone->SetResult("ClipboardManager", "getText", eng::Value("copied"));
+    ClipboardUtil::SetText("hello");
+    EXPECT_EQ(ClipboardUtil::GetText(), "copied");
+    auto set = phone->CallsOf("ClipboardManager", "setText");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].args.at(0).AsText(), "hello");
+    EXPECT_EQ(phone->CallsOf(PhoneNativeUtil::kActivity, "getSystemService").at(0).args.at(0).AsText(),
+              "clipboard");
+    EXPECT_EQ(phone->CallsOf(PhoneNativeUtil::kActivity, "getSystemService").size(), 2u)
+        << "a new manager each call";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceGrade, IsWhatTheUserSettingsAskFor) {
+    phone->SetResult(kInfo, "GetCpuName", eng::Value("Kirin 990"));
+    DeviceGradePort port;
+    EXPECT_EQ(port.GetDeviceGrade(), "Android_Middle");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/events/event_manager.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/device/desktop_device.h"
+#include "engine/scene/object.h"
 #include "platform/ports.h"
 
 namespace platform_test {
@@ -80,9 +81,10 @@ struct Resources : PlatformPorts::ResourcePort {
         if (it == textures.end()) return std::nullopt;
         return it->second;
     }
-    bool CreatePersistentObject(const std::string &templatePath, const std::string &name) override {
+    eng::Handle<eng::Object> CreatePersistentObject(const std::string &templatePath,
+                                                    const std::string &name) override {
         created.emplace_back(templatePath, name);
-        return true;
+        return eng::Object::Create(name);
     }
 };
 

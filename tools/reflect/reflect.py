@@ -158,8 +158,8 @@ class Folder:
             return
         if c.kind == TypeKind.POINTER:
             p = c.get_pointee()
-            if p.kind in (TypeKind.CHAR_S, TypeKind.CHAR_U) and p.is_const_qualified():
-                return
+            if p.kind in (TypeKind.CHAR_S, TypeKind.CHAR_U) and p.is_const_qualified() and where != "field":
+                return  # A text parameter or result; a stored field must own its text.
             if p.kind == TypeKind.RECORD and self.is_entity_class(self.decl_of(p)):
                 self.use_type(p)
                 return
@@ -407,12 +407,10 @@ class Folder:
         has_default = "=" in tokens_of(p)
         return {"name": p.spelling or "arg", "type": self.spell(t), "out": out, "default": has_default}
 
-    def method_source(self, cls, group_name, m, owner=None):
-        owner = owner or cpp_name(cls)
-        params = [self.param_info(owner, group_name, p) for p in m.get_arguments()]
-        self.check(m.result_type, "result")
-        result = self.spell(m.result_type)
-        is_static = m.is_static_method()
+    def signature(self, owner, name, cursor):
+        """The parameters of a method or constructor, how many must be passed, how many
+        may be, and their MakeParam list."""
+        params = [self.param_info(owner, name, p) for p in cursor.get_arguments()]
         passed = [p for p in params if not p["out"]]
         required = 0
         for p in passed:
@@ -422,7 +420,15 @@ class Folder:
         param_list = ", ".join(
             f'::eng::reflect::MakeParam<{p["type"]}>("{p["name"]}", {str(p["out"]).lower()}, '
             f'{str(p["default"]).lower()})' for p in params)
-        body = self.thunk_body(owner, group_name, params, required, is_static, len(passed))
+        return params, required, len(passed), param_list
+
+    def method_source(self, cls, group_name, m, owner=None):
+        owner = owner or cpp_name(cls)
+        params, required, passed, param_list = self.signature(owner, group_name, m)
+        self.check(m.result_type, "result")
+        result = self.spell(m.result_type)
+        is_static = m.is_static_method()
+        body = self.thunk_body(owner, group_name, params, required, is_static, passed)
         return (f'        .Method("{group_name}", {str(is_static).lower()}, ::eng::reflect::ResultOf<{result}>(),\n'
                 f'                {{{param_list}}}, {required},\n'
                 f'                [](void *self, ::eng::reflect::Args &a) {{\n{body}\n                }})')
@@ -503,7 +509,7 @@ class Folder:
                 try:
                     if c.is_bitfield():
                         raise Unconvertible("bit-field")
-                    self.check(c.type, "field")
+                    self.check(c.type, "static field" if c.kind == CursorKind.VAR_DECL else "field")
                     self.spell(c.type)
                     lines.append(f'        .Field<&{owner}::{c.spelling}>("{c.spelling}")')
                 except Unconvertible as e:
@@ -532,17 +538,8 @@ class Folder:
                 if "delete" in toks and "=" in toks:
                     continue
                 try:
-                    params = [self.param_info(owner, "New", p) for p in c.get_arguments()]
-                    passed = [p for p in params if not p["out"]]
-                    required = 0
-                    for p in passed:
-                        if p["default"]:
-                            break
-                        required += 1
-                    param_list = ", ".join(
-                        f'::eng::reflect::MakeParam<{p["type"]}>("{p["name"]}", {str(p["out"]).lower()}, '
-                        f'{str(p["default"]).lower()})' for p in params)
-                    body = self.thunk_body(owner, "New", params, required, True, len(passed), constructor=True)
+                    params, required, passed, param_list = self.signature(owner, "New", c)
+                    body = self.thunk_body(owner, "New", params, required, True, passed, constructor=True)
                     lines.append(f"        .Constructor({{{param_list}}}, {required},\n"
                                  f"                     [](void *self, ::eng::reflect::Args &a) {{\n{body}\n"
                                  f"                     }})")
@@ -678,6 +675,12 @@ class Folder:
                ". Do not edit.",
                '#include "engine/reflect/binder.h"']
         out += [f'#include "{i}"' for i in includes]
+        out += ["",
+                "// g++ 12 under the sanitizers takes a defaulted eng::Value argument, left to C++ when a",
+                "// call passes fewer arguments, for uninitialised inside std::variant: a false alarm.",
+                "#if defined(__GNUC__) && !defined(__clang__)",
+                '#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"',
+                "#endif"]
         out += ["", f"void ClientReflect_{stem}() {{", "    static bool done = false;", "    if (done) return;",
                 "    done = true;"]
         for p in parts:

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kReseedEvery = 10000;
 
+/// 32-bit subtraction that wraps, as the generator's arithmetic is defined.
+int Sub(int a, int b) { return int(std::uint32_t(a) - std::uint32_t(b)); }
+
 void CryptoBytes(unsigned char *out, std::size_t n) {
     std::size_t got = 0;
     while (got < n) {
@@ -32,19 +35,19 @@ RandomGenerator::RandomGenerator(int seed) {
     constexpr int kBig = INT_MAX;
     constexpr int kSeed = 161803398;
     int subtraction = (seed == INT_MIN) ? INT_MAX : std::abs(seed);
-    int mj = kSeed - subtraction;
+    int mj = Sub(kSeed, subtraction);
     seeds_[55] = mj;
     int mk = 1;
     for (int i = 1; i < 55; ++i) {
         int ii = (21 * i) % 55;
         seeds_[ii] = mk;
-        mk = mj - mk;
+        mk = Sub(mj, mk);
         if (mk < 0) mk += kBig;
         mj = seeds_[ii];
     }
     for (int k = 1; k < 5; ++k) {
         for (int i = 1; i < 56; ++i) {
-            seeds_[i] -= seeds_[1 + (i + 30) % 55];
+            seeds_[i] = Sub(seeds_[i], seeds_[1 + (i + 30) % 55]);
             if (seeds_[i] < 0) seeds_[i] += kBig;
         }
     }
@@ -55,7 +58,7 @@ RandomGenerator::RandomGenerator(int seed) {
 int RandomGenerator::InternalSample() {
     if (++next_ >= 56) next_ = 1;
     if (++next_p_ >= 56) next_p_ = 1;
-    int value = seeds_[next_] - seeds_[next_p_];
+    int value = Sub(seeds_[next_], seeds_[next_p_]);
     if (value == INT_MAX) --value;
     if (value < 0) value += INT_MAX;
     seeds_[next_] = value;

@@ -35,8 +35,8 @@ void CheckWordUtil::Index(std::string_view text) {
         if (piece.empty()) continue;
         std::u16string word = LowerText(CommonUtility::ToUtf16(piece));
         char16_t key = word[0];
-        while (!word.empty() && word.front() == u'\r') word.erase(word.begin());
-        while (!word.empty() && word.back() == u'\r') word.pop_back();
+        while (!word.empty() && word.front() == wordTrimChar) word.erase(word.begin());
+        while (!word.empty() && word.back() == wordTrimChar) word.pop_back();
         if (word.empty()) continue;
         commonBadWords[key].push_back(word);
     }

@@ -16,6 +16,8 @@ public:
     /// First character to the words that begin with it, in the order of the list.
     HIDDEN static inline std::unordered_map<char16_t, std::vector<std::u16string>> commonBadWords;
     HIDDEN static inline bool loaded = false;
+    /// Trimmed from both ends of every listed word.
+    static constexpr char16_t wordTrimChar = u'\r';
 
     static bool CheckWord(std::string_view word);
     /// resultStr: the masked text (normalised), the input unchanged when nothing was

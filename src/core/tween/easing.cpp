@@ -8,7 +8,7 @@
 
 #include "engine/core/error.h"
 
-namespace CustomTween {
+namespace SimpleEasing {
 
 namespace {
 
@@ -46,20 +46,20 @@ float Elastic(float v) { return std::sin((v - kElasticShift) * kTwoPi / kElastic
 
 float Apply(EasingTypes type, float from, float to, float t, bool isAngle) {
     t = std::clamp(t, 0.0f, 1.0f);
-    float change = type == EasingTypes::Linear ? to - from : Easing::Difference(from, to, isAngle);
-    return from + change * Easing::Unit(type, t);
+    float change = type == EasingTypes::Linear ? to - from : EasingFunctions::Difference(from, to, isAngle);
+    return from + change * EasingFunctions::Unit(type, t);
 }
 
 }  // namespace
 
-float Easing::Difference(float a, float b, bool isAngle) {
+float EasingFunctions::Difference(float a, float b, bool isAngle) {
     if (!isAngle) return b - a;
     float d = (b - a) - std::floor((b - a) / 360.0f) * 360.0f;
     d = std::clamp(d, 0.0f, 360.0f);
     return d > 180.0f ? d - 360.0f : d;
 }
 
-float Easing::Unit(EasingTypes type, float t) {
+float EasingFunctions::Unit(EasingTypes type, float t) {
     float u = 2 * t;
     switch (type) {
         case EasingTypes::Linear:
@@ -145,21 +145,21 @@ float Easing::Unit(EasingTypes type, float t) {
     throw eng::Error(fmt::format("easing type {} is out of range", int(type)));
 }
 
-float Easing::EasingLerp(EasingTypes type, float from, float to, float t) {
+float EasingFunctions::EasingLerp(EasingTypes type, float from, float to, float t) {
     if (int(type) < 0 || int(type) > int(EasingTypes::BounceInOut))
         throw eng::Error(fmt::format("easing type {} is out of range", int(type)));
     return Apply(type, from, to, t, false);
 }
 
-float Easing::EasingAngleLerp(EasingTypes type, float from, float to, float t) {
+float EasingFunctions::EasingAngleLerp(EasingTypes type, float from, float to, float t) {
     if (int(type) < 0 || int(type) > int(EasingTypes::BounceInOut))
         throw eng::Error(fmt::format("easing type {} is out of range", int(type)));
     return Apply(type, from, to, t, true);
 }
 
-#define CURVE(name)                                                   \
-    float Easing::name(float from, float to, float t, bool isAngle) { \
-        return Apply(EasingTypes::name, from, to, t, isAngle);        \
+#define CURVE(name)                                                            \
+    float EasingFunctions::name(float from, float to, float t, bool isAngle) { \
+        return Apply(EasingTypes::name, from, to, t, isAngle);                 \
     }
 CURVE(Linear)
 CURVE(SineIn)
@@ -194,4 +194,4 @@ CURVE(BounceOut)
 CURVE(BounceInOut)
 #undef CURVE
 
-}  // namespace CustomTween
+}  // namespace SimpleEasing

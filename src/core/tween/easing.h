@@ -5,7 +5,7 @@
 
 #include "engine/core/reflect_marks.h"
 
-namespace CustomTween {
+namespace SimpleEasing {
 
 enum class REFLECTED EasingTypes {
     Linear,
@@ -41,7 +41,7 @@ enum class REFLECTED EasingTypes {
     BounceInOut
 };
 
-class REFLECTED Easing {
+class REFLECTED EasingFunctions {
 public:
     /// b - a; in angle mode the shortest signed turn, in (-180, 180].
     static float Difference(float a, float b, bool isAngle);
@@ -85,4 +85,4 @@ public:
     static float BounceInOut(float from, float to, float t, bool isAngle);
 };
 
-}  // namespace CustomTween
+}  // namespace SimpleEasing

@@ -124,7 +124,7 @@ void TransformTween::Lerp() {
     EasingTypes type = curTweenData->easeType;
     // Angles too use the raw difference: from 170 to -170 the object turns 340 degrees.
     auto step = [&](float start, float target, float current, bool) {
-        return IsChangeValue(start, target) ? Easing::EasingLerp(type, start, target, f) : current;
+        return IsChangeValue(start, target) ? EasingFunctions::EasingLerp(type, start, target, f) : current;
     };
     eng::Vec3 pos = t->position();
     const eng::Vec3 &from = startTweenData->position, &to = curTweenData->position;

@@ -18,6 +18,9 @@
 
 namespace CustomTween {
 
+using SimpleEasing::EasingFunctions;
+using SimpleEasing::EasingTypes;
+
 class REFLECTED TweenData {
 public:
     virtual ~TweenData() = default;

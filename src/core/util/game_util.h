@@ -111,6 +111,8 @@ struct REFLECTED LocalDateTime {
 
 class REFLECTED LocalTimestamp {
 public:
+    /// 1970-01-01 00:00:00, with no time zone attached.
+    static inline const LocalDateTime UnixStartTime{};
     static std::uint64_t GetUnixTimeStamp(const LocalDateTime &time);
     static int GetUnixTimeStampSeconds(const LocalDateTime &time);
     static LocalDateTime TimeStampToDateTime(std::uint64_t milliseconds);

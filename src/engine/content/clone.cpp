@@ -23,14 +23,12 @@ namespace {
 
 using EntityMap = std::unordered_map<Entity *, Entity *>;
 
-/// Instance fields with an address, bases first.
+/// Stored fields: writable instance fields with an address, bases first. fn gets the
+/// field and the instance as the class that declares it.
 template <class F>
-void ForEachStoredField(const TypeInfo &type, F &&fn) {
-    std::vector<const TypeInfo *> chain;
-    for (const TypeInfo *t = &type; t; t = t->base) chain.insert(chain.begin(), t);
-    for (const TypeInfo *t : chain)
-        for (const Field &f : t->fields)
-            if (!f.is_static && f.address && f.writable) fn(f);
+void ForEachStoredField(const TypeInfo &type, void *self, F &&fn) {
+    for (const Field *f : type.InstanceFields())
+        if (f->address && f->writable) fn(*f, type.FieldSelf(self, *f));
 }
 
 /// Points every reference at p (of type) that leads into the copied tree to the copy.
@@ -43,7 +41,8 @@ void Remap(const TypeRef &type, void *p, const EntityMap &map) {
         }
         case Kind::Record:
             if (type.info)
-                ForEachStoredField(*type.info, [&](const Field &f) { Remap(*f.type, f.address(p), map); });
+                ForEachStoredField(*type.info, p,
+                                   [&](const Field &f, void *at) { Remap(*f.type, f.address(at), map); });
             return;
         case Kind::List:
             if (type.list_at && type.element->kind != Kind::Bool)
@@ -88,9 +87,10 @@ struct Copier {
                                         original.path(), c->typeName()));
             auto *made = dynamic_cast<Component *>(static_cast<Entity *>(type->create()));
             Component *added = copy->AddComponent(std::unique_ptr<Component>(made));
-            ForEachStoredField(*type, [&](const Field &f) {
-                if (f.type->assign)
-                    f.type->assign(f.address(static_cast<Entity *>(added)), f.address(c.get()));
+            // Scene entities are passed as their Entity part, the same for every class.
+            void *source = static_cast<Entity *>(c.get());
+            ForEachStoredField(*type, static_cast<Entity *>(added), [&](const Field &f, void *at) {
+                if (f.type->assign) f.type->assign(f.address(at), f.address(source));
             });
             if (auto *from = dynamic_cast<Behaviour *>(c.get()))
                 dynamic_cast<Behaviour *>(added)->enabled(from->enabled());
@@ -104,9 +104,8 @@ struct Copier {
 
     void RemapAll() {
         for (auto &[component, type] : copied)
-            ForEachStoredField(*type, [&](const Field &f) {
-                Remap(*f.type, f.address(static_cast<Entity *>(component)), map);
-            });
+            ForEachStoredField(*type, static_cast<Entity *>(component),
+                               [&](const Field &f, void *at) { Remap(*f.type, f.address(at), map); });
     }
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstdint>
 
 #include "engine/assets/resources.h"
 #include "engine/core/error.h"
@@ -54,21 +55,20 @@ void Assign(const Json &j, const TypeRef &type, void *p, const ReadScope &scope,
     }
 }
 
-/// Instance fields of a record in declaration order, bases first.
+/// Writable instance fields of a record in declaration order, bases first.
 std::vector<const Field *> FieldsInOrder(const TypeInfo &info) {
-    std::vector<const TypeInfo *> chain;
-    for (const TypeInfo *t = &info; t; t = t->base) chain.insert(chain.begin(), t);
     std::vector<const Field *> out;
-    for (const TypeInfo *t : chain)
-        for (const Field &f : t->fields)
-            if (!f.is_static && f.writable) out.push_back(&f);
+    for (const Field *f : info.InstanceFields())
+        if (f->writable) out.push_back(f);
     return out;
 }
 
-void ReadOneField(const Json &j, const Field &f, void *self, const ReadScope &scope,
+void ReadOneField(const Json &j, const TypeInfo &type, const Field &f, void *instance, const ReadScope &scope,
                   const std::string &where) {
     if (f.is_static) Fail(scope, where, "a static field is not stored");
     if (!f.writable) Fail(scope, where, "the field is read-only");
+    // A field of a base is reached through the base's own instance pointer.
+    void *self = instance ? type.FieldSelf(instance, f) : nullptr;
     if (self && f.address) {
         ReadInto(j, *f.type, f.address(self), scope, where);
         return;
@@ -99,7 +99,7 @@ void ReadRecord(const Json &j, const TypeRef &type, void *p, const ReadScope &sc
             Fail(scope, where,
                  fmt::format("{} takes at most {} values, got {}", info->full_name, fields.size(), j.size()));
         for (std::size_t i = 0; i < j.size(); ++i)
-            ReadOneField(j[i], *fields[i], p, scope, Member(where, fields[i]->name));
+            ReadOneField(j[i], *info, *fields[i], p, scope, Member(where, fields[i]->name));
         return;
     }
     Fail(scope, where, fmt::format("expected an object or a list for {}", info->full_name));
@@ -202,8 +202,12 @@ Value JsonToValue(const Json &j) {
             return Value(j.get<bool>());
         case Json::value_t::number_integer:
             return Value(j.get<std::int64_t>());
-        case Json::value_t::number_unsigned:
-            return Value(std::int64_t(j.get<std::uint64_t>()));
+        case Json::value_t::number_unsigned: {
+            // Above the signed range it stays a number rather than wrapping to a negative.
+            std::uint64_t n = j.get<std::uint64_t>();
+            if (n > std::uint64_t(INT64_MAX)) return Value(double(n));
+            return Value(std::int64_t(n));
+        }
         case Json::value_t::number_float:
             return Value(j.get<double>());
         case Json::value_t::string:
@@ -285,7 +289,7 @@ void ReadFields(const Json &fields, const TypeInfo &type, void *self, const Read
         std::string at = Member(where, it.key());
         const Field *f = type.FindField(it.key());
         if (!f) Fail(scope, at, fmt::format("unknown field of {}", type.full_name));
-        ReadOneField(it.value(), *f, self, scope, at);
+        ReadOneField(it.value(), type, *f, self, scope, at);
     }
 }
 

@@ -109,7 +109,7 @@ float JsonSceneBuild::Poll() {
     if (tree_ || !error_.empty()) return 1;
     try {
         tree_ = ObjectTree::Parse(text_, file_);
-        if (!tree_->name().empty()) name_ = tree_->name();
+        if (!tree_->sceneName().empty()) name_ = tree_->sceneName();
     } catch (const Error &e) {
         error_ = e.what();
     }

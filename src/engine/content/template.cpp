@@ -176,9 +176,9 @@ private:
 
     int Layer(const Json &j, const std::string &where) {
         if (j.is_number_integer()) {
-            int layer = j.get<int>();
+            std::int64_t layer = j.get<std::int64_t>();
             if (layer < 0 || layer > 31) content::Fail(scope_, where, "a layer is from 0 to 31");
-            return layer;
+            return int(layer);
         }
         if (j.is_string()) {
             int layer = Layers::NameToLayer(j.get<std::string>());
@@ -343,7 +343,7 @@ std::shared_ptr<ObjectTree> ObjectTree::Load(const std::filesystem::path &path) 
 }
 
 const std::string &ObjectTree::file() const { return data_->file; }
-const std::string &ObjectTree::name() const { return data_->name; }
+const std::string &ObjectTree::sceneName() const { return data_->name; }
 int ObjectTree::rootCount() const { return int(data_->roots.size()); }
 
 std::vector<Handle<Object>> ObjectTree::BuildInScene(Handle<Scene> scene) const {
@@ -353,32 +353,37 @@ std::vector<Handle<Object>> ObjectTree::BuildInScene(Handle<Scene> scene) const 
     return Build(*data_, place);
 }
 
-Handle<Object> ObjectTree::BuildUnder(Handle<Object> parent) const {
-    if (data_->roots.size() != 1)
+namespace {
+/// Where a template's single root goes; throws for a tree with other than one root.
+Placement TemplatePlacement(const ObjectTree &tree, Handle<Object> parent, const char *suffix) {
+    if (tree.rootCount() != 1)
         throw Error(
-            fmt::format("{}: a template has one root object, this has {}", data_->file, data_->roots.size()));
+            fmt::format("{}: a template has one root object, this has {}", tree.file(), tree.rootCount()));
     Placement place;
     place.parent = parent;
-    return Build(*data_, place).front();
+    place.root_suffix = suffix;
+    return place;
+}
+}  // namespace
+
+Handle<Object> ObjectTree::BuildUnder(Handle<Object> parent) const {
+    return Build(*data_, TemplatePlacement(*this, parent, "")).front();
+}
+
+Handle<Object> ObjectTree::Instantiate(Handle<Object> parent) const {
+    return eng::Instantiate(*this, parent);
+}
+
+Handle<Object> ObjectTree::InstantiateAt(Vec3 position, Quat rotation, Handle<Object> parent) const {
+    return eng::Instantiate(*this, position, rotation, parent);
 }
 
 Handle<Object> Instantiate(const ObjectTree &tree, Handle<Object> parent) {
-    if (tree.rootCount() != 1)
-        throw Error(
-            fmt::format("{}: a template has one root object, this has {}", tree.file(), tree.rootCount()));
-    Placement place;
-    place.parent = parent;
-    place.root_suffix = "(Clone)";
-    return Build(tree.data(), place).front();
+    return Build(tree.data(), TemplatePlacement(tree, parent, "(Clone)")).front();
 }
 
 Handle<Object> Instantiate(const ObjectTree &tree, Vec3 position, Quat rotation, Handle<Object> parent) {
-    if (tree.rootCount() != 1)
-        throw Error(
-            fmt::format("{}: a template has one root object, this has {}", tree.file(), tree.rootCount()));
-    Placement place;
-    place.parent = parent;
-    place.root_suffix = "(Clone)";
+    Placement place = TemplatePlacement(tree, parent, "(Clone)");
     place.world_pose = true;
     place.position = position;
     place.rotation = rotation;

@@ -19,6 +19,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/math/quat.h"
 #include "engine/math/vector.h"
 
@@ -33,7 +34,7 @@ struct TreeData;
 }
 
 /// Also an asset: ".prefab" files load as templates through eng::Resources and bundles.
-class ObjectTree : public Asset {
+class REFLECTED ObjectTree : public Asset {
 public:
     static constexpr const char *kTemplateExtension = ".prefab";
 
@@ -49,10 +50,14 @@ public:
     ObjectTree &operator=(const ObjectTree &) = delete;
 
     const std::string &file() const;
-    /// The scene's name given in the file ("" when none).
-    const std::string &name() const;
+    /// The scene's name given in the file ("" when none). name() is the asset's name.
+    const std::string &sceneName() const;
     /// Top-level objects in the file.
     int rootCount() const;
+
+    /// A copy of the template's root, as eng::Instantiate (for scripts).
+    Handle<Object> Instantiate(Handle<Object> parent = {}) const;
+    Handle<Object> InstantiateAt(Vec3 position, Quat rotation, Handle<Object> parent = {}) const;
 
     /// Makes the top-level objects as roots of the scene. Returns them in file order.
     std::vector<Handle<Object>> BuildInScene(Handle<Scene> scene) const;
@@ -61,7 +66,7 @@ public:
     Handle<Object> BuildUnder(Handle<Object> parent) const;
 
     /// The parsed data, for the instantiation functions.
-    const content::TreeData &data() const { return *data_; }
+    HIDDEN const content::TreeData &data() const { return *data_; }
 
 private:
     ObjectTree() = default;

@@ -27,6 +27,23 @@ const Field *TypeInfo::FindField(std::string_view field_name) const {
     return nullptr;
 }
 
+std::vector<const Field *> TypeInfo::InstanceFields() const {
+    std::vector<const TypeInfo *> chain;
+    for (const TypeInfo *t = this; t; t = t->base) chain.insert(chain.begin(), t);
+    std::vector<const Field *> out;
+    for (const TypeInfo *t : chain)
+        for (const Field &f : t->fields)
+            if (!f.is_static) out.push_back(&f);
+    return out;
+}
+
+void *TypeInfo::FieldSelf(void *self, const Field &field) const {
+    for (const TypeInfo *t = this; t; t = t->base)
+        if (!t->fields.empty() && &field >= t->fields.data() && &field < t->fields.data() + t->fields.size())
+            return CastTo(self, *t);
+    return nullptr;
+}
+
 const MethodGroup *TypeInfo::FindMethod(std::string_view method_name) const {
     for (const TypeInfo *t = this; t; t = t->base)
         for (const MethodGroup &g : t->methods)
@@ -138,18 +155,13 @@ std::string EventTypeName(std::span<const TypeRef *const> params) {
 
 void RecordFromList(const TypeInfo &info, void *record, const Value::List &list) {
     std::vector<const Field *> fields;
-    std::vector<const TypeInfo *> chain;
-    for (const TypeInfo *t = &info; t; t = t->base) chain.insert(chain.begin(), t);
-    void *self = record;
-    for (const TypeInfo *t : chain)
-        for (const Field &f : t->fields)
-            if (!f.is_static && f.set_value) fields.push_back(&f);
+    for (const Field *f : info.InstanceFields())
+        if (f->set_value) fields.push_back(f);
     if (list.size() > fields.size())
         throw Error(
             fmt::format("{} takes at most {} values, got {}", info.full_name, fields.size(), list.size()));
-    // Fields of bases are reached through the same pointer: records use single inheritance
-    // without virtual functions, so a base sits at offset 0.
-    for (std::size_t i = 0; i < list.size(); ++i) fields[i]->set_value(self, list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        fields[i]->set_value(info.FieldSelf(record, *fields[i]), list[i]);
 }
 
 bool ValueFits(const Value &v, const TypeRef &type) {

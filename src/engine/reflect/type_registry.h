@@ -2,7 +2,8 @@
 /// The one table of the engine's and the game's marked types: per class its name, base,
 /// factory, fields and properties, methods (overloads, defaults, out parameters) and
 /// enumerators. Template loading, cloning, animation curves, calls by name and the script
-/// bindings all read it. The entries are written by tools/reflect; nobody fills them by hand.
+/// bindings all read it. The entries are written by tools/reflect (the stored event types,
+/// eng::Event<...>, by binder.h when a marked class holds one); nobody fills them by hand.
 ///
 /// Instances are passed as `void *`. For a class derived from eng::Entity that pointer is
 /// the Entity sub-object (so a script can hold any scene object as one Handle<Entity>);
@@ -226,6 +227,12 @@ struct TypeInfo {
     bool IsA(const TypeInfo &other) const;
     /// Own or inherited field or property by name (nearest class first), or nullptr.
     const Field *FindField(std::string_view field_name) const;
+    /// Every non-static field and property, own and inherited, bases first, each in
+    /// declaration order.
+    std::vector<const Field *> InstanceFields() const;
+    /// `self` (of this class) as an instance of the class that declares the field (this
+    /// class or a base), or nullptr when neither declares it.
+    void *FieldSelf(void *self, const Field &field) const;
     /// Own or inherited method group by name (nearest class first), or nullptr.
     const MethodGroup *FindMethod(std::string_view method_name) const;
     /// An enumerator's value by name, or nullptr.

@@ -5,6 +5,7 @@
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
 #include "engine/io/preferences.h"
+#include "engine/scene/object.h"
 #include "platform/ports.h"
 
 namespace Brenic {
@@ -18,6 +19,19 @@ constexpr int kLogViewerStarts = 20;
 void GestureOpener::Update(const std::vector<TouchMsg> &touches) {
     if (touches.size() != 1) return;
     ProcessTouch(touches[0]);
+}
+
+TouchMsg GestureOpener::GetTouchMsg(const std::string &phase, eng::Vec2 position, int fingerId) {
+    TouchMsg msg;
+    if (phase == "began")
+        msg.Type = TouchType::Down;
+    else if (phase == "moved" || phase == "stationary")
+        msg.Type = TouchType::Move;
+    else if (phase == "ended")
+        msg.Type = TouchType::Up;
+    msg.Position = eng::Vec3(position.x, position.y, 0);
+    msg.fingerId = fingerId;
+    return msg;
 }
 
 void GestureOpener::Build() {
@@ -86,11 +100,11 @@ void LogViewerUtil::SaveLogViewEnable(bool enable) {
 }
 
 void LogViewerUtil::CreateLogViewerReport() {
-    if (logViewCreated) return;
+    if (logViewObj) return;
     auto &resources = PlatformPorts::Installed().resources;
-    if (!resources || !resources->CreatePersistentObject("LogView/Reporter", "LogView_Reporter")) return;
-    logViewCreated = true;
-    ReduceReportCount();
+    if (!resources) return;
+    logViewObj = resources->CreatePersistentObject("LogView/Reporter", "LogView_Reporter");
+    if (logViewObj) ReduceReportCount();
 }
 
 void LogViewerUtil::ReduceReportCount() {

@@ -4,11 +4,17 @@
 /// the scripts' debug panel or the in-game log console. Frames with other than one touch
 /// are ignored and leave the stroke as it was.
 
+#include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
 #include "platform/debug/touch_msg.h"
+
+namespace eng {
+class Object;
+}
 
 namespace Brenic {
 
@@ -24,6 +30,8 @@ public:
 
     /// The frame step with the frame's touches; only exactly one is followed.
     void Update(const std::vector<TouchMsg> &touches);
+    /// A touch phase of the phone ("began", "moved", "stationary", "ended") as a record.
+    static TouchMsg GetTouchMsg(const std::string &phase, eng::Vec2 position, int fingerId);
     void ProcessTouch(const TouchMsg &msg);
 
 protected:
@@ -54,7 +62,8 @@ protected:
 
 class REFLECTED LogViewerUtil {
 public:
-    static inline bool logViewCreated = false;
+    /// The log console, once created.
+    static inline eng::Handle<eng::Object> logViewObj;
     /// "LogViewerEnable" = 20 when true, 0 when false.
     static void SaveLogViewEnable(bool enable);
     static void CreateLogViewerReport();

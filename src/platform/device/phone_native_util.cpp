@@ -122,12 +122,21 @@ std::string PhoneNativeUtil::GetPhoneGraduation() {
     return GetSDKVersion() > sdkVersion ? kHigh : kLow;
 }
 
+std::string ClipboardUtil::GetClipboardManager() {
+    eng::Value service = PhoneNativeUtil::Call("android.content.Context", "CLIPBOARD_SERVICE");
+    return PhoneNativeUtil::Call(PhoneNativeUtil::kActivity, "getSystemService", {service}).AsText();
+}
+
 void ClipboardUtil::SetText(const std::string &text) {
-    PhoneNativeUtil::Call("android.content.ClipboardManager", "setText", {eng::Value(text)});
+    std::string manager = GetClipboardManager();
+    if (manager.empty()) return;
+    PhoneNativeUtil::Call(manager.c_str(), "setText", {eng::Value(text)});
 }
 
 std::string ClipboardUtil::GetText() {
-    return PhoneNativeUtil::Call("android.content.ClipboardManager", "getText").AsText();
+    std::string manager = GetClipboardManager();
+    if (manager.empty()) return "";
+    return PhoneNativeUtil::Call(manager.c_str(), "getText").AsText();
 }
 
 void PermissionUtil::RequestPermission() { GameUtil::RequestPermission(); }

@@ -54,6 +54,9 @@ class REFLECTED ClipboardUtil {
 public:
     static void SetText(const std::string &text);
     static std::string GetText();
+    /// The activity's clipboard service ("getSystemService" with the context's
+    /// "CLIPBOARD_SERVICE"): the name the phone's side gives the manager, asked anew each call.
+    static std::string GetClipboardManager();
 };
 
 /// Runtime permissions, and the one-time phone-state prompt before login.

@@ -466,70 +466,42 @@ void SDKUtil::UserExternalCall(const std::string &msg) {
 
     switch (*code) {
         case 0:
-            isInitSDK = true;
-            LogUtil::Info(kClass, "OnInitSuccess", eng::Value("INIT SDK SUCCESS"));
-            if (mFinishEvent) mFinishEvent();
+            OnInitSuccess();
             break;
         case 1:
-            isInitSDK = false;
-            LogUtil::Info(kClass, "OnInitFailed", eng::Value("INIT SDK FAILED"));
-            if (mInitFailedEvent) mInitFailedEvent();
+            OnInitFailed();
             break;
         case 2:
-            LogUtil::Info(kClass, "OnPreInitSuccess", eng::Value("PRE INIT SDK SUCCESS"));
-            if (mPreInitFinishEvent) mPreInitFinishEvent();
+            OnPreInitSuccess();
             break;
         case 3:
-            LogUtil::Info(kClass, "OnPreInitFailed", eng::Value("PRE INIT SDK FAILED"));
+            OnPreInitFailed();
             break;
-        case 10: {
-            if (!require({"token", "uid", "sign", "age"}, "OnLoginSuccess")) return;
-            SDKLog("LOGIN SUCCESS");
-            isLogin = true;
-            mTimestamp = "";
-            mToken = text("token").value_or("");
-            mUserId = text("uid").value_or("");
-            mSign = text("sign").value_or("");
-            mLoginType = kSdkLoginType;
-            SetUnderAge(CommonUtility::ReadIntText(text("age").value_or("")).value_or(0));
-            if (!mUserId.empty()) SetAccountName(mUserId);
-            BrenicSDKUtil::SdkRealName();
-            Dispatch("ON_SDK_LOGIN_SUCCESS", eng::Value(AccountName()));
+        case 10:
+            if (require({"token", "uid", "sign", "age"}, "OnLoginSuccess"))
+                OnLoginSuccess(text("token"), text("uid"), text("sign"), text("age"));
             break;
-        }
         case 11:
-            isLogin = false;
-            Dispatch("FLOATING_TIPS", eng::Value("sdk_login_failed"));
-            SDKLog("LOGIN FAILED");
+            OnLoginFailed();
             break;
         case 12: {
             if (!require({"token"}, "OnLoginSuccessToken")) return;
             bool quick = json.contains("sdk_type") && text("sdk_type") == kQuickSdk;
             if (quick && !require({"uid"}, "OnLoginSuccessToken")) return;
-            SDKLog("LOGIN SUCCESS TOKEN");
-            std::string token = text("token").value_or("");
-            std::string param = quick ? token + "|" + text("uid").value_or("") : token;
-            if (IsConnectedToBarrack()) {
-                Dispatch(quick ? "REQ_QUICKSDK_VERIFY" : "REQ_TARSEL_VERIFY", eng::Value(param));
-            } else {
-                loginTokenSDKType = quick ? std::optional<std::string>(kQuickSdk) : std::nullopt;
-                loginTokenParam = param;
-            }
+            OnLoginSuccessToken(text("token").value_or(""), quick, text("uid").value_or(""));
             break;
         }
         case 30:
-            SDKLog("LOGOUT SUCCESS");
-            isLogin = false;
+            OnLogoutSuccess();
             break;
         case 31:
-            SDKLog("LOGOUT FAILED");
+            OnLogoutFailed();
             break;
         case 32:
-            CallScript("CShapeInterface.ReqLogout");
+            OnRequestLogout();
             break;
         case 50:
-            if (!require({"Age"}, "OnRealNameSuccess")) return;
-            SetUnderAge(CommonUtility::ReadIntText(text("Age").value_or("")).value_or(0));
+            if (require({"Age"}, "OnRealNameSuccess")) OnRealNameSuccess(text("Age"));
             break;
         case 60:
             ShareUtil::OnShareSuccess(msg);
@@ -538,21 +510,97 @@ void SDKUtil::UserExternalCall(const std::string &msg) {
             ShareUtil::OnShareFailed(msg);
             break;
         case 100:
-            Dispatch("CLOSE_UI", eng::Value("Panel_Wait"));
-            CallScript("CShapeInterface.RecordSDKPaySuccess");
+            OnPaySuccess();
             break;
         case 101:
+            OnPayFailed();
+            break;
         case 102:
-            Dispatch("CLOSE_UI", eng::Value("Panel_Wait"));
+            OnPayCancle();
             break;
         case 999:
-            if (!require({"idfa"}, "OnIDFAReturn")) return;
-            idfa = text("idfa").value_or("");
+            if (require({"idfa"}, "OnIDFAReturn")) OnIDFAReturn(text("idfa"));
             break;
         default:
             break;
     }
 }
+
+void SDKUtil::OnInitSuccess() {
+    isInitSDK = true;
+    LogUtil::Info(kClass, "OnInitSuccess", eng::Value("INIT SDK SUCCESS"));
+    if (mFinishEvent) mFinishEvent();
+}
+
+void SDKUtil::OnInitFailed() {
+    isInitSDK = false;
+    LogUtil::Info(kClass, "OnInitFailed", eng::Value("INIT SDK FAILED"));
+    if (mInitFailedEvent) mInitFailedEvent();
+}
+
+void SDKUtil::OnPreInitSuccess() {
+    LogUtil::Info(kClass, "OnPreInitSuccess", eng::Value("PRE INIT SDK SUCCESS"));
+    if (mPreInitFinishEvent) mPreInitFinishEvent();
+}
+
+void SDKUtil::OnPreInitFailed() {
+    LogUtil::Info(kClass, "OnPreInitFailed", eng::Value("PRE INIT SDK FAILED"));
+}
+
+void SDKUtil::OnLoginSuccess(const std::optional<std::string> &token, const std::optional<std::string> &uid,
+                             const std::optional<std::string> &sign, const std::optional<std::string> &age) {
+    SDKLog("LOGIN SUCCESS");
+    isLogin = true;
+    mTimestamp = "";
+    mSign = "";
+    mToken = token.value_or("");
+    mUserId = uid.value_or("");
+    mSign = sign.value_or("");
+    mLoginType = kSdkLoginType;
+    SetUnderAge(CommonUtility::ReadIntText(age.value_or("")).value_or(0));
+    if (!mUserId.empty()) SetAccountName(mUserId);
+    BrenicSDKUtil::SdkRealName();
+    Dispatch("ON_SDK_LOGIN_SUCCESS", eng::Value(AccountName()));
+}
+
+void SDKUtil::OnLoginFailed() {
+    isLogin = false;
+    Dispatch("FLOATING_TIPS", eng::Value("sdk_login_failed"));
+    SDKLog("LOGIN FAILED");
+}
+
+void SDKUtil::OnLoginSuccessToken(const std::string &token, bool quickSdk, const std::string &uid) {
+    SDKLog("LOGIN SUCCESS TOKEN");
+    std::string param = quickSdk ? token + "|" + uid : token;
+    if (IsConnectedToBarrack()) {
+        Dispatch(quickSdk ? "REQ_QUICKSDK_VERIFY" : "REQ_TARSEL_VERIFY", eng::Value(param));
+        return;
+    }
+    // Held until the login server is connected; a newer token replaces it.
+    loginTokenSDKType = quickSdk ? std::optional<std::string>(kQuickSdk) : std::nullopt;
+    loginTokenParam = param;
+}
+
+void SDKUtil::OnLogoutSuccess() {
+    SDKLog("LOGOUT SUCCESS");
+    isLogin = false;
+}
+
+void SDKUtil::OnLogoutFailed() { SDKLog("LOGOUT FAILED"); }
+void SDKUtil::OnRequestLogout() { CallScript("CShapeInterface.ReqLogout"); }
+
+void SDKUtil::OnRealNameSuccess(const std::optional<std::string> &age) {
+    SetUnderAge(CommonUtility::ReadIntText(age.value_or("")).value_or(0));
+}
+
+void SDKUtil::OnPaySuccess() {
+    Dispatch("CLOSE_UI", eng::Value("Panel_Wait"));
+    CallScript("CShapeInterface.RecordSDKPaySuccess");
+}
+
+void SDKUtil::OnPayFailed() { Dispatch("CLOSE_UI", eng::Value("Panel_Wait")); }
+void SDKUtil::OnPayCancle() { Dispatch("CLOSE_UI", eng::Value("Panel_Wait")); }
+void SDKUtil::OnIDFAReturn(const std::optional<std::string> &value) { idfa = value.value_or(""); }
 
 void SDKUtil::Update() {
     if (!loginTokenParam || loginTokenParam->empty() || !IsConnectedToBarrack()) return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,7 +135,8 @@ public:
     std::string GameEventKeyForamt(const std::string &input);
 
     // ---- Operations that do nothing on this platform ----
-    void SubmitTrackPlugin(const std::string &, const eng::Value & = eng::Value()) {}
+    void SubmitTrackPlugin(const std::string &) {}
+    void SubmitTrackPlugin(const std::string &, const std::map<std::string, std::string> &) {}
     void FullScreenBrowser(const std::string &, std::function<void(const std::string &)>) {}
     void CloseBrowserDialog() {}
     void AppStoreScore() {}
@@ -154,5 +156,23 @@ public:
     HIDDEN static void ResetForTest();
 
 private:
+    // The handlers of the callback codes.
+    void OnInitSuccess();
+    void OnInitFailed();
+    void OnPreInitSuccess();
+    void OnPreInitFailed();
+    void OnLoginSuccess(const std::optional<std::string> &token, const std::optional<std::string> &uid,
+                        const std::optional<std::string> &sign, const std::optional<std::string> &age);
+    void OnLoginFailed();
+    void OnLoginSuccessToken(const std::string &token, bool quickSdk, const std::string &uid);
+    void OnLogoutSuccess();
+    void OnLogoutFailed();
+    void OnRequestLogout();
+    void OnRealNameSuccess(const std::optional<std::string> &age);
+    void OnPaySuccess();
+    void OnPayFailed();
+    void OnPayCancle();
+    void OnIDFAReturn(const std::optional<std::string> &idfa);
+
     bool ReportRole(const std::string &info, const char *method, std::string &out);
 };

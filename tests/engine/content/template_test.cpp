@@ -210,12 +210,28 @@ TEST_F(Content, LoadErrorsNameTheFileAndTheField) {
          {"id 1 is used twice"}},
         {R"({"objects": [{"name": "A", "colour": 1}]})", {"A", "unknown key \"colour\""}},
         {R"({"objects": [{"name": "A", "layer": "Nowhere"}]})", {"A.layer", "unknown layer"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"steps": 18446744073709551615}}]}]})",
+         {"A: Door.steps", "in range"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "eng.Vec3"}]}]})",
          {"eng.Vec3 is not a component"}},
         {R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"key": {"asset": "Locks/x"}}}]}]})",
          {"A: Door.key", "no asset Locks/x"}},
     };
     for (const auto &c : cases) ExpectLoadError(c.text, c.parts);
+}
+
+TEST_F(Content, ScriptsInstantiateThroughTheRegistry) {
+    auto tree = eng::ObjectTree::Load(Data() / "door.prefab");
+    const eng::reflect::TypeInfo *type = eng::reflect::TypeRegistry::Get().Find("eng.ObjectTree");
+    ASSERT_NE(type, nullptr);
+    auto parent = eng::Object::Create("parent");
+    eng::Value made =
+        eng::reflect::TypeRegistry::Get().Invoke(static_cast<eng::ObjectTree *>(tree.get()), *type,
+                                                 "Instantiate", eng::Value::List{eng::Value(parent)});
+    auto door = made.AsHandle<eng::Object>();
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door->parent(), parent);
+    EXPECT_EQ(door->name, "Door(Clone)");
 }
 
 TEST_F(Content, ATemplateHasOneRoot) {

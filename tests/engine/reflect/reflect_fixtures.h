@@ -52,6 +52,7 @@ public:
     eng::Callback<void(int)> onChanged;
     eng::Value anything;
     static int created;
+    static constexpr const char *kKind = "gadget";
 
     std::function<void()> hook;  // not convertible: listed in the report
     int *raw = nullptr;          // not convertible
@@ -140,6 +141,20 @@ public:
 class REFLECTED Clock : public Keeper<Clock> {
 public:
     int hour = 0;
+};
+
+}  // namespace fixture
+
+namespace fixture {
+
+struct REFLECTED Plate {
+    int width = 0;
+};
+
+/// Polymorphic over a plain base: the base's fields do not sit at the start.
+struct REFLECTED Sign : public Plate {
+    virtual ~Sign() = default;
+    std::string text;
 };
 
 }  // namespace fixture

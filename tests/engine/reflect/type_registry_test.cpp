@@ -194,10 +194,25 @@ TEST(TypeRegistry, FieldsReadAndWriteThroughValuesAndAddresses) {
     EXPECT_THROW(path->type->list_at(list, 2), eng::Error);
 }
 
+TEST(TypeRegistry, BaseFieldsOfARecordAreWrittenThroughTheBase) {
+    fixture::Sign sign;
+    const eng::reflect::TypeRef &type = *Type("Sign").self_ref;
+    type.from_value(&sign, Value::List{7, "exit"});
+    EXPECT_EQ(sign.width, 7);
+    EXPECT_EQ(sign.text, "exit");
+    const eng::reflect::Field *width = Type("Sign").FindField("width");
+    width->set_value(Type("Sign").FieldSelf(&sign, *width), 9);
+    EXPECT_EQ(sign.width, 9);
+}
+
 TEST(TypeRegistry, StaticFieldsAndConstructors) {
     const TypeInfo &gadget = Type("Gadget");
     gadget.FindField("created")->set_value(nullptr, 3);
     EXPECT_EQ(fixture::Gadget::created, 3);
+    const eng::reflect::Field *kind = gadget.FindField("kKind");
+    ASSERT_NE(kind, nullptr) << "a static text constant";
+    EXPECT_FALSE(kind->writable);
+    EXPECT_EQ(kind->get_value(nullptr).AsText(), "gadget");
 
     const TypeInfo &point = Type("Point");
     ASSERT_EQ(point.constructors.size(), 1u);

@@ -1,0 +1,229 @@
+#include "net/connection/net_protocol.h"
+
+#include <charconv>
+#include <climits>
+#include <optional>
+
+#include "core/events/event_manager.h"
+#include "core/tables/data_list_manager.h"
+#include "net/cipher/blow_fish.h"
+#include "net/link/tcp.h"
+#include "net/records/net_msg_stream.h"
+#include "net/records/socket_data.h"
+
+namespace {
+
+constexpr const char *kConfigTable = "GameClientConfig";
+constexpr const char *kConfigColumn = "default";
+
+std::optional<std::string> ConfigText(const char *row) {
+    auto data = DataProperty::DataListManager::Inst().GetData(kConfigTable, std::string(row));
+    if (!data) return std::nullopt;
+    return data->Get(kConfigColumn);
+}
+
+bool ConfigBool(const char *row) {
+    auto text = ConfigText(row);
+    if (!text) return false;
+    std::string lower;
+    for (char c : *text) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "true";
+}
+
+float ConfigFloat(const char *row) {
+    auto text = ConfigText(row);
+    float value = 0;
+    if (text) std::from_chars(text->data(), text->data() + text->size(), value);
+    return value;
+}
+
+/// An absent integer reads as the type's minimum, as every table cell does.
+std::int32_t ConfigInt(const char *row) {
+    auto text = ConfigText(row);
+    std::int32_t value = INT_MIN;
+    if (text) std::from_chars(text->data(), text->data() + text->size(), value);
+    return value;
+}
+
+}  // namespace
+
+NetProtocol::NetProtocol() = default;
+NetProtocol::~NetProtocol() {
+    // A link that outlives its connection does nothing more.
+    if (tcp) tcp->protocol.reset();
+}
+
+void NetProtocol::Initialize() {
+    useEncrypt = ConfigBool("BlowFishEncrypt");
+    heartBeatTime = ConfigFloat("HeartBeatTime");
+    SendCacheMax = ConfigInt("SendCacheMax");
+    curConnectType = ConnectType::NOT_CONNECT;
+    onConnectFlag = false;
+    tcp = std::make_shared<Tcp>();
+    tcp->protocol = weak_from_this();
+    NetWork::NetMsgInStream::Initialize();
+    NetWork::NetMsgOutStream::Initialize();
+    NetWork::NetMsgPoolManager::Initialize();
+}
+
+void NetProtocol::ResetTryConnectTime() {
+    mTryConnectTime = 0;
+    mTryConnectInterval = 0;
+}
+
+void NetProtocol::StartConnectBarrack() {
+    ResetTryConnectTime();
+    curConnectType = ConnectType::CONNECTING_BARRACK;
+    isTryConnectForever = true;
+}
+
+void NetProtocol::ConnectToGate(ServerConnected callback) {
+    Disconnect();
+    ResetTryConnectTime();
+    curConnectType = ConnectType::CONNECTING_GATE;
+    isTryConnectForever = false;
+    if (callback) OnGateConnected = std::move(callback);
+}
+
+void NetProtocol::StartConnectGate() {
+    ResetTryConnectTime();
+    curConnectType = ConnectType::CONNECTING_GATE;
+    isTryConnectForever = false;
+}
+
+void NetProtocol::Process(float deltaTime) {
+    // A handler may stop the network and drop this object; it lives until the step ends.
+    auto keep = weak_from_this().lock();
+    lastDeltaTime_ = deltaTime;
+    if (tcp) tcp->UpdateTime(deltaTime);
+    OnProcessMessageQueue();
+    if (onConnectFlag) ApplyConnectFlag();
+    switch (curConnectType) {
+        case ConnectType::WAIT_CONNECTING_BARRACK:
+            ShowReconnectWait(int(NetPorts::WaitType::OfflineWait));
+            curConnectType = ConnectType::CONNECTING_BARRACK;
+            break;
+        case ConnectType::CONNECTING_BARRACK:
+            TryConnectBarrack(deltaTime);
+            break;
+        case ConnectType::WAIT_CONNECTING_GATE:
+            ShowReconnectWait(int(NetPorts::WaitType::OfflineWait));
+            curConnectType = ConnectType::CONNECTING_GATE;
+            break;
+        case ConnectType::CONNECTING_GATE:
+            TryConnectGate(deltaTime);
+            break;
+        case ConnectType::RECONNECTING_GATE:
+            curConnectType = ConnectType::WAIT_CONNECTING_GATE;
+            break;
+        default:
+            break;
+    }
+    SendHeartBeat(false);
+}
+
+void NetProtocol::ApplyConnectFlag() {
+    onConnectFlag = false;
+    mTryConnectInterval = 0;
+    if (auto wait = NetPorts::Installed().waitPanel) wait->CloseWait();
+    if (curConnectType == ConnectType::CONNECTING_GATE) {
+        curConnectType = ConnectType::CONNECTED_GATE;
+        // Taken out first: the callback may store the next one.
+        auto callback = std::move(OnGateConnected);
+        OnGateConnected = nullptr;
+        if (callback) callback();
+    } else if (curConnectType == ConnectType::CONNECTING_BARRACK) {
+        curConnectType = ConnectType::CONNECTED_BARRACK;
+        CustomEventSystem::EventManager::Dispatch("REQ_SERVER_TIME");
+    }
+}
+
+void NetProtocol::TryConnect(float deltaTime, bool barrack) {
+    if (tcp && (tcp->State() == Tcp::TCPState::WAIT || tcp->State() == Tcp::TCPState::RUN)) return;
+    mTryConnectTime += deltaTime;
+    mTryConnectInterval += deltaTime;
+    if (!isTryConnectForever && mTryConnectTime > kGateGiveUpSeconds) {
+        TryConnectTimeOut();
+        return;
+    }
+    NetPorts::Endpoint endpoint = serverInfo;
+    if (!barrack) {
+        auto gate = NetPorts::Installed().gate;
+        endpoint = gate ? gate->CurrentGate() : NetPorts::Endpoint{};
+    }
+    IP = endpoint.ip;
+    Port = endpoint.port;
+    if (mTryConnectInterval < kAttemptSeconds) return;
+    mTryConnectInterval = 0;
+    if (tcp) tcp->protocol.reset();
+    tcp = std::make_shared<Tcp>();
+    tcp->protocol = weak_from_this();
+    tcp->Connect(IP, Port, true);
+    ClearSendQueue();
+}
+
+void NetProtocol::Disconnect() {
+    if (tcp) tcp->Disconnect();
+}
+
+NetProtocol::ServerConnected NetProtocol::ReconnectStep() {
+    std::weak_ptr<NetProtocol> weak = weak_from_this();
+    return [weak] {
+        auto self = weak.lock();
+        auto requests = NetPorts::Installed().loginRequests;
+        if (!self || !requests) return;
+        if (!self->useEncrypt || self->blowFishInst) {
+            requests->ReqReconnectLogin();
+        } else {
+            requests->RequestBlowFishKey();
+        }
+    };
+}
+
+void NetProtocol::OnDisconnect() {
+    blowFishInst.reset();
+    ClearSendQueue();
+    // A connect that completed just before the loss must not count as a connection.
+    onConnectFlag = false;
+    switch (curConnectType) {
+        case ConnectType::CONNECTED_BARRACK:
+            ResetTryConnectTime();
+            curConnectType = ConnectType::WAIT_CONNECTING_BARRACK;
+            break;
+        case ConnectType::CONNECTING_GATE:
+            curConnectType = ConnectType::RECONNECTING_GATE;
+            // The account login's continuation, still pending, carries the login itself.
+            if (!OnGateConnected) OnGateConnected = ReconnectStep();
+            break;
+        case ConnectType::CONNECTED_GATE:
+            ResetTryConnectTime();
+            curConnectType = ConnectType::RECONNECTING_GATE;
+            if (!OnGateConnected) OnGateConnected = ReconnectStep();
+            break;
+        default:
+            break;
+    }
+}
+
+void NetProtocol::TryConnectTimeOut() {
+    if (auto wait = NetPorts::Installed().waitPanel) wait->CloseWait();
+    CustomEventSystem::EventManager::Dispatch("DISCONNECT_TIPS");
+    curConnectType = ConnectType::NOT_CONNECT;
+}
+
+bool NetProtocol::IsConnected() const { return tcp && tcp->IsConnected(); }
+
+void NetProtocol::OnConnect(Tcp *, bool ret) {
+    if (ret) onConnectFlag = true;
+}
+
+void NetProtocol::SendHeartBeat(bool isForceSend) {
+    if (curConnectType != ConnectType::CONNECTED_GATE) return;
+    heartBeatWaitTime += lastDeltaTime_;
+    if (isForceSend || heartBeatWaitTime >= heartBeatTime)
+        CustomEventSystem::EventManager::Dispatch("REQ_HEART_BEAT");
+}
+
+void NetProtocol::ShowReconnectWait(int waitType) {
+    if (auto wait = NetPorts::Installed().waitPanel) wait->Wait(waitType, ConfigFloat("WaitingTime"));
+}

@@ -1,0 +1,19 @@
+#pragma once
+/// A downloaded image decoded into readable pixels, as the image cache keeps it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset.h"
+
+class ImageTexture : public eng::Asset {
+public:
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  ///< width × height × 4 bytes, rows top first.
+
+    /// Decodes PNG or JPEG bytes; null (with the reason in `error`) when they are not an image.
+    static std::shared_ptr<ImageTexture> Decode(const std::vector<std::uint8_t> &bytes, std::string *error);
+};

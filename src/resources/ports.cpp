@@ -1,0 +1,10 @@
+#include "resources/ports.h"
+
+namespace ResourcePorts {
+
+Ports &Installed() {
+    static Ports ports;
+    return ports;
+}
+
+}  // namespace ResourcePorts

@@ -1,0 +1,204 @@
+#pragma once
+// Fixtures of the resource tests: a fresh package and data folder per test, bundles with
+// their 100-byte prefix made by the engine's zip writer, version list texts, and a
+// loopback content server that serves a folder, can fail, cut, corrupt or stall a file,
+// and records what was asked.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/events/event_manager.h"
+#include "core/tables/data_list_manager.h"
+#include "engine/app/frame_loop.h"
+#include "engine/assets/resources.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "engine/io/md5.h"
+#include "engine/io/preferences.h"
+#include "engine/io/zip.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_world.h"
+#include "engine/time/time.h"
+#include "resources/bundles/asset_bundle_manager.h"
+#include "resources/loader/res_manager.h"
+#include "resources/paths/assets_util.h"
+#include "resources/update/res_xml_parser_util.h"
+#include "support/test_env.h"
+
+namespace restest {
+
+namespace fs = std::filesystem;
+
+inline std::string Md5Upper(const std::string &bytes) { return eng::Md5Hex(bytes, eng::HexCase::Upper); }
+inline std::string Md5Lower(const std::string &bytes) { return eng::Md5Hex(bytes, eng::HexCase::Lower); }
+
+/// A bundle file: 100 bytes that are not read, then a zip of the entries.
+inline std::string BundleBytes(const std::map<std::string, std::string> &entries) {
+    eng::ZipWriter writer;
+    for (auto &[name, bytes] : entries) writer.Add(name, bytes);
+    auto zip = writer.Finish();
+    return std::string(100, 'P') + std::string(zip.begin(), zip.end());
+}
+
+inline void WriteText(const fs::path &file, const std::string &bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline std::string ReadText(const fs::path &file) { return eng::ReadTextFile(file).value_or(""); }
+
+/// One row of a remote version list.
+struct Row {
+    std::string name;
+    std::string bytes;
+    int delay = 0;
+};
+
+inline std::string ListText(const std::vector<Row> &rows, const std::string &version = "7") {
+    std::string text = "<!-- ResVer=\"1\" -->\n<idspace id=\"Res\" Version=\"" + version + "\">\n";
+    for (const Row &row : rows)
+        text += "<class name=\"" + row.name + "\" size=\"" + std::to_string(row.bytes.size()) + "\" md5=\"" +
+                Md5Upper(row.bytes) + "\" delay=\"" + std::to_string(row.delay) + "\"/>\n";
+    return text + "</idspace>\n";
+}
+
+/// The content server of tests/resources/content_server.py over a folder.
+class ContentServer {
+public:
+    explicit ContentServer(fs::path folder) : folder_(std::move(folder)) {
+        fs::create_directories(folder_);
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            std::string script = (support::SourceDir() / "tests/resources/content_server.py").string();
+            execl("/usr/bin/python3", "python3", script.c_str(), folder_.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        FILE *read = fdopen(out[0], "r");
+        int child = 0;
+        if (read && std::fscanf(read, "%d %d", &port_, &child) != 2) port_ = 0;
+        if (read) std::fclose(read);
+    }
+    ~ContentServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ready() const { return port_ > 0; }
+    std::string Url(const std::string &path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    const fs::path &folder() const { return folder_; }
+    void Put(const std::string &path, const std::string &bytes) const { WriteText(folder_ / path, bytes); }
+    /// Sets the faults by request path ("/Assets_7/x.ab": "404", "cut", "corrupt", "stall").
+    void Faults(const std::map<std::string, std::string> &faults) const {
+        std::string json = "{";
+        for (auto &[path, fault] : faults)
+            json += (json.size() > 1 ? "," : "") + ("\"" + path + "\":\"" + fault + "\"");
+        WriteText(folder_ / "_faults.json", json + "}");
+    }
+    /// The paths asked so far, in order; the record is then cleared.
+    std::vector<std::string> TakeRequests() const {
+        std::vector<std::string> paths;
+        std::ifstream in(folder_ / "_requests.log");
+        for (std::string line; std::getline(in, line);) paths.push_back(line);
+        in.close();
+        std::error_code ignored;
+        fs::remove(folder_ / "_requests.log", ignored);
+        return paths;
+    }
+
+private:
+    fs::path folder_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+/// A fresh client for each test: folders, preferences, tables, lists and bundles.
+class ResourcesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        root_ = support::DataDir() / ("case" + std::to_string(++counter));
+        package_ = root_ / "package";
+        fs::create_directories(package_ / "resources");
+        fs::create_directories(package_ / "assets");
+        eng::Folders::Configure({.package = package_, .data = root_ / "data", .cache = root_ / "cache"});
+        eng::Resources::Rescan();
+        eng::FrameLoop::fixedFrameDelta(0.02f);
+        eng::Preferences::Shared().DeleteAll();
+        DataProperty::DataListManager::Inst().ClearAllData();
+        ResetStatics();
+        managers_ = eng::Object::Create("GameManager");
+        eng::Object::Create("Managers", managers_);
+        ResService::AssetsUtil::Init();
+    }
+    void TearDown() override {
+        eng::SceneWorld::DestroyEverything();
+        eng::Time::Reset();
+        ResetStatics();
+    }
+    static void ResetStatics() {
+        using ResService::AssetsUtil;
+        using ResService::ResXmlParserUtil;
+        BundleManager::AssetBundleManager::Reset();
+        ResManager::loadedObjectCache.clear();
+        ResXmlParserUtil::streamingResDict.reset();
+        ResXmlParserUtil::localResDict.reset();
+        ResXmlParserUtil::localInGameResDict.reset();
+        ResXmlParserUtil::localCustomLazyResDict.reset();
+        ResXmlParserUtil::waitList->clear();
+        ResXmlParserUtil::inGameWaitResDict->clear();
+        ResXmlParserUtil::lazyWaitList->clear();
+        AssetsUtil::ResAddr1 = AssetsUtil::ResAddr2 = AssetsUtil::ResPkgAddr1 = AssetsUtil::ResPkgAddr2 = "";
+        AssetsUtil::openRGXLog = false;
+        AssetsUtil::isFinishInGameResState = false;
+        AssetsUtil::IsCleanCacheFilesOnQuit = false;
+        CFG::assetBundleMode = true;
+        CFG::IsApplicationQuit = false;
+    }
+
+    /// Runs frames until the condition holds or the wall-clock bound passes.
+    static bool FramesUntil(const std::function<bool()> &done, double seconds = 30) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            eng::FrameLoop::RunFrame();
+        }
+        return true;
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();
+    }
+
+    /// A downloaded file's place.
+    static fs::path Downloaded(const std::string &name) {
+        return fs::path(ResService::AssetsUtil::persistPath) / "Assets" / name;
+    }
+    /// Puts a bundle into the package's streaming folder.
+    void PackageBundle(const std::string &bundlePath, const std::string &bytes) const {
+        WriteText(package_ / "assets/LocalRes" / ResService::AssetsUtil::GetBundleFileName(bundlePath),
+                  bytes);
+    }
+
+    fs::path root_, package_;
+    eng::Handle<eng::Object> managers_;
+};
+
+}  // namespace restest
