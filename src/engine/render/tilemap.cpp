@@ -77,11 +77,7 @@ void Tilemap::DrawGeometry(const DrawContext &context, const Material &material,
         if (sprite->texture()) by_texture[sprite->texture().get()].push_back({cell, sprite.get()});
     for (const auto &[texture, tiles] : by_texture) {
         Mesh &m = *batch_;
-        m.vertices.clear();
-        m.uv.clear();
-        m.colors.clear();
-        m.normals.clear();
-        m.triangles.clear();
+        m.Clear();
         for (const auto &[cell, sprite] : tiles) {
             Vec2 c = CellCentreLocal(cell), size = sprite->size(), pivot = sprite->pivot();
             float x0 = c.x - pivot.x * size.x, y0 = c.y - pivot.y * size.y;

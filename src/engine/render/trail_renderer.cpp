@@ -41,11 +41,7 @@ void TrailRenderer::DrawGeometry(const DrawContext &context, const Material &mat
     if (path.size() < 2) return;
     if (!ribbon_) ribbon_ = std::make_shared<Mesh>();
     Mesh &m = *ribbon_;
-    m.vertices.clear();
-    m.colors.clear();
-    m.uv.clear();
-    m.normals.clear();
-    m.triangles.clear();
+    m.Clear();
     Vec3 view = context.camera->transform()->forward();
     const float life = std::max(time, 1e-4f);
     for (std::size_t i = 0; i < path.size(); ++i) {
