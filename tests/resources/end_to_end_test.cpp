@@ -216,6 +216,19 @@ TEST_F(EndToEndTest, OneChangedTableFetchesOnlyTheBundleThatHoldsIt) {
     EXPECT_EQ(restart->GetString("tips"), "立即重新启动");
 }
 
+TEST_F(EndToEndTest, AChannelTableWithMembersOutsideAsciiIsProvenAsThePackerSignedIt) {
+    const fs::path content = root_ / "content";
+    fs::copy(support::SourceDir() / "sample/content", content, fs::copy_options::recursive);
+    auto recipe = nlohmann::ordered_json::parse(ReadText(content / "pack.json"));
+    recipe["channel"]["members"] = {{"QUICK", "0"}, {"频道", "é😀"}};
+    WriteText(content / "pack.json", recipe.dump(1));
+    Pack(content);
+    const auto channel = Get(AssetsUtil::GetChannelAddr(false));
+    ASSERT_TRUE(channel.has_value());
+    EXPECT_NE(channel->find("\\u9891\\u9053"), std::string::npos) << *channel;
+    EXPECT_TRUE(AssetsUtil::CheckChannelConfig(*channel)) << *channel;
+}
+
 TEST_F(EndToEndTest, StalledCutAndCorruptedFilesAreFetchedAgainInALaterPass) {
     // A transfer that receives nothing is given up quickly here, so the stall is short.
     ResService::stallSeconds = 1;
