@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <regex>
 
+#include "core/settings/cfg.h"
 #include "engine/device/desktop_device.h"
 #include "engine/io/http.h"
 #include "engine/io/poll.h"
 #include "resources/update/download_common.h"
+#include "resources/update/res_service_custom_handler.h"
 #include "resources/update/res_service_handler.h"
+#include "resources/update/res_service_in_game_handler.h"
 #include "resources_fixture.h"
 
 namespace restest {
@@ -94,6 +97,8 @@ protected:
         EXPECT_EQ(Version(res), "7");
         const std::string own = ReadText(package_ / "assets/Res.xml");
         EXPECT_TRUE(ResXmlParserUtil::ParseMultiXml(own, res, pkg));
+        CFG::updateVersion = Version(res);
+        CFG::updatePkgVersion = Version(pkg);
         const int due = int(ResXmlParserUtil::waitList->size());
         if (due > 0) {
             auto handler = eng::Object::Create("Handler")->AddComponent<ResServiceHandler>();
@@ -214,6 +219,33 @@ TEST_F(EndToEndTest, OneChangedTableFetchesOnlyTheBundleThatHoldsIt) {
     auto restart = DataProperty::DataListManager::Inst().GetData("StartGameTips", "Restart");
     ASSERT_TRUE(restart);
     EXPECT_EQ(restart->GetString("tips"), "立即重新启动");
+}
+
+TEST_F(EndToEndTest, LaterFilesWaitForTheInGameDownloadOrTheirFirstUse) {
+    ASSERT_GT(Start(), 3);
+    server_->TakeRequests();
+    const std::string inGame = AssetsUtil::GetBundleFileName("ui/panel/panel_album.ab");
+    const std::string lazy = AssetsUtil::GetBundleFileName("ui/texture/banner.ab");
+    EXPECT_FALSE(ResXmlParserUtil::IsLocalBundle(inGame));
+    EXPECT_FALSE(ResXmlParserUtil::IsLocalBundle(lazy));
+
+    // The lazy bundle comes when it is first asked for, and only then.
+    int called = 0;
+    auto custom = ResService::ResServiceCustomHandler::Inst();
+    ASSERT_TRUE(custom);
+    custom->AddTask("ui/texture/banner.ab", [&called] { ++called; });
+    ASSERT_TRUE(FramesUntil([&] { return called == 1 && !custom->IsRunning(); }));
+    EXPECT_EQ(server_->TakeRequests(), std::vector<std::string>{"/res/Assets_7/" + lazy});
+    EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle(lazy));
+
+    // The in-game download fetches the rest and marks the end.
+    auto inGameHandler = ResService::ResServiceInGameHandler::Inst();
+    ASSERT_TRUE(inGameHandler);
+    inGameHandler->StartTask();
+    ASSERT_TRUE(FramesUntil([] { return AssetsUtil::isFinishInGameResState; }));
+    EXPECT_EQ(server_->TakeRequests(), std::vector<std::string>{"/res/Assets_7/" + inGame});
+    EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle(inGame));
+    EXPECT_EQ(DownloadedMd5(inGame), Md5Upper(ReadText(server_->folder() / "res/Assets_7" / inGame)));
 }
 
 TEST_F(EndToEndTest, AChannelTableWithMembersOutsideAsciiIsProvenAsThePackerSignedIt) {
