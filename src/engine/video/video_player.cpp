@@ -93,6 +93,7 @@ void VideoPlayer::Play() {
     }
     if (playing_) return;
     playing_ = true;
+    just_started_ = true;
     StartSound();
 }
 
@@ -128,6 +129,10 @@ void VideoPlayer::ShowFrame() { ++picture_version_; }
 
 void VideoPlayer::Update() {
     if (!playing_ || !stream_) return;
+    if (just_started_) {
+        just_started_ = false;
+        return;
+    }
     int before = stream_->frameNumber();
     bool going = stream_->Advance(double(Time::unscaledDeltaTime()) * speed_);
     if (stream_->frameNumber() != before) ShowFrame();

@@ -96,6 +96,7 @@ private:
     bool preparing_ = false;
     bool play_when_prepared_ = false;
     bool playing_ = false;
+    bool just_started_ = false;  ///< The frame playing starts in shows the current picture.
     int prepare_ticket_ = 0;
     int picture_version_ = 0;
     VideoFrame last_picture_;
