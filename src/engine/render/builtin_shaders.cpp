@@ -113,6 +113,11 @@ void main() {
     fragColor = sum;
 }
 )")},
+        // Each fragment adds one step of 1/255, so the red channel counts the layers drawn.
+        {"Hidden/Overdraw", Pass("Count cull=off zwrite=off ztest=always blend=add", kMeshVertex, R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0); }
+)")},
         // Samples along the line to _Center (uv); _Strength is the fraction of that line covered.
         {"Hidden/RadialBlur", Pass("Radial cull=off zwrite=off ztest=always", kScreenVertex, R"(
 in vec2 v_uv;

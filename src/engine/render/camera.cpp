@@ -7,6 +7,7 @@
 #include "engine/render/display.h"
 #include "engine/render/gl.h"
 #include "engine/render/graphics.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -224,6 +225,19 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
         return a.queue < kTransparentQueue ? a.distance < b.distance : a.distance > b.distance;
     });
     for (const Item &item : items) item.renderer->Draw(context);
+    for (const Projector *projector : Projector::All()) {
+        if (!projector->material || !projector->owner()->activeInHierarchy()) continue;
+        Mat4 vp = projector->viewProjection();
+        for (const Item &item : items) {
+            int layer = std::clamp(item.renderer->owner()->layer, 0, 31);
+            if (item.queue >= kTransparentQueue || (unsigned(projector->ignoreLayers) & (1u << layer)))
+                continue;
+            if (!MayBeVisible(item.renderer->bounds(), vp)) continue;
+            MaterialPropertyBlock block = item.renderer->propertyBlock();
+            block.SetMatrix("_Projector", vp);
+            item.renderer->DrawGeometry(context, *projector->material, &block);
+        }
+    }
 }
 
 void Camera::Render() {
@@ -263,6 +277,17 @@ void Camera::Render() {
     RenderTexture::ReleaseTemporary(source);
 }
 
+void Camera::RenderWithShader(std::shared_ptr<Shader> shader, std::shared_ptr<RenderTexture> target) {
+    if (!Display::hasContext() || !target) return;
+    auto own_target = target_;
+    auto own_replacement = replacement_;
+    target_ = target;
+    replacement_ = std::move(shader);
+    DrawScene(target->Framebuffer(), target->width(), target->height(), pixelRect());
+    target_ = own_target;
+    replacement_ = own_replacement;
+}
+
 Handle<Camera> Camera::main() {
     Camera *best = nullptr;
     for (Camera *c : Cameras()) {
@@ -288,6 +313,43 @@ void Camera::RenderAll() {
     for (auto &camera : allCameras())
         if (camera) camera->Render();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+static std::vector<Projector *> &ProjectorList() {
+    static auto *list = new std::vector<Projector *>;
+    return *list;
+}
+
+Projector::~Projector() { std::erase(ProjectorList(), this); }
+void Projector::OnEnable() {
+    if (std::find(ProjectorList().begin(), ProjectorList().end(), this) == ProjectorList().end())
+        ProjectorList().push_back(this);
+}
+void Projector::OnDisable() { std::erase(ProjectorList(), this); }
+const std::vector<Projector *> &Projector::All() { return ProjectorList(); }
+
+Mat4 Projector::viewProjection() const {
+    Mat4 world = Mat4::TRS(transform()->position(), transform()->rotation(), Vec3::one());
+    Mat4 flip;
+    flip.at(2, 2) = -1;
+    Mat4 p;
+    float n = nearClipPlane, f = farClipPlane > nearClipPlane ? farClipPlane : nearClipPlane + 0.01f;
+    float a = aspectRatio > 0 ? aspectRatio : 1;
+    if (orthographic) {
+        p.at(0, 0) = 1 / (orthographicSize * a);
+        p.at(1, 1) = 1 / orthographicSize;
+        p.at(2, 2) = -2 / (f - n);
+        p.at(2, 3) = -(f + n) / (f - n);
+    } else {
+        float t = 1 / std::tan(fieldOfView * 0.5f * kDegToRad);
+        p.at(0, 0) = t / a;
+        p.at(1, 1) = t;
+        p.at(2, 2) = -(f + n) / (f - n);
+        p.at(2, 3) = -2 * f * n / (f - n);
+        p.at(3, 2) = -1;
+        p.at(3, 3) = 0;
+    }
+    return p * flip * world.inverse();
 }
 
 Color RenderSettings::ambientLight() { return Ambient(); }

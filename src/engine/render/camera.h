@@ -21,6 +21,7 @@
 
 namespace eng {
 
+class Material;
 class RenderTexture;
 class Shader;
 
@@ -78,6 +79,9 @@ public:
 
     /// Draws now, enabled or not.
     void Render();
+    /// Draws the scene once into target with every renderer drawn by shader, without the
+    /// image effects; the camera's own target and replacement are left as they were.
+    void RenderWithShader(std::shared_ptr<Shader> shader, std::shared_ptr<RenderTexture> target);
 
     /// The enabled camera marked main, or else the first enabled camera by depth.
     static Handle<Camera> main();
@@ -112,6 +116,31 @@ class REFLECTED RenderSettings {
 public:
     static Color ambientLight();
     static void ambientLight(Color color);
+};
+
+/// Throws its material onto the opaque geometry inside its frustum: each such renderer is
+/// drawn once more with the projector's material, which receives the projector's
+/// view-projection as the matrix "_Projector" (world position in, clip position out).
+class REFLECTED Projector : public Behaviour {
+public:
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 100;
+    float fieldOfView = 60;
+    float aspectRatio = 1;
+    bool orthographic = false;
+    float orthographicSize = 10;
+    int ignoreLayers = 0;  ///< Layers it does not fall on.
+    std::shared_ptr<Material> material;
+
+    Mat4 viewProjection() const;
+    HIDDEN static const std::vector<Projector *> &All();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+public:
+    ~Projector() override;
 };
 
 enum class REFLECTED LightType { Directional, Point };

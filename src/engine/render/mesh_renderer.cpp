@@ -37,11 +37,9 @@ Bounds MeshRenderer::bounds() const {
     return TransformBounds(mesh->bounds(), transform()->localToWorldMatrix());
 }
 
-void MeshRenderer::Draw(const DrawContext &context) {
-    if (!mesh) return;
-    const Mat4 &world = transform()->localToWorldMatrix();
-    for (const auto &m : sharedMaterials)
-        if (m) context.DrawMesh(*mesh, world, *m, &propertyBlock());
+void MeshRenderer::DrawGeometry(const DrawContext &context, const Material &material,
+                                const PropertySet *block) {
+    if (mesh) context.DrawMesh(*mesh, transform()->localToWorldMatrix(), material, block);
 }
 
 bool SkinnedMeshRenderer::Skin(std::vector<Mat4> &skin) const {
@@ -96,9 +94,15 @@ void SkinnedMeshRenderer::Draw(const DrawContext &context) {
     if (!sharedMesh) return;
     BakeMesh(posed_);
     std::vector<Mat4> skin;
-    bool mirrored = Skin(skin);
+    posed_mirrored_ = Skin(skin);
     for (const auto &m : sharedMaterials)
-        if (m) context.DrawMesh(*posed_, Mat4::identity(), *m, &propertyBlock(), mirrored);
+        if (m) context.DrawMesh(*posed_, Mat4::identity(), *m, &propertyBlock(), posed_mirrored_);
+}
+
+void SkinnedMeshRenderer::DrawGeometry(const DrawContext &context, const Material &material,
+                                       const PropertySet *block) {
+    // Drawn after Draw in the same camera pass, so the pose is current.
+    if (posed_) context.DrawMesh(*posed_, Mat4::identity(), material, block, posed_mirrored_);
 }
 
 }  // namespace eng

@@ -15,7 +15,8 @@ public:
     HIDDEN std::shared_ptr<Mesh> mesh;
 
     Bounds bounds() const override;
-    HIDDEN void Draw(const DrawContext &context) override;
+    HIDDEN void DrawGeometry(const DrawContext &context, const Material &material,
+                             const PropertySet *block) override;
 };
 
 /// Draws a mesh whose vertices follow bones: each vertex is moved by up to four bone
@@ -29,6 +30,8 @@ public:
 
     Bounds bounds() const override;
     HIDDEN void Draw(const DrawContext &context) override;
+    HIDDEN void DrawGeometry(const DrawContext &context, const Material &material,
+                             const PropertySet *block) override;
     /// Writes the current pose into mesh (world space); the mesh is made when null.
     void BakeMesh(std::shared_ptr<Mesh> &mesh) const;
 
@@ -36,6 +39,7 @@ private:
     /// The current bone matrices; true when the pose mirrors the mesh.
     bool Skin(std::vector<Mat4> &skin) const;
     std::shared_ptr<Mesh> posed_;
+    bool posed_mirrored_ = false;
 };
 
 }  // namespace eng

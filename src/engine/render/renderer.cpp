@@ -78,6 +78,11 @@ int Renderer::renderQueue() const {
 
 Bounds Renderer::bounds() const { return Bounds(transform()->position(), {}); }
 
-void Renderer::Draw(const DrawContext &) {}
+void Renderer::Draw(const DrawContext &context) {
+    for (const auto &m : sharedMaterials)
+        if (m) DrawGeometry(context, *m, &propertyBlock());
+}
+
+void Renderer::DrawGeometry(const DrawContext &, const Material &, const PropertySet *) {}
 
 }  // namespace eng

@@ -71,8 +71,12 @@ public:
 
     /// World-space box, for culling and distance sorting.
     virtual Bounds bounds() const;
-    /// Draws with the context; the default draws nothing.
+    /// Draws with the context; the default draws the geometry once per shared material.
     HIDDEN virtual void Draw(const DrawContext &context);
+    /// Draws the renderer's geometry with material instead of its own (projectors do).
+    /// The default draws nothing.
+    HIDDEN virtual void DrawGeometry(const DrawContext &context, const Material &material,
+                                     const PropertySet *block);
 
     /// Every enabled renderer on an active object, in order of enabling.
     HIDDEN static const std::vector<Renderer *> &All();

@@ -5,6 +5,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_loader.h"
+#include "engine/render/overdraw_monitor.h"
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
 #include "render_fixture.h"
@@ -260,6 +261,90 @@ TEST_F(RenderTest, CorruptFilesAreLoggedByNameAndTheFrameGoesOn) {
 
     eng::FrameLoop::RunFrame();
     EXPECT_EQ(log.Count("broken.shader"), 1) << "a failed pass is not compiled again each frame";
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, ProjectorThrowsItsMaterialOntoGeometryInItsFrustum) {
+    auto floor = eng::Material::Create("Unlit/Color");
+    auto wall = AddQuad("Wall", {0, 0, 0}, {2, 2, 1}, floor);
+    auto shadow = eng::Shader::Load("Test/Projected", R"(#pass Forward zwrite=off
+#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+uniform mat4 _Projector;
+out vec4 v_projected;
+void main() {
+    vec4 world = eng_ObjectToWorld * vec4(a_position, 1.0);
+    v_projected = _Projector * world;
+    gl_Position = eng_MatrixVP * world;
+}
+#fragment
+in vec4 v_projected;
+out vec4 fragColor;
+void main() {
+    vec3 p = v_projected.xyz / v_projected.w;
+    if (any(greaterThan(abs(p), vec3(1.0)))) discard;
+    fragColor = vec4(1.0, 0.0, 0.0, 1.0);
+}
+)",
+                                    "projected shader");
+    ASSERT_TRUE(shadow);
+    auto holder = eng::Object::Create("Projector");
+    holder->transform()->position({-0.5f, 0, -3});
+    auto projector = holder->AddComponent<eng::Projector>();
+    projector->orthographic = true;
+    projector->orthographicSize = 0.4f;
+    projector->material = std::make_shared<eng::Material>(shadow);
+
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, -0.5f, 0.7f, Color::white()));
+
+    projector->ignoreLayers = 1 << 0;
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::white()));
+    projector->ignoreLayers = 0;
+    wall->object()->SetActive(false);
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, OverdrawCountsTheLayersDrawnOverEachPixel) {
+    auto m = eng::Material::Create("Unlit/Color");
+    AddQuad("Left half", {-0.5f, 0, 0}, {1, 2, 1}, m);
+    AddQuad("Left quarter", {-0.5f, -0.5f, -0.1f}, {1, 1, 1}, m);
+    auto monitor = camera->object()->AddComponent<eng::OverdrawMonitor>();
+    monitor->sampleSize = 64;
+    monitor->StartMeasurement();
+    Frames(2);
+    EXPECT_EQ(monitor->sampleCount(), 2);
+    EXPECT_NEAR(monitor->lastOverdraw(), 0.75f, 0.01f);
+    EXPECT_NEAR(monitor->accumulatedAverageOverdraw(), 0.75f, 0.01f);
+
+    eng::Object::DestroyImmediate(eng::Object::Find("Left quarter"));
+    Frames(2);
+    EXPECT_NEAR(monitor->lastOverdraw(), 0.5f, 0.01f);
+    EXPECT_NEAR(monitor->maxOverdraw(), 0.75f, 0.01f);
+    EXPECT_NEAR(monitor->accumulatedAverageOverdraw(), 0.625f, 0.01f);
+    monitor->ResetSampling();
+    monitor->ResetExtremes();
+    monitor->StopMeasurement();
+    Frames(1);
+    EXPECT_EQ(monitor->sampleCount(), 0);
+    EXPECT_EQ(monitor->maxOverdraw(), 0);
+    // The camera's own picture is untouched by the measuring.
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::white()));
 }
 
 }  // namespace
