@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/video/movie_stream.h"
 
@@ -18,10 +19,8 @@ constexpr int kSubVoice = 1;
 
 MoviePlayer::MoviePlayer() = default;
 
-MoviePlayer::~MoviePlayer() {
-    // The sound object belongs to the host's scene; it goes with the player.
-    if (voices_[kMainVoice]) Object::Destroy(voices_[kMainVoice]->object());
-}
+// The sound object is a child of the host and goes with it.
+MoviePlayer::~MoviePlayer() = default;
 
 bool MoviePlayer::SetFile(const std::string &path, MovieSetMode mode) {
     if (mode == MovieSetMode::New) {
@@ -119,6 +118,14 @@ std::optional<MovieFrameInfo> MoviePlayer::frameInfo() const {
 std::optional<MovieInfo> MoviePlayer::movieInfo() const {
     if (!stream_) return std::nullopt;
     return MovieInfo{stream_->width(), stream_->height(), stream_->frameCount(), stream_->frameRate()};
+}
+
+std::shared_ptr<Texture2D> MoviePlayer::texture() const {
+    if (texture_version_ != picture_version_) {
+        texture_version_ = picture_version_;
+        texture_ = PictureTexture(picture(), file_);
+    }
+    return texture_;
 }
 
 const VideoFrame &MoviePlayer::picture() const { return stream_ ? stream_->frame() : last_picture_; }

@@ -22,6 +22,7 @@ namespace eng {
 class AudioSource;
 class MovieStream;
 class Object;
+class Texture2D;
 
 enum class REFLECTED MovieStatus {
     Stop,
@@ -84,6 +85,9 @@ public:
     /// The file playing (or set).
     const std::string &file() const { return file_; }
 
+    /// The picture of the current frame as a texture, made again when it has changed;
+    /// null before the first picture.
+    std::shared_ptr<Texture2D> texture() const;
     /// The picture of the current frame, rows from the bottom.
     HIDDEN const VideoFrame &picture() const;
     HIDDEN int pictureVersion() const { return picture_version_; }
@@ -119,6 +123,8 @@ private:
     std::string subtitle_;
     int picture_version_ = 0;
     VideoFrame last_picture_;
+    mutable std::shared_ptr<Texture2D> texture_;
+    mutable int texture_version_ = -1;
     Handle<Object> host_;
     Handle<AudioSource> voices_[2];
 };

@@ -1,5 +1,9 @@
 #include "engine/video/movie_screen.h"
 
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/object.h"
 #include "engine/time/time.h"
 
 namespace eng {
@@ -19,6 +23,15 @@ void MovieScreen::Pause(bool on) { player_->Pause(on); }
 
 void MovieScreen::OnDisable() { player_->Stop(); }
 
-void MovieScreen::Update() { player_->Update(Time::unscaledDeltaTime()); }
+void MovieScreen::Update() {
+    player_->Update(Time::unscaledDeltaTime());
+    if (player_->pictureVersion() == shown_version_) return;
+    std::shared_ptr<Material> target = material;
+    if (!target)
+        if (auto renderer = GetComponent<Renderer>()) target = renderer->material();
+    if (!target) return;
+    shown_version_ = player_->pictureVersion();
+    target->mainTexture(player_->texture());
+}
 
 }  // namespace eng

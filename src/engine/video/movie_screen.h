@@ -1,7 +1,7 @@
 #pragma once
-/// The component that plays a movie player's movie on its object's graphic: it advances
-/// the player each frame in unscaled time, carries the movie's sound on a child object,
-/// and stops the movie when it is disabled.
+/// The component that plays a movie player's movie on a material: it advances the player
+/// each frame in unscaled time, puts each new picture into the material's main texture,
+/// carries the movie's sound on a child object, and stops the movie when it is disabled.
 
 #include <memory>
 
@@ -11,9 +11,14 @@
 
 namespace eng {
 
+class Material;
+
 class REFLECTED MovieScreen : public Behaviour {
 public:
     MovieScreen();
+
+    /// Shows the movie; without one, the renderer on this object shows it.
+    std::shared_ptr<Material> material;
 
     std::shared_ptr<MoviePlayer> player() const { return player_; }
 
@@ -29,6 +34,7 @@ protected:
 
 private:
     std::shared_ptr<MoviePlayer> player_;
+    int shown_version_ = -1;
 };
 
 }  // namespace eng

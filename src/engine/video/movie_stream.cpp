@@ -3,8 +3,18 @@
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/render/texture.h"
 
 namespace eng {
+
+std::shared_ptr<Texture2D> PictureTexture(const VideoFrame &frame, std::string name) {
+    if (frame.empty()) return nullptr;
+    Image image;
+    image.width = frame.width;
+    image.height = frame.height;
+    image.rgba = frame.rgba;
+    return Texture2D::FromImage(std::move(image), std::move(name));
+}
 
 MovieStream::MovieStream(std::unique_ptr<MediaDecoder> decoder) : decoder_(std::move(decoder)) {}
 

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/io/poll.h"
+#include "engine/render/texture.h"
 #include "engine/time/time.h"
 #include "engine/video/movie_stream.h"
 #include "engine/video/video_clip.h"
@@ -174,6 +175,14 @@ int VideoPlayer::width() const { return stream_ ? stream_->width() : clip_ ? cli
 int VideoPlayer::height() const { return stream_ ? stream_->height() : clip_ ? clip_->height() : 0; }
 std::uint16_t VideoPlayer::audioTrackCount() const {
     return stream_ ? std::uint16_t(stream_->audioTrackCount()) : 0;
+}
+
+std::shared_ptr<Texture2D> VideoPlayer::texture() const {
+    if (texture_version_ != picture_version_) {
+        texture_version_ = picture_version_;
+        texture_ = PictureTexture(picture(), clip_ ? clip_->name() : url);
+    }
+    return texture_;
 }
 
 const VideoFrame &VideoPlayer::picture() const { return stream_ ? stream_->frame() : last_picture_; }

@@ -17,6 +17,7 @@ namespace eng {
 
 class AudioSource;
 class MovieStream;
+class Texture2D;
 class VideoClip;
 
 enum class REFLECTED VideoSource { VideoClip, Url };
@@ -69,6 +70,9 @@ public:
     int height() const;
     std::uint16_t audioTrackCount() const;
 
+    /// The picture of the current frame as a texture, made again when the picture has
+    /// changed; null before the first picture.
+    std::shared_ptr<Texture2D> texture() const;
     /// The picture of the current frame, rows from the bottom.
     HIDDEN const VideoFrame &picture() const;
     /// Increases whenever the picture changes, so that an uploaded copy knows it is old.
@@ -100,6 +104,8 @@ private:
     int prepare_ticket_ = 0;
     int picture_version_ = 0;
     VideoFrame last_picture_;
+    mutable std::shared_ptr<Texture2D> texture_;
+    mutable int texture_version_ = -1;
     Handle<AudioSource> target_;
     bool track_enabled_ = true;
 };

@@ -2,6 +2,8 @@
 
 #include "../audio/audio_fixture.h"
 #include "engine/io/files.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "engine/video/movie_screen.h"
 #include "movie_writer.h"
 #include "support/test_env.h"
@@ -78,6 +80,13 @@ TEST_F(MoviePlayerTest, SeekPositionStartsTheNextStartThere) {
         Frames(2);
         EXPECT_EQ(Shown(player()), seek + 2);
     }
+    // The screen's material shows each new picture.
+    auto material = std::make_shared<eng::Material>(nullptr);
+    screen_->material = material;
+    Frames(1);
+    auto texture = std::dynamic_pointer_cast<eng::Texture2D>(material->mainTexture());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(videotest::ReadFrameNumber(*texture), 8);
     // The seek position is used once: a restart begins at the start.
     screen_->Stop();
     screen_->Play();

@@ -55,6 +55,15 @@ inline int ReadFrameNumber(const std::uint8_t *rgba, int width, int height) {
     return number;
 }
 
+/// The same from a texture's pixels.
+template <class Texture>
+int ReadFrameNumber(const Texture &texture) {
+    int number = 0;
+    for (int bit = 0; bit < kBits; ++bit)
+        if (texture.GetPixel(bit * kBlock + kBlock / 2, texture.height() / 2).r > 0.5f) number |= 1 << bit;
+    return number;
+}
+
 class MovieWriter {
 public:
     /// Writes the movie as Matroska; an empty text on success, else what failed.

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/render/texture.h"
 #include "engine/video/movie_screen.h"
 #include "engine/video/video_clip.h"
 #include "engine/video/video_player.h"
@@ -69,6 +70,10 @@ TEST_F(VideoTest, PreparesInALaterFrameAndShowsTheFrameSoughtTo) {
         EXPECT_EQ(player->frame(), wanted);
         EXPECT_EQ(Shown(player->picture()), wanted);
         EXPECT_GT(player->pictureVersion(), version);
+        auto texture = player->texture();
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(videotest::ReadFrameNumber(*texture), wanted);
+        EXPECT_EQ(player->texture(), texture);  // made again only when the picture changes
     }
 }
 
