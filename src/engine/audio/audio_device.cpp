@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/app/application.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -83,6 +84,10 @@ bool AudioDevice::Ensure() {
         return false;
     }
     state.mode = Mode::Speakers;
+    // The device closes before the objects go, so that none of their sounds outlives it.
+    static const bool closes_at_quit =
+        (Application::AddQuitting(Callback<void()>([] { AudioDevice::Close(); })), true);
+    (void)closes_at_quit;
     LogInfo(std::string("Audio: playing on ") + alcGetString(state.device, ALC_DEVICE_SPECIFIER));
     return true;
 }

@@ -77,6 +77,16 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() { ReleaseSource(); }
 
+void AudioSource::OnApplicationPause(bool paused) {
+    if (paused && isPlaying()) {
+        Pause();
+        paused_by_application_ = true;
+    } else if (!paused && paused_by_application_) {
+        paused_by_application_ = false;
+        UnPause();
+    }
+}
+
 bool AudioSource::EnsureSource() {
     if (!AudioDevice::Ensure()) return false;
     if (source_ && device_generation_ == AudioDevice::generation()) return true;
@@ -203,6 +213,7 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
+    paused_by_application_ = false;
     if (!paused_) return;
     paused_ = false;
     if (source_ && device_generation_ == AudioDevice::generation()) alSourcePlay(source_);

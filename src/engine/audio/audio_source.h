@@ -64,6 +64,8 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    /// Sound stops while the application is in the background and goes on when it is back.
+    void OnApplicationPause(bool paused) override;
 
 private:
     const std::shared_ptr<AudioClip> &playing() const { return track_ ? track_ : clip_; }
@@ -91,6 +93,7 @@ private:
     unsigned source_ = 0;
     int device_generation_ = 0;
     bool source_mono_ = false;
+    bool paused_by_application_ = false;
 };
 
 /// Where sound is heard from: the first active and enabled listener in the scenes, else

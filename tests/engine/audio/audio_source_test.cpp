@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "engine/app/application.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/io/files.h"
@@ -88,6 +89,20 @@ TEST_F(AudioTest, PauseHoldsThePlace) {
     EXPECT_TRUE(source->isPlaying());
     Mix(0.2);
     EXPECT_NEAR(source->time(), 0.5, 0.02);
+}
+
+TEST_F(AudioTest, BackgroundPausesWhatPlaysAndOnlyThat) {
+    auto playing = MakeSource(Tone(440, 1));
+    playing->Play();
+    auto paused = MakeSource(Tone(440, 1));
+    paused->Play();
+    paused->Pause();
+    eng::Application::Pause(true);
+    EXPECT_FALSE(playing->isPlaying());
+    EXPECT_LT(Rms(Mix(0.1), 0), 1e-4);
+    eng::Application::Pause(false);
+    EXPECT_TRUE(playing->isPlaying());
+    EXPECT_FALSE(paused->isPlaying());
 }
 
 TEST_F(AudioTest, PlacedSoundIsLouderOnItsSide) {
