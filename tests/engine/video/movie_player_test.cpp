@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "../audio/audio_fixture.h"
 #include "engine/io/files.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/video/movie_screen.h"
-#include "movie_writer.h"
+#include "movie_fixture.h"
 #include "support/test_env.h"
 
 namespace {
 
 using eng::MovieStatus;
-using videotest::MovieWriter;
 using videotest::Spec;
 
 int Shown(const eng::MoviePlayer &player) {
@@ -20,22 +18,14 @@ int Shown(const eng::MoviePlayer &player) {
     return videotest::ReadFrameNumber(frame.rgba.data(), frame.width, frame.height);
 }
 
-class MoviePlayerTest : public audiotest::AudioTest {
+class MoviePlayerTest : public videotest::MovieTest {
 protected:
+    MoviePlayerTest() : MovieTest(0.1f) {}  // one picture of a 10 frames a second movie each frame
     void SetUp() override {
-        AudioTest::SetUp();
-        folder_ = support::DataDir() / "movies";
-        std::filesystem::create_directories(folder_);
-        eng::FrameLoop::fixedFrameDelta(0.1f);  // one picture of a 10 frames a second movie each frame
+        MovieTest::SetUp();
         screen_ = eng::Object::Create("Movie")->AddComponent<eng::MovieScreen>();
     }
-    std::string Movie(const std::string &name, const videotest::MovieSpec &spec) {
-        std::string path = (folder_ / name).string();
-        EXPECT_EQ(MovieWriter::Write(path, spec), "") << "writing " << name;
-        return path;
-    }
     eng::MoviePlayer &player() { return *screen_->player(); }
-    std::filesystem::path folder_;
     eng::Handle<eng::MovieScreen> screen_;
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "../audio/audio_fixture.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/io/files.h"
@@ -9,40 +8,26 @@
 #include "engine/video/movie_screen.h"
 #include "engine/video/video_clip.h"
 #include "engine/video/video_player.h"
-#include "movie_writer.h"
+#include "movie_fixture.h"
 #include "support/test_env.h"
 
 namespace {
 
 using audiotest::Rms;
-using videotest::MovieSpec;
-using videotest::MovieWriter;
 
 int Shown(const eng::VideoFrame &frame) {
     if (frame.empty()) return -1;
     return videotest::ReadFrameNumber(frame.rgba.data(), frame.width, frame.height);
 }
 
-class VideoTest : public audiotest::AudioTest {
+class VideoTest : public videotest::MovieTest {
 protected:
-    void SetUp() override {
-        AudioTest::SetUp();
-        folder_ = support::DataDir() / "movies";
-        std::filesystem::create_directories(folder_);
-        eng::FrameLoop::fixedFrameDelta(0.05f);
-    }
-    std::string Movie(const std::string &name, const MovieSpec &spec) {
-        std::string path = (folder_ / name).string();
-        std::string failed = MovieWriter::Write(path, spec);
-        EXPECT_EQ(failed, "") << "writing " << name;
-        return path;
-    }
+    VideoTest() : MovieTest(0.05f) {}
     std::string Corrupt(const std::string &name) {
         std::string path = (folder_ / name).string();
         eng::WriteFileAtomically(path, std::string("\x1a\x45\xdf\xa3 this is no movie at all", 30));
         return path;
     }
-    std::filesystem::path folder_;
 };
 
 TEST_F(VideoTest, PreparesInALaterFrameAndShowsTheFrameSoughtTo) {
