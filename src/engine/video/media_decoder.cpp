@@ -18,6 +18,9 @@ namespace eng {
 namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
+/// Pictures above this many pixels a side are refused: a damaged header must not make the
+/// player ask for gigabytes.
+constexpr int kLargestSide = 8192;
 
 std::string AvErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -258,6 +261,7 @@ bool MediaDecoder::Open(std::string *error) {
             frame_rate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
             state.video_start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
             if (width_ <= 0 || height_ <= 0) return fail("a picture without size");
+            if (width_ > kLargestSide || height_ > kLargestSide) return fail("a picture too large to show");
         }
     }
     return true;
@@ -403,6 +407,9 @@ bool MediaDecoder::SeekFrame(int frameNumber) {
 bool MediaDecoder::ReceiveFrame(VideoFrame &frame, int &frameNumber) {
     State &state = *state_;
     AVFrame *decoded = state.frame;
+    if (decoded->width <= 0 || decoded->height <= 0 || decoded->width > kLargestSide ||
+        decoded->height > kLargestSide)
+        return false;
     state.scaler = sws_getCachedContext(state.scaler, decoded->width, decoded->height,
                                         AVPixelFormat(decoded->format), decoded->width, decoded->height,
                                         AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
