@@ -22,9 +22,6 @@ struct VideoFrame {
     const std::uint8_t *Pixel(int x, int y) const;
 };
 
-/// The picture as a texture to draw with; null for an empty picture.
-std::shared_ptr<class Texture2D> PictureTexture(const VideoFrame &frame, std::string name);
-
 /// Decoded sound: interleaved float samples in [-1, 1].
 struct PcmSound {
     int channels = 0;   ///< 1 or 2.

@@ -121,11 +121,7 @@ std::optional<MovieInfo> MoviePlayer::movieInfo() const {
 }
 
 std::shared_ptr<Texture2D> MoviePlayer::texture() const {
-    if (texture_version_ != picture_version_) {
-        texture_version_ = picture_version_;
-        texture_ = PictureTexture(picture(), file_);
-    }
-    return texture_;
+    return texture_.Get(picture(), picture_version_, file_);
 }
 
 const VideoFrame &MoviePlayer::picture() const { return stream_ ? stream_->frame() : last_picture_; }

@@ -16,6 +16,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/video/media_decoder.h"
+#include "engine/video/movie_stream.h"
 
 namespace eng {
 
@@ -123,8 +124,7 @@ private:
     std::string subtitle_;
     int picture_version_ = 0;
     VideoFrame last_picture_;
-    mutable std::shared_ptr<Texture2D> texture_;
-    mutable int texture_version_ = -1;
+    mutable PictureTexture texture_;
     Handle<Object> host_;
     Handle<AudioSource> voices_[2];
 };

@@ -7,13 +7,18 @@
 
 namespace eng {
 
-std::shared_ptr<Texture2D> PictureTexture(const VideoFrame &frame, std::string name) {
+std::shared_ptr<Texture2D> PictureTexture::Get(const VideoFrame &frame, int version,
+                                               const std::string &name) {
+    if (version == version_) return texture_;
+    version_ = version;
+    texture_ = nullptr;
     if (frame.empty()) return nullptr;
     Image image;
     image.width = frame.width;
     image.height = frame.height;
     image.rgba = frame.rgba;
-    return Texture2D::FromImage(std::move(image), std::move(name));
+    texture_ = Texture2D::FromImage(std::move(image), name);
+    return texture_;
 }
 
 MovieStream::MovieStream(std::unique_ptr<MediaDecoder> decoder) : decoder_(std::move(decoder)) {}

@@ -13,6 +13,18 @@
 namespace eng {
 
 class AudioClip;
+class Texture2D;
+
+/// Hands out a movie's picture as a texture, made again only when the picture's version
+/// has changed since the last call.
+class PictureTexture {
+public:
+    std::shared_ptr<Texture2D> Get(const VideoFrame &frame, int version, const std::string &name);
+
+private:
+    std::shared_ptr<Texture2D> texture_;
+    int version_ = -1;
+};
 
 class MovieStream {
 public:

@@ -178,11 +178,7 @@ std::uint16_t VideoPlayer::audioTrackCount() const {
 }
 
 std::shared_ptr<Texture2D> VideoPlayer::texture() const {
-    if (texture_version_ != picture_version_) {
-        texture_version_ = picture_version_;
-        texture_ = PictureTexture(picture(), clip_ ? clip_->name() : url);
-    }
-    return texture_;
+    return texture_.Get(picture(), picture_version_, clip_ ? clip_->name() : url);
 }
 
 const VideoFrame &VideoPlayer::picture() const { return stream_ ? stream_->frame() : last_picture_; }

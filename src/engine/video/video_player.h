@@ -12,6 +12,7 @@
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
 #include "engine/video/media_decoder.h"
+#include "engine/video/movie_stream.h"
 
 namespace eng {
 
@@ -104,8 +105,7 @@ private:
     int prepare_ticket_ = 0;
     int picture_version_ = 0;
     VideoFrame last_picture_;
-    mutable std::shared_ptr<Texture2D> texture_;
-    mutable int texture_version_ = -1;
+    mutable PictureTexture texture_;
     Handle<AudioSource> target_;
     bool track_enabled_ = true;
 };
