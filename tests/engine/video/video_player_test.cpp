@@ -25,7 +25,9 @@ protected:
     VideoTest() : MovieTest(0.05f) {}
     std::string Corrupt(const std::string &name) {
         std::string path = (folder_ / name).string();
-        eng::WriteFileAtomically(path, std::string("\x1a\x45\xdf\xa3 this is no movie at all", 30));
+        // A Matroska signature followed by rubbish.
+        static const char bytes[] = "\x1a\x45\xdf\xa3 this is no movie at all";
+        eng::WriteFileAtomically(path, std::string(bytes, sizeof bytes - 1));
         return path;
     }
 };
