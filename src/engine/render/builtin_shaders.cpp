@@ -16,11 +16,30 @@ uniform vec4 _MainTex_ST;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+out vec3 v_world;
 void main() {
+    v_world = (eng_ObjectToWorld * vec4(a_position, 1.0)).xyz;
     v_normal = mat3(eng_ObjectToWorld) * a_normal;
     v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
     v_color = a_color;
     gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0);
+}
+)";
+
+// Height fog: full below eng_FogParams.x, none above .y, faded in from distance .z to .w
+// (a w of 0 turns fog off).
+constexpr const char *kFog = R"(
+in vec3 v_world;
+uniform vec4 eng_FogColor;
+uniform vec4 eng_FogParams;
+uniform vec4 eng_CameraPos;
+vec3 ApplyFog(vec3 color) {
+    if (eng_FogParams.w <= 0.0) return color;
+    float span = max(eng_FogParams.y - eng_FogParams.x, 1e-4);
+    float height = clamp((eng_FogParams.y - v_world.y) / span, 0.0, 1.0);
+    float reach = max(eng_FogParams.w - eng_FogParams.z, 1e-4);
+    float near = clamp((distance(v_world, eng_CameraPos.xyz) - eng_FogParams.z) / reach, 0.0, 1.0);
+    return mix(color, eng_FogColor.rgb, height * near * eng_FogColor.a);
 }
 )";
 
@@ -34,24 +53,43 @@ void main() {
 }
 )";
 
+constexpr const char *kGaussian = R"(
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+out vec4 fragColor;
+const float w[5] = float[](0.2270270, 0.1945946, 0.1216216, 0.0540540, 0.0162162);
+void main() {
+    vec2 step = kAxis * _MainTex_TexelSize.xy * _BlurSize;
+    vec4 sum = texture(_MainTex, v_uv) * w[0];
+    for (int i = 1; i < 5; ++i)
+        sum += (texture(_MainTex, v_uv + step * float(i)) + texture(_MainTex, v_uv - step * float(i))) * w[i];
+    fragColor = sum;
+}
+)";
+
 struct Builtin {
     const char *name;
     std::string text;
 };
 
-std::string Pass(const char *header, const char *vertex, const char *fragment) {
+std::string Pass(const char *header, const char *vertex, const std::string &fragment) {
     return std::string("#pass ") + header + "\n#vertex\n" + vertex + "#fragment\n" + fragment;
 }
 
 const std::vector<Builtin> &Builtins() {
     static const std::vector<Builtin> builtins = {
-        {"Unlit/Color", Pass("Forward", kMeshVertex, R"(
+        {"Unlit/Color", Pass("Forward", kMeshVertex, std::string(kFog) + R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, v_uv) * _Color * v_color; }
+void main() {
+    vec4 c = texture(_MainTex, v_uv) * _Color * v_color;
+    fragColor = vec4(ApplyFog(c.rgb), c.a);
+}
 )")},
         {"Unlit/Transparent", Pass("Forward cull=off zwrite=off blend=alpha queue=3000", kMeshVertex, R"(
 in vec2 v_uv;
@@ -61,7 +99,7 @@ uniform sampler2D _MainTex;
 out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, v_uv) * _Color * v_color; }
 )")},
-        {"Standard", Pass("Forward", kMeshVertex, R"(
+        {"Standard", Pass("Forward", kMeshVertex, std::string(kFog) + R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -74,7 +112,7 @@ out vec4 fragColor;
 void main() {
     vec4 albedo = texture(_MainTex, v_uv) * _Color * v_color;
     float lit = max(dot(normalize(v_normal), -eng_LightDir.xyz), 0.0);
-    fragColor = vec4(albedo.rgb * (eng_Ambient.rgb + eng_LightColor.rgb * lit), albedo.a);
+    fragColor = vec4(ApplyFog(albedo.rgb * (eng_Ambient.rgb + eng_LightColor.rgb * lit)), albedo.a);
 }
 )")},
         {"Hidden/Blit", Pass("Copy cull=off zwrite=off ztest=always", kScreenVertex, R"(
@@ -84,33 +122,27 @@ out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, v_uv); }
 )")},
         // A separable 9-tap Gaussian; _BlurSize scales the tap spacing in texels.
-        {"Hidden/Blur", Pass("Horizontal cull=off zwrite=off ztest=always", kScreenVertex, R"(
+        {"Hidden/Blur", Pass("Horizontal cull=off zwrite=off ztest=always", kScreenVertex,
+                             std::string("const vec2 kAxis = vec2(1.0, 0.0);\n") + kGaussian) +
+                            Pass("Vertical cull=off zwrite=off ztest=always", kScreenVertex,
+                                 std::string("const vec2 kAxis = vec2(0.0, 1.0);\n") + kGaussian)},
+        // Mixes the sharp picture with a blurred copy by how far each pixel's depth lies
+        // from the focus: _ZParams = (near, far, 1 when orthographic), _Focus = (distance,
+        // blur per unit off focus).
+        {"Hidden/DepthOfField", Pass("Composite cull=off zwrite=off ztest=always", kScreenVertex, R"(
 in vec2 v_uv;
 uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _BlurSize;
+uniform sampler2D _BlurTex;
+uniform sampler2D _DepthTex;
+uniform vec4 _ZParams;
+uniform vec4 _Focus;
 out vec4 fragColor;
-const float w[5] = float[](0.2270270, 0.1945946, 0.1216216, 0.0540540, 0.0162162);
 void main() {
-    vec2 step = vec2(_MainTex_TexelSize.x * _BlurSize, 0.0);
-    vec4 sum = texture(_MainTex, v_uv) * w[0];
-    for (int i = 1; i < 5; ++i)
-        sum += (texture(_MainTex, v_uv + step * float(i)) + texture(_MainTex, v_uv - step * float(i))) * w[i];
-    fragColor = sum;
-}
-)") + Pass("Vertical cull=off zwrite=off ztest=always", kScreenVertex, R"(
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _BlurSize;
-out vec4 fragColor;
-const float w[5] = float[](0.2270270, 0.1945946, 0.1216216, 0.0540540, 0.0162162);
-void main() {
-    vec2 step = vec2(0.0, _MainTex_TexelSize.y * _BlurSize);
-    vec4 sum = texture(_MainTex, v_uv) * w[0];
-    for (int i = 1; i < 5; ++i)
-        sum += (texture(_MainTex, v_uv + step * float(i)) + texture(_MainTex, v_uv - step * float(i))) * w[i];
-    fragColor = sum;
+    float d = texture(_DepthTex, v_uv).r;
+    float n = _ZParams.x, f = _ZParams.y;
+    float z = _ZParams.z > 0.5 ? n + d * (f - n) : 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));
+    float coc = clamp(abs(z - _Focus.x) * _Focus.y, 0.0, 1.0);
+    fragColor = mix(texture(_MainTex, v_uv), texture(_BlurTex, v_uv), coc);
 }
 )")},
         // Each fragment adds one step of 1/255, so the red channel counts the layers drawn.

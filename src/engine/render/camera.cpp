@@ -61,6 +61,35 @@ bool MayBeVisible(const Bounds &b, const Mat4 &viewProjection) {
     return true;
 }
 
+/// World to view space of something looking along its +z; view space looks along -z.
+Mat4 ViewMatrix(const Transform &t) {
+    Mat4 world = Mat4::TRS(t.position(), t.rotation(), Vec3::one());
+    Mat4 flip;
+    flip.at(2, 2) = -1;
+    return flip * world.inverse();
+}
+
+/// GL clip space from view space; size is half the height of an orthographic view.
+Mat4 ProjectionMatrix(bool orthographic, float size, float fovDegrees, float aspect, float n, float f) {
+    Mat4 p;
+    if (!(f > n)) f = n + 0.01f;
+    if (orthographic) {
+        p.at(0, 0) = 1 / (size * aspect);
+        p.at(1, 1) = 1 / size;
+        p.at(2, 2) = -2 / (f - n);
+        p.at(2, 3) = -(f + n) / (f - n);
+        return p;
+    }
+    float t = 1 / std::tan(fovDegrees * 0.5f * kDegToRad);
+    p.at(0, 0) = t / aspect;
+    p.at(1, 1) = t;
+    p.at(2, 2) = -(f + n) / (f - n);
+    p.at(2, 3) = -2 * f * n / (f - n);
+    p.at(3, 2) = -1;
+    p.at(3, 3) = 0;
+    return p;
+}
+
 struct Item {
     Renderer *renderer;
     int queue;
@@ -105,35 +134,11 @@ Rect Camera::pixelRect() const {
 
 float Camera::aspect() const { return aspect_ > 0 ? aspect_ : float(pixelWidth()) / float(pixelHeight()); }
 
-Mat4 Camera::worldToCameraMatrix() const {
-    // The camera looks along its +z; view space looks along -z.
-    Mat4 world = Mat4::TRS(transform()->position(), transform()->rotation(), Vec3::one());
-    Mat4 flip;
-    flip.at(2, 2) = -1;
-    return flip * world.inverse();
-}
+Mat4 Camera::worldToCameraMatrix() const { return ViewMatrix(*transform()); }
 
 Mat4 Camera::projectionMatrix() const {
-    Mat4 p;
-    float n = nearClipPlane, f = farClipPlane;
-    if (!(f > n)) f = n + 0.01f;
-    float a = aspect();
-    if (orthographic) {
-        float top = orthographicSize, right = orthographicSize * a;
-        p.at(0, 0) = 1 / right;
-        p.at(1, 1) = 1 / top;
-        p.at(2, 2) = -2 / (f - n);
-        p.at(2, 3) = -(f + n) / (f - n);
-        return p;
-    }
-    float t = 1 / std::tan(fieldOfView * 0.5f * kDegToRad);
-    p.at(0, 0) = t / a;
-    p.at(1, 1) = t;
-    p.at(2, 2) = -(f + n) / (f - n);
-    p.at(2, 3) = -2 * f * n / (f - n);
-    p.at(3, 2) = -1;
-    p.at(3, 3) = 0;
-    return p;
+    return ProjectionMatrix(orthographic, orthographicSize, fieldOfView, aspect(), nearClipPlane,
+                            farClipPlane);
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 position) const {
@@ -199,6 +204,7 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
     context.view = worldToCameraMatrix();
     context.viewProjection = projectionMatrix() * context.view;
     context.replacementShader = replacement_;
+    context.cameraPosition = transform()->position();
     const Vec3 eye = transform()->position();
     const Vec3 forward = transform()->forward();
 
@@ -329,27 +335,9 @@ void Projector::OnDisable() { std::erase(ProjectorList(), this); }
 const std::vector<Projector *> &Projector::All() { return ProjectorList(); }
 
 Mat4 Projector::viewProjection() const {
-    Mat4 world = Mat4::TRS(transform()->position(), transform()->rotation(), Vec3::one());
-    Mat4 flip;
-    flip.at(2, 2) = -1;
-    Mat4 p;
-    float n = nearClipPlane, f = farClipPlane > nearClipPlane ? farClipPlane : nearClipPlane + 0.01f;
     float a = aspectRatio > 0 ? aspectRatio : 1;
-    if (orthographic) {
-        p.at(0, 0) = 1 / (orthographicSize * a);
-        p.at(1, 1) = 1 / orthographicSize;
-        p.at(2, 2) = -2 / (f - n);
-        p.at(2, 3) = -(f + n) / (f - n);
-    } else {
-        float t = 1 / std::tan(fieldOfView * 0.5f * kDegToRad);
-        p.at(0, 0) = t / a;
-        p.at(1, 1) = t;
-        p.at(2, 2) = -(f + n) / (f - n);
-        p.at(2, 3) = -2 * f * n / (f - n);
-        p.at(3, 2) = -1;
-        p.at(3, 3) = 0;
-    }
-    return p * flip * world.inverse();
+    return ProjectionMatrix(orthographic, orthographicSize, fieldOfView, a, nearClipPlane, farClipPlane) *
+           ViewMatrix(*transform());
 }
 
 Color RenderSettings::ambientLight() { return Ambient(); }

@@ -16,8 +16,8 @@
 #include "engine/math/bounds.h"
 #include "engine/math/color.h"
 #include "engine/math/matrix.h"
-#include "engine/math/ray.h"
 #include "engine/scene/behaviour.h"
+#include "engine/space/ray.h"
 
 namespace eng {
 

@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
+#include "engine/render/height_fog.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
@@ -57,6 +58,19 @@ void SetEngineUniform(const UniformInfo &u, const FrameUniforms &frame) {
     } else if (u.name == "eng_Ambient") {
         Color c = RenderSettings::ambientLight();
         glUniform4f(u.location, c.r, c.g, c.b, c.a);
+    } else if (u.name == "eng_CameraPos") {
+        glUniform4f(u.location, frame.cameraPosition.x, frame.cameraPosition.y, frame.cameraPosition.z, 1);
+    } else if (u.name == "eng_FogColor" || u.name == "eng_FogParams") {
+        const HeightFog *fog = HeightFog::Active(frame.camera);
+        if (!fog) {
+            glUniform4f(u.location, 0, 0, 0, 0);
+        } else if (u.name == "eng_FogColor") {
+            glUniform4f(u.location, fog->fogColor.r, fog->fogColor.g, fog->fogColor.b, fog->fogColor.a);
+        } else {
+            // A far distance of 0 would switch fog off; keep it just above the start.
+            float end = std::max(fog->endDistance, fog->startDistance + 1e-3f);
+            glUniform4f(u.location, fog->fullHeight, fog->clearHeight, fog->startDistance, end);
+        }
     } else if (u.name == "eng_LightDir" || u.name == "eng_LightColor") {
         const Light *light = Light::Brightest();
         if (!light) {

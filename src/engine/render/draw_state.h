@@ -6,10 +6,14 @@
 
 namespace eng {
 
+class Camera;
+
 struct FrameUniforms {
     Mat4 objectToWorld;
     Mat4 view;
     Mat4 viewProjection;
+    Vec3 cameraPosition;
+    const Camera *camera = nullptr;
 };
 
 /// Makes pass current with its render state and every active uniform set: engine values,

@@ -23,6 +23,16 @@ Mesh::~Mesh() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
+void Mesh::Clear() {
+    vertices.clear();
+    normals.clear();
+    uv.clear();
+    colors.clear();
+    triangles.clear();
+    boneWeights.clear();
+    bindposes.clear();
+}
+
 void Mesh::MarkChanged() {
     RecalculateBounds();
     dirty_ = true;

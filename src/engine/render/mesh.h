@@ -35,6 +35,8 @@ public:
     HIDDEN std::vector<BoneWeight> boneWeights;
     HIDDEN std::vector<Mat4> bindposes;  ///< Per bone: mesh space to the bone's space at bind time.
 
+    /// Empties every array (the GPU copy follows at the next MarkChanged).
+    void Clear();
     int vertexCount() const { return int(vertices.size()); }
     Bounds bounds() const { return bounds_; }
     /// Recomputes the bounds and asks for a new GPU copy.

@@ -112,11 +112,7 @@ void ParticleSystem::Draw(const DrawContext &context) {
     if (particles_.empty() || !material || !context.camera) return;
     if (!quads_) quads_ = std::make_shared<Mesh>();
     Mesh &m = *quads_;
-    m.vertices.clear();
-    m.uv.clear();
-    m.colors.clear();
-    m.normals.clear();
-    m.triangles.clear();
+    m.Clear();
     Vec3 right = context.camera->transform()->right(), up = context.camera->transform()->up();
     Vec3 facing = -context.camera->transform()->forward();
     for (const auto &p : particles_) {

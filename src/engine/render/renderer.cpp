@@ -30,7 +30,7 @@ void DrawContext::DrawMeshPass(Mesh &mesh, const Mat4 &objectToWorld, const Mate
                                const PropertySet *block, bool mirrored) const {
     Shader *shader = replacementShader ? replacementShader.get() : material.shader().get();
     if (!shader) return;
-    FrameUniforms frame{objectToWorld, view, viewProjection};
+    FrameUniforms frame{objectToWorld, view, viewProjection, cameraPosition, camera};
     bool flip = (Determinant3x3(objectToWorld) < 0) != mirrored;
     if (BindPass(*shader, pass, material, block, frame, flip)) mesh.Draw();
 }

@@ -32,6 +32,7 @@ public:
     Mat4 view;
     Mat4 viewProjection;
     std::shared_ptr<Shader> replacementShader;
+    Vec3 cameraPosition;
 
     /// Draws mesh with every pass of material (or the replacement shader), block values
     /// over material values. A transform with a negative determinant flips the winding;

@@ -171,7 +171,7 @@ RenderTexture::~RenderTexture() { Release(); }
 void RenderTexture::Release() {
     if (Display::hasContext()) {
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-        if (depth_buffer_) glDeleteRenderbuffers(1, &depth_buffer_);
+        if (depth_buffer_) glDeleteTextures(1, &depth_buffer_);
         if (id_) glDeleteTextures(1, &id_);
     }
     framebuffer_ = depth_buffer_ = id_ = 0;
@@ -188,17 +188,50 @@ unsigned RenderTexture::Framebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
     if (depth_bits_) {
-        glGenRenderbuffers(1, &depth_buffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_buffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  depth_buffer_);
+        // A texture rather than a renderbuffer, so screen effects can read the depth.
+        glGenTextures(1, &depth_buffer_);
+        glBindTexture(GL_TEXTURE_2D, depth_buffer_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width_, height_, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_buffer_, 0);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         LogError("RenderTexture '" + name() + "': incomplete framebuffer");
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return framebuffer_;
+}
+
+namespace {
+
+/// The depth of a render texture seen as a texture; it does not own the GL object.
+class DepthView : public Texture {
+public:
+    DepthView(RenderTexture &owner, unsigned &id) : owner_(owner), id_ref_(id) {
+        width_ = owner.width();
+        height_ = owner.height();
+    }
+    ~DepthView() override { id_ = 0; }
+    unsigned Bind() override {
+        owner_.Framebuffer();
+        return id_ref_;
+    }
+
+private:
+    RenderTexture &owner_;
+    unsigned &id_ref_;
+};
+
+}  // namespace
+
+std::shared_ptr<Texture> RenderTexture::depthTexture() {
+    if (!depth_bits_) return nullptr;
+    if (!depth_view_) depth_view_ = std::make_shared<DepthView>(*this, depth_buffer_);
+    return depth_view_;
 }
 
 unsigned RenderTexture::Bind() {

@@ -86,6 +86,9 @@ public:
     /// The framebuffer, made on first use; 0 without a context.
     HIDDEN unsigned Framebuffer();
     HIDDEN unsigned Bind() override;
+    /// The depth buffer as a texture to sample (0 near to 1 far, not linear); null when
+    /// the texture has no depth.
+    std::shared_ptr<Texture> depthTexture();
     /// The pixels now in the texture; empty without a context.
     HIDDEN Image ReadPixels();
     /// Writes the texture as PNG.
@@ -103,6 +106,7 @@ private:
     int depth_bits_ = 24;
     unsigned framebuffer_ = 0;
     unsigned depth_buffer_ = 0;
+    std::shared_ptr<Texture> depth_view_;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/application.h"
 #include "engine/render/graphics.h"
+#include "engine/render/height_fog.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -8,6 +10,9 @@
 #include "engine/render/overdraw_monitor.h"
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
+#include "engine/render/sprite.h"
+#include "engine/render/tilemap.h"
+#include "engine/render/trail_renderer.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -15,14 +20,17 @@ namespace {
 
 using eng::Color;
 
-bool Near(Color a, Color b, float tolerance = 0.05f) {
+bool Near(Color a, Color b, float tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
 }
 
-::testing::AssertionResult Looks(const eng::Image &image, float x, float y, Color expected) {
+bool Near(Color a, Color b) { return Near(a, b, 0.05f); }
+
+::testing::AssertionResult Looks(const eng::Image &image, float x, float y, Color expected,
+                                 float tolerance = 0.05f) {
     Color c = RenderTest::At(image, x, y);
-    if (Near(c, expected)) return ::testing::AssertionSuccess();
+    if (Near(c, expected, tolerance)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "at (" << x << ", " << y << ") got " << c.r << " " << c.g << " " << c.b << ", wanted "
            << expected.r << " " << expected.g << " " << expected.b;
@@ -37,6 +45,22 @@ eng::Handle<eng::MeshRenderer> AddQuad(const char *name, eng::Vec3 position, eng
     renderer->mesh = eng::Mesh::Quad();
     renderer->sharedMaterial(std::move(material));
     return renderer;
+}
+
+/// Draws its "_Color" at half brightness.
+std::shared_ptr<eng::Shader> HalfShader() {
+    return eng::Shader::Load("Test/Half", R"(#pass Forward
+#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
+#fragment
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }
+)",
+                             "test shader");
 }
 
 class ModelRender : public RenderTest {
@@ -98,18 +122,7 @@ TEST_F(RenderTest, PropertyBlockTintsOneOfTwoRenderersAndSurvivesAShaderSwap) {
     EXPECT_TRUE(Looks(image, 0.5f, 0, Color::red()));
 
     // Another shader on the shared material: the block still wins on the right.
-    auto tinted = eng::Shader::Load("Test/Half", R"(#pass Forward
-#vertex
-in vec3 a_position;
-uniform mat4 eng_ObjectToWorld;
-uniform mat4 eng_MatrixVP;
-void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
-#fragment
-uniform vec4 _Color;
-out vec4 fragColor;
-void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }
-)",
-                                    "test shader");
+    auto tinted = HalfShader();
     ASSERT_TRUE(tinted);
     shared->shader(tinted);
     EXPECT_TRUE(shared->HasProperty("_Color"));
@@ -201,7 +214,7 @@ TEST_F(RenderTest, ReplacementShaderDrawsEveryRendererWithMaterialValues) {
     auto m = eng::Material::Create("Unlit/Color");
     m->color({0, 1, 1, 1});
     AddQuad("Quad", {0, 0, 0}, {1, 1, 1}, m);
-    camera->SetReplacementShader(eng::Shader::Find("Test/Half"));
+    camera->SetReplacementShader(HalfShader());
     EXPECT_TRUE(Looks(Shoot(), 0, 0, {0, 0.5f, 0.5f}));
     camera->ResetReplacementShader();
     EXPECT_TRUE(Looks(Shoot(), 0, 0, {0, 1, 1}));
@@ -345,6 +358,213 @@ TEST_F(RenderTest, OverdrawCountsTheLayersDrawnOverEachPixel) {
     EXPECT_EQ(monitor->maxOverdraw(), 0);
     // The camera's own picture is untouched by the measuring.
     EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::white()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, SpriteDrawsItsRectOfTheTextureTintedAndFlipped) {
+    auto texture = std::make_shared<eng::Texture2D>(2, 1);
+    texture->filterMode(eng::FilterMode::Point);
+    texture->SetPixel(0, 0, Color::red());
+    texture->SetPixel(1, 0, Color::green());
+    auto sprite = eng::Sprite::Create(texture, {0, 0, 2, 1}, {0.5f, 0.5f}, 1);
+    auto object = eng::Object::Create("Sprite");
+    auto renderer = object->AddComponent<eng::SpriteRenderer>();
+    renderer->sprite = sprite;
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::green()));
+    EXPECT_TRUE(Looks(image, 0, 0.8f, Color::black()));
+
+    renderer->flipX = true;
+    renderer->color = {1, 1, 1, 0.5f};
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, {0, 0.5f, 0}));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, {0.5f, 0, 0}));
+    // Only the right texel: half the size, still centred on the pivot.
+    renderer->sprite = eng::Sprite::Create(texture, {1, 0, 1, 1}, {0.5f, 0.5f}, 1);
+    renderer->flipX = false;
+    renderer->color = Color::white();
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, 0, 0, Color::green()));
+    EXPECT_TRUE(Looks(image, 0.75f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, HeightFogCoversTheLowPartsOfTheScene) {
+    auto m = eng::Material::Create("Unlit/Color");
+    AddQuad("Wall", {0, 0, 0}, {2, 2, 1}, m);
+    auto fog = eng::Object::Create("Height Fog Global")->AddComponent<eng::HeightFog>();
+    fog->fogColor = {0, 0, 1, 1};
+    fog->fullHeight = -0.5f;
+    fog->clearHeight = 0.5f;
+    fog->startDistance = 0;
+    fog->endDistance = 1;
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, 0, -0.8f, Color::blue()));
+    EXPECT_TRUE(Looks(image, 0, 0.8f, Color::white()));
+    EXPECT_TRUE(Looks(image, 0, 0, {0.5f, 0.5f, 1}, 0.1f));
+
+    // Kept to another camera, or switched off, the fog leaves this picture alone.
+    fog->mainCamera = eng::Object::Create("Other")->AddComponent<eng::Camera>();
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::white()));
+    fog->mainCamera = camera;
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::blue()));
+    fog->enabled(false);
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::white()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, TrailFollowsItsObjectAndClears) {
+    auto object = eng::Object::Create("Comet");
+    object->transform()->position({-0.8f, 0, 0});
+    auto trail = object->AddComponent<eng::TrailRenderer>();
+    trail->time = 10;
+    trail->startWidth = trail->endWidth = 0.3f;
+    trail->endColor = Color::white();
+    for (int i = 0; i <= 8; ++i) {
+        object->transform()->position({-0.8f + 0.2f * float(i), 0, 0});
+        Frames(1);
+    }
+    EXPECT_GE(trail->positionCount(), 8);
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0, 0.5f, Color::black()));
+
+    trail->Clear();
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, DepthOfFieldBlursWhatLiesOffFocus) {
+    auto m = eng::Material::Create("Unlit/Color");
+    // Two white bars on black, one at the focus and one far behind it.
+    AddQuad("Near bar", {-0.5f, 0, 0}, {0.2f, 2, 1}, m);
+    AddQuad("Far bar", {0.5f, 0, 20}, {0.2f, 2, 1}, m);
+    auto dof = camera->object()->AddComponent<eng::DepthOfFieldEffect>();
+    dof->focusDistance = 5;
+    dof->aperture = 1;
+
+    eng::Image image = Shoot();
+    EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0);
+    // The near bar stays whole; the far one spreads beyond its own width. (The empty
+    // background lies at the far plane, so it blurs too.)
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::white()));
+    EXPECT_LT(At(image, 0.5f, 0).r, 0.9f);
+    EXPECT_GT(At(image, 0.5f + 0.15f, 0).r, 0.05f);
+
+    // Focused on the far bar, the picture turns round.
+    auto target_object = eng::Object::Create("Focus");
+    target_object->transform()->position({0, 0, 20});
+    dof->focusTarget = target_object->transform();
+    EXPECT_FLOAT_EQ(dof->currentFocus(), 25);
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_LT(At(image, -0.5f, 0).r, 0.9f);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, TileLayerPlacesSpritesOnCellsAndConvertsPositions) {
+    auto red = std::make_shared<eng::Texture2D>(1, 1);
+    red->SetPixel(0, 0, Color::red());
+    auto green = std::make_shared<eng::Texture2D>(1, 1);
+    green->SetPixel(0, 0, Color::green());
+    auto object = eng::Object::Create("Ground");
+    object->transform()->position({-1, -1, 0});
+    auto tiles = object->AddComponent<eng::Tilemap>();
+    tiles->cellSize = {0.5f, 0.5f};
+    tiles->SetTile({0, 0}, eng::Sprite::Create(red, {0, 0, 1, 1}, {0.5f, 0.5f}, 2));
+    tiles->SetTile({3, 3}, eng::Sprite::Create(green, {0, 0, 1, 1}, {0.5f, 0.5f}, 2));
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.75f, -0.75f, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.75f, 0.75f, Color::green()));
+    EXPECT_TRUE(Looks(image, 0, 0, Color::black()));
+
+    const struct {
+        eng::Vec3 world;
+        eng::CellPosition cell;
+    } rect_cases[] = {{{-0.9f, -0.9f, 0}, {0, 0}}, {{0.1f, -0.4f, 3}, {2, 1}}, {{-1.1f, -1.1f, 0}, {-1, -1}}};
+    for (const auto &c : rect_cases) EXPECT_TRUE(tiles->WorldToCell(c.world) == c.cell) << c.world.x;
+    EXPECT_EQ(tiles->GetCellCenterWorld({2, 1}), eng::Vec3(0.25f, -0.25f, 0));
+
+    tiles->cellLayout = eng::CellLayout::Isometric;
+    for (eng::CellPosition cell : {eng::CellPosition{0, 0}, {2, -1}, {-3, 4}})
+        EXPECT_TRUE(tiles->WorldToCell(tiles->GetCellCenterWorld(cell)) == cell) << cell.x << "," << cell.y;
+
+    tiles->SetTile({0, 0}, nullptr);
+    EXPECT_FALSE(tiles->HasTile({0, 0}));
+    tiles->ClearAllTiles();
+    EXPECT_EQ(tiles->tileCount(), 0);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, WarmUpCompilesEveryBuiltInShaderCleanly) {
+    support::LogCapture log;
+    eng::Shader::WarmupAllShaders();
+    for (const char *name : {"Unlit/Color", "Unlit/Transparent", "Standard", "Hidden/Blit", "Hidden/Blur",
+                             "Hidden/RadialBlur", "Hidden/DepthOfField", "Hidden/Overdraw"}) {
+        auto shader = eng::Shader::Find(name);
+        ASSERT_TRUE(shader) << name;
+        EXPECT_TRUE(shader->isSupported()) << name;
+    }
+    EXPECT_FALSE(log.Contains("Shader")) << (log.lines().empty() ? "" : log.lines().front());
+    EXPECT_FALSE(eng::Shader::Find("Blur")) << "names are whole";
+    EXPECT_EQ(eng::Shader::Find("Hidden/Blur")->FindPass("Vertical"), 1);
+}
+
+TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
+    camera->targetTexture(nullptr);
+    camera->backgroundColor = Color::blue();
+    eng::Display::SetResolution(40, 30);
+    EXPECT_EQ(eng::Display::width(), 40);
+    EXPECT_EQ(camera->pixelWidth(), 40);
+    eng::Graphics::keepLastFrame(true);
+    eng::FrameLoop::RunFrame();
+    const eng::Image &frame = eng::Graphics::lastFrame();
+    EXPECT_EQ(frame.width, 40);
+    EXPECT_EQ(frame.height, 30);
+    EXPECT_TRUE(Near(frame.GetPixel(20, 15), Color::blue()));
+
+    // While in the background nothing is drawn, so the kept frame stays as it was.
+    camera->backgroundColor = Color::red();
+    eng::Application::Pause(true);
+    eng::FrameLoop::RunFrame();
+    EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::blue()));
+    eng::Application::Pause(false);
+    eng::FrameLoop::RunFrame();
+    EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::red()));
+    eng::Graphics::keepLastFrame(false);
+    eng::Display::SetResolution(kSize, kSize);
 }
 
 }  // namespace
