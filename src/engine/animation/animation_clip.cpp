@@ -29,7 +29,7 @@ void Locate(const std::vector<float> &times, float t, std::size_t &index, float 
     blend = span > 0 ? (t - times[index]) / span : 0;
 }
 
-void ApplyTrack(const NodeTrack &track, Transform &node, float t) {
+void ApplyTrack(const NodeTrack &track, Transform &node, float t, float weight) {
     if (track.times.empty()) return;
     std::size_t width = track.channel == NodeTrack::Channel::Rotation ? 4 : 3;
     if (track.values.size() < track.times.size() * width) return;
@@ -40,11 +40,14 @@ void ApplyTrack(const NodeTrack &track, Transform &node, float t) {
     std::size_t j = std::min(i + 1, track.times.size() - 1);
     const float *a = &track.values[i * width], *b = &track.values[j * width];
     if (track.channel == NodeTrack::Channel::Rotation) {
-        node.localRotation(Quat::Slerp(Quat(a[0], a[1], a[2], a[3]), Quat(b[0], b[1], b[2], b[3]), blend));
+        Quat value = Quat::Slerp(Quat(a[0], a[1], a[2], a[3]), Quat(b[0], b[1], b[2], b[3]), blend);
+        node.localRotation(weight >= 1 ? value : Quat::Slerp(node.localRotation(), value, weight));
         return;
     }
     Vec3 value = Vec3::LerpUnclamped(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]), blend);
-    if (track.channel == NodeTrack::Channel::Translation)
+    bool translation = track.channel == NodeTrack::Channel::Translation;
+    if (weight < 1) value = Vec3::Lerp(translation ? node.localPosition() : node.localScale(), value, weight);
+    if (translation)
         node.localPosition(value);
     else
         node.localScale(value);
@@ -83,12 +86,15 @@ void AnimationClip::AddEvent(const AnimationEvent &event) {
     events.insert(at, event);
 }
 
-void AnimationClip::SampleAnimation(Handle<Object> root, float time) const {
+void AnimationClip::SampleAnimation(Handle<Object> root, float time) const { SampleBlended(root, time, 1); }
+
+void AnimationClip::SampleBlended(Handle<Object> root, float time, float weight) const {
+    weight = std::clamp(weight, 0.0f, 1.0f);
     Object *owner = root.Get();
     if (!owner) return;
     for (const NodeTrack &track : tracks) {
         auto node = Node(*owner, track.path);
-        if (node) ApplyTrack(track, *node, time);
+        if (node) ApplyTrack(track, *node, time, weight);
     }
     auto &registry = reflect::TypeRegistry::Get();
     for (const ClipCurve &c : curves) {
@@ -103,7 +109,10 @@ void AnimationClip::SampleAnimation(Handle<Object> root, float time) const {
         void *self = actual->CastTo(actual->from_entity(component.Get()), *type);
         if (!self) continue;
         auto field = reflect::FieldPath::Resolve(*type, c.property);
-        if (field) field->Set(self, double(c.curve.Evaluate(time)));
+        if (!field) continue;
+        double value = double(c.curve.Evaluate(time));
+        if (weight < 1) value = field->Get(self) + (value - field->Get(self)) * double(weight);
+        field->Set(self, value);
     }
 }
 

@@ -69,6 +69,9 @@ public:
     /// Poses the hierarchy under root as it is at time (seconds, not wrapped). Missing
     /// children, components or fields are skipped.
     void SampleAnimation(Handle<Object> root, float time) const;
+    /// Moves the current pose towards this clip's pose at time by weight (0 to 1), as a
+    /// cross-fade does.
+    HIDDEN void SampleBlended(Handle<Object> root, float time, float weight) const;
 
     /// Parses a JSON clip; throws eng::Error naming origin when it is malformed.
     HIDDEN static std::shared_ptr<AnimationClip> FromJson(std::string_view text, std::string_view origin);

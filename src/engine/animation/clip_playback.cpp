@@ -47,17 +47,17 @@ float ClipPlayback::NormalizedTime() const {
     return time / length;
 }
 
-void ClipPlayback::Pose(Handle<Object> root) const {
-    if (clip) clip->SampleAnimation(root, LocalTime());
+void ClipPlayback::Pose(Handle<Object> root, float weight) const {
+    if (clip) clip->SampleBlended(root, LocalTime(), weight);
 }
 
-bool ClipPlayback::Advance(Handle<Object> root, float seconds) {
+bool ClipPlayback::Advance(Handle<Object> root, float seconds, float weight) {
     if (!clip) return false;
     std::shared_ptr<AnimationClip> playing = clip;  // an event may switch clips
     float length = playing->length();
     float before = time;
     time += std::max(0.0f, seconds);
-    Pose(root);
+    Pose(root, weight);
     // Events in (before, time], and those at exactly 0 on the first step.
     auto fire_between = [&](float from, float to, bool include_from) {
         for (const AnimationEvent &event : std::vector<AnimationEvent>(playing->events))

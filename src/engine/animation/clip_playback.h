@@ -24,9 +24,9 @@ public:
     /// Advances by seconds, poses the root, and fires the events passed on the way
     /// (those at the start time too, on the first step). False once a clip that does
     /// not loop has reached its end; it then holds its last pose.
-    bool Advance(Handle<Object> root, float seconds);
+    bool Advance(Handle<Object> root, float seconds, float weight = 1);
     /// Poses the root at the current time without firing events.
-    void Pose(Handle<Object> root) const;
+    void Pose(Handle<Object> root, float weight = 1) const;
     /// Time within one pass: wrapped for a looping clip, held at the end otherwise.
     float LocalTime() const;
     /// Time over length; grows past 1.

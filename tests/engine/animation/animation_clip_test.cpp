@@ -7,6 +7,9 @@
 
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_fixtures.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/animation/timeline.h"
+#include "engine/assets/asset_types.h"
 #include "engine/core/error.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/object.h"
@@ -191,6 +194,39 @@ TEST_F(ClipTest, ThePlayerPlaysNamedClipsAndFiresTheirEvents) {
     Frames(130);  // 2.6 s
     EXPECT_NEAR(other_glow->alpha, 0.6f, 1e-3f);
     EXPECT_EQ(other_glow->heard, "tick;tick;tick;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimationAssetTypes, ClipControllerAndTimelineFilesDecodeByExtension) {
+    eng::AnimationClip::RegisterAssetTypes();
+    eng::AnimatorController::RegisterAssetTypes();
+    eng::TimelineAsset::RegisterAssetTypes();
+    auto decode = [](const std::string &file, const std::string &text, const std::type_info &wanted,
+                     eng::AssetFilter filter) {
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        eng::AssetSource source{eng::AssetStem(file), eng::AssetExtension(file), bytes, "bundle.ab:" + file};
+        return eng::AssetTypes::Decode(source, wanted, filter);
+    };
+    auto clip =
+        decode("Anim/wave.anim", kBlink, typeid(eng::AnimationClip), &eng::IsAssetOf<eng::AnimationClip>);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), "wave");
+    auto controller = decode("Base.controller", R"({"states": [{"name": "std"}]})",
+                             typeid(eng::AnimatorController), &eng::IsAssetOf<eng::AnimatorController>);
+    ASSERT_TRUE(std::dynamic_pointer_cast<eng::AnimatorController>(controller));
+    auto timeline = decode("Plot/p1.playable", R"({"tracks": []})", typeid(eng::TimelineAsset),
+                           &eng::IsAssetOf<eng::TimelineAsset>);
+    ASSERT_TRUE(std::dynamic_pointer_cast<eng::TimelineAsset>(timeline));
+    try {
+        decode("Anim/torn.anim", "{\"curves\": [", typeid(eng::AnimationClip),
+               &eng::IsAssetOf<eng::AnimationClip>);
+        ADD_FAILURE() << "a torn clip decoded";
+    } catch (const eng::Error &e) {
+        EXPECT_NE(std::string(e.what()).find("Anim/torn.anim"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/assets/data_asset.h"
+#include "engine/content/content_readers.h"
+#include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/object.h"
@@ -102,6 +105,27 @@ TEST_F(NavMeshTest, BadGroundLogsAnErrorNamingTheData) {
     EXPECT_NE(errors[0].find("Zone/broken"), std::string::npos) << errors[0];
     std::vector<Vec3> corners;
     EXPECT_FALSE(eng::NavMesh::CalculatePath(Vec3(1, 0, 1), Vec3(3, 0, 3), corners));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMeshTest, NavigationDataLoadsAsADataAsset) {
+    eng::content::InstallContentReaders();
+    auto asset = eng::DecodeDataAsset(R"({"type": "NavMeshData", "agentRadius": 0.2,
+        "vertices": [[0, 0, 0], [0, 0, 6], [6, 0, 6], {"x": 6, "y": 0, "z": 0}],
+        "triangles": [0, 1, 2, 0, 2, 3]})",
+                                      "Zone/C_yingdi_01/NavMesh.asset");
+    auto data = std::dynamic_pointer_cast<eng::NavMeshData>(asset);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(data->agentRadius, 0.2f);
+    Surface(data);
+    std::vector<Vec3> corners;
+    EXPECT_TRUE(eng::NavMesh::CalculatePath(Vec3(1, 0, 1), Vec3(5, 0, 5), corners));
+    EXPECT_THROW(eng::DecodeDataAsset(R"({"type": "NavMeshData", "triangles": "many"})", "Zone/bad.asset"),
+                 eng::Error);
 }
 
 }  // namespace
