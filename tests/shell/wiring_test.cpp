@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/device/device.h"
+#include "engine/io/folders.h"
+#include "script/ports.h"
+#include "shell/main_entry.h"
+#include "support/test_env.h"
+
+namespace {
+
+int RunWith(std::vector<std::string> args) {
+    args.insert(args.begin(), "client");
+    std::vector<char *> argv;
+    for (auto &arg : args) argv.push_back(arg.data());
+    return shell::RunClient(int(argv.size()), argv.data());
+}
+
+std::filesystem::path WriteFile(const std::string &name, const std::string &text) {
+    auto path = support::DataDir() / name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+struct StartCase {
+    std::string name;
+    std::vector<std::string> extra;  ///< After --package and --data.
+    bool ok;
+    std::string line;  ///< A part of the one error line when not ok.
+};
+
+TEST(ClientStart, EachStartEndsAsExpected) {
+    auto package = support::DataDir() / "package";
+    auto data = support::DataDir() / "persist";
+    std::filesystem::create_directories(package / "resources");
+    auto good = WriteFile("good.json", R"({"device": {"values": {"textSignKey": "salt"}}})");
+    auto malformed = WriteFile("malformed.json", R"({"device": {"values": )");
+    auto notObject = WriteFile("list.json", R"([1, 2])");
+    const std::vector<StartCase> cases = {
+        {"no settings", {}, true, ""},
+        {"good settings", {"--settings", good.string()}, true, ""},
+        {"malformed settings", {"--settings", malformed.string()}, false, "malformed.json"},
+        {"settings that are not an object", {"--settings", notObject.string()}, false, "list.json"},
+        {"absent settings",
+         {"--settings", (support::DataDir() / "none.json").string()},
+         false,
+         "no settings file"},
+        {"bad option", {"--frames", "many"}, false, "--frames"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"--package",   package.string(), "--data",
+                                         data.string(), "--headless",     "--frames",
+                                         "2",           "--fixed-delta",  "0.02"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        testing::internal::CaptureStderr();
+        int status = RunWith(args);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (c.ok) {
+            EXPECT_EQ(status, 0) << c.name << ": " << err;
+            EXPECT_EQ(err.find("client:"), std::string::npos) << c.name << ": " << err;
+            continue;
+        }
+        EXPECT_NE(status, 0) << c.name;
+        EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+        ASSERT_FALSE(err.empty()) << c.name;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << c.name << ": " << err;
+    }
+}
+
+TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
+    auto package = support::DataDir() / "wired-package";
+    auto data = support::DataDir() / "wired-data";
+    std::filesystem::create_directories(package);
+    auto settings = WriteFile("wired.json", R"({"device": {"values": {"channel": "desk"}}})");
+    int status = RunWith({"--package", package.string(), "--data", data.string(), "--settings",
+                          settings.string(), "--headless", "--frames", "1"});
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(eng::Folders::package(), package);
+    EXPECT_EQ(eng::Folders::persistent_data(), data);
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+    EXPECT_EQ(eng::GetDevice().Setting("channel").value_or(""), "desk");
+    EXPECT_NE(ScriptPorts::Installed().binder, nullptr);
+}
+
+}  // namespace
