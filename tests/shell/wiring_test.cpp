@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
+#include "net/ports.h"
 #include "script/ports.h"
 #include "shell/main_entry.h"
 #include "support/test_env.h"
@@ -74,7 +76,8 @@ TEST(ClientStart, EachStartEndsAsExpected) {
 TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     auto package = support::DataDir() / "wired-package";
     auto data = support::DataDir() / "wired-data";
-    std::filesystem::create_directories(package);
+    std::filesystem::create_directories(package / "resources" / "Lua" / "PBLua");
+    std::ofstream(package / "resources" / "Lua" / "PBLua" / "Login.bytes") << "schema";
     auto settings = WriteFile("wired.json", R"({"device": {"values": {"channel": "desk"}}})");
     int status = RunWith({"--package", package.string(), "--data", data.string(), "--settings",
                           settings.string(), "--headless", "--frames", "1"});
@@ -84,6 +87,15 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     EXPECT_TRUE(std::filesystem::is_directory(data));
     EXPECT_EQ(eng::GetDevice().Setting("channel").value_or(""), "desk");
     EXPECT_NE(ScriptPorts::Installed().binder, nullptr);
+    // The built-in texts come from the package just given, through each layer's port.
+    ASSERT_NE(NetPorts::Installed().scriptHost, nullptr);
+    EXPECT_EQ(NetPorts::Installed().scriptHost->LoadTextResource("Lua/PBLua/Login").value_or(""), "schema");
+    EXPECT_FALSE(NetPorts::Installed().scriptHost->LoadTextResource("Lua/PBLua/Absent"));
+    ASSERT_NE(ScriptPorts::Installed().resources, nullptr);
+    EXPECT_EQ(ScriptPorts::Installed().resources->LoadBuiltinText("Lua/PBLua/Login").value_or(""), "schema");
+    ASSERT_NE(CorePorts::Installed().resources, nullptr);
+    EXPECT_EQ(CorePorts::Installed().resources->LoadPackageText("Lua/PBLua/Login").value_or(""), "schema");
+    EXPECT_NE(CorePorts::InstalledSettings().device, nullptr);
 }
 
 }  // namespace
