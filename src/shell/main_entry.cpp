@@ -16,6 +16,7 @@
 #include "engine/render/render_assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
+#include "shell/wiring.h"
 
 namespace shell {
 namespace {
@@ -133,6 +134,10 @@ int RunClient(int argc, char **argv) {
         return kExitBadOption;
     }
     Current() = o;
+    if (std::string problem = WireServices(o); !problem.empty()) {
+        std::fprintf(stderr, "client: %s\n", FirstLine(problem).c_str());
+        return kExitBadOption;
+    }
     // Without a display server the window is an offscreen surface with real GL.
     eng::InstallRenderAssetTypes();
     if (!o.headless) eng::Display::Open({});

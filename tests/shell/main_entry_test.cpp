@@ -2,14 +2,20 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
 #include "engine/app/frame_loop.h"
+#include "engine/device/device.h"
+#include "engine/io/folders.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
+#include "net/ports.h"
+#include "script/ports.h"
 #include "shell/main_entry.h"
 #include "support/test_env.h"
 
@@ -114,6 +120,82 @@ TEST(Client, WritesTheLastFrameAsAScreenshot) {
     eng::Color centre = image->GetPixel(640, 360);
     EXPECT_NEAR(centre.g, 1, 0.01f);
     EXPECT_NEAR(centre.r, 0, 0.01f);
+}
+
+std::filesystem::path WriteFile(const std::string &name, const std::string &text) {
+    auto path = support::DataDir() / name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+struct StartCase {
+    std::string name;
+    std::vector<std::string> extra;  ///< After --package and --data.
+    bool ok;
+    std::string line;  ///< A part of the one error line when not ok.
+};
+
+TEST(ClientStart, EachStartEndsAsExpected) {
+    auto package = support::DataDir() / "package";
+    auto data = support::DataDir() / "persist";
+    std::filesystem::create_directories(package / "resources");
+    auto good = WriteFile("good.json", R"({"device": {"values": {"textSignKey": "salt"}}})");
+    auto malformed = WriteFile("malformed.json", R"({"device": {"values": )");
+    auto notObject = WriteFile("list.json", R"([1, 2])");
+    const std::vector<StartCase> cases = {
+        {"no settings", {}, true, ""},
+        {"good settings", {"--settings", good.string()}, true, ""},
+        {"malformed settings", {"--settings", malformed.string()}, false, "malformed.json"},
+        {"settings that are not an object", {"--settings", notObject.string()}, false, "list.json"},
+        {"absent settings",
+         {"--settings", (support::DataDir() / "none.json").string()},
+         false,
+         "no settings file"},
+        {"bad option", {"--frames", "many"}, false, "--frames"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"--package",   package.string(), "--data",
+                                         data.string(), "--headless",     "--frames",
+                                         "2",           "--fixed-delta",  "0.02"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        testing::internal::CaptureStderr();
+        int status = RunWith(args);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (c.ok) {
+            EXPECT_EQ(status, 0) << c.name << ": " << err;
+            EXPECT_EQ(err.find("client:"), std::string::npos) << c.name << ": " << err;
+            continue;
+        }
+        EXPECT_NE(status, 0) << c.name;
+        EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+        ASSERT_FALSE(err.empty()) << c.name;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << c.name << ": " << err;
+    }
+}
+
+TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
+    auto package = support::DataDir() / "wired-package";
+    auto data = support::DataDir() / "wired-data";
+    std::filesystem::create_directories(package / "resources" / "Lua" / "PBLua");
+    std::ofstream(package / "resources" / "Lua" / "PBLua" / "Login.bytes") << "schema";
+    auto settings = WriteFile("wired.json", R"({"device": {"values": {"channel": "desk"}}})");
+    int status = RunWith({"--package", package.string(), "--data", data.string(), "--settings",
+                          settings.string(), "--headless", "--frames", "1"});
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(eng::Folders::package(), package);
+    EXPECT_EQ(eng::Folders::persistent_data(), data);
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+    EXPECT_EQ(eng::GetDevice().Setting("channel").value_or(""), "desk");
+    EXPECT_NE(ScriptPorts::Installed().binder, nullptr);
+    // The built-in texts come from the package just given, through each layer's port.
+    ASSERT_NE(NetPorts::Installed().scriptHost, nullptr);
+    EXPECT_EQ(NetPorts::Installed().scriptHost->LoadTextResource("Lua/PBLua/Login").value_or(""), "schema");
+    EXPECT_FALSE(NetPorts::Installed().scriptHost->LoadTextResource("Lua/PBLua/Absent"));
+    ASSERT_NE(ScriptPorts::Installed().resources, nullptr);
+    EXPECT_EQ(ScriptPorts::Installed().resources->LoadBuiltinText("Lua/PBLua/Login").value_or(""), "schema");
+    ASSERT_NE(CorePorts::Installed().resources, nullptr);
+    EXPECT_EQ(CorePorts::Installed().resources->LoadPackageText("Lua/PBLua/Login").value_or(""), "schema");
+    EXPECT_NE(CorePorts::InstalledSettings().device, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "shell/wiring.h"
+
+#include <memory>
+
+#include "core/ports.h"
+#include "engine/assets/asset.h"
+#include "engine/assets/resources.h"
+#include "engine/content/json_scene_source.h"
+#include "engine/core/error.h"
+#include "engine/device/desktop_device.h"
+#include "engine/io/folders.h"
+#include "engine/scene/scene_manager.h"
+#include "net/ports.h"
+#include "platform/device/device_grade_port.h"
+#include "resources/loader/res_manager.h"
+#include "resources/paths/assets_util.h"
+#include "script/lua_loader.h"
+#include "script/ports.h"
+#include "shell/lua_binder.h"
+
+namespace shell {
+namespace {
+
+/// The binding registry as the script host reaches it.
+class BinderPort : public ScriptPorts::BinderPort {
+public:
+    void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
+    void InitDelegates(eng::LuaState &state) override { DelegateFactory::Init(state); }
+};
+
+std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
+
+/// A text among the package's built-in resources; `unload` drops it from the cache after.
+std::optional<std::string> BuiltinText(const std::string &path, bool unload) {
+    auto asset = eng::Resources::Load<eng::TextAsset>(path);
+    if (!asset) return std::nullopt;
+    std::string bytes = Bytes(*asset);
+    if (unload) eng::Resources::Unload(asset);
+    return bytes;
+}
+
+/// The resource loader as the core services reach it.
+class CoreResourcePort : public CorePorts::ResourcePort {
+public:
+    std::optional<std::string> LoadTextAssetBytes(const std::string &path, const std::string &ext) override {
+        auto asset = ResManager::ResLoad<eng::TextAsset>(path, ext);
+        if (!asset) return std::nullopt;
+        return Bytes(*asset);
+    }
+    std::string LoadByteData(const std::string &bytes) override {
+        return ResService::AssetsUtil::LoadByteData(bytes);
+    }
+    std::optional<std::string> LoadPackageText(const std::string &path) override {
+        return BuiltinText(path, false);
+    }
+    void InitResData() override { ResManager::InitResData(); }
+};
+
+/// The resource layer's bundle paths and built-in texts as the script loaders reach them.
+class ScriptResourcePort : public ScriptPorts::ResourcePort {
+public:
+    std::string GetAssetBundlePath(const std::string &bundleName) override {
+        return ResService::AssetsUtil::GetAssetBundlePath(bundleName);
+    }
+    std::uint64_t ABOffset() override { return ResService::AssetsUtil::ABOffset; }
+    std::optional<std::string> LoadBuiltinText(const std::string &path) override {
+        return BuiltinText(path, false);
+    }
+};
+
+/// The script loader's schema files as the network's message dispatch reaches them.
+class ScriptHostPort : public NetPorts::ScriptHostPort {
+public:
+    bool ReadsFromBundle() override {
+        auto *loader = LuaFramework::LuaFileUtils::Instance();
+        return loader && loader->beZip;
+    }
+    std::optional<std::string> ReadZipPBFile(const std::string &path) override {
+        return LuaFramework::LuaFileUtils::ReadPBFile(path);
+    }
+    std::optional<std::string> LoadTextResource(const std::string &path) override {
+        return BuiltinText(path, true);
+    }
+};
+
+}  // namespace
+
+std::string WireServices(const ClientOptions &options) {
+    // The phone's side first: a malformed settings file stops the start before anything
+    // else is touched.
+    if (!options.settings.empty()) {
+        try {
+            eng::SetDevice(eng::DesktopDevice::FromSettingsFile(options.settings));
+        } catch (const eng::Error &error) {
+            return error.what();
+        }
+    }
+
+    eng::FolderSettings folders;
+    folders.package = options.package;
+    folders.data = options.data;
+    eng::Folders::Configure(folders);
+    // Scenes come from the open bundles, then from the package's built-in resources.
+    eng::SceneManager::InstallSource(std::make_shared<eng::JsonSceneSource>(eng::Folders::resources()));
+
+    // Ports whose implementation the client holds. The others stay empty, and their
+    // callers answer as a client without that layer would.
+    CorePorts::Installed().resources = std::make_shared<CoreResourcePort>();
+    CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
+    ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
+    ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
+    NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
+    return "";
+}
+
+}  // namespace shell
