@@ -1,6 +1,9 @@
 #include "script/lua_loader.h"
 
+#include "engine/assets/asset.h"
 #include "engine/assets/bundle.h"
+#include "engine/assets/resources.h"
+#include "resources/paths/assets_util.h"
 #include "script/lua_const.h"
 #include "script/lua_manager.h"
 #include "script/ports.h"
@@ -35,6 +38,25 @@ std::string Replace(std::string_view text, std::string_view from, std::string_vi
     return out;
 }
 
+// The resource layer's answers, unless a port stands in for it.
+std::string BundlePath(const std::string &bundleName) {
+    if (auto port = ScriptPorts::Installed().resources) return port->GetAssetBundlePath(bundleName);
+    return ResService::AssetsUtil::GetAssetBundlePath(bundleName);
+}
+
+std::uint64_t BundleOffset() {
+    if (auto port = ScriptPorts::Installed().resources) return port->ABOffset();
+    return ResService::AssetsUtil::ABOffset;
+}
+
+std::optional<std::string> BuiltinText(const std::string &path) {
+    if (auto port = ScriptPorts::Installed().resources) return port->LoadBuiltinText(path);
+    std::shared_ptr<eng::TextAsset> asset = eng::Resources::Load<eng::TextAsset>(path);
+    if (!asset) return std::nullopt;
+    const auto &bytes = asset->bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::string WithoutLua(std::string_view name) {
     if (EndsWith(name, kLuaExtension)) name.remove_suffix(kLuaExtension.size());
     return std::string(name);
@@ -65,14 +87,10 @@ std::string LuaFileUtils::SchemaAssetName(std::string_view name) {
 void LuaFileUtils::AddBundle(const std::string &bundleName) {
     LuaConst::Touch();
     if (!LuaConst::LuaBundleMode) return;
-    auto resources = ScriptPorts::Installed().resources;
-    if (!resources) return;
-    std::string path = resources->GetAssetBundlePath(bundleName);
+    std::string path = BundlePath(bundleName);
     if (path.empty()) return;
     std::string ignored;
-    // The bundle's own reason is kept out of the log: a missing script bundle is expected
-    // before the first download.
-    std::shared_ptr<eng::Bundle> bundle = eng::Bundle::Open(path, resources->ABOffset(), &ignored);
+    std::shared_ptr<eng::Bundle> bundle = eng::Bundle::Open(path, BundleOffset(), &ignored);
     if (bundle) zipMap[std::string(kBundleKey)] = std::move(bundle);
 }
 
@@ -132,9 +150,7 @@ LuaResLoader::LuaResLoader() {
 
 std::optional<std::string> LuaResLoader::ReadFile(std::string_view name) {
     std::string fixed = LuaManager::FixLuaFileName(name);
-    if (auto resources = ScriptPorts::Installed().resources)
-        if (auto text = resources->LoadBuiltinText(std::string(kBuiltinFolder) + WithoutLua(fixed)))
-            return text;
+    if (auto text = BuiltinText(std::string(kBuiltinFolder) + WithoutLua(fixed))) return text;
     return LuaFileUtils::ReadFile(fixed);
 }
 

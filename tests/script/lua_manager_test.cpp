@@ -3,6 +3,7 @@
 #include "engine/core/error.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_manager.h"
+#include "resources/paths/assets_util.h"
 #include "script/lua_loader.h"
 #include "script_fixture.h"
 
@@ -61,6 +62,18 @@ TEST_F(LuaHost, RunsStartAndMainFromTheBundleWithTheSuffix) {
     EXPECT_EQ(Global("_LuaEncode"), "true");
     EXPECT_EQ(LuaManager::FixLuaFileName("a/b.lua"), "a/b_v2.lua");
     EXPECT_EQ(LuaManager::FixLuaFileName("a/b"), "a/b_v2");
+}
+
+TEST_F(LuaHost, TheResourceLayerFindsTheScriptBundleInThePackage) {
+    UseBundle({{"start.bytes", "return ''"}, {"Main.bytes", "function Main() mainRan = 'package' end"}});
+    // Without the stand-in port the bundle's file comes from the resource layer: the
+    // package's streaming files under the hashed bundle name.
+    ScriptPorts::Install({nullptr, std::make_shared<scripttest::TestBinder>()});
+    std::string hashed = *ResService::AssetsUtil::GetMd5(std::optional<std::string>("lua/lua.ab")) + ".ab";
+    std::filesystem::create_directories(package / "assets" / "LocalRes");
+    std::filesystem::copy_file(resources->bundles["lua/lua.ab"], package / "assets" / "LocalRes" / hashed);
+    Start();
+    EXPECT_EQ(Global("mainRan"), "package");
 }
 
 TEST_F(LuaHost, BundleAndSchemaAssetNames) {
