@@ -22,22 +22,6 @@ LuaFileUtils *&Current() {
     return current;
 }
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-std::string Replace(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-        out.append(text.substr(start, at - start));
-        out.append(to);
-        start = at + from.size();
-    }
-    out.append(text.substr(start));
-    return out;
-}
-
 // The resource layer's answers, unless a port stands in for it.
 std::string BundlePath(const std::string &bundleName) {
     if (auto port = ScriptPorts::Installed().resources) return port->GetAssetBundlePath(bundleName);
@@ -58,7 +42,7 @@ std::optional<std::string> BuiltinText(const std::string &path) {
 }
 
 std::string WithoutLua(std::string_view name) {
-    if (EndsWith(name, kLuaExtension)) name.remove_suffix(kLuaExtension.size());
+    if (LuaFileUtils::EndsWith(name, kLuaExtension)) name.remove_suffix(kLuaExtension.size());
     return std::string(name);
 }
 
@@ -72,14 +56,26 @@ LuaFileUtils::~LuaFileUtils() {
 
 LuaFileUtils *LuaFileUtils::Instance() { return Current(); }
 
+std::string LuaFileUtils::ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+        start = at + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
 std::string LuaFileUtils::BundleAssetName(std::string_view name) {
     if (EndsWith(name, kLuaExtension))
-        return Replace(Replace(name, kLuaExtension, kBytesExtension), "/", "$");
-    return Replace(name, "/", "$") + std::string(kBytesExtension);
+        return ReplaceAll(ReplaceAll(name, kLuaExtension, kBytesExtension), "/", "$");
+    return ReplaceAll(name, "/", "$") + std::string(kBytesExtension);
 }
 
 std::string LuaFileUtils::SchemaAssetName(std::string_view name) {
-    std::string asset = Replace(name, "/", "$");
+    std::string asset = ReplaceAll(name, "/", "$");
     if (!EndsWith(asset, kSchemaExtension)) asset += kSchemaExtension;
     return asset;
 }
@@ -94,21 +90,21 @@ void LuaFileUtils::AddBundle(const std::string &bundleName) {
     if (bundle) zipMap[std::string(kBundleKey)] = std::move(bundle);
 }
 
-std::optional<std::string> LuaFileUtils::ReadFromBundle(std::string_view name) {
+const std::shared_ptr<eng::Bundle> &LuaFileUtils::ScriptBundle() {
     if (!zipFile) {
         auto found = zipMap.find(std::string(kBundleKey));
         if (found != zipMap.end()) zipFile = found->second;
     }
-    if (!zipFile) return std::nullopt;
+    return zipFile;
+}
+
+std::optional<std::string> LuaFileUtils::ReadFromBundle(std::string_view name) {
+    if (!ScriptBundle()) return std::nullopt;
     return zipFile->ReadText(BundleAssetName(name));
 }
 
 std::optional<std::string> LuaFileUtils::ReadZipPBFile(const std::string &fileName) {
-    if (!zipFile) {
-        auto found = zipMap.find(std::string(kBundleKey));
-        if (found != zipMap.end()) zipFile = found->second;
-    }
-    if (!zipFile) return std::nullopt;
+    if (!ScriptBundle()) return std::nullopt;
     return zipFile->ReadText(SchemaAssetName(fileName));
 }
 

@@ -54,8 +54,16 @@ public:
     /// The bundle asset name of a schema file ("PBLua/Login" -> "PBLua$Login.pb").
     static std::string SchemaAssetName(std::string_view name);
 
+    /// Every `from` in the text replaced by `to`.
+    static std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+    static bool EndsWith(std::string_view text, std::string_view tail) {
+        return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+    }
+
 protected:
     std::optional<std::string> ReadFromBundle(std::string_view name);
+    /// The script bundle, cached from zipMap on first use; null without one.
+    const std::shared_ptr<eng::Bundle> &ScriptBundle();
 };
 
 class LuaLoader : public LuaFileUtils {
