@@ -113,6 +113,12 @@ std::optional<std::string> LuaFileUtils::ReadPBFile(const std::string &fileName)
     return current ? current->ReadZipPBFile(fileName) : std::nullopt;
 }
 
+bool LuaFileUtils::ReadsFromBundle() { return Instance() && Instance()->beZip; }
+
+std::optional<std::string> LuaFileUtils::LoadBuiltinText(const std::string &path) {
+    return BuiltinText(path);
+}
+
 std::optional<std::string> LuaFileUtils::ReadFile(std::string_view name) {
     if (beZip) return ReadFromBundle(name);
     return eng::LuaFileLoader::ReadFile(name);

@@ -44,6 +44,11 @@ public:
     std::optional<std::string> ReadZipPBFile(const std::string &fileName);
     /// The static form, on the current loader.
     static std::optional<std::string> ReadPBFile(const std::string &fileName);
+    /// Whether the current loader reads from the script bundle.
+    static bool ReadsFromBundle();
+    /// A text of the package's built-in resources by path without extension
+    /// ("Lua/PBLua/Login"), or nothing.
+    static std::optional<std::string> LoadBuiltinText(const std::string &path);
 
     /// The bundle read with beZip set, else the folder read.
     std::optional<std::string> ReadFile(std::string_view name) override;
