@@ -1,6 +1,9 @@
 #include "script/lua_loader.h"
 
+#include "engine/assets/asset.h"
 #include "engine/assets/bundle.h"
+#include "engine/assets/resources.h"
+#include "resources/paths/assets_util.h"
 #include "script/lua_const.h"
 #include "script/lua_manager.h"
 #include "script/ports.h"
@@ -19,24 +22,27 @@ LuaFileUtils *&Current() {
     return current;
 }
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+// The resource layer's answers, unless a port stands in for it.
+std::string BundlePath(const std::string &bundleName) {
+    if (auto port = ScriptPorts::Installed().resources) return port->GetAssetBundlePath(bundleName);
+    return ResService::AssetsUtil::GetAssetBundlePath(bundleName);
 }
 
-std::string Replace(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-        out.append(text.substr(start, at - start));
-        out.append(to);
-        start = at + from.size();
-    }
-    out.append(text.substr(start));
-    return out;
+std::uint64_t BundleOffset() {
+    if (auto port = ScriptPorts::Installed().resources) return port->ABOffset();
+    return ResService::AssetsUtil::ABOffset;
+}
+
+std::optional<std::string> BuiltinText(const std::string &path) {
+    if (auto port = ScriptPorts::Installed().resources) return port->LoadBuiltinText(path);
+    std::shared_ptr<eng::TextAsset> asset = eng::Resources::Load<eng::TextAsset>(path);
+    if (!asset) return std::nullopt;
+    const auto &bytes = asset->bytes();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string WithoutLua(std::string_view name) {
-    if (EndsWith(name, kLuaExtension)) name.remove_suffix(kLuaExtension.size());
+    if (LuaFileUtils::EndsWith(name, kLuaExtension)) name.remove_suffix(kLuaExtension.size());
     return std::string(name);
 }
 
@@ -50,14 +56,26 @@ LuaFileUtils::~LuaFileUtils() {
 
 LuaFileUtils *LuaFileUtils::Instance() { return Current(); }
 
+std::string LuaFileUtils::ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+        start = at + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
 std::string LuaFileUtils::BundleAssetName(std::string_view name) {
     if (EndsWith(name, kLuaExtension))
-        return Replace(Replace(name, kLuaExtension, kBytesExtension), "/", "$");
-    return Replace(name, "/", "$") + std::string(kBytesExtension);
+        return ReplaceAll(ReplaceAll(name, kLuaExtension, kBytesExtension), "/", "$");
+    return ReplaceAll(name, "/", "$") + std::string(kBytesExtension);
 }
 
 std::string LuaFileUtils::SchemaAssetName(std::string_view name) {
-    std::string asset = Replace(name, "/", "$");
+    std::string asset = ReplaceAll(name, "/", "$");
     if (!EndsWith(asset, kSchemaExtension)) asset += kSchemaExtension;
     return asset;
 }
@@ -65,38 +83,40 @@ std::string LuaFileUtils::SchemaAssetName(std::string_view name) {
 void LuaFileUtils::AddBundle(const std::string &bundleName) {
     LuaConst::Touch();
     if (!LuaConst::LuaBundleMode) return;
-    auto resources = ScriptPorts::Installed().resources;
-    if (!resources) return;
-    std::string path = resources->GetAssetBundlePath(bundleName);
+    std::string path = BundlePath(bundleName);
     if (path.empty()) return;
     std::string ignored;
-    // The bundle's own reason is kept out of the log: a missing script bundle is expected
-    // before the first download.
-    std::shared_ptr<eng::Bundle> bundle = eng::Bundle::Open(path, resources->ABOffset(), &ignored);
+    std::shared_ptr<eng::Bundle> bundle = eng::Bundle::Open(path, BundleOffset(), &ignored);
     if (bundle) zipMap[std::string(kBundleKey)] = std::move(bundle);
 }
 
-std::optional<std::string> LuaFileUtils::ReadFromBundle(std::string_view name) {
+const std::shared_ptr<eng::Bundle> &LuaFileUtils::ScriptBundle() {
     if (!zipFile) {
         auto found = zipMap.find(std::string(kBundleKey));
         if (found != zipMap.end()) zipFile = found->second;
     }
-    if (!zipFile) return std::nullopt;
+    return zipFile;
+}
+
+std::optional<std::string> LuaFileUtils::ReadFromBundle(std::string_view name) {
+    if (!ScriptBundle()) return std::nullopt;
     return zipFile->ReadText(BundleAssetName(name));
 }
 
 std::optional<std::string> LuaFileUtils::ReadZipPBFile(const std::string &fileName) {
-    if (!zipFile) {
-        auto found = zipMap.find(std::string(kBundleKey));
-        if (found != zipMap.end()) zipFile = found->second;
-    }
-    if (!zipFile) return std::nullopt;
+    if (!ScriptBundle()) return std::nullopt;
     return zipFile->ReadText(SchemaAssetName(fileName));
 }
 
 std::optional<std::string> LuaFileUtils::ReadPBFile(const std::string &fileName) {
     LuaFileUtils *current = Instance();
     return current ? current->ReadZipPBFile(fileName) : std::nullopt;
+}
+
+bool LuaFileUtils::ReadsFromBundle() { return Instance() && Instance()->beZip; }
+
+std::optional<std::string> LuaFileUtils::LoadBuiltinText(const std::string &path) {
+    return BuiltinText(path);
 }
 
 std::optional<std::string> LuaFileUtils::ReadFile(std::string_view name) {
@@ -132,9 +152,7 @@ LuaResLoader::LuaResLoader() {
 
 std::optional<std::string> LuaResLoader::ReadFile(std::string_view name) {
     std::string fixed = LuaManager::FixLuaFileName(name);
-    if (auto resources = ScriptPorts::Installed().resources)
-        if (auto text = resources->LoadBuiltinText(std::string(kBuiltinFolder) + WithoutLua(fixed)))
-            return text;
+    if (auto text = BuiltinText(std::string(kBuiltinFolder) + WithoutLua(fixed))) return text;
     return LuaFileUtils::ReadFile(fixed);
 }
 

@@ -44,6 +44,11 @@ public:
     std::optional<std::string> ReadZipPBFile(const std::string &fileName);
     /// The static form, on the current loader.
     static std::optional<std::string> ReadPBFile(const std::string &fileName);
+    /// Whether the current loader reads from the script bundle.
+    static bool ReadsFromBundle();
+    /// A text of the package's built-in resources by path without extension
+    /// ("Lua/PBLua/Login"), or nothing.
+    static std::optional<std::string> LoadBuiltinText(const std::string &path);
 
     /// The bundle read with beZip set, else the folder read.
     std::optional<std::string> ReadFile(std::string_view name) override;
@@ -54,8 +59,16 @@ public:
     /// The bundle asset name of a schema file ("PBLua/Login" -> "PBLua$Login.pb").
     static std::string SchemaAssetName(std::string_view name);
 
+    /// Every `from` in the text replaced by `to`.
+    static std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+    static bool EndsWith(std::string_view text, std::string_view tail) {
+        return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+    }
+
 protected:
     std::optional<std::string> ReadFromBundle(std::string_view name);
+    /// The script bundle, cached from zipMap on first use; null without one.
+    const std::shared_ptr<eng::Bundle> &ScriptBundle();
 };
 
 class LuaLoader : public LuaFileUtils {

@@ -24,26 +24,7 @@
 namespace LuaFramework {
 namespace {
 
-constexpr std::string_view kClass = "LuaManager";
 constexpr std::string_view kLuaExtension = ".lua";
-
-bool EndsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t at = text.find(from, start);
-        if (at == std::string_view::npos) break;
-        out.append(text.substr(start, at - start));
-        out.append(to);
-        start = at + from.size();
-    }
-    out.append(text.substr(start));
-    return out;
-}
 
 // Runs one native open function on the state; its module stays where it put it.
 void OpenNative(lua_State *L, lua_CFunction open) {
@@ -242,7 +223,8 @@ void LuaManager::ClearLuaFunc() {
 
 std::string LuaManager::FixLuaFileName(std::string_view fileName) {
     if (postfix_.empty()) return std::string(fileName);
-    if (EndsWith(fileName, kLuaExtension)) return ReplaceAll(fileName, kLuaExtension, postfix_ + ".lua");
+    if (LuaFileUtils::EndsWith(fileName, kLuaExtension))
+        return LuaFileUtils::ReplaceAll(fileName, kLuaExtension, postfix_ + std::string(kLuaExtension));
     return std::string(fileName) + postfix_;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-/// Calls that the script host makes up into higher layers: the resource layer's bundle
-/// paths and built-in texts, and the shell's binding registry. The shell's wiring installs
-/// the implementations; tests install their own. A port that is not installed answers as a
-/// client without resources would (no bundle path, no built-in text, nothing bound).
+/// Calls that the script host makes up into higher layers: the shell's binding registry.
+/// The shell's wiring installs it; without it no class is bound. The resource port is an
+/// optional stand-in for the resource layer's bundle paths and built-in texts (tests use
+/// it); without it the host asks the resource layer itself.
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/resources.h"
 #include "engine/core/error.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_manager.h"
+#include "resources/paths/assets_util.h"
 #include "script/lua_loader.h"
 #include "script_fixture.h"
 
@@ -63,6 +65,24 @@ TEST_F(LuaHost, RunsStartAndMainFromTheBundleWithTheSuffix) {
     EXPECT_EQ(LuaManager::FixLuaFileName("a/b"), "a/b_v2");
 }
 
+TEST_F(LuaHost, TheResourceLayerFindsTheScriptBundleInThePackage) {
+    UseBundle({{"start.bytes", "return ''"}, {"Main.bytes", "function Main() mainRan = 'package' end"}});
+    // Without the stand-in port the bundle's file comes from the resource layer: the
+    // package's streaming files under the hashed bundle name.
+    ScriptPorts::Install({nullptr, std::make_shared<scripttest::TestBinder>()});
+    std::string hashed = *ResService::AssetsUtil::GetMd5(std::optional<std::string>("lua/lua.ab")) + ".ab";
+    std::filesystem::create_directories(package / "assets" / "LocalRes");
+    std::filesystem::copy_file(resources->bundles["lua/lua.ab"], package / "assets" / "LocalRes" / hashed);
+    Start();
+    EXPECT_EQ(Global("mainRan"), "package");
+    // Built-in texts come from the package's resources.
+    eng::WriteFileAtomically(package / "resources" / "Lua" / "PBLua" / "Login.bytes",
+                             std::string("\x0a\x02", 2));
+    eng::Resources::Rescan();
+    EXPECT_EQ(LuaFramework::LuaFileUtils::LoadBuiltinText("Lua/PBLua/Login"), std::string("\x0a\x02", 2));
+    EXPECT_EQ(LuaFramework::LuaFileUtils::LoadBuiltinText("Lua/PBLua/None"), std::nullopt);
+}
+
 TEST_F(LuaHost, BundleAndSchemaAssetNames) {
     const struct {
         const char *name, *asset;
@@ -81,6 +101,7 @@ TEST_F(LuaHost, ReadsSchemaFilesFromTheBundle) {
     Start();
     EXPECT_EQ(LuaFramework::LuaFileUtils::ReadPBFile("PBLua/Login"), std::string("\x0a\x01x", 3));
     EXPECT_EQ(LuaFramework::LuaFileUtils::ReadPBFile("PBLua/Missing"), std::nullopt);
+    EXPECT_TRUE(LuaFramework::LuaFileUtils::ReadsFromBundle());
 }
 
 TEST_F(LuaHost, WithoutTheScriptBundleTheStartErrorIsLogged) {
@@ -99,6 +120,8 @@ TEST_F(LuaHost, TheDebugLoaderReadsBuiltinScriptsFirst) {
     resources->builtin["Lua/Main"] = "function Main() from = 'builtin' end";
     Start();
     EXPECT_EQ(Global("from"), "builtin");
+    EXPECT_FALSE(LuaFramework::LuaFileUtils::ReadsFromBundle());
+    EXPECT_EQ(LuaFramework::LuaFileUtils::LoadBuiltinText("Lua/Main"), resources->builtin["Lua/Main"]);
     EXPECT_NE(dynamic_cast<LuaFramework::LuaResLoader *>(LuaManager::Current()->GetLoader()), nullptr);
 }
 
