@@ -61,6 +61,51 @@ protected:
     std::shared_ptr<RecordingUi> ui_;
 };
 
+class FixedLanguage : public ResourcePorts::LocalizationPort {
+public:
+    explicit FixedLanguage(std::string name) : name_(std::move(name)) {}
+    std::string CurLocalizationTypeString() override { return name_; }
+    bool IsDefault() override { return name_ == "CN"; }
+
+private:
+    std::string name_;
+};
+
+TEST_F(LoaderTest, TheRunTimeMappingTakesOnlyEnabledOtherLanguagesWhicheverIsCurrent) {
+    // The spreadsheet exports lie three folders above the package.
+    const fs::path package = root_ / "tree/a/b/package";
+    fs::create_directories(package);
+    eng::Folders::Configure({.package = package, .data = root_ / "data", .cache = root_ / "cache"});
+    const fs::path client = root_ / "tree/Excel/Client", server = root_ / "tree/Excel/Server/_output/sub";
+    for (const char *name : {"Item.csv", "Item_EN.csv", "Item_CN.csv", "Item_JP.csv"})
+        WriteText(client / name, "");
+    WriteText(server / "Skill.csv", "");
+    for (const std::string current : {"CN", "EN"}) {
+        DataListManager::Inst().ClearAllData();
+        DataListManager::Inst().Parse(
+            "",
+            "<idspace id=\"LocalizationConfig\"><class name=\"CN\" Enabled=\"true\"/>"
+            "<class name=\"EN\" Enabled=\"true\"/><class name=\"JP\" "
+            "Enabled=\"false\"/></idspace>");
+        ResourcePorts::Install({.ui = ui_,
+                                .script = nullptr,
+                                .presentation = nullptr,
+                                .localization = std::make_shared<FixedLanguage>(current)});
+        ResManager::InitConfigFromLocal();
+        EXPECT_EQ(ResManager::allL10N, std::vector<std::string>{"EN"}) << current;
+        auto &registry = DataListManager::Inst();
+        auto item = registry.GetData("ConfigMapping_RunTime", "Item");
+        ASSERT_TRUE(item) << current;
+        EXPECT_TRUE(fs::equivalent(item->GetString("path"), client / "Item.csv"));
+        EXPECT_TRUE(fs::equivalent(item->GetString("EN"), client / "Item_EN.csv")) << current;
+        EXPECT_EQ(item->GetString("CN"), "") << current;
+        // Files of the default or a disabled language are tables of their own.
+        for (const char *name : {"Item_CN", "Item_JP", "Skill"})
+            EXPECT_TRUE(registry.GetData("ConfigMapping_RunTime", name)) << current << " " << name;
+        EXPECT_FALSE(registry.GetData("ConfigMapping_RunTime", "Item_EN")) << current;
+    }
+}
+
 TEST_F(LoaderTest, TablesLoadFromScrambledBundleTextsThroughTheMappings) {
     PackageBundle(
         "xml/client_xml.ab",
