@@ -1,5 +1,6 @@
 // The resource loader: bundles, the package fallback, the in-game fallback, on-demand
 // bundles, configuration tables from scrambled bundle texts, and templates.
+#include "core/language/localization_util.h"
 #include "resources/loader/template_asset.h"
 #include "resources/ports.h"
 #include "resources/update/res_service_custom_handler.h"
@@ -41,6 +42,7 @@ protected:
         ResXmlParserUtil::ParseMultiXml("", ListText({}), "");
     }
     void TearDown() override {
+        LocalizationUtil::LocalizationConfigFileName = "LocalizationConfig";
         ResourcePorts::Install({});
         ResourcesTest::TearDown();
     }
@@ -111,7 +113,7 @@ TEST_F(LoaderTest, TablesLoadFromScrambledBundleTextsThroughTheMappings) {
         "xml/client_xml.ab",
         BundleBytes(
             {{"ConfigCache.xml", Scrambled("<idspace id=\"ConfigCache\"></idspace>")},
-             {"LocalizationConfig.xml",
+             {"Languages.xml",
               Scrambled("<idspace id=\"LocalizationConfig\"><class id=\"1\" name=\"CN\"/></idspace>")}}));
     PackageBundle("csv/client_csv.ab",
                   BundleBytes({{"AllResource_Client.csv",
@@ -131,7 +133,10 @@ TEST_F(LoaderTest, TablesLoadFromScrambledBundleTextsThroughTheMappings) {
                                 "type=\"csv\"/></idspace>")}}));
     PackageBundle("config/hero.ab",
                   BundleBytes({{"Hero.csv", Scrambled(",Hero\nid,name,hp\nint,string,int\n1,Knight,30\n")}}));
+    // The language list is read under the name the scripts have set.
+    LocalizationUtil::LocalizationConfigFileName = "Languages";
     ResManager::InitResData();
+    EXPECT_TRUE(DataListManager::Inst().GetData("LocalizationConfig", "CN"));
     EXPECT_EQ(DataListManager::Inst().GetData("BattleEffect", "Boom")->ID(), 1);
     // A table loads on first use from its bundle, restored from the scrambled text.
     auto knight = DataListManager::Inst().GetData("Hero", "Knight");

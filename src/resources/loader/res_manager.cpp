@@ -312,7 +312,7 @@ void ResManager::InitAllConfigFromAB() {
     auto &registry = DataListManager::Inst();
     auto xml = OpenAlwaysCached("xml/client_xml.ab");
     ParseXmlText(LoadConfigStringFromAB(TextBytes(xml, "ConfigCache")));
-    ParseXmlText(LoadConfigStringFromAB(TextBytes(xml, "LocalizationConfig")));
+    ParseXmlText(LoadConfigStringFromAB(TextBytes(xml, LocalizationUtil::LocalizationConfigFileName)));
     auto csv = OpenAlwaysCached("csv/client_csv.ab");
     const std::string allClient = LoadConfigStringFromAB(TextBytes(csv, "AllResource_Client")).value_or("");
     const std::string pathClient = LoadConfigStringFromAB(TextBytes(csv, "BundlePath_Client")).value_or("");
