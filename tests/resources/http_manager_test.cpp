@@ -86,6 +86,29 @@ TEST_F(HttpManagerTest, TextRequestsReportSuccessWithTheBodyOrFailure) {
     EXPECT_EQ(HttpPostGetManager::ParseJsonString(R"({"code":7,"message":"m"})"), 7);
 }
 
+TEST_F(HttpManagerTest, FailedTextAndVideoListRequestsLogTheirOwnTexts) {
+    using Send = void (HttpPostGetManager::*)(const std::string &, HttpPostGetManager::TextCallback,
+                                              HttpPostGetManager::FailCallback);
+    const std::string url = server_->Url("/missing.txt");
+    const struct {
+        Send send;
+        std::string logged;
+    } cases[] = {{&HttpPostGetManager::SendRequestAsync, " url:" + url + "  error:"},
+                 {&HttpPostGetManager::DownloadConfig, " url:" + url + " error:"}};
+    for (const auto &c : cases) {
+        support::LogCapture log;
+        bool failed = false;
+        ((*manager_).*c.send)(url, {}, [&failed] { failed = true; });
+        ASSERT_TRUE(FramesUntil([&failed] { return failed; }));
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        support::LogCapture empty;
+        failed = false;
+        ((*manager_).*c.send)("", {}, [&failed] { failed = true; });
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(empty.Contains(" url is null or empty."));
+    }
+}
+
 TEST_F(HttpManagerTest, ImagesAreSavedServedFromMemoryReplacedWhenFetchedAgainAndExpire) {
     server_->Put("img/a.png", kRed);
     auto first = Image("a.png", -1);

@@ -1,5 +1,6 @@
 // The resource loader: bundles, the package fallback, the in-game fallback, on-demand
 // bundles, configuration tables from scrambled bundle texts, and templates.
+#include "core/language/localization_util.h"
 #include "resources/loader/template_asset.h"
 #include "resources/ports.h"
 #include "resources/update/res_service_custom_handler.h"
@@ -41,6 +42,7 @@ protected:
         ResXmlParserUtil::ParseMultiXml("", ListText({}), "");
     }
     void TearDown() override {
+        LocalizationUtil::LocalizationConfigFileName = "LocalizationConfig";
         ResourcePorts::Install({});
         ResourcesTest::TearDown();
     }
@@ -61,12 +63,57 @@ protected:
     std::shared_ptr<RecordingUi> ui_;
 };
 
+class FixedLanguage : public ResourcePorts::LocalizationPort {
+public:
+    explicit FixedLanguage(std::string name) : name_(std::move(name)) {}
+    std::string CurLocalizationTypeString() override { return name_; }
+    bool IsDefault() override { return name_ == "CN"; }
+
+private:
+    std::string name_;
+};
+
+TEST_F(LoaderTest, TheRunTimeMappingTakesOnlyEnabledOtherLanguagesWhicheverIsCurrent) {
+    // The spreadsheet exports lie three folders above the package.
+    const fs::path package = root_ / "tree/a/b/package";
+    fs::create_directories(package);
+    eng::Folders::Configure({.package = package, .data = root_ / "data", .cache = root_ / "cache"});
+    const fs::path client = root_ / "tree/Excel/Client", server = root_ / "tree/Excel/Server/_output/sub";
+    for (const char *name : {"Item.csv", "Item_EN.csv", "Item_CN.csv", "Item_JP.csv"})
+        WriteText(client / name, "");
+    WriteText(server / "Skill.csv", "");
+    for (const std::string current : {"CN", "EN"}) {
+        DataListManager::Inst().ClearAllData();
+        DataListManager::Inst().Parse(
+            "",
+            "<idspace id=\"LocalizationConfig\"><class name=\"CN\" Enabled=\"true\"/>"
+            "<class name=\"EN\" Enabled=\"true\"/><class name=\"JP\" "
+            "Enabled=\"false\"/></idspace>");
+        ResourcePorts::Install({.ui = ui_,
+                                .script = nullptr,
+                                .presentation = nullptr,
+                                .localization = std::make_shared<FixedLanguage>(current)});
+        ResManager::InitConfigFromLocal();
+        EXPECT_EQ(ResManager::allL10N, std::vector<std::string>{"EN"}) << current;
+        auto &registry = DataListManager::Inst();
+        auto item = registry.GetData("ConfigMapping_RunTime", "Item");
+        ASSERT_TRUE(item) << current;
+        EXPECT_TRUE(fs::equivalent(item->GetString("path"), client / "Item.csv"));
+        EXPECT_TRUE(fs::equivalent(item->GetString("EN"), client / "Item_EN.csv")) << current;
+        EXPECT_EQ(item->GetString("CN"), "") << current;
+        // Files of the default or a disabled language are tables of their own.
+        for (const char *name : {"Item_CN", "Item_JP", "Skill"})
+            EXPECT_TRUE(registry.GetData("ConfigMapping_RunTime", name)) << current << " " << name;
+        EXPECT_FALSE(registry.GetData("ConfigMapping_RunTime", "Item_EN")) << current;
+    }
+}
+
 TEST_F(LoaderTest, TablesLoadFromScrambledBundleTextsThroughTheMappings) {
     PackageBundle(
         "xml/client_xml.ab",
         BundleBytes(
             {{"ConfigCache.xml", Scrambled("<idspace id=\"ConfigCache\"></idspace>")},
-             {"LocalizationConfig.xml",
+             {"Languages.xml",
               Scrambled("<idspace id=\"LocalizationConfig\"><class id=\"1\" name=\"CN\"/></idspace>")}}));
     PackageBundle("csv/client_csv.ab",
                   BundleBytes({{"AllResource_Client.csv",
@@ -86,7 +133,10 @@ TEST_F(LoaderTest, TablesLoadFromScrambledBundleTextsThroughTheMappings) {
                                 "type=\"csv\"/></idspace>")}}));
     PackageBundle("config/hero.ab",
                   BundleBytes({{"Hero.csv", Scrambled(",Hero\nid,name,hp\nint,string,int\n1,Knight,30\n")}}));
+    // The language list is read under the name the scripts have set.
+    LocalizationUtil::LocalizationConfigFileName = "Languages";
     ResManager::InitResData();
+    EXPECT_TRUE(DataListManager::Inst().GetData("LocalizationConfig", "CN"));
     EXPECT_EQ(DataListManager::Inst().GetData("BattleEffect", "Boom")->ID(), 1);
     // A table loads on first use from its bundle, restored from the scrambled text.
     auto knight = DataListManager::Inst().GetData("Hero", "Knight");

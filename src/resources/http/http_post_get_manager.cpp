@@ -51,11 +51,12 @@ std::optional<std::string> VideoFileName(const std::string &relicUsmName) {
 
 void HttpPostGetManager::SendRequestAsync(const std::string &url, TextCallback successCallback,
                                           FailCallback failedCallback) {
-    StartRoutine(SendRequest(url, std::move(successCallback), std::move(failedCallback), 0));
+    StartRoutine(SendRequest(url, std::move(successCallback), std::move(failedCallback), 0, "  "));
 }
 
 eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback successCallback,
-                                             FailCallback failedCallback, double timeout) {
+                                             FailCallback failedCallback, double timeout,
+                                             std::string errorSeparator) {
     if (url.empty()) {
         LogUtil::Error(kClass, "SendRequest", " url is null or empty.");
         if (failedCallback) failedCallback();
@@ -66,7 +67,8 @@ eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback succe
     auto request = eng::HttpRequest::Get(url, options);
     while (!request->isDone()) co_await eng::NextFrame();
     if (RequestFailed(*request)) {
-        LogUtil::Error(kClass, "SendRequest", " url:" + url + "  error:" + ErrorText(*request));
+        LogUtil::Error(kClass, "SendRequest",
+                       " url:" + url + errorSeparator + "error:" + ErrorText(*request));
         if (failedCallback) failedCallback();
         co_return;
     }
@@ -198,7 +200,7 @@ void HttpPostGetManager::InitDiskVideoDownLoad() {
 
 void HttpPostGetManager::DownloadConfig(const std::string &url, TextCallback successCallback,
                                         FailCallback failedCallback) {
-    StartRoutine(SendRequest(url, std::move(successCallback), std::move(failedCallback), curTimeOut));
+    StartRoutine(SendRequest(url, std::move(successCallback), std::move(failedCallback), curTimeOut, " "));
 }
 
 void HttpPostGetManager::DownloadVideoSuccess(const std::string &content) {

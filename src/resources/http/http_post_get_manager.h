@@ -71,8 +71,10 @@ public:
     static void RefreshDownloadDiskVideo(const std::string &relicUsmName);
 
 private:
+    /// `errorSeparator` stands between the address and the error text in the failure log:
+    /// two spaces for text requests, one for the video list.
     eng::Routine SendRequest(std::string url, TextCallback successCallback, FailCallback failedCallback,
-                             double timeout);
+                             double timeout, std::string errorSeparator);
     eng::Routine ReadLocalImage(std::string file, std::string name, ImageCallback callback);
     eng::Routine DownloadImage(std::string url, std::string path, std::string name, ImageCallback callback);
     eng::Routine DownloadVideo(std::string url, std::string folder, std::string fileName, std::string md5,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "core/language/localization_util.h"
 #include "core/log/log_util.h"
 #include "core/settings/res_ext.h"
 #include "core/tables/data_list_manager.h"
@@ -311,7 +312,7 @@ void ResManager::InitAllConfigFromAB() {
     auto &registry = DataListManager::Inst();
     auto xml = OpenAlwaysCached("xml/client_xml.ab");
     ParseXmlText(LoadConfigStringFromAB(TextBytes(xml, "ConfigCache")));
-    ParseXmlText(LoadConfigStringFromAB(TextBytes(xml, "LocalizationConfig")));
+    ParseXmlText(LoadConfigStringFromAB(TextBytes(xml, LocalizationUtil::LocalizationConfigFileName)));
     auto csv = OpenAlwaysCached("csv/client_csv.ab");
     const std::string allClient = LoadConfigStringFromAB(TextBytes(csv, "AllResource_Client")).value_or("");
     const std::string pathClient = LoadConfigStringFromAB(TextBytes(csv, "BundlePath_Client")).value_or("");
@@ -363,7 +364,8 @@ void ResManager::InitConfigFromLocal() {
     namespace fs = std::filesystem;
     allL10N.clear();
     auto languages = DataListManager::Inst().GetDataList("LocalizationConfig");
-    const std::string defaultLanguage = IsDefaultLanguage() ? CurrentLanguage() : "";
+    // The default language has no files of its own, whichever language is current.
+    const std::string defaultLanguage = LocalizationUtil::DefaultLocalizationTypeString();
     if (languages)
         for (auto &[id, row] : languages->GetEnumerator()) {
             const std::string name = row->Name().value_or("");
