@@ -163,7 +163,7 @@ TEST_F(UITest, MaskedSlicedImageRendersOnlyInsideTheMask) {
     const auto &indices = canvas->drawIndices();
     picture.Fill(canvas->drawVertices(), indices, 0, 6);
     picture.Fill(canvas->drawVertices(), indices, 6, int(indices.size()) - 6, sampler);
-    ASSERT_TRUE(picture.SavePng((support::DataDir() / "ui_masked_sliced.png").string()));
+    ASSERT_TRUE(picture.SavePng(uitest::PicturePath("ui_masked_sliced.png")));
     // Mask spans x 200..400; the frame x 340..460, y 260..340.
     EXPECT_EQ(picture.at(345, 300), Color::red()) << "left border inside the mask";
     EXPECT_EQ(picture.at(300, 300), Color(0, 0, 0.5f, 1)) << "mask graphic";

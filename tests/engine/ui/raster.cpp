@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include "support/test_env.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -76,6 +79,11 @@ bool Picture::SavePng(const std::string &path) const {
                     static_cast<unsigned char>(std::lround(f * 255));
             }
     return stbi_write_png(path.c_str(), width, height, 4, bytes.data(), width * 4) != 0;
+}
+
+std::string PicturePath(const std::string &name) {
+    const char *folder = std::getenv("UI_PICTURES");
+    return ((folder && *folder) ? std::filesystem::path(folder) : support::DataDir()) / name;
 }
 
 }  // namespace uitest

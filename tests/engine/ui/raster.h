@@ -25,4 +25,8 @@ struct Picture {
     bool SavePng(const std::string &path) const;
 };
 
+/// Where a test keeps a picture: the folder in UI_PICTURES when set (to look at them),
+/// else the test's own data folder.
+std::string PicturePath(const std::string &name);
+
 }  // namespace uitest
