@@ -126,13 +126,13 @@ Rect RectTransform::rect() const {
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-std::array<Vec3, 4> RectTransform::GetLocalCorners() const {
+std::vector<Vec3> RectTransform::GetLocalCorners() const {
     Rect r = rect();
     return {Vec3(r.xMin(), r.yMin(), 0), Vec3(r.xMin(), r.yMax(), 0), Vec3(r.xMax(), r.yMax(), 0),
             Vec3(r.xMax(), r.yMin(), 0)};
 }
 
-std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
+std::vector<Vec3> RectTransform::GetWorldCorners() const {
     auto corners = GetLocalCorners();
     const Mat4 &m = transform()->localToWorldMatrix();
     for (Vec3 &c : corners) c = m.MultiplyPoint3x4(c);
@@ -147,6 +147,24 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     else
         delta.y = size - parent.y * (anchor_max_.y - anchor_min_.y);
     sizeDelta(delta);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    int axis = edge == Edge::Left || edge == Edge::Right ? 0 : 1;
+    bool far_edge = edge == Edge::Right || edge == Edge::Top;
+    float anchor = far_edge ? 1.f : 0.f;
+    Vec2 amin = anchor_min_, amax = anchor_max_, delta = size_delta_;
+    (axis == 0 ? amin.x : amin.y) = anchor;
+    (axis == 0 ? amax.x : amax.y) = anchor;
+    (axis == 0 ? delta.x : delta.y) = size;
+    Vec2 keep = anchoredPosition();
+    float pivot_on_axis = axis == 0 ? pivot_.x : pivot_.y;
+    float offset = far_edge ? -inset - size * (1 - pivot_on_axis) : inset + size * pivot_on_axis;
+    (axis == 0 ? keep.x : keep.y) = offset;
+    anchor_min_ = amin;
+    anchor_max_ = amax;
+    size_delta_ = delta;
+    Changed(keep);
 }
 
 void RectTransform::Reanchor() {

@@ -5,7 +5,7 @@
 /// step with the object's local position, so either may be written and the other reads
 /// current at once. The transform itself stays a full 3D transform.
 
-#include <array>
+#include <vector>
 
 #include "engine/math/bounds.h"
 #include "engine/math/vector.h"
@@ -15,6 +15,9 @@ namespace eng {
 
 class REFLECTED RectTransform final : public Component {
 public:
+    enum class REFLECTED Axis { Horizontal, Vertical };
+    enum class REFLECTED Edge { Left, Right, Top, Bottom };
+
     Vec2 anchorMin() const { return anchor_min_; }
     void anchorMin(Vec2 value);
     Vec2 anchorMax() const { return anchor_max_; }
@@ -38,10 +41,13 @@ public:
     /// In local space: the pivot is the origin.
     Rect rect() const;
     /// Lower-left, upper-left, upper-right, lower-right.
-    std::array<Vec3, 4> GetLocalCorners() const;
-    std::array<Vec3, 4> GetWorldCorners() const;
+    std::vector<Vec3> GetLocalCorners() const;
+    std::vector<Vec3> GetWorldCorners() const;
     /// Sets the size along one axis (0 horizontal, 1 vertical) keeping the anchors.
     void SetSizeWithCurrentAnchors(int axis, float size);
+    void SetSizeWithCurrentAnchors(Axis axis, float size) { SetSizeWithCurrentAnchors(int(axis), size); }
+    /// Anchors to one edge of the parent, inset from it, with a size along that axis.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
     /// The parent's rectangle, or nullptr at a root.
     HIDDEN RectTransform *ParentRect() const;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/dropdown.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
 
 using namespace eng;
@@ -216,4 +218,46 @@ TEST_F(UITest, ValueEventsFireOnWritesFromCodeOnlyOnChange) {
     b->isOn(false);  // the last one on stays on
     EXPECT_EQ(seen, (std::vector<std::string>{"a+", "a-", "b+"}));
     EXPECT_TRUE(b->isOn());
+}
+
+TEST_F(UITest, DropdownOpensOnTapAndShowsTheChosenOption) {
+    auto object = Child(root, "Dropdown", {160, 30});
+    object->AddComponent<Quad>();
+    auto caption = Child(object, "Label", {160, 30})->AddComponent<Text>();
+    auto list = Child(object, "Template", {160, 90}, {0, -60});
+    Handle<Dropdown> dropdown;
+    {
+        // As a template load does: fields first, then the enable hook.
+        DeferHooks defer;
+        dropdown = object->AddComponent<Dropdown>();
+        dropdown->captionText = caption;
+        dropdown->templateRect = list->GetComponent<RectTransform>();
+    }
+    dropdown->AddOptions({"low", "high"});
+    std::vector<int> chosen;
+    dropdown->onValueChanged.AddListener([&chosen](int v) { chosen.push_back(v); });
+    EXPECT_FALSE(list->activeSelf());
+    EXPECT_EQ(caption->text(), "low");
+    Tap({400, 300});
+    EXPECT_TRUE(dropdown->isExpanded());
+    EXPECT_TRUE(list->activeSelf());
+    dropdown->value(1);
+    dropdown->value(1);
+    dropdown->value(9);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(caption->text(), "high");
+    Tap({400, 300});
+    EXPECT_FALSE(list->activeSelf());
+}
+
+TEST_F(UITest, InsetFromAParentEdge) {
+    auto panel = Child(root, "Panel", {200, 100});
+    auto bar = Child(panel, "Bar", {10, 10});
+    auto &rt = *bar->GetComponent<RectTransform>();
+    rt.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 5, 20);
+    auto corners = rt.GetLocalCorners();
+    EXPECT_NEAR(rt.transform()->localPosition().y + corners[1].y, 50 - 5, 1e-4f);
+    EXPECT_NEAR(rt.rect().height, 20, 1e-4f);
+    rt.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 0, 200);
+    EXPECT_NEAR(rt.transform()->localPosition().x + rt.rect().xMin(), -100, 1e-4f);
 }
