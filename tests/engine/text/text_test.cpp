@@ -5,6 +5,7 @@
 
 #include "engine/text/font.h"
 #include "engine/text/text_generator.h"
+#include "engine/ui/image.h"
 #include "engine/ui/raster.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
@@ -179,4 +180,49 @@ TEST_F(UITest, WrappedChineseAndEnglishTextRendersWithAFallbackGlyph) {
     EXPECT_GT(ink(330, 420, 320, 360, {1, 0.8f, 0}), 50) << "world in yellow";
     EXPECT_GT(ink(250, 400, 280, 320, Color::white()), 100) << "Chinese on the second line";
     EXPECT_EQ(ink(250, 550, 240, 270, Color::white()), 0) << "nothing below the two lines";
+}
+
+TEST_F(UITest, TextMeshLabelFindsLinksAndDrawsSpritesOutlineAndGradient) {
+    auto asset = std::make_shared<FontAsset>();
+    asset->font = Chinese();
+    auto atlas = std::make_shared<SpriteAtlas>();
+    auto coin = std::make_shared<Sprite>();
+    coin->name = "coin";
+    coin->textureSize = {64, 64};
+    coin->rect = {32, 0, 32, 32};
+    atlas->sprites.insert_or_assign("coin", coin);
+    auto object = Child(root, "Label", {400, 60});
+    auto label = object->AddComponent<TextMeshLabel>();
+    label->fontAsset(asset);
+    label->spriteAsset = atlas;
+    label->fontSize(20);
+    label->text("Go <link=\"shop\">to shop</link> <sprite name=coin>");
+    Frames(1);
+    const TextGenerator &gen = label->generator();
+    ASSERT_EQ(gen.links().size(), 1u);
+    ASSERT_EQ(gen.links()[0].boxes.size(), 6u) << "t o s h o p";
+    EXPECT_EQ(label->linkText(0), "to shop");
+    ASSERT_EQ(gen.sprites().size(), 1u);
+    // A point on the link's first glyph, in screen pixels (the canvas is the screen).
+    Rect box = gen.links()[0].boxes[0];
+    Vec3 world = object->transform()->TransformPoint({box.center().x, box.center().y, 0});
+    EXPECT_EQ(label->FindIntersectingLink({world.x, world.y}, nullptr), 0);
+    EXPECT_EQ(label->linkId(0), "shop");
+    EXPECT_EQ(label->FindIntersectingLink({world.x, world.y - 40}, nullptr), -1);
+    // Sprite uvs come from the atlas: the right half of the sheet's lower half.
+    const auto &mesh = label->mesh().vertices();
+    int glyphs = gen.characterCountVisible();
+    ASSERT_EQ(int(mesh.size()), glyphs * 4);
+    EXPECT_NEAR(mesh.back().uv0.x, 0.5f, 1e-4f);
+
+    label->outlineWidth(1);
+    label->enableVertexGradient(true);
+    label->colorGradient(Color::red(), Color::red(), Color::blue(), Color::blue());
+    label->Rebuild();
+    ASSERT_EQ(int(label->mesh().vertices().size()), glyphs * 4 * 5)
+        << "four outline copies behind the glyphs";
+    const UIVertex &top_left = label->mesh().vertices()[std::size_t(glyphs * 4 * 4)];
+    EXPECT_EQ(top_left.color, Color::red());
+    EXPECT_EQ(label->mesh().vertices()[std::size_t(glyphs * 4 * 4 + 2)].color, Color::blue());
+    EXPECT_EQ(label->mesh().vertices()[0].color, Color::black());
 }
