@@ -76,29 +76,16 @@ void RectTransform::Changed(Vec2 keep_anchored) {
     NotifyDimensions();
 }
 
-void RectTransform::anchorMin(Vec2 value) {
+void RectTransform::SetKeepingAnchored(Vec2 &field, Vec2 value) {
     Vec2 keep = anchoredPosition();
-    anchor_min_ = value;
+    field = value;
     Changed(keep);
 }
 
-void RectTransform::anchorMax(Vec2 value) {
-    Vec2 keep = anchoredPosition();
-    anchor_max_ = value;
-    Changed(keep);
-}
-
-void RectTransform::pivot(Vec2 value) {
-    Vec2 keep = anchoredPosition();
-    pivot_ = value;
-    Changed(keep);
-}
-
-void RectTransform::sizeDelta(Vec2 value) {
-    Vec2 keep = anchoredPosition();
-    size_delta_ = value;
-    Changed(keep);
-}
+void RectTransform::anchorMin(Vec2 value) { SetKeepingAnchored(anchor_min_, value); }
+void RectTransform::anchorMax(Vec2 value) { SetKeepingAnchored(anchor_max_, value); }
+void RectTransform::pivot(Vec2 value) { SetKeepingAnchored(pivot_, value); }
+void RectTransform::sizeDelta(Vec2 value) { SetKeepingAnchored(size_delta_, value); }
 
 Vec2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(size_delta_, pivot_); }
 

@@ -61,6 +61,8 @@ private:
     /// Where the anchored position is measured from, in the parent's local space.
     Vec2 AnchorReference() const;
     void Changed(Vec2 keep_anchored);
+    /// Writes a layout field; the anchored position stays.
+    void SetKeepingAnchored(Vec2 &field, Vec2 value);
     Vec2 ReferenceForRead() const;
     void Reanchor();
 
