@@ -204,7 +204,9 @@ void Canvas::UpdateRootRect() {
     }
     // A plane at planeDistance across the camera's view, facing it, filling the screen.
     UIRay centre = camera->ScreenPointToRay(screen / 2);
-    Vec3 position = centre.origin + centre.direction * planeDistance;
+    Vec3 eye = centre.origin;
+    camera->Eye(eye);
+    Vec3 position = eye + centre.direction * planeDistance;
     auto on_plane = [&](Vec2 pixel) {
         UIRay r = camera->ScreenPointToRay(pixel);
         float d = Vec3::Dot(r.direction, centre.direction);

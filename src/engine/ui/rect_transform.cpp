@@ -236,6 +236,15 @@ UIRay UICamera::ScreenPointToRay(Vec2 screen) const {
     return {near, (far - near).normalized()};
 }
 
+bool UICamera::Eye(Vec3 &eye) const {
+    // The eye is the one point a perspective projection sends to infinity: clip (0, 0, 1, 0).
+    Mat4 inverse = viewProjection().inverse();
+    float w = inverse.at(3, 2);
+    if (std::fabs(w) < 1e-7f) return false;
+    eye = {inverse.at(0, 2) / w, inverse.at(1, 2) / w, inverse.at(2, 2) / w};
+    return true;
+}
+
 Vec3 UICamera::WorldToScreenPoint(Vec3 world) const {
     Mat4 vp = viewProjection();
     float x = vp.at(0, 0) * world.x + vp.at(0, 1) * world.y + vp.at(0, 2) * world.z + vp.at(0, 3);

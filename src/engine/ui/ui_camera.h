@@ -23,6 +23,8 @@ public:
     virtual float depth() const { return 0; }
 
     UIRay ScreenPointToRay(Vec2 screen) const;
+    /// Where a perspective camera's rays meet; false for an orthographic camera.
+    bool Eye(Vec3 &eye) const;
     /// x, y in pixels; z is the clip w (distance for a perspective camera).
     Vec3 WorldToScreenPoint(Vec3 world) const;
 };

@@ -190,3 +190,22 @@ TEST_F(UITest, HitsHonourMasksGroupsPaddingAndEmptyMeshes) {
     mask->AddComponent<CanvasGroup>()->blocksRaycasts(false);
     EXPECT_TRUE(events->RaycastAll({400, 300}).empty());
 }
+
+TEST_F(UITest, CameraCanvasFillsTheViewAndTakesHitsThroughTheCamera) {
+    auto camera = std::make_shared<FixedUICamera>();
+    camera->pixels = {800, 600};
+    camera->view_projection = FixedUICamera::Perspective({0, 0, -10}, 60, {800, 600}, 0.1f, 100);
+    canvas->worldCamera(camera);
+    canvas->planeDistance = 5;
+    canvas->renderMode(RenderMode::ScreenSpaceCamera);
+    QuadAt(root, "Quad", {100, 100});
+    Frames(1);
+    // The canvas keeps screen-sized units on a plane 5 in front of the camera.
+    auto corners = root->GetComponent<RectTransform>()->GetWorldCorners();
+    EXPECT_NEAR(corners[0].z, -5, 1e-3f);
+    Vec2 lower_left = RectTransformUtility::WorldToScreenPoint(camera.get(), corners[0]);
+    EXPECT_NEAR(lower_left.x, 0, 0.05f);
+    EXPECT_NEAR(lower_left.y, 0, 0.05f);
+    EXPECT_EQ(events->RaycastAll({440, 340}).size(), 1u);
+    EXPECT_TRUE(events->RaycastAll({460, 300}).empty());
+}
