@@ -143,8 +143,9 @@ void EventSystem::Process() {
         data.scrollDelta = state.scroll;
         bool was = was_down_[state.id];
         was_down_[state.id] = state.down;
-        ProcessPointer(data, state.down, state.down && !was, !state.down && was,
-                       state.id == ScreenInput::kMouse);
+        bool pressed = state.pressedThisFrame || (state.down && !was);
+        bool released = (state.releasedThisFrame && (was || pressed)) || (!state.down && was);
+        ProcessPointer(data, state.down, pressed, released, state.id == ScreenInput::kMouse);
     }
     // Fingers that left the input: their state goes.
     for (auto it = pointers_.begin(); it != pointers_.end();) {

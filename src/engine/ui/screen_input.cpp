@@ -19,7 +19,7 @@ UIPointerState &Pointer(int id) {
     auto &all = State().pointers;
     for (auto &p : all)
         if (p.id == id) return p;
-    all.push_back({id, {}, false, {}});
+    all.push_back(UIPointerState{id, {}, false, {}, false, false});
     return all.back();
 }
 }  // namespace
@@ -28,12 +28,15 @@ void ScreenInput::Press(int id, Vec2 position) {
     UIPointerState &p = Pointer(id);
     p.position = position;
     p.down = true;
+    p.pressedThisFrame = true;
 }
 
 void ScreenInput::Move(int id, Vec2 position) { Pointer(id).position = position; }
 
 void ScreenInput::Release(int id) {
-    Pointer(id).down = false;
+    UIPointerState &p = Pointer(id);
+    if (p.down) p.releasedThisFrame = true;
+    p.down = false;
     if (id != kMouse) State().lifted.push_back(id);
 }
 
@@ -64,7 +67,10 @@ std::string ScreenInput::TakeText() {
 
 void ScreenInput::EndFrame() {
     InputState &s = State();
-    for (auto &p : s.pointers) p.scroll = {};
+    for (auto &p : s.pointers) {
+        p.scroll = {};
+        p.pressedThisFrame = p.releasedThisFrame = false;
+    }
     // A lifted finger is gone once its release was seen.
     for (int id : s.lifted)
         s.pointers.erase(std::remove_if(s.pointers.begin(), s.pointers.end(),

@@ -17,6 +17,9 @@ struct UIPointerState {
     Vec2 position;
     bool down = false;
     Vec2 scroll;  ///< Wheel movement this frame.
+    /// Set by a press or a release since the last frame, so a tap inside one frame counts.
+    bool pressedThisFrame = false;
+    bool releasedThisFrame = false;
 };
 
 class ScreenInput {

@@ -3,6 +3,8 @@
 /// toggle and its group, the slider and the scrollbar. Value events fire on every change,
 /// from input or from code, and never when the value stays the same.
 
+#include <deque>
+
 #include "engine/content/event.h"
 #include "engine/math/color.h"
 #include "engine/ui/event_handlers.h"
@@ -217,7 +219,8 @@ public:
         EventTriggerType eventID = EventTriggerType::PointerClick;
         Event<BaseEventData *> callback;
     };
-    HIDDEN std::vector<Entry> triggers;
+    /// A deque: entries stay in place as more are added, and their listeners with them.
+    HIDDEN std::deque<Entry> triggers;
 
     HIDDEN void OnPointerEnter(PointerEventData &e) override { Run(EventTriggerType::PointerEnter, e); }
     HIDDEN void OnPointerExit(PointerEventData &e) override { Run(EventTriggerType::PointerExit, e); }

@@ -261,3 +261,49 @@ TEST_F(UITest, InsetFromAParentEdge) {
     rt.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 0, 200);
     EXPECT_NEAR(rt.transform()->localPosition().x + rt.rect().xMin(), -100, 1e-4f);
 }
+
+TEST_F(UITest, ATapInsideOneFrameStillClicks) {
+    auto button = QuadAt(root, "Button", {100, 100})->object()->AddComponent<Button>();
+    button->object()->AddComponent<Listener>()->tag = "b";
+    int clicks = 0;
+    button->onClick.AddListener([&clicks] { ++clicks; });
+    ScreenInput::Press(3, {400, 300});
+    ScreenInput::Release(3);
+    ASSERT_EQ(ScreenInput::pointers().size(), 1u);
+    EXPECT_TRUE(ScreenInput::pointers()[0].pressedThisFrame);
+    EXPECT_TRUE(ScreenInput::pointers()[0].releasedThisFrame);
+    Frames(1);
+    EXPECT_EQ(TakeLog(), "b:down b:up b:click");
+    EXPECT_EQ(clicks, 1);
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UITest, EventTriggerReceivesWheelSelectionAndNavigation) {
+    auto object = QuadAt(root, "Target", {100, 100})->object();
+    auto trigger = object->AddComponent<EventTrigger>();
+    std::vector<std::string> seen;
+    const struct {
+        EventTriggerType type;
+        const char *name;
+    } kinds[] = {{EventTriggerType::Scroll, "scroll"}, {EventTriggerType::Select, "select"},
+                 {EventTriggerType::Move, "move"},     {EventTriggerType::Submit, "submit"},
+                 {EventTriggerType::Cancel, "cancel"}, {EventTriggerType::Deselect, "deselect"}};
+    for (auto k : kinds) {
+        // An event copy keeps only its wired calls, so listeners go on the stored entry.
+        trigger->triggers.emplace_back();
+        trigger->triggers.back().eventID = k.type;
+        std::string name = k.name;
+        trigger->triggers.back().callback.AddListener(
+            [&seen, name](BaseEventData *) { seen.push_back(name); });
+    }
+    ScreenInput::Scroll({400, 300}, {0, 1});
+    Frames(1);
+    events->SetSelectedGameObject(object);
+    ScreenInput::Key(UIKey::Left);
+    ScreenInput::Key(UIKey::Submit);
+    ScreenInput::Key(UIKey::Cancel);
+    Frames(1);
+    events->SetSelectedGameObject({});
+    EXPECT_EQ(seen, (std::vector<std::string>{"scroll", "select", "move", "submit", "cancel", "deselect"}));
+}
