@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "engine/ui/canvas.h"
@@ -23,15 +24,16 @@ constexpr int kPerPanel = 20;
 constexpr int kFrames = 20;
 constexpr int kRepeats = 7;
 
-std::vector<eng::Handle<eng::Image>> Populate() {
+std::vector<eng::Handle<eng::UIImage>> Populate() {
     eng::UIScreen::size({1280, 720});
     auto root = eng::Object::Create("Canvas");
     root->AddComponent<eng::Canvas>();
-    auto sprite = std::make_shared<eng::Sprite>();
-    sprite->textureSize = {64, 64};
-    sprite->rect = {0, 0, 64, 64};
+    eng::Image pixels;
+    pixels.width = pixels.height = 64;
+    pixels.rgba.assign(64 * 64 * 4, 255);
+    auto sprite = eng::Sprite::Create(eng::Texture2D::FromImage(pixels, "panel"), {0, 0, 64, 64});
     sprite->border = {8, 8, 8, 8};
-    std::vector<eng::Handle<eng::Image>> images;
+    std::vector<eng::Handle<eng::UIImage>> images;
     eng::Handle<eng::Object> panel;
     for (int i = 0; i < kGraphics; ++i) {
         if (i % kPerPanel == 0) {
@@ -44,7 +46,7 @@ std::vector<eng::Handle<eng::Image>> Populate() {
         auto &rt = *item->AddComponent<eng::RectTransform>();
         rt.sizeDelta({180, 18});
         rt.anchoredPosition({0, float(i % kPerPanel) * 20 - 190});
-        auto image = item->AddComponent<eng::Image>();
+        auto image = item->AddComponent<eng::UIImage>();
         image->sprite(sprite);
         if (i % 2 == 0) image->type(eng::ImageType::Sliced);
         images.push_back(image);
@@ -53,7 +55,7 @@ std::vector<eng::Handle<eng::Image>> Populate() {
 }
 
 /// Median seconds of one UI frame; rebuild marks every graphic changed first.
-double FrameSeconds(const std::vector<eng::Handle<eng::Image>> &images, bool rebuild) {
+double FrameSeconds(const std::vector<eng::Handle<eng::UIImage>> &images, bool rebuild) {
     std::vector<double> samples;
     for (int r = 0; r < kRepeats; ++r) {
         auto start = std::chrono::steady_clock::now();

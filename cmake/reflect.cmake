@@ -87,6 +87,7 @@ function(client_program_types target)
   # The program's own object is always linked, so its start-up hook cannot be dropped.
   file(GENERATE OUTPUT ${out} CONTENT
 "// Written by the build: registers the types of every layer that ${target} links.
+#include \"engine/audio/audio_clip.h\"
 #include \"engine/content/content_readers.h\"
 ${decls}
 void ClientRegisterProgramTypes() {
@@ -94,6 +95,7 @@ ${calls}}
 
 namespace {
 [[maybe_unused]] const bool content_readers = (eng::content::InstallContentReaders(), true);
+[[maybe_unused]] const bool media_types = (eng::InstallMediaAssetTypes(), true);
 }
 ")
   target_sources(${target} PRIVATE ${out})

@@ -18,6 +18,7 @@ endif()
 add_compile_options(
   -Wall -Wextra -Werror
   -Wno-restrict          # false alarms in g++ 12
+  -Wno-dangling-pointer  # false alarms in g++ 12 on swapped standard containers at -O3
   -ffp-contract=off      # keep float arithmetic exactly as written
   -fno-fast-math)
 

@@ -72,7 +72,8 @@ void ThrowAbsent(const char *parameter) {
     throw eng::Error(std::string("absent value for parameter '") + parameter + "'");
 }
 
-void ParseInto(IMessage &message, InputStream &input) { message.MergeFrom(input); }
+// A caller's stream gets the contract's nesting limit too, whatever its own default.
+void ParseInto(IMessage &message, InputStream &input) { ParseWhole(message, input); }
 
 void ParseInto(IMessage &message, const void *data, std::size_t size) {
     if (size > std::size_t(INT32_MAX)) Malformed("input too large");
@@ -185,13 +186,16 @@ UnknownFields::Field &UnknownFields::Get(int number) {
 }
 
 void UnknownFields::MergeFrom(const UnknownFields &other) {
-    for (auto &from : other.fields_) {
-        Field &to = Get(from.number);
-        to.varints.insert(to.varints.end(), from.varints.begin(), from.varints.end());
-        to.fixed32s.insert(to.fixed32s.end(), from.fixed32s.begin(), from.fixed32s.end());
-        to.fixed64s.insert(to.fixed64s.end(), from.fixed64s.begin(), from.fixed64s.end());
-        to.lengthDelimited.insert(to.lengthDelimited.end(), from.lengthDelimited.begin(),
-                                  from.lengthDelimited.end());
+    // By index over the count taken first: `other` may be this set, whose numbers then
+    // all exist already and whose values double.
+    const std::size_t count = other.fields_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Field &to = Get(other.fields_[i].number);
+        const Field &from = other.fields_[i];
+        wire::AppendAll(to.varints, from.varints);
+        wire::AppendAll(to.fixed32s, from.fixed32s);
+        wire::AppendAll(to.fixed64s, from.fixed64s);
+        wire::AppendAll(to.lengthDelimited, from.lengthDelimited);
     }
 }
 

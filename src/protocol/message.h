@@ -188,8 +188,8 @@ public:
 
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
-    T &operator[](std::size_t i) { return *items_.at(i); }
-    const T &operator[](std::size_t i) const { return *items_.at(i); }
+    T &operator[](std::size_t i) { return *items_[CheckIndex(i)]; }
+    const T &operator[](std::size_t i) const { return *items_[CheckIndex(i)]; }
     const_iterator begin() const { return const_iterator(items_.begin()); }
     const_iterator end() const { return const_iterator(items_.end()); }
 
@@ -199,13 +199,15 @@ public:
         if (!item) ThrowAbsent("item");
         items_.push_back(std::move(item));
     }
-    void RemoveAt(std::size_t i) {
-        if (i >= items_.size()) throw eng::Error("MessageList: index out of range");
-        items_.erase(items_.begin() + std::ptrdiff_t(i));
-    }
+    void RemoveAt(std::size_t i) { items_.erase(items_.begin() + std::ptrdiff_t(CheckIndex(i))); }
     void Clear() { items_.clear(); }
 
 private:
+    std::size_t CheckIndex(std::size_t i) const {
+        if (i >= items_.size()) throw eng::Error("MessageList: index out of range");
+        return i;
+    }
+
     std::vector<std::unique_ptr<T>> items_;
 };
 

@@ -376,9 +376,17 @@ void ReadUnpacked(CodedIn &in, std::uint32_t tag, std::vector<T> &list) {
         list.push_back(v);
     } while (in.ExpectTag(tag));
 }
+/// Appends the values of `from` to `to`; `from` may be `to` itself, as when a message
+/// merges itself in, and then the list doubles.
+template <class T>
+inline void AppendAll(std::vector<T> &to, const std::vector<T> &from) {
+    const std::size_t n = from.size();
+    to.reserve(to.size() + n);
+    for (std::size_t i = 0; i < n; ++i) to.push_back(from[i]);
+}
 template <class T>
 inline void MergeField(std::vector<T> &to, const std::vector<T> &from) {
-    to.insert(to.end(), from.begin(), from.end());
+    AppendAll(to, from);
 }
 template <class T>
 inline bool FieldEquals(const std::vector<T> &a, const std::vector<T> &b) {
@@ -408,7 +416,9 @@ inline void ReadField(CodedIn &in, MessageList<M> &list) {
 }
 template <class M>
 inline void MergeField(MessageList<M> &to, const MessageList<M> &from) {
-    for (const M &m : from) to.Add(m.Clone());
+    // By index over the count taken first: `from` may be `to` itself.
+    const std::size_t n = from.size();
+    for (std::size_t i = 0; i < n; ++i) to.Add(from[i].Clone());
 }
 template <class M>
 inline bool FieldEquals(const MessageList<M> &a, const MessageList<M> &b) {

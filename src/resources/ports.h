@@ -24,9 +24,9 @@ public:
     virtual void CloseWait() = 0;
     virtual void InitTMPDefaultAssets() = 0;
     virtual void SetTMPFallbackFont() = 0;
-    /// The launch tips dialog with one button.
-    virtual void OpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
-                                       std::function<void()> action) = 0;
+    /// The launch tips dialog with one button (Panel_StartGameTips).
+    virtual void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
+                                         std::function<void()> action) = 0;
 };
 
 /// "CShapeInterface.ShowTipsWindow" of the scripts.

@@ -11,6 +11,9 @@
 #include "engine/app/application.h"
 #include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 
@@ -130,8 +133,10 @@ int RunClient(int argc, char **argv) {
         return kExitBadOption;
     }
     Current() = o;
-    if (!o.screenshot.empty())
-        eng::LogWarning("--screenshot: this build has no renderer yet; no image is written");
+    // Without a display server the window is an offscreen surface with real GL.
+    eng::InstallRenderAssetTypes();
+    if (!o.headless) eng::Display::Open({});
+    if (!o.screenshot.empty()) eng::Graphics::keepLastFrame(true);
 
     g_stop.store(false);
     InstallSignalHandlers();
@@ -145,6 +150,8 @@ int RunClient(int argc, char **argv) {
     run.paceFrames = !o.headless && !o.fixedDelta;
     run.stopRequested = [] { return g_stop.load(); };
     eng::Application::Run(run);
+    if (!o.screenshot.empty()) eng::Graphics::CaptureScreenshot(o.screenshot.string());
+    eng::Display::Close();
     return 0;
 }
 

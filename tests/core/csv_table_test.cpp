@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -108,15 +109,16 @@ TEST(CsvTable, BrokenRecordsStopTheParseAndKeepTheRowsSoFar) {
     EXPECT_EQ(log.Count("[ERROR] [DataManagerList.ParseCSV]:"), 2);
     EXPECT_FALSE(registry.IsParse("Bad"));
 
-    ASSERT_TRUE(registry.ParseCSV("", ",Part\nid,name\nint,string\n1,a\n"));
+    ASSERT_TRUE(registry.ParseCSV("", ",Part\nid,name,v\nint,string,int\n1,a,1\n"));
     auto held = registry.GetDataList("Part");
     const struct {
         const char *text;
-        int rows;  // rows read before the error, the broken one included once made
+        int rows;   // rows read before the error, the broken one included once made
+        int lastV;  // column "v" of the last row made, as far as it was read
     } broken[] = {
-        {",Part\nid,name\nint,string\n1,a\n2,b,extra\n3,c\n", 2},  // more fields than columns
-        {",Part\nname,v,id\nstring,int,int\n1,a\nb,2\n", 0},       // shorter than the id column
-        {",Part\nid,name\nint,string\n1,a\n\n3,c\n", 1},           // an empty line: one field
+        {",Part\nid,name,v\nint,string,int\n1,a,5\n2,b,6,extra\n3,c,7\n", 2, 6},  // more fields than columns
+        {",Part\nname,v,id\nstring,int,int\n1,a\nb,2\n", 0, 0},    // shorter than the id column
+        {",Part\nid,name\nint,string\n1,a\n\n3,c\n", 1, INT_MIN},  // an empty line: one field
     };
     for (const auto &c : broken) {
         log.Clear();
@@ -126,6 +128,9 @@ TEST(CsvTable, BrokenRecordsStopTheParseAndKeepTheRowsSoFar) {
         EXPECT_EQ(registry.GetDataList("Part"), held);
         EXPECT_FALSE(held->IsClearData());
         EXPECT_EQ(held->Count(), c.rows) << c.text;
+        if (c.rows > 0) {
+            EXPECT_EQ(held->GetByIndex(c.rows - 1)->GetInt("v"), c.lastV) << c.text;
+        }
     }
 }
 

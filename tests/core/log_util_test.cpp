@@ -49,11 +49,23 @@ TEST(LogUtil, PrintIgnoresUnknownTags) {
     EXPECT_EQ(capture.lines()[0], "[ERROR] [A.B]: y");
 }
 
-TEST(LogUtil, FormatFormsFillPlaceholders) {
-    support::LogCapture capture;
-    LogUtil::InfoFormat("A", "B", "{{{0}}} [{1,4}] [{1,-4}] {0:F2}", {2.5, "ab"});
-    ASSERT_EQ(capture.lines().size(), 1u);
-    EXPECT_EQ(capture.lines()[0], "[INFO] [A.B]: {2.5} [  ab] [ab  ] 2.5");
+TEST(LogUtil, FormatFormsUseTheClientsCompositeFormatting) {
+    const struct {
+        const char *format;
+        eng::Value::List args;
+        const char *message;
+    } cases[] = {
+        {"{{{0}}} [{1,4}] [{1,-4}]", {2.5, "ab"}, "{2.5} [  ab] [ab  ]"},
+        {"{0:F2} {1:N0} {2:D3}", {2.5, 12345, 7}, "2.50 12,345 007"},
+        // Floats keep their short form; booleans and nulls read as elsewhere in the client.
+        {"{0}|{1}|{2}", {0.1f, true, eng::Value()}, "0.1|True|"},
+    };
+    for (const auto &c : cases) {
+        support::LogCapture capture;
+        LogUtil::InfoFormat("A", "B", c.format, c.args);
+        ASSERT_EQ(capture.lines().size(), 1u) << c.format;
+        EXPECT_EQ(capture.lines()[0], std::string("[INFO] [A.B]: ") + c.message) << c.format;
+    }
 }
 
 TEST(LogUtil, MissingArgumentRaisesToTheCaller) {

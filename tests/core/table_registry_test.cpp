@@ -48,13 +48,20 @@ TEST(TableRegistry, IdleTablesExpireOnlyWhenCheckingIsOn) {
     source.Csv("ConfigCache", kCache);
     source.Csv("Kept", ",Kept\nid\nint\n1\n");
     source.Csv("Idle", ",Idle\nid,v\nint,int\n1,5\n");
-    source.Csv("ConfigMapping", ",ConfigMapping\nid,name,path\nint,string,string\n1,Idle,x\n");
+    const char *indexTables[] = {"ConfigMapping", "ConfigMapping_RunTime"};
+    for (std::string index : indexTables)
+        source.Csv(index, "," + index + "\nid,name,path\nint,string,string\n1,Idle,x\n");
     auto &registry = DataListManager::Inst();
     auto idle = registry.GetDataList("Idle");
     auto row = idle->Get(1);
     ASSERT_TRUE(row);
-    ASSERT_TRUE(registry.GetDataList("Kept")->Get(1));
-    ASSERT_TRUE(registry.GetDataList("ConfigMapping")->Get(1));
+    auto kept = registry.GetDataList("Kept");
+    ASSERT_TRUE(kept->Get(1));
+    std::vector<std::shared_ptr<DataProperty::DataList>> indexes;
+    for (const char *index : indexTables) {
+        indexes.push_back(registry.GetDataList(index));
+        ASSERT_TRUE(indexes.back()->Get(1)) << index;
+    }
 
     source.Advance(1000);
     registry.CheckDataListCache();
@@ -68,9 +75,10 @@ TEST(TableRegistry, IdleTablesExpireOnlyWhenCheckingIsOn) {
     source.Advance(1);
     registry.CheckDataListCache();
     EXPECT_TRUE(idle->IsClearData());
-    EXPECT_FALSE(registry.GetDataList("Kept")->IsClearData());
-    // The index tables never expire: the loader could not load them again.
-    EXPECT_FALSE(registry.GetDataList("ConfigMapping")->IsClearData());
+    // Asked through the held tables: a read would load a dropped table again. The index
+    // tables never expire: the loader could not load them again.
+    EXPECT_FALSE(kept->IsClearData());
+    for (const auto &index : indexes) EXPECT_FALSE(index->IsClearData()) << index->GetConfigID();
 
     // The held row stays usable; the next read refills the same table object.
     EXPECT_EQ(row->GetInt("v"), 5);

@@ -13,6 +13,9 @@
 #include "protocol/dungeon_request.h"
 #include "protocol/dungeon_response.h"
 #include "protocol/error_code.h"
+#include "protocol/game_action_request.h"
+#include "protocol/game_action_response.h"
+#include "protocol/guild_collect_response.h"
 #include "protocol/login_request.h"
 #include "protocol/login_response.h"
 #include "protocol/share_model.h"
@@ -361,6 +364,42 @@ TEST(MessageContract, MergeFromAnotherNeverClearsAndAppends) {
     EXPECT_EQ(model.BodyId(), 5);
 }
 
+// Merging a message into itself gives what merging an equal copy gives.
+template <class T>
+void ExpectSelfMergeMergesACopy(const T &source) {
+    auto self = source.Clone(), copy = source.Clone();
+    copy->MergeFrom(source.Clone().get());
+    self->MergeFrom(self.get());
+    EXPECT_TRUE(self->Equals(copy.get()));
+    EXPECT_EQ(WireHex(*self), WireHex(*copy));
+}
+
+TEST(MessageContract, MergingAMessageIntoItselfDoublesItsLists) {
+    auto queue = Parse<M::BattleQueue>("38 01");  // unknown field 7
+    queue->QueueId(3);
+    queue->TacticalEquipOrder() = {1, 2};
+    for (int i = 0; i < 3; ++i) queue->BattleHero().Add().SkillList() = {i};
+    queue->TacticalEquips()[6].Models() = {8};
+    ExpectSelfMergeMergesACopy(*queue);
+    queue->MergeFrom(queue.get());
+    EXPECT_EQ(queue->QueueId(), 3);
+    EXPECT_EQ(queue->TacticalEquipOrder(), (std::vector<int>{1, 2, 1, 2}));
+    ASSERT_EQ(queue->BattleHero().size(), 6u);
+    EXPECT_EQ(queue->BattleHero()[5].SkillList(), (std::vector<int>{2}));
+    EXPECT_EQ(queue->TacticalEquips().Get(6)->Models().size(), 1u);  // a map value is replaced
+
+    // A sub-message merges into itself too, its unknown values doubling.
+    auto hero = Parse<M::BattleHeroInfo>("12 02 08 01 28 09");  // unknown 1 in PosInfo, 5 here
+    hero->SkillList() = {4};
+    hero->HeroInfo(std::make_unique<M::HeroInfo>());
+    hero->HeroInfo()->SkillList()[1] = 2;
+    ExpectSelfMergeMergesACopy(*hero);
+    hero->MergeFrom(hero.get());
+    EXPECT_EQ(WireHex(*hero->PosInfo()), "08 01 08 01");
+    EXPECT_EQ(hero->SkillList(), (std::vector<int>{4, 4}));
+    EXPECT_EQ(hero->HeroInfo()->SkillList().size(), 1u);
+}
+
 TEST(MessageContract, EqualityIsByValueAndHashFollowsIt) {
     M::NatureUpdateInfo zero, negativeZero, nan, nan2;
     negativeZero.NatureValue(-0.0);
@@ -395,6 +434,31 @@ TEST(MessageContract, EqualityIsByValueAndHashFollowsIt) {
     EXPECT_TRUE(nature.Equals(static_cast<const protocol::IMessage *>(&nature)));
     EXPECT_EQ(WireHex(nature), WireHex(effect));
     EXPECT_NE(M::NatureInfo::Descriptor(), M::EffectInfo::Descriptor());
+}
+
+TEST(MessageContract, HashCombinesFieldHashesFromOne) {
+    const struct {
+        const char *type, *hex;
+        std::uint32_t hash;
+    } cases[] = {
+        {"Message.Model.ModelInfo", "08 06", 1 ^ 6},            // an int32 is its value
+        {"Message.Model.ModelInfo", "08 06 10 03", 1 ^ 6 ^ 3},  // fields combine by xor
+        {"Message.Model.ModelInfo", "08 ff ff ff ff ff ff ff ff ff 01", 1 ^ 0xffffffffu},
+        {"Message.Model.HPInfo", "08 82 80 80 80 10", 1 ^ (2 ^ 1)},  // int64: low xor high
+        {"Message.Model.ServerInfo", "10 01", 1 ^ 1},                // true
+        {"Message.Model.NatureInfo", "11 00 00 00 00 00 00 e0 3f", 1 ^ 0x3fe00000u},
+        {"Message.Model.PositionInfo", "0d 00 00 c0 3f", 1 ^ 0x3ff80000u},  // a float as a double
+        {"Message.Model.SkillInfo", "1a 02 05 07", 1 ^ (5 * 31 + 7)},       // h * 31 + element
+        {"Message.Model.BattleArrayInfo", "12 04 08 01 10 02 12 04 08 03 10 04",
+         1 ^ ((1 * 31 + 2) ^ (3 * 31 + 4))},                     // key * 31 + value
+        {"Message.Model.UnitInfo", "22 02 08 06", 1 ^ (1 ^ 6)},  // a sub-message's own hash
+    };
+    for (auto &c : cases) {
+        auto message = protocol::FindMessageType(c.type)->create();
+        const std::string bytes = FromHex(c.hex);
+        protocol::ParseInto(*message, bytes.data(), bytes.size());
+        EXPECT_EQ(std::uint32_t(message->GetHashCode()), c.hash) << c.type << " " << c.hex;
+    }
 }
 
 TEST(MessageContract, CloneSharesNothing) {
@@ -437,6 +501,10 @@ TEST(MessageContract, RefusesAbsentValuesAndKeepsTheOld) {
     EXPECT_THROW(rewards.RewardList().Add(nullptr), eng::Error);
     EXPECT_TRUE(team.UnitList().empty());
     EXPECT_TRUE(rewards.RewardList().empty());
+    // A bad index into a list of messages is the engine's error, as everywhere.
+    rewards.RewardList().Add();
+    EXPECT_THROW(rewards.RewardList()[1], eng::Error);
+    EXPECT_THROW(rewards.RewardList().RemoveAt(1), eng::Error);
 
     // Setting a sub-message to nothing clears it, and reading through it then throws.
     M::MsgBattleRecord record;
@@ -456,6 +524,10 @@ TEST(MessageContract, InvalidTextDoesNotFailTheParse) {
               "a\xEF\xBF\xBD"
               "b\xEF\xBF\xBD");
     EXPECT_EQ(Parse<M::RoleLoginInfo>("1a 03 e4 b8 ad")->RoleName(), "\xE4\xB8\xAD");
+    // A byte string keeps every byte as it came and writes it back so.
+    auto record = Parse<Message::MsgCollectDungeonRecord>("12 03 80 ff 00");
+    EXPECT_EQ(record->VideoBytes(), std::string("\x80\xff\x00", 3));
+    EXPECT_EQ(WireHex(*record), "12 03 80 ff 00");
 }
 
 TEST(MessageContract, MalformedInputThrowsAndKeepsWhatWasRead) {
@@ -487,6 +559,12 @@ TEST(MessageContract, MalformedInputThrowsAndKeepsWhatWasRead) {
     for (int i = 0; i < 70; ++i) deep += FromHex("2b");
     for (int i = 0; i < 70; ++i) deep += FromHex("2c");
     EXPECT_THROW(M::UnitInfo::Parser.ParseFrom(deep), eng::Error);
+    {
+        // A caller's stream has a default limit of its own; the parser applies 64.
+        google::protobuf::io::CodedInputStream stream(reinterpret_cast<const std::uint8_t *>(deep.data()),
+                                                      int(deep.size()));
+        EXPECT_THROW(M::UnitInfo::Parser.ParseFrom(stream), eng::Error);
+    }
     std::string shallow;
     for (int i = 0; i < 10; ++i) shallow += FromHex("2b");
     for (int i = 0; i < 10; ++i) shallow += FromHex("2c");
@@ -542,6 +620,8 @@ TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
         {Message::TitleResponseReflection::Descriptor(), 391},
         {Message::DungeonRequestReflection::Descriptor(), 798},
         {Message::DungeonResponseReflection::Descriptor(), 5885},
+        {Message::GameActionRequestReflection::Descriptor(), 42},
+        {Message::GameActionResponseReflection::Descriptor(), 61},
     };
     for (auto &c : cases) {
         google::protobuf::FileDescriptorProto proto;
@@ -550,6 +630,9 @@ TEST(SchemaFiles, DescriptorsHaveTheirStatedSizes) {
     }
     EXPECT_EQ(Message::Model::ShareModelReflection::Descriptor()->message_type_count(), 188);
     EXPECT_EQ(Message::LoginRequestReflection::Descriptor()->dependency(0),
+              Message::Model::ShareModelReflection::Descriptor());
+    EXPECT_EQ(Message::GameActionRequestReflection::Descriptor()->dependency_count(), 0);
+    EXPECT_EQ(Message::GameActionResponseReflection::Descriptor()->dependency(0),
               Message::Model::ShareModelReflection::Descriptor());
 }
 
@@ -603,6 +686,24 @@ TEST(MessageContract, WritesTheSameBytesIntoAnyStream) {
         }
         EXPECT_EQ(ToHex(out), ToHex(expected)) << "block " << block;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultCodes, MembersLowerACapitalThatFollowsACapital) {
+    using Message::Model::ErrorCode;
+    const struct {
+        ErrorCode code;
+        int value;
+    } cases[] = {{ErrorCode::A2MloginGetGateNode, 133},
+                 {ErrorCode::GmcommandError, 10028},
+                 {ErrorCode::GuildBbqactivityStateIsError, 23601},
+                 {ErrorCode::WeekTequipDrawError, 24217},
+                 {ErrorCode::UnKnowError, 10000},
+                 {ErrorCode::Success, 0}};
+    for (auto [code, value] : cases) EXPECT_EQ(int(code), value);
 }
 
 }  // namespace

@@ -116,6 +116,19 @@ TEST_F(AssetsUtilTest, ChannelConfigurationIsProvenBySaltTimeAndContent) {
         R"({"time":"1700000000","key":"f2d1f1f5bc56f2dbc612991311253c92","QUICK":"0"})",
         R"({"time":"1700000000","key":"","QUICK":"0"})", "not json"};
     for (const char *text : tampered) EXPECT_FALSE(AssetsUtil::CheckChannelConfig(text)) << text;
+    // A member outside printable ASCII enters the proof as \u escapes with upper-case
+    // digits, one per UTF-16 code unit, whether it came escaped or as UTF-8.
+    const char *nonAscii[] = {
+        "{\"time\":\"1700000000\",\"key\":\"98a98f9a859ecc1f1d0201bda10ae41f\",\"QUICK\":\"0\","
+        "\"\u9891\u9053\":\"\u00e9\U0001F600\"}",
+        R"({"time":"1700000000","key":"98a98f9a859ecc1f1d0201bda10ae41f","QUICK":"0",)"
+        R"("\u9891\u9053":"\u00E9\ud83d\ude00"})"};
+    for (const char *text : nonAscii) EXPECT_TRUE(AssetsUtil::CheckChannelConfig(text)) << text;
+    // The proofs over lower-case escapes and over raw UTF-8 do not pass.
+    for (const char *key : {"5c922d1f0b76048337dd97d27a8f9049", "34b435d7cdb11969cd7c20548d11cf6f"})
+        EXPECT_FALSE(AssetsUtil::CheckChannelConfig(std::string(R"({"time":"1700000000","key":")") + key +
+                                                    R"(","QUICK":"0","\u9891\u9053":"\u00e9\ud83d\ude00"})"))
+            << key;
     eng::SetDevice(std::make_unique<eng::DesktopDevice>());
 }
 

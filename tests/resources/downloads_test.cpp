@@ -1,6 +1,8 @@
 // The start-up, in-game and on-demand downloads over real HTTP.
 #include "core/events/event_manager.h"
 #include "engine/device/desktop_device.h"
+#include "resources/ports.h"
+#include "resources/update/download_common.h"
 #include "resources/update/res_service_custom_handler.h"
 #include "resources/update/res_service_handler.h"
 #include "resources/update/res_service_in_game_handler.h"
@@ -138,6 +140,20 @@ TEST_F(DownloadsTest, ACutOrMissingTransferIsRetriedAndRetryStartsOverFromThePri
     EXPECT_EQ(ReadText(Downloaded("cut.ab")).size(), 200000u);
 }
 
+TEST_F(DownloadsTest, AStalledTransferTimesOutAndIsRetried) {
+    const float saved = ResService::stallSeconds;
+    ResService::stallSeconds = 0.3f;
+    const std::string list = Publish("main/Assets_7/", {{"slow.ab", "slow bytes"}}, "7");
+    server_->Put("backup/Assets_7/slow.ab", "slow bytes");
+    server_->Faults({{"/main/Assets_7/slow.ab", "stall"}});
+    support::LogCapture log;
+    Outcome outcome = StartUp(list);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(log.Count("Error:aborted"), 3);
+    EXPECT_EQ(ReadText(Downloaded("slow.ab")), "slow bytes");
+    ResService::stallSeconds = saved;
+}
+
 TEST_F(DownloadsTest, TooLittleSpaceReportsAndARetryChecksAgainAndStarts) {
     auto device = std::make_unique<eng::DesktopDevice>();
     device->SetResult("com.brenicgame.common.DeviceInfo", "GetFreeDiskSpace", eng::Value(0));
@@ -159,6 +175,44 @@ TEST_F(DownloadsTest, TooLittleSpaceReportsAndARetryChecksAgainAndStarts) {
     handler->RetryTask();
     EXPECT_TRUE(FramesUntil([&finished] { return finished; }));
     eng::SetDevice(std::make_unique<eng::DesktopDevice>());
+}
+
+TEST_F(DownloadsTest, AProcessKilledMidDownloadLeavesOnlyWholeFilesListedAndTheNextStartFinishes) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 22; ++i)
+        rows.push_back({"f" + std::to_string(i) + ".ab", std::string(1000 + i, char('a' + i))});
+    const std::string list = Publish("main/Assets_7/", rows, "7");
+    server_->Faults({{"/main/Assets_7/f21.ab", "stall"}});
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    auto handler = eng::Object::Create("Handler")->AddComponent<ResServiceHandler>();
+    handler->SetCurResVersion("7", "3");
+    handler->InitHandler(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(FramesUntil([] { return fs::exists(Downloaded("f20.ab")); }));
+    Frames(50);
+    // What a kill leaves now: the list saved when 20 files were left names the first two,
+    // and every listed file is whole and matches its digest.
+    auto listed = ResXmlParserUtil::ParseXml(ReadText(AssetsUtil::persistPath + "LocalRes.xml"));
+    EXPECT_EQ(listed.size(), 2u);
+    listed.forEach([](const ResService::ResABData &entry) {
+        EXPECT_EQ(Md5Upper(ReadText(Downloaded(entry.key))), entry.hash) << entry.key;
+    });
+    EXPECT_FALSE(fs::exists(Downloaded("f21.ab")));
+    // The process dies without its quit-time save.
+    AssetsUtil::IsCleanCacheFilesOnQuit = true;
+    eng::Object::DestroyImmediate(handler->object());
+    Frames(1);
+    ResetStatics();
+    AssetsUtil::InitRouteText("{\"rgx_log\":\"\",\"resAddr\":\"" + server_->Url("/main/") + "\"}");
+    server_->Faults({});
+    server_->TakeRequests();
+    EXPECT_TRUE(StartUp(list).finished);
+    // The next start fetches what the saved list does not name, once each, in order.
+    std::vector<std::string> rest;
+    for (int i = 2; i < 22; ++i) rest.push_back("/main/Assets_7/f" + std::to_string(i) + ".ab");
+    auto requests = server_->TakeRequests();
+    ASSERT_GE(requests.size(), rest.size());
+    EXPECT_EQ(std::vector<std::string>(requests.end() - std::ptrdiff_t(rest.size()), requests.end()), rest);
+    EXPECT_EQ(ResXmlParserUtil::ParseXml(ReadText(AssetsUtil::persistPath + "LocalRes.xml")).size(), 22u);
 }
 
 TEST_F(DownloadsTest, InGameDownloadRecordsFilesAnnouncesItsStatesAndMarksTheEnd) {
@@ -188,6 +242,44 @@ TEST_F(DownloadsTest, InGameDownloadRecordsFilesAnnouncesItsStatesAndMarksTheEnd
     EXPECT_NE(local.find("i2.ab"), std::string::npos);
     EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle("i1.ab"));
     CustomEventSystem::EventManager::RemoveListener(ResServiceInGameHandler::kStateEvent, listener);
+}
+
+class RecordingScript : public ResourcePorts::ScriptPort {
+public:
+    std::vector<std::string> tips;
+    void ShowTipsWindow(const std::string &tip, const std::string &, const std::string &,
+                        std::function<void()>, std::function<void()>) override {
+        tips.push_back(tip);
+    }
+};
+
+TEST_F(DownloadsTest, AWrongInGameFileIsRetriedThenPausesWithoutMarkingTheEnd) {
+    auto script = std::make_shared<RecordingScript>();
+    ResourcePorts::Install(
+        {.ui = nullptr, .script = script, .presentation = nullptr, .localization = nullptr});
+    const std::string list = Publish("main/Assets_7/", {{"ok.ab", "ok", 2}, {"wrong.ab", "wrong", 2}}, "7");
+    server_->Faults({{"/main/Assets_7/wrong.ab", "corrupt"}, {"/backup/Assets_7/wrong.ab", "404"}});
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    auto handler = ResServiceInGameHandler::Inst();
+    handler->StartTask();
+    ASSERT_TRUE(FramesUntil([&script] { return !script->tips.empty(); }, 60));
+    EXPECT_EQ(script->tips, std::vector<std::string>{"GetFileError"});
+    EXPECT_TRUE(handler->ChickIsPause());
+    EXPECT_FALSE(AssetsUtil::isFinishInGameResState);
+    EXPECT_EQ(eng::Preferences::Shared().GetInt("InGameResFinish"), 0);
+    EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle("ok.ab"));
+    EXPECT_FALSE(ResXmlParserUtil::IsLocalBundle("wrong.ab"));
+    ResourcePorts::Install({});
+}
+
+TEST_F(DownloadsTest, SpaceIsCheckedWithTotalsAbove2GiB) {
+    auto device = std::make_unique<eng::DesktopDevice>();
+    device->SetResult("com.brenicgame.common.DeviceInfo", "GetFreeDiskSpace", eng::Value(2000));
+    eng::SetDevice(std::move(device));
+    EXPECT_TRUE(ResService::CheckCapacityEnough(2000LL * 1048576));
+    EXPECT_FALSE(ResService::CheckCapacityEnough(3000000000LL));
+    EXPECT_TRUE(ResService::CheckCapacityEnough(1048575));
+    eng::SetDevice(std::make_unique<eng::DesktopDevice>());
 }
 
 TEST_F(DownloadsTest, OnDemandFetchesEachBundleOnceAndCallsBackEveryRequest) {

@@ -26,7 +26,7 @@ public:
     void CloseWait() override { calls.push_back("CloseWait"); }
     void InitTMPDefaultAssets() override { calls.push_back("InitTMPDefaultAssets"); }
     void SetTMPFallbackFont() override { calls.push_back("SetTMPFallbackFont"); }
-    void OpenTipsWithSingleBtn(const std::string &, const std::string &, std::function<void()>) override {}
+    void OnOpenTipsWithSingleBtn(const std::string &, const std::string &, std::function<void()>) override {}
 };
 
 class LoaderTest : public ResourcesTest {
@@ -116,6 +116,12 @@ TEST_F(LoaderTest, TheBundleComesFirstThenThePackageAndOnlyNonTextsAreCached) {
     EXPECT_EQ(note->text(), "bundled note");
     EXPECT_FALSE(ResManager::CheckExist("Texts/Note"));
     EXPECT_FALSE(ResManager::ResLoad<TemplateAsset>("Art/None"));
+    EXPECT_EQ(ResManager::ResLoadAll("art/box.ab").size(), 2u);
+    EXPECT_EQ(ResManager::ResLoadScene("Art/Box"), "");
+    CFG::assetBundleMode = false;
+    EXPECT_FALSE(ResManager::ResLoadScene("Art/Box").has_value());
+    EXPECT_FALSE(ResManager::LoadBundle("art/box.ab"));
+    CFG::assetBundleMode = true;
 
     bool atOnce = false;
     ResManager::ResLoadAsync("Art/Box", typeid(TemplateAsset), &eng::IsAssetOf<TemplateAsset>,

@@ -17,8 +17,8 @@ public:
     void CloseWait() override {}
     void InitTMPDefaultAssets() override {}
     void SetTMPFallbackFont() override {}
-    void OpenTipsWithSingleBtn(const std::string &, const std::string &,
-                               std::function<void()> action) override {
+    void OnOpenTipsWithSingleBtn(const std::string &, const std::string &,
+                                 std::function<void()> action) override {
         buttons.push_back(std::move(action));
     }
 };

@@ -1,11 +1,16 @@
 #pragma once
 // Fixtures of the resource tests: a fresh package and data folder per test, bundles with
-// their 100-byte prefix made by the engine's zip writer, version list texts, and a
+// their 100-byte prefix made by the engine's zip writer, version list texts, a small
 // loopback content server that serves a folder, can fail, cut, corrupt or stall a file,
-// and records what was asked.
+// and records what was asked, and the sample's own server driven through its control
+// interface.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -121,6 +127,100 @@ public:
         in.close();
         std::error_code ignored;
         fs::remove(folder_ / "_requests.log", ignored);
+        return paths;
+    }
+
+private:
+    fs::path folder_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+/// The sample's server (sample/server/server.py) serving a content folder over HTTP on a
+/// free loopback port. Faults are set and requests read through its "/_control/" interface.
+class SampleServer {
+public:
+    explicit SampleServer(fs::path folder) : folder_(std::move(folder)) {
+        fs::create_directories(folder_);
+        const fs::path portFile = folder_.parent_path() / (folder_.filename().string() + ".port");
+        fs::remove(portFile);
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server ends with the test process, even when the test dies.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            const std::string script = (support::SourceDir() / "sample/server/server.py").string();
+            execl("/usr/bin/python3", "python3", script.c_str(), "--content", folder_.c_str(), "--http-port",
+                  "0", "--port-file", portFile.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        // The server writes the port file and then prints its address; the line (or the end
+        // of the pipe, when it failed) is the signal that it is ready.
+        FILE *read = fdopen(out[0], "r");
+        char line[256] = {};
+        const bool announced = read && std::fgets(line, sizeof line, read) != nullptr;
+        if (read) std::fclose(read);
+        if (announced) {
+            std::ifstream(portFile) >> port_;
+        }
+    }
+    ~SampleServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    SampleServer(const SampleServer &) = delete;
+    SampleServer &operator=(const SampleServer &) = delete;
+
+    bool ready() const { return port_ > 0; }
+    std::string Url(const std::string &path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    const fs::path &folder() const { return folder_; }
+
+    /// One request to the control interface: the status and the body of the answer.
+    std::pair<int, std::string> Control(const std::string &method, const std::string &path,
+                                        const std::string &body = "") const {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return {0, ""};
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval limit{.tv_sec = 10, .tv_usec = 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        std::string answer;
+        if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            const std::string request = method + " /_control/" + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n" +
+                                        "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+            if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+                char buffer[8192];
+                for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, got);
+            }
+        }
+        close(fd);
+        int status = 0;
+        if (std::sscanf(answer.c_str(), "HTTP/%*s %d", &status) != 1) return {0, answer};
+        const auto start = answer.find("\r\n\r\n");
+        return {status, start == std::string::npos ? "" : answer.substr(start + 4)};
+    }
+    /// Adds a rule, a JSON object as the control interface takes it.
+    bool Rule(const std::string &json) const { return Control("POST", "rules", json).first == 200; }
+    /// The paths of the content requests asked so far, in order; the record is then cleared.
+    std::vector<std::string> TakeRequests() const {
+        std::vector<std::string> paths;
+        auto [status, body] = Control("GET", "requests");
+        EXPECT_EQ(status, 200) << body;
+        auto list = nlohmann::json::parse(body, nullptr, false);
+        if (list.is_array())
+            for (const auto &request : list) paths.push_back(request.value("path", ""));
+        EXPECT_EQ(Control("DELETE", "requests").first, 200);
         return paths;
     }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/scene/object.h"
 #include "engine/time/time.h"
 #include "shell/main_entry.h"
 #include "support/test_env.h"
@@ -89,6 +92,28 @@ TEST(Client, QuitsInOrderOnSigterm) {
     eng::FrameLoop::RemoveStep(step);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(frames, 3);
+}
+
+TEST(Client, WritesTheLastFrameAsAScreenshot) {
+    auto package = support::DataDir() / "package";
+    std::filesystem::create_directories(package);
+    auto shot = support::DataDir() / "shot.png";
+    int frames = 0;
+    int step = eng::FrameLoop::AddStep(eng::FramePhase::Input, "test camera", [&frames] {
+        if (++frames != 2) return;
+        auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();
+        camera->backgroundColor = {0, 1, 0, 1};
+    });
+    int status = RunWith({"--package", package.string(), "--frames", "3", "--fixed-delta", "0.02",
+                          "--screenshot", shot.string()});
+    eng::FrameLoop::RemoveStep(step);
+    EXPECT_EQ(status, 0);
+    auto image = eng::Texture2D::Load(shot.string());
+    ASSERT_TRUE(image) << "no screenshot written";
+    EXPECT_EQ(image->width(), 1280);
+    eng::Color centre = image->GetPixel(640, 360);
+    EXPECT_NEAR(centre.g, 1, 0.01f);
+    EXPECT_NEAR(centre.r, 0, 0.01f);
 }
 
 }  // namespace

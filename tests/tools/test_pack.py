@@ -58,6 +58,17 @@ def unscramble(data):
     return bytes(out)
 
 
+def proof_key(config, salt=SALT):
+    """The channel proof worked out with the standard library: "time" and "key" emptied,
+    compact JSON escaped outside printable ASCII with upper-case digits, unscrambled,
+    read back as UTF-8 with replacements, then salt and time."""
+    blank = dict(config, time="", key="")
+    text = json.dumps(blank, separators=(",", ":"))
+    text = re.sub(r"\\u([0-9a-f]{4})", lambda m: "\\u" + m.group(1).upper(), text)
+    restored = unscramble(text.encode()).decode("utf-8", "replace")
+    return hashlib.md5((restored + salt + config["time"]).encode()).hexdigest()
+
+
 class SamplePack(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -213,9 +224,7 @@ class SamplePack(unittest.TestCase):
         config = json.loads(text)
         self.assertEqual(list(config)[:2], ["time", "key"])
         self.assertRegex(config["key"], "^[0-9a-f]{32}$")
-        blank = dict(config, time="", key="")
-        restored = unscramble(json.dumps(blank, separators=(",", ":")).encode()).decode("utf-8", "replace")
-        expected = hashlib.md5((restored + SALT + config["time"]).encode()).hexdigest()
+        expected = proof_key(config)
         self.assertEqual(config["key"], expected)
         reordered = {"key": "", "time": ""}
         other = unscramble(json.dumps(reordered, separators=(",", ":")).encode()).decode("utf-8", "replace")
@@ -254,6 +263,15 @@ class Scrambler(unittest.TestCase):
                  ({"n": 5, "b": True, "z": None, "l": [1, "x"]}, '{"n":5,"b":true,"z":null,"l":[1,"x"]}')]
         for value, text in cases:
             self.assertEqual(formats.compact_json(value), text)
+
+    def test_channel_proof_over_a_member_outside_ascii_escapes_in_upper_case(self):
+        config = {"time": "1700000000", "key": "", "QUICK": "0", "\u9891\u9053": "\u00e9\U0001F600"}
+        key = formats.channel_key(config, SALT)
+        self.assertEqual(key, proof_key(config))
+        # The same key the client's own test checks.
+        self.assertEqual(key, "98a98f9a859ecc1f1d0201bda10ae41f")
+        signed = json.loads(formats.signed_channel_config({"\u9891\u9053": "\u00e9"}, "5", SALT))
+        self.assertEqual(signed["key"], proof_key(signed))
 
     def test_lossy_utf8_gives_one_replacement_per_maximal_ill_formed_part(self):
         cases = [(b"\xff\xfe", "\ufffd\ufffd"), (b"a\xe2\x82b", "a\ufffdb"), (b"\xc3\xa9", "é"),

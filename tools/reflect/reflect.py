@@ -509,7 +509,7 @@ class Folder:
                 try:
                     if c.is_bitfield():
                         raise Unconvertible("bit-field")
-                    self.check(c.type, "field")
+                    self.check(c.type, "static field" if c.kind == CursorKind.VAR_DECL else "field")
                     self.spell(c.type)
                     lines.append(f'        .Field<&{owner}::{c.spelling}>("{c.spelling}")')
                 except Unconvertible as e:
@@ -675,6 +675,12 @@ class Folder:
                ". Do not edit.",
                '#include "engine/reflect/binder.h"']
         out += [f'#include "{i}"' for i in includes]
+        out += ["",
+                "// g++ 12 under the sanitizers takes a defaulted eng::Value argument, left to C++ when a",
+                "// call passes fewer arguments, for uninitialised inside std::variant: a false alarm.",
+                "#if defined(__GNUC__) && !defined(__clang__)",
+                '#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"',
+                "#endif"]
         out += ["", f"void ClientReflect_{stem}() {{", "    static bool done = false;", "    if (done) return;",
                 "    done = true;"]
         for p in parts:

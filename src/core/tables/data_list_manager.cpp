@@ -213,9 +213,12 @@ bool DataListManager::ParseCSVText(const std::string &path, std::string_view who
             auto row = table->CreateNewLine(rowId, nameCell, int(record.size()));
             cells.clear();
             for (std::size_t i = 0; i < record.size(); ++i) {
-                if (i >= names.size())
+                if (i >= names.size()) {
+                    // The row keeps the cells stored before the stray field, unfinished.
+                    row->Assign(cells);
                     throw eng::Error("record of row " + std::to_string(rowId) +
                                      " has more fields than columns");
+                }
                 const std::string &field = record[i];
                 if (field.empty()) continue;
                 if (!keys[i]) {

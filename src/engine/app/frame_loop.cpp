@@ -4,6 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "engine/input/input.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_world.h"
 #include "engine/time/clock.h"
@@ -85,6 +88,11 @@ void FrameLoop::RunFrame() {
     RunPhase(FramePhase::PollIO);
     RunGuarded([] { return "scene loading"; }, [] { SceneManager::Poll(); });
     SceneWorld::DeliverMessages();
+    RunGuarded([] { return "window events"; },
+               [] {
+                   Display::PollEvents();
+                   Input::BeginFrame();
+               });
     RunPhase(FramePhase::Input);
     RunPhase(FramePhase::UIEvents);
     SceneWorld::RunStarts();
@@ -96,6 +104,7 @@ void FrameLoop::RunFrame() {
     SceneWorld::RunLateUpdates();
     RunPhase(FramePhase::UILayout);
     RunPhase(FramePhase::Render);
+    RunGuarded([] { return "drawing"; }, [] { Graphics::EndFrame(); });
     routines::RunEndOfFrame();
     SceneWorld::RunDestruction();
 }

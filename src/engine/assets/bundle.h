@@ -18,6 +18,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_types.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/time/async_operation.h"
 
 namespace eng {
@@ -25,7 +26,7 @@ namespace eng {
 class ZipReader;
 class BundleOpenOperation;
 
-class Bundle {
+class REFLECTED Bundle {
 public:
     static constexpr std::string_view kSceneExtension = ".scene";
 

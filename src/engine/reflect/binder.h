@@ -861,6 +861,13 @@ public:
                 };
                 f.set_value = [](void *self, const Value &v) { FromValue(v, SelfAs<T>(self)->*Member); };
             }
+        } else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<M>>, const char *>) {
+            // A static text constant: read-only text, no address.
+            f.is_static = true;
+            f.type = &TypeOf<std::string>();
+            f.writable = false;
+            f.get = [](void *, Args &out) { out.PushText(*Member ? *Member : ""); };
+            f.get_value = [](void *) { return Value(*Member ? *Member : ""); };
         } else {
             using V = std::remove_pointer_t<M>;
             using D = std::remove_cv_t<V>;

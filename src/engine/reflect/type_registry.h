@@ -2,7 +2,8 @@
 /// The one table of the engine's and the game's marked types: per class its name, base,
 /// factory, fields and properties, methods (overloads, defaults, out parameters) and
 /// enumerators. Template loading, cloning, animation curves, calls by name and the script
-/// bindings all read it. The entries are written by tools/reflect; nobody fills them by hand.
+/// bindings all read it. The entries are written by tools/reflect (the stored event types,
+/// eng::Event<...>, by binder.h when a marked class holds one); nobody fills them by hand.
 ///
 /// Instances are passed as `void *`. For a class derived from eng::Entity that pointer is
 /// the Entity sub-object (so a script can hold any scene object as one Handle<Entity>);

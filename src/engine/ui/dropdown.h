@@ -11,7 +11,7 @@
 
 namespace eng {
 
-class Image;
+class UIImage;
 class Sprite;
 class Text;
 
@@ -28,7 +28,7 @@ public:
     /// The list shown while open; hidden while closed.
     Handle<RectTransform> templateRect;
     Handle<Text> captionText;
-    Handle<Image> captionImage;
+    Handle<UIImage> captionImage;
     std::vector<DropdownOptionData> options;
     Event<int> onValueChanged;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/functions.h"
+#include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
@@ -22,15 +23,19 @@ void Quad(VertexHelper &vh, Vec2 lo, Vec2 hi, Color c, Vec2 uv_lo, Vec2 uv_hi) {
 
 }  // namespace
 
-Vec4 Sprite::outerUV() const {
-    float w = textureSize.x > 0 ? textureSize.x : 1, h = textureSize.y > 0 ? textureSize.y : 1;
-    return {rect.xMin() / w, rect.yMin() / h, rect.xMax() / w, rect.yMax() / h};
+Vec4 SpriteOuterUV(const Sprite &sprite) {
+    if (!sprite.texture()) return {0, 0, 1, 1};
+    Rect uv = sprite.uv();
+    return {uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax()};
 }
 
-Vec4 Sprite::innerUV() const {
-    float w = textureSize.x > 0 ? textureSize.x : 1, h = textureSize.y > 0 ? textureSize.y : 1;
-    return {(rect.xMin() + border.x) / w, (rect.yMin() + border.y) / h, (rect.xMax() - border.z) / w,
-            (rect.yMax() - border.w) / h};
+Vec4 SpriteInnerUV(const Sprite &sprite) {
+    if (!sprite.texture()) return {0, 0, 1, 1};
+    float w = float(std::max(1, sprite.texture()->width())),
+          h = float(std::max(1, sprite.texture()->height()));
+    Rect r = sprite.rect();
+    return {(r.xMin() + sprite.border.x) / w, (r.yMin() + sprite.border.y) / h,
+            (r.xMax() - sprite.border.z) / w, (r.yMax() - sprite.border.w) / h};
 }
 
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string &spriteName) const {
@@ -38,14 +43,14 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string &spriteName) co
     return it == sprites.end() ? nullptr : it->second;
 }
 
-void Image::sprite(std::shared_ptr<Sprite> value) {
+void UIImage::sprite(std::shared_ptr<Sprite> value) {
     if (value == sprite_) return;
     sprite_ = std::move(value);
     SetAllDirty();
 }
 
 #define IMAGE_SETTER(name, field, type) \
-    void Image::name(type value) {      \
+    void UIImage::name(type value) {    \
         if (field == value) return;     \
         field = value;                  \
         SetVerticesDirty();             \
@@ -58,24 +63,24 @@ IMAGE_SETTER(fillOrigin, fill_origin_, int)
 IMAGE_SETTER(fillClockwise, clockwise_, bool)
 #undef IMAGE_SETTER
 
-void Image::fillAmount(float value) {
+void UIImage::fillAmount(float value) {
     value = Clamp01(value);
     if (value == fill_amount_) return;
     fill_amount_ = value;
     SetVerticesDirty();
 }
 
-std::shared_ptr<Texture> Image::mainTexture() const { return sprite_ ? sprite_->texture : nullptr; }
+std::shared_ptr<Texture> UIImage::mainTexture() const { return sprite_ ? sprite_->texture() : nullptr; }
 
-float Image::preferredWidth() const {
-    return sprite_ ? sprite_->rect.width * kReferencePixelsPerUnit / sprite_->pixelsPerUnit : 0;
+float UIImage::preferredWidth() const {
+    return sprite_ ? sprite_->rect().width * kReferencePixelsPerUnit / sprite_->pixelsPerUnit() : 0;
 }
 
-float Image::preferredHeight() const {
-    return sprite_ ? sprite_->rect.height * kReferencePixelsPerUnit / sprite_->pixelsPerUnit : 0;
+float UIImage::preferredHeight() const {
+    return sprite_ ? sprite_->rect().height * kReferencePixelsPerUnit / sprite_->pixelsPerUnit() : 0;
 }
 
-void Image::SetNativeSize() {
+void UIImage::SetNativeSize() {
     if (!sprite_) return;
     RectTransform &rt = rectTransform();
     rt.anchorMax(rt.anchorMin());
@@ -83,7 +88,7 @@ void Image::SetNativeSize() {
     SetAllDirty();
 }
 
-void Image::OnPopulateMesh(VertexHelper &vh) {
+void UIImage::OnPopulateMesh(VertexHelper &vh) {
     if (!sprite_) {
         Graphic::OnPopulateMesh(vh);
         return;
@@ -104,10 +109,10 @@ void Image::OnPopulateMesh(VertexHelper &vh) {
     }
 }
 
-void Image::Simple(VertexHelper &vh) const {
+void UIImage::Simple(VertexHelper &vh) const {
     Rect r = rectTransform().rect();
-    if (preserve_ && sprite_->rect.height > 0 && r.height > 0) {
-        float aspect = sprite_->rect.width / sprite_->rect.height;
+    if (preserve_ && sprite_->rect().height > 0 && r.height > 0) {
+        float aspect = sprite_->rect().width / sprite_->rect().height;
         Vec2 pivot = rectTransform().pivot();
         if (r.width / r.height > aspect) {
             float w = r.height * aspect;
@@ -119,13 +124,13 @@ void Image::Simple(VertexHelper &vh) const {
             r.height = h;
         }
     }
-    Vec4 uv = sprite_->outerUV();
+    Vec4 uv = SpriteOuterUV(*sprite_);
     Quad(vh, {r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, color(), {uv.x, uv.y}, {uv.z, uv.w});
 }
 
-void Image::Sliced(VertexHelper &vh) const {
+void UIImage::Sliced(VertexHelper &vh) const {
     Rect r = rectTransform().rect();
-    float scale = kReferencePixelsPerUnit / sprite_->pixelsPerUnit;
+    float scale = kReferencePixelsPerUnit / sprite_->pixelsPerUnit();
     Vec4 b{sprite_->border.x * scale, sprite_->border.y * scale, sprite_->border.z * scale,
            sprite_->border.w * scale};
     // Borders wider than the rectangle shrink together.
@@ -140,7 +145,7 @@ void Image::Sliced(VertexHelper &vh) const {
         b.y *= f;
         b.w *= f;
     }
-    Vec4 outer = sprite_->outerUV(), inner = sprite_->innerUV();
+    Vec4 outer = SpriteOuterUV(*sprite_), inner = SpriteInnerUV(*sprite_);
     float xs[4] = {r.xMin(), r.xMin() + b.x, r.xMax() - b.z, r.xMax()};
     float ys[4] = {r.yMin(), r.yMin() + b.y, r.yMax() - b.w, r.yMax()};
     float us[4] = {outer.x, inner.x, inner.z, outer.z};
@@ -154,17 +159,17 @@ void Image::Sliced(VertexHelper &vh) const {
         }
 }
 
-void Image::Tiled(VertexHelper &vh) const {
+void UIImage::Tiled(VertexHelper &vh) const {
     Rect r = rectTransform().rect();
-    float scale = kReferencePixelsPerUnit / sprite_->pixelsPerUnit;
-    Vec2 tile{sprite_->rect.width * scale, sprite_->rect.height * scale};
+    float scale = kReferencePixelsPerUnit / sprite_->pixelsPerUnit();
+    Vec2 tile{sprite_->rect().width * scale, sprite_->rect().height * scale};
     if (tile.x <= 0 || tile.y <= 0) return;
     // A bound on quads, so that a tiny sprite in a huge rectangle cannot run away.
     constexpr int kMaxTiles = 10000;
     if (r.width / tile.x * (r.height / tile.y) > float(kMaxTiles)) {
         tile = tile * std::sqrt(r.width * r.height / (tile.x * tile.y * float(kMaxTiles)));
     }
-    Vec4 uv = sprite_->outerUV();
+    Vec4 uv = SpriteOuterUV(*sprite_);
     Color c = color();
     for (float y = r.yMin(); y < r.yMax() - 1e-4f; y += tile.y) {
         float y1 = std::min(y + tile.y, r.yMax());
@@ -178,10 +183,10 @@ void Image::Tiled(VertexHelper &vh) const {
     }
 }
 
-void Image::Filled(VertexHelper &vh) const {
+void UIImage::Filled(VertexHelper &vh) const {
     if (fill_amount_ <= 0) return;
     Rect r = rectTransform().rect();
-    Vec4 uv = sprite_->outerUV();
+    Vec4 uv = SpriteOuterUV(*sprite_);
     Color c = color();
     Vec2 lo{r.xMin(), r.yMin()}, hi{r.xMax(), r.yMax()};
     Vec2 uv_lo{uv.x, uv.y}, uv_hi{uv.z, uv.w};

@@ -1,7 +1,7 @@
 #pragma once
-/// Pictures on canvases: sprites (a region of a texture with a slicing border, a pivot and
-/// uvs), atlases that find sprites by name, the image graphic (simple, sliced, tiled,
-/// filled, native size) and the raw image of a whole texture, a render texture too.
+/// Pictures on canvases: atlases that find sprites by name, the image graphic (simple,
+/// sliced, tiled, filled, native size) of a sprite, and the raw image of a whole texture,
+/// a render texture too. (eng::Image is the drawing layer's pixel buffer, hence UIImage.)
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "engine/core/ordered_map.h"
 #include "engine/math/bounds.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 
@@ -16,25 +17,9 @@ namespace eng {
 
 class Texture;
 
-class REFLECTED Sprite {
-public:
-    std::string name;
-    HIDDEN std::shared_ptr<Texture> texture;
-    /// Pixel size of the whole texture.
-    Vec2 textureSize{1, 1};
-    /// The region in the texture, in pixels from its lower-left corner.
-    Rect rect;
-    /// Left, bottom, right, top borders in pixels, kept unstretched when sliced.
-    Vec4 border;
-    /// Normalised in the rect.
-    Vec2 pivot{0.5f, 0.5f};
-    float pixelsPerUnit = 100;
-
-    /// The region's uvs: (xMin, yMin) and (xMax, yMax).
-    Vec4 outerUV() const;
-    /// The uvs inside the border.
-    Vec4 innerUV() const;
-};
+/// A sprite's uvs: (xMin, yMin, xMax, yMax) of its rect, and of the part inside its border.
+Vec4 SpriteOuterUV(const Sprite &sprite);
+Vec4 SpriteInnerUV(const Sprite &sprite);
 
 /// Sprites of one texture sheet by name.
 class REFLECTED SpriteAtlas {
@@ -49,7 +34,7 @@ public:
 enum class REFLECTED ImageType { Simple, Sliced, Tiled, Filled };
 enum class REFLECTED FillMethod { Horizontal, Vertical, Radial360 };
 
-class REFLECTED Image : public Graphic, public ILayoutElement {
+class REFLECTED UIImage : public Graphic, public ILayoutElement {
 public:
     HIDDEN std::shared_ptr<Sprite> sprite() const { return sprite_; }
     HIDDEN void sprite(std::shared_ptr<Sprite> value);

@@ -147,7 +147,7 @@ void TextMeshLabel::EmitGlyphs(VertexHelper &vh) {
         for (const TextSprite &s : sprites) {
             if (std::size_t(s.firstVertex) != i) continue;
             std::shared_ptr<Sprite> sprite = spriteAsset ? spriteAsset->GetSprite(s.name) : nullptr;
-            Vec4 uv = sprite ? sprite->outerUV() : Vec4(0, 0, 1, 1);
+            Vec4 uv = sprite ? SpriteOuterUV(*sprite) : Vec4(0, 0, 1, 1);
             q[0].uv0 = {uv.x, uv.w};
             q[1].uv0 = {uv.z, uv.w};
             q[2].uv0 = {uv.z, uv.y};

@@ -268,8 +268,9 @@ eng::Routine HttpPostGetManager::DownloadVideo(std::string url, std::string fold
 void HttpPostGetManager::RefreshDownloadDiskVideo(const std::string &relicUsmName) {
     auto &registry = DataListManager::Inst();
     eng::OrderedMap<std::string, std::string> record;
-    for (auto &[id, row] : registry.GetDataList("DownloadDiskVideo")->GetEnumerator())
-        record.insert_or_assign(row->Name().value_or(""), row->GetString("Md5"));
+    if (auto table = registry.GetDataList("DownloadDiskVideo"))
+        for (auto &[id, row] : table->GetEnumerator())
+            record.insert_or_assign(row->Name().value_or(""), row->GetString("Md5"));
     auto listed = registry.GetData("DiskVideo_Res", relicUsmName);
     record.insert_or_assign(relicUsmName, listed ? listed->GetString("Md5") : "");
     std::string text = "<idspace id=\"DownloadDiskVideo\">\n";

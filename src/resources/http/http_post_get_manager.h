@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/singleton/singleton.h"
+#include "engine/core/callback.h"
 #include "engine/core/ordered_map.h"
 #include "resources/http/image_texture.h"
 
@@ -29,10 +30,10 @@ struct REFLECTED HttpPostGetJson {
 
 class REFLECTED HttpPostGetManager : public core::Singleton<HttpPostGetManager> {
 public:
-    using TextCallback = std::function<void(const std::string &)>;
-    using FailCallback = std::function<void()>;
+    using TextCallback = eng::Callback<void(const std::string &)>;
+    using FailCallback = eng::Callback<void()>;
     using ImageCallback = std::function<void(std::shared_ptr<ImageTexture>)>;
-    using BoolCallback = std::function<void(bool)>;
+    using BoolCallback = eng::Callback<void(bool)>;
 
     static constexpr const char *kVideoFailTip = "Relic_Video_DownLoad_Fail";
 
@@ -46,8 +47,7 @@ public:
     std::int32_t retryCount = 0;
     bool isDiskInit = false;
 
-    HIDDEN void SendRequestAsync(const std::string &url, TextCallback successCallback,
-                                 FailCallback failedCallback);
+    void SendRequestAsync(const std::string &url, TextCallback successCallback, FailCallback failedCallback);
     HIDDEN void DownloadImageOrLoadCache(const std::string &url, const std::string &path,
                                          const std::string &name, ImageCallback callback,
                                          double cacheSeconds);
@@ -63,9 +63,8 @@ public:
     // ---- Videos ----
     void InitDiskVideoDownLoad();
     static std::string GetRelicURL();
-    HIDDEN void DownloadRelicUsmVideo(const std::string &relicUsmName, BoolCallback callback);
-    HIDDEN void DownloadConfig(const std::string &url, TextCallback successCallback,
-                               FailCallback failedCallback);
+    void DownloadRelicUsmVideo(const std::string &relicUsmName, BoolCallback callback);
+    void DownloadConfig(const std::string &url, TextCallback successCallback, FailCallback failedCallback);
     void DownloadVideoSuccess(const std::string &content);
     void DownloadVideoError();
     static void WriteLocalRVL(const std::string &content, const std::string &saveFile);

@@ -146,7 +146,7 @@ void ResManager::ResLoadAsync(const std::string &path, const std::string &ext, c
     });
 }
 
-void ResManager::ResLazyLoad(const std::string &path, std::function<void()> loadFinish) {
+void ResManager::ResLazyLoad(const std::string &path, eng::Callback<void()> loadFinish) {
     const std::string bundlePath = AssetBundleManager::GetBundlePathByResPath(path);
     if (!bundlePath.empty()) {
         const std::string name = AssetsUtil::GetBundleFileName(bundlePath);
@@ -315,7 +315,7 @@ void ResManager::InitAllConfigFromAB() {
     auto csv = OpenAlwaysCached("csv/client_csv.ab");
     const std::string allClient = LoadConfigStringFromAB(TextBytes(csv, "AllResource_Client")).value_or("");
     const std::string pathClient = LoadConfigStringFromAB(TextBytes(csv, "BundlePath_Client")).value_or("");
-    registry.GetDataList(DataListManager::CONFIG_CACHE_ID)->SetKeepCache(true);
+    if (auto cache = registry.GetDataList(DataListManager::CONFIG_CACHE_ID)) cache->SetKeepCache(true);
     auto model = LoadBundle("config/all_resource_model.ab");
     const std::string allModel = LoadConfigStringFromAB(TextBytes(model, "AllResource_Model")).value_or("");
     const std::string pathModel = LoadConfigStringFromAB(TextBytes(model, "BundlePath_Model")).value_or("");
@@ -364,10 +364,12 @@ void ResManager::InitConfigFromLocal() {
     allL10N.clear();
     auto languages = DataListManager::Inst().GetDataList("LocalizationConfig");
     const std::string defaultLanguage = IsDefaultLanguage() ? CurrentLanguage() : "";
-    for (auto &[id, row] : languages->GetEnumerator()) {
-        const std::string name = row->Name().value_or("");
-        if (!name.empty() && name != defaultLanguage && row->GetBoolean("Enabled")) allL10N.push_back(name);
-    }
+    if (languages)
+        for (auto &[id, row] : languages->GetEnumerator()) {
+            const std::string name = row->Name().value_or("");
+            if (!name.empty() && name != defaultLanguage && row->GetBoolean("Enabled"))
+                allL10N.push_back(name);
+        }
     std::map<std::string, std::string> baseFiles, languageFiles;
     const fs::path data = eng::Folders::package();
     for (const char *folder : {"/../../../Excel/Client/", "/../../../Excel/Server/_output/"}) {

@@ -16,6 +16,7 @@
 #include "core/singleton/singleton.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_types.h"
+#include "engine/core/callback.h"
 #include "engine/scene/transform.h"
 
 namespace BundleManager {
@@ -67,7 +68,7 @@ public:
                                     const std::type_info &type, eng::AssetFilter filter,
                                     ObjectCallback onLoadFinish);
     /// Makes sure the bundle holding the resource is on the device, then calls back.
-    static void ResLazyLoad(const std::string &path, std::function<void()> loadFinish);
+    static void ResLazyLoad(const std::string &path, eng::Callback<void()> loadFinish);
     HIDDEN static std::vector<std::shared_ptr<eng::Asset>> ResLoadAll(const std::string &path);
     /// Bundle mode: the scene's path in its bundle, or ""; otherwise none.
     static std::optional<std::string> ResLoadScene(const std::string &path);

@@ -56,6 +56,79 @@ std::string LossyUtf8(const std::string &bytes) {
     return out;
 }
 
+/// A JSON text in double quotes: the short escapes, and every UTF-16 code unit outside
+/// 32-126 as \u with four upper-case hexadecimal digits. The parser hands over valid UTF-8.
+void AppendCompactText(std::string &out, const std::string &text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    auto unit = [&out](std::uint32_t code) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+    };
+    out += '"';
+    const icu::UnicodeString units =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), std::int32_t(text.size())));
+    for (std::int32_t i = 0; i < units.length(); ++i) {
+        const char16_t code = units.charAt(i);
+        switch (code) {
+            case u'"':
+                out += "\\\"";
+                break;
+            case u'\\':
+                out += "\\\\";
+                break;
+            case u'\b':
+                out += "\\b";
+                break;
+            case u'\t':
+                out += "\\t";
+                break;
+            case u'\n':
+                out += "\\n";
+                break;
+            case u'\f':
+                out += "\\f";
+                break;
+            case u'\r':
+                out += "\\r";
+                break;
+            default:
+                if (code >= 32 && code <= 126)
+                    out += char(code);
+                else
+                    unit(code);
+        }
+    }
+    out += '"';
+}
+
+/// The compact JSON that the channel configuration's proof is taken over: members in
+/// their order, no white space, texts escaped outside printable ASCII.
+void AppendCompactJson(std::string &out, const nlohmann::ordered_json &value) {
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out += ',';
+            first = false;
+            AppendCompactText(out, it.key());
+            out += ':';
+            AppendCompactJson(out, it.value());
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i) out += ',';
+            AppendCompactJson(out, value[i]);
+        }
+        out += ']';
+    } else if (value.is_string()) {
+        AppendCompactText(out, value.get_ref<const std::string &>());
+    } else {
+        out += value.dump();
+    }
+}
+
 }  // namespace
 
 void AssetsUtil::Init() {
@@ -242,8 +315,9 @@ std::string AssetsUtil::ChannelConfigSign(const std::string &configText) {
     const std::string time = GetStringValue(&json, "time");
     json["time"] = "";
     json["key"] = "";
-    const std::string restored =
-        LossyUtf8(LoadByteData(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+    std::string compact;
+    AppendCompactJson(compact, json);
+    const std::string restored = LossyUtf8(LoadByteData(compact));
     return eng::Md5Hex(restored + textSignKey() + time, eng::HexCase::Lower);
 }
 

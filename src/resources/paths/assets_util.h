@@ -20,8 +20,8 @@ class REFLECTED AssetsUtil {
 public:
     static inline std::uint64_t ABOffset = 100;
     static inline bool IsAssetBundlePathHash = true;
-    static constexpr const char *AssetBundleSuffix = ".ab";
-    static constexpr const char *AssetBundles = "AssetBundles";
+    static inline const std::string AssetBundleSuffix = ".ab";
+    static inline const std::string AssetBundles = "AssetBundles";
 
     static inline std::string ChannelAddr1, ChannelAddr2;
     static inline std::string RouteAddr1, RouteAddr2;

@@ -375,7 +375,7 @@ eng::Routine AndroidPatchHandler::CheckLocalPatch() {
         co_await eng::Seconds(waitPreparePatch);
     }
     const std::string runtime = root + "runtime/";
-    const std::string folder = runtime + "patch_" + version;
+    const std::string folder = root + "runtime/patch_" + version;
     std::error_code error;
     fs::create_directories(runtime, error);
     DeleteDirectory(folder);
@@ -409,9 +409,9 @@ eng::Routine AndroidPatchHandler::Restart() {
     auto button = registry.GetData("StartGameTips", "Restart");
     auto detail = registry.GetData("StartGameTips", "RestartTips");
     if (auto &ui = ResourcePorts::Installed().ui)
-        ui->OpenTipsWithSingleBtn(detail ? detail->GetString("tips") : "",
-                                  button ? button->GetString("tips") : "",
-                                  [] { eng::GetDevice().CallStatic(kLoaderClass, "Restart", {}); });
+        ui->OnOpenTipsWithSingleBtn(detail ? detail->GetString("tips") : "",
+                                    button ? button->GetString("tips") : "",
+                                    [] { eng::GetDevice().CallStatic(kLoaderClass, "Restart", {}); });
 }
 
 void AndroidPatchHandler::StopTask() {

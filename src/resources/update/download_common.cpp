@@ -1,5 +1,6 @@
 #include "resources/update/download_common.h"
 
+#include "core/log/log_util.h"
 #include "engine/io/http.h"
 #include "engine/time/time.h"
 #include "platform/device/phone_native_util.h"
@@ -36,6 +37,35 @@ std::string LocalAssetFile(const std::string &key) {
     return AssetsUtil::persistPath + "/" + AssetsUtil::LocalAssetPath + "/" + key;
 }
 
+bool WriteDownloadedFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
+    return AssetsUtil::WriteLocalAsset(path, bytes);
+}
+
+void SaveListOnDestroy(std::shared_ptr<ResTable> &table, void (*write)()) {
+    if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
+    if (table && !table->empty()) write();
+    table.reset();
+}
+
+Stored StoreFetched(const char *className, const char *lead, const FetchResult &result,
+                    const ResABData &entry, const std::string &url) {
+    using BrenicLog::LogUtil;
+    if (!result.ok) {
+        LogUtil::ErrorFormat(className, "Run", std::string(lead) + "Url:{0} Error:{1}  ",
+                             {eng::Value(url), eng::Value(result.error)});
+        return Stored::Failed;
+    }
+    if (!CheckData(result.body, entry.hash)) {
+        LogUtil::Error(className, "Run", std::string(lead) + "CheckMd5 Error " + url);
+        return Stored::Rejected;
+    }
+    if (!AssetsUtil::WriteLocalAsset(LocalAssetFile(entry.key), result.body)) {
+        LogUtil::Error(className, "Run", std::string(lead) + "WriteAsset Error " + url);
+        return Stored::Rejected;
+    }
+    return Stored::Written;
+}
+
 eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
                        std::function<void(std::int64_t)> onBytes) {
     auto request = eng::HttpRequest::Get(url);
@@ -45,7 +75,7 @@ eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
         if (request->bytes_received() != lastBytes) {
             lastBytes = request->bytes_received();
             lastChange = eng::Time::realtimeSinceStartup();
-        } else if (eng::Time::realtimeSinceStartup() - lastChange > kStallSeconds) {
+        } else if (eng::Time::realtimeSinceStartup() - lastChange > stallSeconds) {
             request->Abort();
         }
         if (onBytes) onBytes(std::int64_t(request->bytes_received()));

@@ -18,14 +18,18 @@ namespace ResService {
 inline constexpr float kStepSeconds = 0.05f;
 /// Retry passes before "GetFileError".
 inline constexpr std::int32_t kMaxRetry = 5;
-/// A transfer that receives nothing for this many seconds is given up and retried.
-inline constexpr float kStallSeconds = 30;
+/// A transfer that receives nothing for this many real seconds is given up and retried.
+inline float stallSeconds = 30;
 
 struct DownloadRoots {
     std::string curResRootPath, curResPkgRootPath;
     std::string curResVersion, curResPkgVersion;
 
     void UsePrimary();
+    void SetVersions(const std::string &version, const std::string &packageVersion) {
+        curResVersion = version;
+        curResPkgVersion = packageVersion;
+    }
     void UseBackup();
     /// root + "Assets_<version>/" + key, or the package root + "ResPkg_<version>/" + key.
     std::string Address(const ResABData &entry) const;
@@ -44,6 +48,21 @@ struct FetchResult {
     std::vector<std::uint8_t> body;
     std::string error;
 };
+
+/// Replaces a downloaded file whole; false (logged) on an error.
+bool WriteDownloadedFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
+/// A handler's save when it is destroyed: the list is written unless the lists are to be
+/// cleaned on quit, and the handler lets go of the table.
+void SaveListOnDestroy(std::shared_ptr<ResTable> &table, void (*write)());
+
+/// What became of a received file.
+enum class Stored { Failed, Rejected, Written };
+
+/// Checks a finished transfer against the entry's digest and writes the file into the
+/// download folder, logging each failure for the class ("Url:{0} Error:{1}  ",
+/// "CheckMd5 Error ", "WriteAsset Error ", after `lead`).
+Stored StoreFetched(const char *className, const char *lead, const FetchResult &result,
+                    const ResABData &entry, const std::string &url);
 
 /// GETs the address, calling onBytes with the bytes received once a frame; fills `out`.
 eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,

@@ -7,10 +7,12 @@ const ResABData *ResTable::get(const std::string &key) const {
     return it == index_.end() ? nullptr : &slots_[it->second].entry;
 }
 
-bool ResTable::add(const ResABData &entry) {
-    if (contains(entry.key)) return false;
-    index_.emplace(entry.key, slots_.size());
-    slots_.push_back({entry, true});
+bool ResTable::add(const ResABData &entry) { return add(ResABData(entry)); }
+
+bool ResTable::add(ResABData &&entry) {
+    auto [it, added] = index_.try_emplace(entry.key, slots_.size());
+    if (!added) return false;
+    slots_.push_back({std::move(entry), true});
     return true;
 }
 

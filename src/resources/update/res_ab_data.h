@@ -41,10 +41,16 @@ public:
     const ResABData *get(const std::string &key) const;
     /// Adds the entry unless the name is there; true when added.
     bool add(const ResABData &entry);
+    bool add(ResABData &&entry);
     /// Adds or replaces; a replaced entry keeps its place.
     void set(const ResABData &entry);
     bool erase(const std::string &key);
     void clear();
+    /// Makes room for about that many entries.
+    void reserve(std::size_t n) {
+        slots_.reserve(n);
+        index_.reserve(n);
+    }
     /// Takes the first entry out; false when empty.
     bool takeFirst(ResABData &out);
 

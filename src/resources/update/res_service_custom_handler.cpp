@@ -20,8 +20,7 @@ void ResServiceCustomHandler::InitHandler() {
         ResXmlParserUtil::localCustomLazyResDict = std::make_shared<ResTable>();
     localResDict = ResXmlParserUtil::localCustomLazyResDict;
     CalcSize();
-    roots.curResVersion = CFG::updateVersion;
-    roots.curResPkgVersion = CFG::updatePkgVersion;
+    roots.SetVersions(CFG::updateVersion, CFG::updatePkgVersion);
 }
 
 void ResServiceCustomHandler::CalcSize() {
@@ -103,21 +102,8 @@ void ResServiceCustomHandler::StopTask() {
 
 void ResServiceCustomHandler::WriteLocalRes() { ResXmlParserUtil::WriteLazyGameRes(); }
 
-bool ResServiceCustomHandler::WriteLocalAsset(const std::string &strPath,
-                                              const std::vector<std::uint8_t> &bytes) {
-    return AssetsUtil::WriteLocalAsset(strPath, bytes);
-}
-
-void ResServiceCustomHandler::SetCurResVersion(const std::string &version,
-                                               const std::string &resModelVersion) {
-    roots.curResVersion = version;
-    roots.curResPkgVersion = resModelVersion;
-}
-
 void ResServiceCustomHandler::OnDestroy() {
-    if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
-    if (localResDict && !localResDict->empty()) WriteLocalRes();
-    localResDict.reset();
+    SaveListOnDestroy(localResDict, &ResXmlParserUtil::WriteLazyGameRes);
 }
 
 void ResServiceCustomHandler::CallAll(std::vector<FinishCallback> callbacks) {
@@ -147,13 +133,14 @@ eng::Routine ResServiceCustomHandler::Run() {
             co_await fetch;
             curName_.clear();
             loadingSize = 0;
-            if (result->ok) {
+            const Stored stored = StoreFetched(kClass, "", *result, request.entry, url);
+            if (stored == Stored::Failed) {
+                request.callbacks = std::move(onHandlerFinish);
+                onHandlerFinish.clear();
+                errorList.push_back(std::move(request));
+            } else {
                 loadedSize += request.entry.size;
-                if (!CheckData(result->body, request.entry.hash)) {
-                    LogUtil::Error(kClass, "Run", "CheckMd5 Error " + url);
-                } else if (!WriteLocalAsset(LocalAssetFile(request.entry.key), result->body)) {
-                    LogUtil::Error(kClass, "Run", "WriteAsset Error " + url);
-                } else {
+                if (stored == Stored::Written) {
                     localResDict->set(request.entry);
                     LogUtil::Debug(kClass, "Run", "游戏内下载成功 " + url);
                 }
@@ -161,12 +148,6 @@ eng::Routine ResServiceCustomHandler::Run() {
                 std::vector<FinishCallback> callbacks = std::move(onHandlerFinish);
                 onHandlerFinish.clear();
                 CallAll(std::move(callbacks));
-            } else {
-                LogUtil::ErrorFormat(kClass, "Run", "Url:{0} Error:{1}  ",
-                                     {eng::Value(url), eng::Value(result->error)});
-                request.callbacks = std::move(onHandlerFinish);
-                onHandlerFinish.clear();
-                errorList.push_back(std::move(request));
             }
             OnHandlerUpdate(loadedSize + loadingSize, totalSize);
             if (waitList.size() % 20 == 0) WriteLocalRes();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/singleton/singleton.h"
+#include "engine/core/callback.h"
 #include "resources/update/download_common.h"
 #include "resources/update/res_ab_data.h"
 
@@ -19,7 +20,7 @@ namespace ResService {
 class REFLECTED ResServiceCustomHandler : public core::Singleton<ResServiceCustomHandler> {
 public:
     using FinishCallback = std::function<void()>;
-    using UpdateCallback = std::function<void(std::int64_t, std::int64_t)>;
+    using UpdateCallback = eng::Callback<void(std::int64_t, std::int64_t)>;
 
     /// One queued file and the callbacks of every request for it.
     struct Request {
@@ -47,7 +48,7 @@ public:
     HIDDEN void AddTask(const std::string &bundlePath, FinishCallback finishCallback);
     void StartTask();
     void OnHandlerError(const std::string &key);
-    HIDDEN void SetUpdateCallback(UpdateCallback callback) { onHandlerUpdate = std::move(callback); }
+    void SetUpdateCallback(UpdateCallback callback) { onHandlerUpdate = std::move(callback); }
     void OnHandlerUpdate(std::int64_t curSize, std::int64_t total);
     std::int64_t GetLoadSize() const { return loadedSize + loadingSize; }
     void PauseTask() { isPauseHandler = true; }
@@ -55,8 +56,12 @@ public:
     void RetryTask();
     void StopTask();
     void WriteLocalRes();
-    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes);
-    void SetCurResVersion(const std::string &version, const std::string &resModelVersion);
+    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes) {
+        return WriteDownloadedFile(strPath, bytes);
+    }
+    void SetCurResVersion(const std::string &version, const std::string &resModelVersion) {
+        roots.SetVersions(version, resModelVersion);
+    }
     bool IsRunning() const { return running_; }
 
     void InitAwake() override { InitHandler(); }

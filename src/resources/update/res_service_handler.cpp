@@ -11,11 +11,6 @@ using BrenicLog::LogUtil;
 constexpr const char *kClass = "ResServiceHandler";
 }  // namespace
 
-void ResServiceHandler::SetCurResVersion(const std::string &version, const std::string &resModelVersion) {
-    roots.curResVersion = version;
-    roots.curResPkgVersion = resModelVersion;
-}
-
 void ResServiceHandler::InitHandler(FinishCallback finish, UpdateCallback update, ErrorCallback error) {
     onHandlerFinish = std::move(finish);
     onHandlerUpdate = std::move(update);
@@ -45,10 +40,6 @@ void ResServiceHandler::StartTask() {
     StartRoutine(Run(++generation_));
 }
 
-bool ResServiceHandler::WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes) {
-    return AssetsUtil::WriteLocalAsset(strPath, bytes);
-}
-
 void ResServiceHandler::StopTask() {
     isPauseHandler = false;
     isActive_ = false;
@@ -69,11 +60,7 @@ void ResServiceHandler::RetryTask() {
 
 void ResServiceHandler::WriteLocalRes() { ResXmlParserUtil::WriteLocalRes(); }
 
-void ResServiceHandler::OnDestroy() {
-    if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
-    if (localResDict && !localResDict->empty()) WriteLocalRes();
-    localResDict.reset();
-}
+void ResServiceHandler::OnDestroy() { SaveListOnDestroy(localResDict, &ResXmlParserUtil::WriteLocalRes); }
 
 void ResServiceHandler::Report() {
     if (onHandlerUpdate) onHandlerUpdate(loadedSize + loadingSize, totalSize);
@@ -97,22 +84,14 @@ eng::Routine ResServiceHandler::Run(std::uint64_t generation) {
             });
             co_await fetch;
             loadingSize = 0;
-            bool recorded = false;
-            if (!result->ok) {
-                LogUtil::ErrorFormat(kClass, "Run", " Url:{0} Error:{1}  ",
-                                     {eng::Value(url), eng::Value(result->error)});
-            } else if (!CheckData(result->body, entry.hash)) {
-                LogUtil::Error(kClass, "Run", " CheckMd5 Error " + url);
-            } else if (!WriteLocalAsset(LocalAssetFile(entry.key), result->body)) {
-                LogUtil::Error(kClass, "Run", " WriteAsset Error " + url);
-            } else {
-                localResDict->set(entry);
-                loadedSize += entry.size;
-                recorded = true;
-            }
             // A wrong digest or a failed write is a failed transfer: it is retried, and
             // reported when the passes run out.
-            if (!recorded) errorList.push_back(entry);
+            if (StoreFetched(kClass, " ", *result, entry, url) == Stored::Written) {
+                localResDict->set(entry);
+                loadedSize += entry.size;
+            } else {
+                errorList.push_back(entry);
+            }
             Report();
             if (waitList->size() % 20 == 0) WriteLocalRes();
             co_await eng::Seconds(waitForSecond);

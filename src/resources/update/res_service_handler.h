@@ -38,7 +38,9 @@ public:
     std::int32_t maxRetry = kMaxRetry;
     HIDDEN DownloadRoots roots;
 
-    void SetCurResVersion(const std::string &version, const std::string &resModelVersion);
+    void SetCurResVersion(const std::string &version, const std::string &resModelVersion) {
+        roots.SetVersions(version, resModelVersion);
+    }
     HIDDEN void InitHandler(FinishCallback finish, UpdateCallback update, ErrorCallback error);
     void CalcSize();
     static bool CheckCapacityEnough(std::int64_t required) {
@@ -49,7 +51,9 @@ public:
         return ResService::CheckData(bytes, hash);
     }
     std::int64_t GetLoadSize() const { return loadedSize + loadingSize; }
-    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes);
+    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes) {
+        return WriteDownloadedFile(strPath, bytes);
+    }
     void StopTask();
     /// Back to the primary addresses and the first pass. After "CapacityNotEnough" it
     /// checks the space again and starts when it suffices.

@@ -23,8 +23,7 @@ void ResServiceInGameHandler::InitHandler() {
         ResXmlParserUtil::localInGameResDict = std::make_shared<ResTable>();
     localResDict = ResXmlParserUtil::localInGameResDict;
     CalcSize();
-    roots.curResVersion = CFG::updateVersion;
-    roots.curResPkgVersion = CFG::updatePkgVersion;
+    roots.SetVersions(CFG::updateVersion, CFG::updatePkgVersion);
 }
 
 void ResServiceInGameHandler::CalcSize() {
@@ -83,21 +82,8 @@ void ResServiceInGameHandler::OnHandlerError(const std::string &key) {
 
 void ResServiceInGameHandler::WriteLocalRes() { ResXmlParserUtil::WriteLocalInGameRes(); }
 
-bool ResServiceInGameHandler::WriteLocalAsset(const std::string &strPath,
-                                              const std::vector<std::uint8_t> &bytes) {
-    return AssetsUtil::WriteLocalAsset(strPath, bytes);
-}
-
-void ResServiceInGameHandler::SetCurResVersion(const std::string &version,
-                                               const std::string &resModelVersion) {
-    roots.curResVersion = version;
-    roots.curResPkgVersion = resModelVersion;
-}
-
 void ResServiceInGameHandler::OnDestroy() {
-    if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
-    if (localResDict && !localResDict->empty()) WriteLocalRes();
-    localResDict.reset();
+    SaveListOnDestroy(localResDict, &ResXmlParserUtil::WriteLocalInGameRes);
 }
 
 std::optional<ResABData> ResServiceInGameHandler::GetAndRemoveFirst(ResTable &table) {
@@ -132,21 +118,13 @@ eng::Routine ResServiceInGameHandler::Run(std::uint64_t generation) {
             co_await fetch;
             curGetResData.reset();
             loadingSize = 0;
-            bool recorded = false;
-            if (!result->ok) {
-                LogUtil::ErrorFormat(kClass, "Run", "Url:{0} Error:{1}  ",
-                                     {eng::Value(url), eng::Value(result->error)});
-            } else if (!CheckData(result->body, entry.hash)) {
-                LogUtil::Error(kClass, "Run", "CheckMd5 Error " + url);
-            } else if (!WriteLocalAsset(LocalAssetFile(entry.key), result->body)) {
-                LogUtil::Error(kClass, "Run", "WriteAsset Error " + url);
-            } else {
+            if (StoreFetched(kClass, "", *result, entry, url) == Stored::Written) {
                 localResDict->set(entry);
                 loadedSize += entry.size;
-                recorded = true;
                 LogUtil::Debug(kClass, "Run", "游戏内下载成功 " + url);
+            } else {
+                errorList.push_back(entry);
             }
-            if (!recorded) errorList.push_back(entry);
             OnHandlerUpdate(loadedSize + loadingSize, totalSize, loadingSpeed);
             if (waitList->size() % 20 == 0) WriteLocalRes();
             co_await eng::Seconds(waitForSecond);

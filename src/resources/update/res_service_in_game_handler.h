@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/singleton/singleton.h"
+#include "engine/core/callback.h"
 #include "resources/update/download_common.h"
 #include "resources/update/res_ab_data.h"
 
@@ -21,7 +22,7 @@ enum class REFLECTED InGameResLoadState { None = 1, Loading = 2, Pause = 3, Fini
 
 class REFLECTED ResServiceInGameHandler : public core::Singleton<ResServiceInGameHandler> {
 public:
-    using UpdateCallback = std::function<void(std::int64_t, std::int64_t, std::int32_t)>;
+    using UpdateCallback = eng::Callback<void(std::int64_t, std::int64_t, std::int32_t)>;
 
     static constexpr const char *kStateEvent = "REFRESH_IN_GAME_RES_STAET";
 
@@ -44,7 +45,7 @@ public:
     void InitHandler();
     void CalcSize();
     void StartTask();
-    HIDDEN void SetUpdateCallback(UpdateCallback callback) { onHandlerUpdate = std::move(callback); }
+    void SetUpdateCallback(UpdateCallback callback) { onHandlerUpdate = std::move(callback); }
     void OnHandlerUpdate(std::int64_t curSize, std::int64_t total, std::int32_t speed);
     std::int64_t GetLoadSize() const { return loadedSize + loadingSize; }
     std::int64_t GetTotalSize() const { return totalSize; }
@@ -58,8 +59,12 @@ public:
     void OnHandlerFinish();
     void OnHandlerError(const std::string &key);
     void WriteLocalRes();
-    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes);
-    void SetCurResVersion(const std::string &version, const std::string &resModelVersion);
+    static bool WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes) {
+        return WriteDownloadedFile(strPath, bytes);
+    }
+    void SetCurResVersion(const std::string &version, const std::string &resModelVersion) {
+        roots.SetVersions(version, resModelVersion);
+    }
     /// Writes the in-game list, unless the lists are to be cleaned on quit.
     void OnDestroy() override;
     HIDDEN static std::optional<ResABData> GetAndRemoveFirst(ResTable &table);

@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <exception>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/log/log_util.h"
-#include "core/util/xml_parser.h"
 #include "engine/io/files.h"
 #include "resources/paths/assets_util.h"
 
@@ -28,8 +30,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 /// Decodes the predefined entities and character references that the local lists write.
-std::string DecodeEntities(const std::string &text) {
-    if (text.find('&') == std::string::npos) return text;
+std::string DecodeEntities(std::string_view text) {
+    if (text.find('&') == std::string_view::npos) return std::string(text);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '&') {
@@ -37,11 +39,11 @@ std::string DecodeEntities(const std::string &text) {
             continue;
         }
         const std::size_t end = text.find(';', i);
-        if (end == std::string::npos) {
+        if (end == std::string_view::npos) {
             out += text.substr(i);
             break;
         }
-        const std::string name = text.substr(i + 1, end - i - 1);
+        const std::string_view name = text.substr(i + 1, end - i - 1);
         static const std::pair<const char *, char> kNamed[] = {
             {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
         bool done = false;
@@ -96,27 +98,26 @@ std::string EscapeAttribute(const std::string &text) {
 }
 
 template <class T>
-bool ParseNumber(const std::string &text, T &value) {
+bool ParseNumber(std::string_view text, T &value) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+/// The attributes of one element, in document order, as written.
+using Attributes = std::vector<std::pair<std::string_view, std::string_view>>;
+
 /// Reads one "class" element; false (logged) when it cannot be used.
-bool ReadEntry(const XMLNode &node, ResABData &entry) {
+bool ReadEntry(const Attributes &attributes, ResABData &entry) {
     std::optional<std::string> name, size, md5, delay;
-    for (const auto &[key, value] : node.entries) {
-        if (key.empty() || key[0] != '@') continue;
-        const auto *text = std::get_if<std::string>(&value);
-        if (!text) continue;
-        const std::string_view attribute = std::string_view(key).substr(1);
+    for (const auto &[attribute, text] : attributes) {
         if (attribute == "name")
-            name = *text;
+            name = std::string(text);
         else if (EqualsIgnoreCase(attribute, "size"))
-            size = *text;
+            size = std::string(text);
         else if (EqualsIgnoreCase(attribute, "md5"))
-            md5 = *text;
+            md5 = std::string(text);
         else if (EqualsIgnoreCase(attribute, "delay"))
-            delay = *text;
+            delay = std::string(text);
     }
     if (!name) {
         LogUtil::Error(kClass, "ParseXml", "an entry without a name is dropped");
@@ -130,16 +131,118 @@ bool ReadEntry(const XMLNode &node, ResABData &entry) {
     }
     if (md5) entry.hash = DecodeEntities(*md5);
     if (size && !ParseNumber(*size, entry.size)) {
-        LogUtil::Error(kClass, "ParseXml", "size is not a number: " + entry.key + " " + *size);
+        LogUtil::Error(kClass, "ParseXml", "size is not a number: " + entry.key + " " + std::string(*size));
         return false;
     }
     int delayValue = 0;
     if (delay && !ParseNumber(*delay, delayValue)) {
-        LogUtil::Error(kClass, "ParseXml", "delay is not a number: " + entry.key + " " + *delay);
+        LogUtil::Error(kClass, "ParseXml", "delay is not a number: " + entry.key + " " + std::string(*delay));
         return false;
     }
     entry.abDelayType = ResABDelayType(delayValue);
     return true;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// Reads a version list in one pass, without building a tree (the elements that
+/// "idspace>0>class" names in the general reader), so that lists of tens of
+/// thousands of files read in time proportional to their length. It calls onClass with
+/// the attributes of each "class" element directly inside the first top-level "idspace",
+/// in document order, skipping comments, processing instructions and declarations.
+/// False when the text has no top-level "idspace" element.
+template <class F>
+bool ScanList(std::string_view text, F &&onClass) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    int depth = 0;
+    bool inList = false, listSeen = false;
+    Attributes attributes;
+    auto skipTo = [&](std::string_view end) {
+        const std::size_t at = text.find(end, i);
+        i = at == std::string_view::npos ? n : at + end.size();
+    };
+    while (i < n) {
+        const std::size_t open = text.find('<', i);
+        if (open == std::string_view::npos) break;
+        i = open + 1;
+        if (text.compare(open, 4, "<!--") == 0) {
+            skipTo("-->");
+            continue;
+        }
+        if (text.compare(open, 9, "<![CDATA[") == 0) {
+            skipTo("]]>");
+            continue;
+        }
+        if (i < n && (text[i] == '?' || text[i] == '!')) {
+            skipTo(text[i] == '?' ? "?>" : ">");
+            continue;
+        }
+        if (i < n && text[i] == '/') {
+            skipTo(">");
+            if (depth > 0) --depth;
+            if (depth == 0 && inList) return true;
+            continue;
+        }
+        std::size_t nameEnd = i;
+        while (nameEnd < n && !IsSpace(text[nameEnd]) && text[nameEnd] != '>' && text[nameEnd] != '/')
+            ++nameEnd;
+        const std::string_view element = text.substr(i, nameEnd - i);
+        i = nameEnd;
+        attributes.clear();
+        bool selfClosing = false;
+        while (i < n) {
+            while (i < n && IsSpace(text[i])) ++i;
+            if (i >= n) break;
+            if (text[i] == '>') {
+                ++i;
+                break;
+            }
+            if (text[i] == '/' && i + 1 < n && text[i + 1] == '>') {
+                selfClosing = true;
+                i += 2;
+                break;
+            }
+            std::size_t attEnd = i;
+            while (attEnd < n && !IsSpace(text[attEnd]) && text[attEnd] != '=' && text[attEnd] != '>' &&
+                   text[attEnd] != '/')
+                ++attEnd;
+            const std::string_view attribute = text.substr(i, attEnd - i);
+            i = attEnd;
+            while (i < n && IsSpace(text[i])) ++i;
+            std::string_view value;
+            if (i < n && text[i] == '=') {
+                ++i;
+                while (i < n && IsSpace(text[i])) ++i;
+                if (i < n && (text[i] == '"' || text[i] == '\'')) {
+                    const char quote = text[i];
+                    const std::size_t close = text.find(quote, i + 1);
+                    const std::size_t stop = close == std::string_view::npos ? n : close;
+                    value = text.substr(i + 1, stop - i - 1);
+                    i = stop == n ? n : stop + 1;
+                } else {
+                    std::size_t valueEnd = i;
+                    while (valueEnd < n && !IsSpace(text[valueEnd]) && text[valueEnd] != '>') ++valueEnd;
+                    value = text.substr(i, valueEnd - i);
+                    i = valueEnd;
+                }
+            } else if (attribute.empty()) {
+                ++i;  // A stray character inside a tag.
+                continue;
+            }
+            if (!attribute.empty()) attributes.emplace_back(attribute, value);
+        }
+        if (depth == 0 && element == "idspace" && !listSeen) {
+            listSeen = inList = true;
+        } else if (depth == 1 && inList && element == "class") {
+            onClass(attributes);
+        }
+        if (!selfClosing)
+            ++depth;
+        else if (depth == 0 && inList)
+            return true;
+    }
+    return listSeen;
 }
 
 std::string LocalFile(const std::string &name) { return AssetsUtil::persistPath + name; }
@@ -164,27 +267,13 @@ bool DownloadedFileExists(const std::string &name) {
 
 std::optional<ResTable> ResXmlParserUtil::TryParseXml(const std::string &xmlContent) {
     if (xmlContent.empty()) return std::nullopt;
-    std::shared_ptr<XMLNode> root;
-    try {
-        root = XMLParser().Parse(xmlContent);
-    } catch (const std::exception &error) {
-        LogUtil::Error(kClass, "ParseXml", error.what());
-        return std::nullopt;
-    }
-    if (!root || !root->GetNodeList("idspace")) return std::nullopt;
     ResTable table;
-    std::shared_ptr<XMLNodeList> list;
-    try {
-        list = root->GetNodeList("idspace>0>class");
-    } catch (const std::exception &error) {
-        LogUtil::Error(kClass, "ParseXml", error.what());
-        return table;
-    }
-    if (!list) return table;
-    for (const auto &node : list->items) {
+    table.reserve(xmlContent.size() / 96);
+    const bool isList = ScanList(xmlContent, [&table](const Attributes &attributes) {
         ResABData entry;
-        if (node && ReadEntry(*node, entry)) table.add(entry);
-    }
+        if (ReadEntry(attributes, entry)) table.add(std::move(entry));
+    });
+    if (!isList) return std::nullopt;
     return table;
 }
 
@@ -217,6 +306,7 @@ bool ResXmlParserUtil::ParseMultiXml(const std::string &localXml, const std::str
         std::make_shared<ResTable>(ParseXml(ReadPersistFile(AssetsUtil::LocalLazyResXml()).value_or("")));
 
     ResTable &remote = *remoteMain;
+    remote.reserve(remote.size() + package->size());
     package->forEach([&remote](const ResABData &entry) {
         ResABData copy = entry;
         copy.isResPkg = true;
@@ -228,6 +318,7 @@ bool ResXmlParserUtil::ParseMultiXml(const std::string &localXml, const std::str
 
     std::vector<std::string> marked;
     std::unordered_set<std::string> markedSet;
+    markedSet.reserve(localResDict->size());
     auto mark = [&](const std::string &name) {
         if (markedSet.insert(name).second) marked.push_back(name);
     };
@@ -316,6 +407,10 @@ std::string ResXmlParserUtil::GetAssetBundlePath(const std::string &id, const st
 
 std::string ResXmlParserUtil::LocalListText(const std::string &id, const ResTable &table) {
     std::string text = "<idspace id=\"" + id + "\">\n";
+    // One allocation for the whole list: about the entry's texts and the fixed parts.
+    std::size_t length = text.size() + 16;
+    table.forEach([&length](const ResABData &entry) { length += entry.key.size() + entry.hash.size() + 32; });
+    text.reserve(length);
     table.forEach([&text](const ResABData &entry) {
         text += "\t<class name=\"" + EscapeAttribute(entry.key) + "\" Md5=\"" + EscapeAttribute(entry.hash) +
                 "\" />\n";

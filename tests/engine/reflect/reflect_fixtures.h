@@ -52,6 +52,7 @@ public:
     eng::Callback<void(int)> onChanged;
     eng::Value anything;
     static int created;
+    static constexpr const char *kKind = "gadget";
 
     std::function<void()> hook;  // not convertible: listed in the report
     int *raw = nullptr;          // not convertible

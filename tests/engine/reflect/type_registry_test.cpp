@@ -209,6 +209,10 @@ TEST(TypeRegistry, StaticFieldsAndConstructors) {
     const TypeInfo &gadget = Type("Gadget");
     gadget.FindField("created")->set_value(nullptr, 3);
     EXPECT_EQ(fixture::Gadget::created, 3);
+    const eng::reflect::Field *kind = gadget.FindField("kKind");
+    ASSERT_NE(kind, nullptr) << "a static text constant";
+    EXPECT_FALSE(kind->writable);
+    EXPECT_EQ(kind->get_value(nullptr).AsText(), "gadget");
 
     const TypeInfo &point = Type("Point");
     ASSERT_EQ(point.constructors.size(), 1u);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/render/texture.h"
 #include "engine/text/font.h"
 #include "engine/text/text_generator.h"
 #include "engine/ui/image.h"
@@ -186,10 +187,10 @@ TEST_F(UITest, TextMeshLabelFindsLinksAndDrawsSpritesOutlineAndGradient) {
     auto asset = std::make_shared<FontAsset>();
     asset->font = Chinese();
     auto atlas = std::make_shared<SpriteAtlas>();
-    auto coin = std::make_shared<Sprite>();
-    coin->name = "coin";
-    coin->textureSize = {64, 64};
-    coin->rect = {32, 0, 32, 32};
+    Image pixels;
+    pixels.width = pixels.height = 64;
+    pixels.rgba.assign(64 * 64 * 4, 255);
+    auto coin = Sprite::Create(Texture2D::FromImage(pixels, "coins"), {32, 0, 32, 32});
     atlas->sprites.insert_or_assign("coin", coin);
     auto object = Child(root, "Label", {400, 60});
     auto label = object->AddComponent<TextMeshLabel>();

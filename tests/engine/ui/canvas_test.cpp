@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raster.h"
 #include "engine/ui/ui_fixture.h"
@@ -29,10 +30,10 @@ protected:
 };
 
 std::shared_ptr<Sprite> Sheet9x9() {
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = "frame";
-    sprite->textureSize = {30, 30};
-    sprite->rect = {0, 0, 30, 30};
+    Image pixels;
+    pixels.width = pixels.height = 30;
+    pixels.rgba.assign(30 * 30 * 4, 255);
+    auto sprite = Sprite::Create(Texture2D::FromImage(pixels, "frame"), {0, 0, 30, 30});
     sprite->border = {10, 10, 10, 10};
     return sprite;
 }
@@ -79,11 +80,9 @@ TEST_F(UITest, MeshModifiersRunInComponentOrderBehindTheOriginal) {
 
 TEST_F(UITest, DrawsBatchByTextureAndNestedCanvasesDrawApart) {
     auto sprite = Sheet9x9();
-    auto tex = std::make_shared<int>(1);
-    sprite->texture = std::shared_ptr<Texture>(tex, reinterpret_cast<Texture *>(tex.get()));
     QuadAt(root, "A", {10, 10});
     QuadAt(root, "B", {10, 10});
-    Child(root, "C", {10, 10})->AddComponent<Image>()->sprite(sprite);
+    Child(root, "C", {10, 10})->AddComponent<UIImage>()->sprite(sprite);
     auto nested = Child(root, "Popup", {100, 100});
     auto popup = nested->AddComponent<Canvas>();
     popup->overrideSorting(true);
@@ -92,7 +91,7 @@ TEST_F(UITest, DrawsBatchByTextureAndNestedCanvasesDrawApart) {
     Frames(1);
     ASSERT_EQ(canvas->drawBatches().size(), 2u);
     EXPECT_EQ(canvas->drawBatches()[0].indexCount, 12);
-    EXPECT_EQ(canvas->drawBatches()[1].texture, sprite->texture);
+    EXPECT_EQ(canvas->drawBatches()[1].texture, sprite->texture());
     EXPECT_EQ(popup->drawVertices().size(), 4u);
     auto order = Canvas::SortedCanvases();
     ASSERT_EQ(order.size(), 2u);
@@ -113,7 +112,7 @@ TEST_F(UITest, GroupAlphaMultipliesDownUnlessIgnored) {
 }
 
 TEST_F(UITest, SlicedImageKeepsBordersAndTiledRepeats) {
-    auto image = Child(root, "Frame", {100, 60})->AddComponent<Image>();
+    auto image = Child(root, "Frame", {100, 60})->AddComponent<UIImage>();
     image->sprite(Sheet9x9());
     image->type(ImageType::Sliced);
     image->Rebuild();
@@ -146,7 +145,7 @@ TEST_F(UITest, MaskedSlicedImageRendersOnlyInsideTheMask) {
     auto mask_object = Child(root, "Mask", {200, 200}, {-100, 0});
     mask_object->AddComponent<Quad>()->color({0, 0, 0.5f, 1});
     mask_object->AddComponent<Mask>();
-    auto frame = Child(mask_object, "Frame", {120, 80}, {100, 0})->AddComponent<Image>();
+    auto frame = Child(mask_object, "Frame", {120, 80}, {100, 0})->AddComponent<UIImage>();
     frame->sprite(Sheet9x9());
     frame->type(ImageType::Sliced);
     frame->color(Color::red());

@@ -1,0 +1,219 @@
+#include "engine/render/display.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/gl.h"
+
+namespace eng {
+namespace {
+
+constexpr int kMaxQuality = 5;
+
+struct DisplayState {
+    SDL_Window *window = nullptr;
+    SDL_GLContext context = nullptr;
+    int width = 0;
+    int height = 0;
+    int quality = kMaxQuality;
+    int msaa = 0;
+    bool vsync = false;
+};
+
+DisplayState &D() {
+    static DisplayState *state = new DisplayState;
+    return *state;
+}
+
+KeyCode ToKeyCode(SDL_Keycode key) {
+    if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9')) return KeyCode(key);
+    switch (key) {
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        default:
+            break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (key - SDLK_F1));
+    return KeyCode::None;
+}
+
+/// SDL counts y down from the top; the engine counts it up from the bottom.
+Vec2 ScreenPoint(int x, int y) { return {float(x), float(D().height - y)}; }
+
+}  // namespace
+
+bool Display::Open(const DisplayOptions &options) {
+    DisplayState &d = D();
+    d.width = std::max(1, options.width);
+    d.height = std::max(1, options.height);
+    if (options.headless) return false;
+    if (d.window) return true;
+    // Without a display server SDL's offscreen driver still gives a real GL context.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogError(std::string("Display: no video: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    d.msaa = options.msaa == 2 || options.msaa == 4 ? options.msaa : 0;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, d.msaa ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, d.msaa);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                d.width, d.height, flags);
+    if (!d.window && d.msaa) {
+        // Some drivers have no multisampled back buffer; go on without one.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        d.msaa = 0;
+        d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                    d.width, d.height, flags);
+    }
+    if (!d.window) {
+        LogError(std::string("Display: no window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    d.context = SDL_GL_CreateContext(d.window);
+    if (!d.context) {
+        LogError(std::string("Display: no GLES 3.0 context: ") + SDL_GetError());
+        SDL_DestroyWindow(d.window);
+        d.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_MakeCurrent(d.window, d.context);
+    vSync(options.vsync);
+    SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
+    return true;
+}
+
+void Display::Close() {
+    DisplayState &d = D();
+    if (d.context) SDL_GL_DeleteContext(d.context);
+    if (d.window) SDL_DestroyWindow(d.window);
+    if (d.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    d.context = nullptr;
+    d.window = nullptr;
+}
+
+bool Display::hasContext() { return D().context != nullptr; }
+int Display::width() { return D().width; }
+int Display::height() { return D().height; }
+
+void Display::SetResolution(int width, int height) {
+    DisplayState &d = D();
+    d.width = std::max(1, width);
+    d.height = std::max(1, height);
+    if (!d.window) return;
+    SDL_SetWindowSize(d.window, d.width, d.height);
+    SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
+}
+
+int Display::qualityLevel() { return D().quality; }
+void Display::qualityLevel(int level) { D().quality = std::clamp(level, 0, kMaxQuality); }
+int Display::antiAliasing() { return D().msaa; }
+void Display::antiAliasing(int samples) { D().msaa = samples == 2 || samples == 4 ? samples : 0; }
+bool Display::vSync() { return D().vsync; }
+
+void Display::vSync(bool on) {
+    D().vsync = on;
+    if (D().context) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Display::PollEvents() {
+    DisplayState &d = D();
+    if (!d.window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                Application::Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::Pause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED && Application::isPaused())
+                    Application::Pause(false);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
+                break;
+            case SDL_MOUSEMOTION:
+                Input::InjectMouseMove(ScreenPoint(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                             : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                   : 2;
+                Input::InjectMouseMove(ScreenPoint(e.button.x, e.button.y));
+                Input::InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_MOUSEWHEEL:
+                Input::InjectWheel({float(e.wheel.x), float(e.wheel.y)});
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (KeyCode key = ToKeyCode(e.key.keysym.sym); key != KeyCode::None)
+                    Input::InjectKey(key, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_TEXTINPUT:
+                Input::InjectText(e.text.text);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                   : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                            : TouchPhase::Moved;
+                Input::InjectTouch(int(e.tfinger.fingerId), phase,
+                                   {e.tfinger.x * float(d.width), (1 - e.tfinger.y) * float(d.height)});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void Display::Present() {
+    if (D().window && D().context) SDL_GL_SwapWindow(D().window);
+}
+
+}  // namespace eng

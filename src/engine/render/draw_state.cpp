@@ -1,0 +1,178 @@
+#include "engine/render/draw_state.h"
+
+#include <unordered_map>
+
+#include "engine/render/camera.h"
+#include "engine/render/gl.h"
+#include "engine/render/height_fog.h"
+#include "engine/render/texture.h"
+#include "engine/scene/transform.h"
+#include "engine/time/time.h"
+
+namespace eng {
+namespace {
+
+struct UniformInfo {
+    std::string name;
+    GLenum type;
+    GLint location;
+};
+
+const std::vector<UniformInfo> &Uniforms(unsigned program) {
+    static auto *cache = new std::unordered_map<unsigned, std::vector<UniformInfo>>;
+    auto it = cache->find(program);
+    if (it != cache->end()) return it->second;
+    std::vector<UniformInfo> list;
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, GLuint(i), sizeof name - 1, nullptr, &size, &type, name);
+        std::string n = name;
+        if (auto bracket = n.find('['); bracket != std::string::npos) n.resize(bracket);
+        list.push_back({n, type, glGetUniformLocation(program, name)});
+    }
+    return (*cache)[program] = std::move(list);
+}
+
+const ShaderValue *Lookup(const std::string &name, const PropertySet &material, const PropertySet *block) {
+    if (block) {
+        auto it = block->values().find(name);
+        if (it != block->values().end()) return &it->second;
+    }
+    auto it = material.values().find(name);
+    return it == material.values().end() ? nullptr : &it->second;
+}
+
+void SetEngineUniform(const UniformInfo &u, const FrameUniforms &frame) {
+    if (u.name == "eng_ObjectToWorld") {
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, frame.objectToWorld.m);
+    } else if (u.name == "eng_MatrixV") {
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, frame.view.m);
+    } else if (u.name == "eng_MatrixVP") {
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, frame.viewProjection.m);
+    } else if (u.name == "eng_Time") {
+        glUniform1f(u.location, Time::time());
+    } else if (u.name == "eng_Ambient") {
+        Color c = RenderSettings::ambientLight();
+        glUniform4f(u.location, c.r, c.g, c.b, c.a);
+    } else if (u.name == "eng_CameraPos") {
+        glUniform4f(u.location, frame.cameraPosition.x, frame.cameraPosition.y, frame.cameraPosition.z, 1);
+    } else if (u.name == "eng_FogColor" || u.name == "eng_FogParams") {
+        const HeightFog *fog = HeightFog::Active(frame.camera);
+        if (!fog) {
+            glUniform4f(u.location, 0, 0, 0, 0);
+        } else if (u.name == "eng_FogColor") {
+            glUniform4f(u.location, fog->fogColor.r, fog->fogColor.g, fog->fogColor.b, fog->fogColor.a);
+        } else {
+            // A far distance of 0 would switch fog off; keep it just above the start.
+            float end = std::max(fog->endDistance, fog->startDistance + 1e-3f);
+            glUniform4f(u.location, fog->fullHeight, fog->clearHeight, fog->startDistance, end);
+        }
+    } else if (u.name == "eng_LightDir" || u.name == "eng_LightColor") {
+        const Light *light = Light::Brightest();
+        if (!light) {
+            glUniform4f(u.location, 0, 0, 1, 0);
+            return;
+        }
+        if (u.name == "eng_LightDir") {
+            Vec3 d = light->transform()->forward();
+            glUniform4f(u.location, d.x, d.y, d.z, 0);
+        } else {
+            Color c = light->color * light->intensity;
+            glUniform4f(u.location, c.r, c.g, c.b, 1);
+        }
+    }
+}
+
+void ApplyState(const ShaderPass &pass, bool mirrored) {
+    if (pass.cull == CullMode::Off) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(pass.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+    // Meshes keep glTF's counter-clockwise fronts in a right-handed reading; the view's
+    // z flip mirrors them on screen, so the front winding there is clockwise.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    if (pass.blend == BlendMode::Off) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, pass.blend == BlendMode::Alpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    }
+    glDepthMask(pass.zwrite ? GL_TRUE : GL_FALSE);
+    if (pass.ztest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+}  // namespace
+
+float Determinant3x3(const Mat4 &m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+bool BindPass(Shader &shader, int index, const PropertySet &material, const PropertySet *block,
+              const FrameUniforms &frame, bool mirrored) {
+    if (!shader.Prepare(index)) return false;
+    const ShaderPass &pass = shader.passes[std::size_t(index)];
+    glUseProgram(pass.program);
+    ApplyState(pass, mirrored);
+    int unit = 0;
+    for (const UniformInfo &u : Uniforms(pass.program)) {
+        if (u.name.rfind("eng_", 0) == 0) {
+            SetEngineUniform(u, frame);
+            continue;
+        }
+        const ShaderValue *value = Lookup(u.name, material, block);
+        if (u.type == GL_SAMPLER_2D) {
+            std::shared_ptr<Texture> texture;
+            if (value)
+                if (auto *t = std::get_if<std::shared_ptr<Texture>>(value)) texture = *t;
+            if (!texture) texture = Texture::White();
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, texture->Bind());
+            glUniform1i(u.location, unit++);
+            continue;
+        }
+        static constexpr std::string_view kTexelSize = "_TexelSize";
+        if (!value && u.name.size() > kTexelSize.size() &&
+            u.name.compare(u.name.size() - kTexelSize.size(), kTexelSize.size(), kTexelSize) == 0) {
+            // Filled from the texture of the same stem: 1/width, 1/height, width, height.
+            if (const ShaderValue *tv =
+                    Lookup(u.name.substr(0, u.name.size() - kTexelSize.size()), material, block))
+                if (auto *t = std::get_if<std::shared_ptr<Texture>>(tv); t && *t) {
+                    float w = float((*t)->width()), h = float((*t)->height());
+                    glUniform4f(u.location, 1 / w, 1 / h, w, h);
+                }
+            continue;
+        }
+        if (!value) continue;
+        if (const float *f = std::get_if<float>(value)) {
+            if (u.type == GL_INT || u.type == GL_BOOL)
+                glUniform1i(u.location, int(*f));
+            else
+                glUniform1f(u.location, *f);
+        } else if (const Vec4 *v = std::get_if<Vec4>(value)) {
+            if (u.type == GL_FLOAT_VEC3)
+                glUniform3f(u.location, v->x, v->y, v->z);
+            else if (u.type == GL_FLOAT_VEC2)
+                glUniform2f(u.location, v->x, v->y);
+            else
+                glUniform4f(u.location, v->x, v->y, v->z, v->w);
+        } else if (const Mat4 *m = std::get_if<Mat4>(value)) {
+            glUniformMatrix4fv(u.location, 1, GL_FALSE, m->m);
+        }
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+#pragma once
+/// Binding a shader pass with its uniforms and render state; shared by cameras and blits.
+
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
+
+namespace eng {
+
+class Camera;
+
+struct FrameUniforms {
+    Mat4 objectToWorld;
+    Mat4 view;
+    Mat4 viewProjection;
+    Vec3 cameraPosition;
+    const Camera *camera = nullptr;
+};
+
+/// Makes pass current with its render state and every active uniform set: engine values,
+/// then block over material values; samplers without a texture get white. mirrored flips
+/// which winding faces front. False when the pass cannot draw.
+bool BindPass(Shader &shader, int pass, const PropertySet &material, const PropertySet *block,
+              const FrameUniforms &frame, bool mirrored);
+
+/// The 3x3 determinant of the upper-left of m (negative: the transform mirrors).
+float Determinant3x3(const Mat4 &m);
+
+}  // namespace eng

@@ -1,0 +1,108 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/render/draw_state.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/transform.h"
+
+namespace eng {
+namespace {
+
+Bounds TransformBounds(const Bounds &local, const Mat4 &m) {
+    Bounds out(m.MultiplyPoint3x4(local.center), {});
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner = local.center + Vec3{i & 1 ? local.extents.x : -local.extents.x,
+                                          i & 2 ? local.extents.y : -local.extents.y,
+                                          i & 4 ? local.extents.z : -local.extents.z};
+        out.Encapsulate(m.MultiplyPoint3x4(corner));
+    }
+    return out;
+}
+
+Mat4 Scaled(const Mat4 &m, float s) {
+    Mat4 out = m;
+    for (float &v : out.m) v *= s;
+    return out;
+}
+
+Mat4 Add(const Mat4 &a, const Mat4 &b) {
+    Mat4 out;
+    for (int i = 0; i < 16; ++i) out.m[i] = a.m[i] + b.m[i];
+    return out;
+}
+
+}  // namespace
+
+Bounds MeshRenderer::bounds() const {
+    if (!mesh) return Bounds(transform()->position(), {});
+    return TransformBounds(mesh->bounds(), transform()->localToWorldMatrix());
+}
+
+void MeshRenderer::DrawGeometry(const DrawContext &context, const Material &material,
+                                const PropertySet *block) {
+    if (mesh) context.DrawMesh(*mesh, transform()->localToWorldMatrix(), material, block);
+}
+
+bool SkinnedMeshRenderer::Skin(std::vector<Mat4> &skin) const {
+    const Mesh &src = *sharedMesh;
+    skin.resize(src.bindposes.size());
+    for (std::size_t b = 0; b < skin.size(); ++b) {
+        // A bone lost with its object leaves its vertices where they were bound.
+        Mat4 bone = b < bones.size() && bones[b]
+                        ? bones[b]->localToWorldMatrix()
+                        : transform()->localToWorldMatrix() * src.bindposes[b].inverse();
+        skin[b] = bone * src.bindposes[b];
+    }
+    const Mat4 &first = skin.empty() ? transform()->localToWorldMatrix() : skin[0];
+    return Determinant3x3(first) < 0;
+}
+
+void SkinnedMeshRenderer::BakeMesh(std::shared_ptr<Mesh> &out) const {
+    if (!out) out = std::make_shared<Mesh>();
+    const Mesh &src = *sharedMesh;
+    std::vector<Mat4> skin;
+    Skin(skin);
+    out->vertices.resize(src.vertices.size());
+    out->normals.resize(src.vertices.size());
+    for (std::size_t i = 0; i < src.vertices.size(); ++i) {
+        Mat4 m;
+        if (src.boneWeights.size() == src.vertices.size() && !skin.empty()) {
+            const BoneWeight &w = src.boneWeights[i];
+            m = Scaled(skin[std::size_t(w.index[0])], w.weight[0]);
+            for (int k = 1; k < 4; ++k)
+                if (w.weight[k] != 0) m = Add(m, Scaled(skin[std::size_t(w.index[k])], w.weight[k]));
+        } else {
+            m = transform()->localToWorldMatrix();
+        }
+        out->vertices[i] = m.MultiplyPoint3x4(src.vertices[i]);
+        Vec3 n = i < src.normals.size() ? src.normals[i] : Vec3{0, 0, 1};
+        out->normals[i] = m.MultiplyVector(n).normalized();
+    }
+    out->uv = src.uv;
+    out->colors = src.colors;
+    if (out->triangles.size() != src.triangles.size()) out->triangles = src.triangles;
+    out->MarkChanged();
+}
+
+Bounds SkinnedMeshRenderer::bounds() const {
+    if (!sharedMesh) return Bounds(transform()->position(), {});
+    std::shared_ptr<Mesh> posed;
+    BakeMesh(posed);
+    return posed->bounds();
+}
+
+void SkinnedMeshRenderer::Draw(const DrawContext &context) {
+    if (!sharedMesh) return;
+    BakeMesh(posed_);
+    std::vector<Mat4> skin;
+    posed_mirrored_ = Skin(skin);
+    for (const auto &m : sharedMaterials)
+        if (m) context.DrawMesh(*posed_, Mat4::identity(), *m, &propertyBlock(), posed_mirrored_);
+}
+
+void SkinnedMeshRenderer::DrawGeometry(const DrawContext &context, const Material &material,
+                                       const PropertySet *block) {
+    // Drawn after Draw in the same camera pass, so the pose is current.
+    if (posed_) context.DrawMesh(*posed_, Mat4::identity(), material, block, posed_mirrored_);
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+/// Draws a mesh at its object's transform with its materials (one a pass list each; a
+/// mesh has one index list, so every material draws the whole mesh).
+
+#include <memory>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+class Mesh;
+
+class REFLECTED MeshRenderer : public Renderer {
+public:
+    HIDDEN std::shared_ptr<Mesh> mesh;
+
+    Bounds bounds() const override;
+    HIDDEN void DrawGeometry(const DrawContext &context, const Material &material,
+                             const PropertySet *block) override;
+};
+
+/// Draws a mesh whose vertices follow bones: each vertex is moved by up to four bone
+/// transforms, weighted, from the mesh's bind poses. Bounds follow the posed vertices.
+class REFLECTED SkinnedMeshRenderer : public Renderer {
+public:
+    HIDDEN std::shared_ptr<Mesh> sharedMesh;
+    /// One transform a bind pose, in the mesh's bone order.
+    HIDDEN std::vector<Handle<Transform>> bones;
+    Handle<Transform> rootBone;
+
+    Bounds bounds() const override;
+    HIDDEN void Draw(const DrawContext &context) override;
+    HIDDEN void DrawGeometry(const DrawContext &context, const Material &material,
+                             const PropertySet *block) override;
+    /// Writes the current pose into mesh (world space); the mesh is made when null.
+    void BakeMesh(std::shared_ptr<Mesh> &mesh) const;
+
+private:
+    /// The current bone matrices; true when the pose mirrors the mesh.
+    bool Skin(std::vector<Mat4> &skin) const;
+    std::shared_ptr<Mesh> posed_;
+    bool posed_mirrored_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,384 @@
+#include "engine/render/model_loader.h"
+
+#include <tiny_gltf.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/transform.h"
+
+namespace eng {
+namespace {
+
+/// Reads accessor element i as up to four floats (normalised integers scaled to [0, 1]).
+class AccessorReader {
+public:
+    AccessorReader(const tinygltf::Model &model, int index) {
+        if (index < 0 || std::size_t(index) >= model.accessors.size()) return;
+        accessor_ = &model.accessors[std::size_t(index)];
+        if (accessor_->bufferView < 0 || std::size_t(accessor_->bufferView) >= model.bufferViews.size())
+            return;
+        const auto &view = model.bufferViews[std::size_t(accessor_->bufferView)];
+        if (view.buffer < 0 || std::size_t(view.buffer) >= model.buffers.size()) return;
+        const auto &buffer = model.buffers[std::size_t(view.buffer)];
+        components_ = tinygltf::GetNumComponentsInType(std::uint32_t(accessor_->type));
+        component_size_ = tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor_->componentType));
+        if (components_ <= 0 || component_size_ <= 0) return;
+        stride_ = view.byteStride ? view.byteStride : std::size_t(components_ * component_size_);
+        std::size_t start = view.byteOffset + accessor_->byteOffset;
+        std::size_t need = accessor_->count
+                               ? stride_ * (accessor_->count - 1) + std::size_t(components_ * component_size_)
+                               : 0;
+        // Every element must lie inside its view and its buffer.
+        if (accessor_->byteOffset + need > view.byteLength || start + need > buffer.data.size()) return;
+        data_ = buffer.data.data() + start;
+        count_ = accessor_->count;
+    }
+    bool ok() const { return data_ != nullptr; }
+    std::size_t count() const { return count_; }
+    int components() const { return components_; }
+
+    float Get(std::size_t i, int c) const {
+        const unsigned char *p = data_ + i * stride_ + std::size_t(c * component_size_);
+        bool norm = accessor_->normalized;
+        switch (accessor_->componentType) {
+            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+                float f;
+                std::memcpy(&f, p, 4);
+                return f;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return norm ? *p / 255.0f : float(*p);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                std::uint16_t v;
+                std::memcpy(&v, p, 2);
+                return norm ? v / 65535.0f : float(v);
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                std::uint32_t v;
+                std::memcpy(&v, p, 4);
+                return float(v);
+            }
+            default:
+                return 0;
+        }
+    }
+    std::uint32_t GetIndex(std::size_t i) const {
+        const unsigned char *p = data_ + i * stride_;
+        switch (accessor_->componentType) {
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return *p;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                std::uint16_t v;
+                std::memcpy(&v, p, 2);
+                return v;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                std::uint32_t v;
+                std::memcpy(&v, p, 4);
+                return v;
+            }
+            default:
+                return UINT32_MAX;
+        }
+    }
+
+private:
+    const tinygltf::Accessor *accessor_ = nullptr;
+    const unsigned char *data_ = nullptr;
+    std::size_t count_ = 0, stride_ = 0;
+    int components_ = 0, component_size_ = 0;
+};
+
+struct Builder {
+    const tinygltf::Model &model;
+    std::string path;
+    std::string shader;
+    std::vector<Handle<Object>> nodes;
+    std::vector<std::shared_ptr<Material>> materials;
+    std::vector<std::shared_ptr<Texture2D>> textures;
+    std::string error;
+
+    int Attribute(const tinygltf::Primitive &p, const char *name) {
+        auto it = p.attributes.find(name);
+        return it == p.attributes.end() ? -1 : it->second;
+    }
+
+    std::shared_ptr<Mesh> BuildMesh(const tinygltf::Primitive &prim, const std::string &name) {
+        if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES) {
+            error = "mesh " + name + ": only triangle lists are drawn";
+            return nullptr;
+        }
+        AccessorReader pos(model, Attribute(prim, "POSITION"));
+        if (!pos.ok() || pos.components() != 3) {
+            error = "mesh " + name + ": no readable POSITION";
+            return nullptr;
+        }
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = name;
+        const std::size_t n = pos.count();
+        for (std::size_t i = 0; i < n; ++i)
+            mesh->vertices.push_back({pos.Get(i, 0), pos.Get(i, 1), pos.Get(i, 2)});
+        if (AccessorReader nrm(model, Attribute(prim, "NORMAL")); nrm.ok() && nrm.count() == n)
+            for (std::size_t i = 0; i < n; ++i)
+                mesh->normals.push_back({nrm.Get(i, 0), nrm.Get(i, 1), nrm.Get(i, 2)});
+        if (AccessorReader uv(model, Attribute(prim, "TEXCOORD_0")); uv.ok() && uv.count() == n)
+            for (std::size_t i = 0; i < n; ++i) mesh->uv.push_back({uv.Get(i, 0), uv.Get(i, 1)});
+        if (AccessorReader col(model, Attribute(prim, "COLOR_0")); col.ok() && col.count() == n)
+            for (std::size_t i = 0; i < n; ++i)
+                mesh->colors.push_back({col.Get(i, 0), col.Get(i, 1), col.Get(i, 2),
+                                        col.components() == 4 ? col.Get(i, 3) : 1.0f});
+        AccessorReader joints(model, Attribute(prim, "JOINTS_0"));
+        AccessorReader weights(model, Attribute(prim, "WEIGHTS_0"));
+        if (joints.ok() && weights.ok() && joints.count() == n && weights.count() == n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                BoneWeight w;
+                float sum = 0;
+                for (int k = 0; k < 4; ++k) {
+                    w.index[std::size_t(k)] = int(joints.Get(i, k));
+                    w.weight[std::size_t(k)] = weights.Get(i, k);
+                    sum += w.weight[std::size_t(k)];
+                }
+                if (sum > 0)
+                    for (float &x : w.weight) x /= sum;
+                mesh->boneWeights.push_back(w);
+            }
+        }
+        if (prim.indices >= 0) {
+            AccessorReader idx(model, prim.indices);
+            if (!idx.ok()) {
+                error = "mesh " + name + ": unreadable indices";
+                return nullptr;
+            }
+            for (std::size_t i = 0; i < idx.count(); ++i) mesh->triangles.push_back(idx.GetIndex(i));
+        } else {
+            for (std::size_t i = 0; i < n; ++i) mesh->triangles.push_back(std::uint32_t(i));
+        }
+        return mesh;
+    }
+
+    std::shared_ptr<Texture2D> TextureAt(int index) {
+        if (index < 0 || std::size_t(index) >= model.textures.size()) return nullptr;
+        int source = model.textures[std::size_t(index)].source;
+        if (source < 0 || std::size_t(source) >= model.images.size()) return nullptr;
+        if (textures[std::size_t(source)]) return textures[std::size_t(source)];
+        const auto &img = model.images[std::size_t(source)];
+        if (img.width <= 0 || img.height <= 0 || img.component != 4 || img.bits != 8 ||
+            img.image.size() != std::size_t(img.width) * std::size_t(img.height) * 4)
+            return nullptr;
+        // glTF's v runs down from the image's top row, which is the row uploaded first.
+        Image image{img.width, img.height, img.image};
+        return textures[std::size_t(source)] = Texture2D::FromImage(std::move(image), path + "#" + img.name);
+    }
+
+    std::shared_ptr<Material> MaterialAt(int index) {
+        if (index < 0 || std::size_t(index) >= model.materials.size()) {
+            static std::shared_ptr<Material> fallback;
+            if (!fallback) fallback = Material::Create(shader);
+            return fallback;
+        }
+        if (materials[std::size_t(index)]) return materials[std::size_t(index)];
+        const auto &src = model.materials[std::size_t(index)];
+        auto material = Material::Create(shader);
+        if (!material) return nullptr;
+        material->set_name(src.name);
+        const auto &f = src.pbrMetallicRoughness.baseColorFactor;
+        if (f.size() == 4) material->color({float(f[0]), float(f[1]), float(f[2]), float(f[3])});
+        if (auto t = TextureAt(src.pbrMetallicRoughness.baseColorTexture.index)) material->mainTexture(t);
+        return materials[std::size_t(index)] = material;
+    }
+
+    void Pose(const tinygltf::Node &node, Transform &t) {
+        if (node.matrix.size() == 16) {
+            Mat4 m;
+            for (int i = 0; i < 16; ++i) m.m[i] = float(node.matrix[std::size_t(i)]);
+            Vec3 x{m.m[0], m.m[1], m.m[2]}, y{m.m[4], m.m[5], m.m[6]}, z{m.m[8], m.m[9], m.m[10]};
+            Vec3 scale{x.magnitude(), y.magnitude(), z.magnitude()};
+            if (Vec3::Dot(Vec3::Cross(x, y), z) < 0) scale.x = -scale.x;
+            t.localPosition({m.m[12], m.m[13], m.m[14]});
+            t.localRotation(Quat::LookRotation(z.normalized(), y.normalized()));
+            t.localScale(scale);
+            return;
+        }
+        if (node.translation.size() == 3)
+            t.localPosition(
+                {float(node.translation[0]), float(node.translation[1]), float(node.translation[2])});
+        if (node.rotation.size() == 4)
+            t.localRotation(Quat::Normalize({float(node.rotation[0]), float(node.rotation[1]),
+                                             float(node.rotation[2]), float(node.rotation[3])}));
+        if (node.scale.size() == 3)
+            t.localScale({float(node.scale[0]), float(node.scale[1]), float(node.scale[2])});
+    }
+
+    bool BuildNode(int index, Handle<Object> parent, int depth) {
+        if (index < 0 || std::size_t(index) >= model.nodes.size() || nodes[std::size_t(index)] ||
+            depth > 256) {
+            error = "node " + std::to_string(index) + " is missing or listed twice";
+            return false;
+        }
+        const auto &node = model.nodes[std::size_t(index)];
+        auto object = Object::Create(node.name.empty() ? "node" + std::to_string(index) : node.name, parent);
+        nodes[std::size_t(index)] = object;
+        Pose(node, *object->transform());
+        for (int child : node.children)
+            if (!BuildNode(child, object, depth + 1)) return false;
+        return true;
+    }
+
+    bool AttachMeshes() {
+        for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+            const auto &node = model.nodes[i];
+            if (node.mesh < 0 || !nodes[i]) continue;
+            if (std::size_t(node.mesh) >= model.meshes.size()) {
+                error = "node " + std::to_string(i) + " names a missing mesh";
+                return false;
+            }
+            const auto &src = model.meshes[std::size_t(node.mesh)];
+            for (std::size_t p = 0; p < src.primitives.size(); ++p) {
+                const auto &prim = src.primitives[p];
+                auto mesh = BuildMesh(prim, src.name + (p ? "_" + std::to_string(p) : ""));
+                if (!mesh) return false;
+                Handle<Object> holder = p == 0 ? nodes[i] : Object::Create(mesh->name, nodes[i]);
+                auto material = MaterialAt(prim.material);
+                if (!material) {
+                    error = "no shader for its materials";
+                    return false;
+                }
+                if (node.skin >= 0 && !mesh->boneWeights.empty()) {
+                    if (!AttachSkin(node.skin, mesh, holder, material)) return false;
+                    continue;
+                }
+                mesh->boneWeights.clear();
+                std::string why;
+                if (!mesh->Validate(why)) {
+                    error = "mesh " + mesh->name + ": " + why;
+                    return false;
+                }
+                mesh->MarkChanged();
+                auto renderer = holder->AddComponent<MeshRenderer>();
+                renderer->mesh = mesh;
+                renderer->sharedMaterial(material);
+            }
+        }
+        return true;
+    }
+
+    bool AttachSkin(int skin_index, std::shared_ptr<Mesh> mesh, Handle<Object> holder,
+                    std::shared_ptr<Material> material) {
+        if (std::size_t(skin_index) >= model.skins.size()) {
+            error = "a missing skin";
+            return false;
+        }
+        const auto &skin = model.skins[std::size_t(skin_index)];
+        AccessorReader ibm(model, skin.inverseBindMatrices);
+        if (skin.inverseBindMatrices >= 0 && (!ibm.ok() || ibm.count() != skin.joints.size())) {
+            error = "skin " + skin.name + ": unreadable inverse bind matrices";
+            return false;
+        }
+        auto renderer = holder->AddComponent<SkinnedMeshRenderer>();
+        for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+            int joint = skin.joints[j];
+            if (joint < 0 || std::size_t(joint) >= nodes.size() || !nodes[std::size_t(joint)]) {
+                error = "skin " + skin.name + ": a missing joint";
+                return false;
+            }
+            renderer->bones.push_back(nodes[std::size_t(joint)]->transform());
+            Mat4 bind;
+            if (ibm.ok())
+                for (int k = 0; k < 16; ++k) bind.m[k] = ibm.Get(j, k);
+            mesh->bindposes.push_back(bind);
+        }
+        std::string why;
+        if (!mesh->Validate(why)) {
+            error = "mesh " + mesh->name + ": " + why;
+            return false;
+        }
+        mesh->MarkChanged();
+        if (skin.skeleton >= 0 && std::size_t(skin.skeleton) < nodes.size() &&
+            nodes[std::size_t(skin.skeleton)])
+            renderer->rootBone = nodes[std::size_t(skin.skeleton)]->transform();
+        renderer->sharedMesh = mesh;
+        renderer->sharedMaterial(material);
+        return true;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+Handle<Object> Build(tinygltf::Model &model, const std::string &path, Handle<Object> parent,
+                     const std::string &shaderName);
+
+}  // namespace
+
+Handle<Object> ModelLoader::Instantiate(const std::string &path, Handle<Object> parent,
+                                        const std::string &shaderName) {
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model model;
+    std::string err, warn;
+    bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
+    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
+                     : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    if (!ok) {
+        LogError("Model: cannot load " + path + ": " + (err.empty() ? warn : err));
+        return {};
+    }
+    return Build(model, path, parent, shaderName);
+}
+
+Handle<Object> ModelLoader::InstantiateBytes(const std::vector<std::uint8_t> &bytes,
+                                             const std::string &origin, bool binary, Handle<Object> parent,
+                                             const std::string &shaderName) {
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model model;
+    std::string err, warn;
+    // Buffers outside the file cannot be reached from a bundle: an empty folder finds none.
+    bool ok =
+        bytes.size() < std::size_t(UINT32_MAX) &&
+        (binary
+             ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), "")
+             : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char *>(bytes.data()),
+                                          unsigned(bytes.size()), ""));
+    if (!ok) {
+        LogError("Model: cannot load " + origin + ": " + (err.empty() ? warn : err));
+        return {};
+    }
+    return Build(model, origin, parent, shaderName);
+}
+
+namespace {
+
+Handle<Object> Build(tinygltf::Model &model, const std::string &path, Handle<Object> parent,
+                     const std::string &shaderName) {
+    Builder b{model, path, shaderName, {}, {}, {}, {}};
+    b.nodes.resize(model.nodes.size());
+    b.materials.resize(model.materials.size());
+    b.textures.resize(model.images.size());
+    std::string name = std::filesystem::path(path).stem().string();
+    auto root = Object::Create(name, parent);
+    int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
+    bool built = true;
+    if (std::size_t(scene) < model.scenes.size()) {
+        for (int n : model.scenes[std::size_t(scene)].nodes)
+            if (!(built = b.BuildNode(n, root, 0))) break;
+    } else {
+        for (std::size_t n = 0; n < model.nodes.size() && built; ++n)
+            if (!b.nodes[n]) built = b.BuildNode(int(n), root, 0);
+    }
+    if (built) built = b.AttachMeshes();
+    if (!built) {
+        LogError("Model: cannot load " + path + ": " + b.error);
+        Object::DestroyImmediate(root);
+        return {};
+    }
+    return root;
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,96 @@
+#pragma once
+/// The base of everything a camera draws: mesh, skinned mesh and, from the UI toolkit and
+/// the particle system, canvases and particles. Every enabled renderer on an active
+/// object is listed; each camera culls the list by layer, distance and bounds, and sorts
+/// it by render queue, then sorting layer and order, then distance (front to back below
+/// queue 2500, back to front from it), so canvases and particles that share order numbers
+/// interleave.
+///
+/// A subclass says where it is (`bounds`) and draws in `Draw`, usually through
+/// `DrawContext::DrawMesh`, which applies the material, the property block, the camera's
+/// replacement shader, the winding of a mirrored transform and the pass's render state.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/reflect_marks.h"
+#include "engine/math/bounds.h"
+#include "engine/math/matrix.h"
+#include "engine/render/material.h"
+#include "engine/scene/behaviour.h"
+
+namespace eng {
+
+class Camera;
+class Mesh;
+class Shader;
+
+/// What a camera hands each renderer while it draws.
+class DrawContext {
+public:
+    const Camera *camera = nullptr;
+    Mat4 view;
+    Mat4 viewProjection;
+    std::shared_ptr<Shader> replacementShader;
+    Vec3 cameraPosition;
+
+    /// Draws mesh with every pass of material (or the replacement shader), block values
+    /// over material values. A transform with a negative determinant flips the winding;
+    /// mirrored flips it as well (skinned vertices already in world space).
+    void DrawMesh(Mesh &mesh, const Mat4 &objectToWorld, const Material &material,
+                  const PropertySet *block = nullptr, bool mirrored = false) const;
+    /// The same for one pass only.
+    void DrawMeshPass(Mesh &mesh, const Mat4 &objectToWorld, const Material &material, int pass,
+                      const PropertySet *block, bool mirrored = false) const;
+};
+
+class REFLECTED Renderer : public Behaviour {
+public:
+    ~Renderer() override;
+
+    int sortingOrder = 0;
+    int sortingLayerID = 0;
+    bool isVisible() const { return visible_; }
+
+    /// The first shared material (the one all users of it see).
+    std::shared_ptr<Material> sharedMaterial() const;
+    void sharedMaterial(std::shared_ptr<Material> material);
+    HIDDEN std::vector<std::shared_ptr<Material>> sharedMaterials;
+    /// The renderer's own copy of its first material, made on first access; it keeps the
+    /// name. Changes to it touch no other renderer.
+    std::shared_ptr<Material> material();
+    void material(std::shared_ptr<Material> material);
+
+    /// The render queue of the first material (2000 without one).
+    int renderQueue() const;
+
+    /// Copies the renderer's block into block (empty when it has none).
+    void GetPropertyBlock(MaterialPropertyBlock &block) const { block = block_; }
+    void SetPropertyBlock(const MaterialPropertyBlock &block) { block_ = block; }
+    bool HasPropertyBlock() const { return !block_.isEmpty(); }
+    HIDDEN const MaterialPropertyBlock &propertyBlock() const { return block_; }
+
+    /// World-space box, for culling and distance sorting.
+    virtual Bounds bounds() const;
+    /// Draws with the context; the default draws the geometry once per shared material.
+    HIDDEN virtual void Draw(const DrawContext &context);
+    /// Draws the renderer's geometry with material instead of its own (projectors do).
+    /// The default draws nothing.
+    HIDDEN virtual void DrawGeometry(const DrawContext &context, const Material &material,
+                                     const PropertySet *block);
+
+    /// Every enabled renderer on an active object, in order of enabling.
+    HIDDEN static const std::vector<Renderer *> &All();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Camera;
+    MaterialPropertyBlock block_;
+    bool own_material_ = false;
+    bool visible_ = false;
+};
+
+}  // namespace eng

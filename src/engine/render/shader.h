@@ -1,0 +1,71 @@
+#pragma once
+/// A shader found by name: one or more passes of GLSL ES 3.0, each with its render state.
+///
+/// A shader file holds its passes one after another:
+///
+///     #pass Forward cull=back zwrite=on ztest=lequal blend=off queue=2000
+///     #vertex
+///     ... vertex stage (the "#version 300 es" line and float precision are added) ...
+///     #fragment
+///     ... fragment stage ...
+///
+/// Vertex attributes are at fixed locations: 0 position, 1 normal, 2 uv, 3 colour. The
+/// engine sets the uniforms `eng_ObjectToWorld`, `eng_MatrixV`, `eng_MatrixVP`,
+/// `eng_Time` (seconds) and `eng_Ambient`, plus `eng_LightDir` and `eng_LightColor` of the
+/// brightest directional light; the rest come from the material and the property block by
+/// their uniform names ("_Color", "_MainTex"). Programs compile on first use or at
+/// warm-up; a compile error is logged with the file name and the pass does not draw.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "engine/core/reflect_marks.h"
+
+namespace eng {
+
+enum class CullMode { Off, Back, Front };
+enum class BlendMode { Off, Alpha, Additive };
+
+struct ShaderPass {
+    std::string name;
+    std::string vertex, fragment;
+    CullMode cull = CullMode::Back;
+    BlendMode blend = BlendMode::Off;
+    bool zwrite = true;
+    bool ztest = true;  ///< Less-or-equal against the depth buffer.
+    unsigned program = 0;
+    bool failed = false;  ///< Compiled once and failed: it will not be tried again.
+};
+
+class REFLECTED Shader : public Asset {
+public:
+    /// The shader of that name: loaded ones first, then the built-in ones; null, with an
+    /// error logged, when none has it.
+    static std::shared_ptr<Shader> Find(const std::string &name);
+    /// Parses a shader file's text and registers it under name. file names the source in
+    /// errors. Null, with an error logged, when the text has no valid pass.
+    HIDDEN static std::shared_ptr<Shader> Load(const std::string &name, const std::string &text,
+                                               const std::string &file);
+    /// Reads a shader file from disk and registers it under name.
+    HIDDEN static std::shared_ptr<Shader> LoadFile(const std::string &name, const std::string &path);
+    /// Compiles every registered shader's passes now, so none stalls its first draw.
+    static void WarmupAllShaders();
+    /// Drops GL programs (the context is going away); they compile again on next use.
+    HIDDEN static void ReleasePrograms();
+
+    std::string file;  ///< Where it was read from, for errors.
+    int renderQueue = 2000;
+    HIDDEN std::vector<ShaderPass> passes;
+
+    int passCount() const { return int(passes.size()); }
+    /// Index of the pass of that name, or -1.
+    int FindPass(const std::string &passName) const;
+    /// Compiles the pass if needed; false when it cannot draw.
+    HIDDEN bool Prepare(int pass);
+    /// True once every pass has compiled.
+    bool isSupported();
+};
+
+}  // namespace eng

@@ -1,0 +1,280 @@
+#include "engine/render/texture.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/io/files.h"
+#include "engine/render/display.h"
+#include "engine/render/gl.h"
+
+namespace eng {
+namespace {
+
+struct PoolEntry {
+    std::shared_ptr<RenderTexture> texture;
+    bool lent = false;
+};
+
+std::vector<PoolEntry> &Pool() {
+    static auto *pool = new std::vector<PoolEntry>;
+    return *pool;
+}
+
+std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+Color Image::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+    const std::uint8_t *p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool Image::SavePng(const std::string &path) const {
+    if (empty()) {
+        LogError("Image.SavePng: nothing to write to " + path);
+        return false;
+    }
+    const int stride = width * 4;
+    // PNG rows run from the top.
+    int ok = stbi_write_png(path.c_str(), width, height, 4, rgba.data() + std::size_t(stride) * (height - 1),
+                            -stride);
+    if (!ok) LogError("Image.SavePng: cannot write " + path);
+    return ok != 0;
+}
+
+Image Image::Decode(const std::vector<std::uint8_t> &bytes, const std::string &file) {
+    Image image;
+    int w = 0, h = 0, channels = 0;
+    if (bytes.size() > std::size_t(INT32_MAX)) {
+        LogError("Image: " + file + " is too large");
+        return image;
+    }
+    stbi_set_flip_vertically_on_load(1);
+    std::uint8_t *pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) {
+        LogError("Image: cannot decode " + file + ": " +
+                 (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+        return image;
+    }
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+Texture::~Texture() {
+    if (id_ && Display::hasContext()) glDeleteTextures(1, &id_);
+}
+
+void Texture::filterMode(FilterMode mode) {
+    filter_ = mode;
+    if (id_) ApplySampler();
+}
+
+void Texture::wrapMode(TextureWrapMode mode) {
+    wrap_ = mode;
+    if (id_) ApplySampler();
+}
+
+void Texture::ApplySampler() {
+    glBindTexture(GL_TEXTURE_2D, id_);
+    GLint filter = filter_ == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint wrap = wrap_ == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+unsigned Texture::Bind() { return id_; }
+
+std::shared_ptr<Texture> Texture::White() {
+    static std::shared_ptr<Texture> white = [] {
+        auto t = std::make_shared<Texture2D>(1, 1);
+        t->set_name("white");
+        t->SetPixel(0, 0, Color::white());
+        return t;
+    }();
+    return white;
+}
+
+Texture2D::Texture2D(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    image_.width = width_;
+    image_.height = height_;
+    image_.rgba.assign(std::size_t(width_) * std::size_t(height_) * 4, 255);
+}
+
+std::shared_ptr<Texture2D> Texture2D::Load(const std::string &path) {
+    std::string why;
+    auto bytes = ReadFile(path, &why);
+    if (!bytes) {
+        LogError("Texture2D: cannot read " + path + ": " + why);
+        return nullptr;
+    }
+    Image image = Image::Decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), path);
+    if (image.empty()) return nullptr;
+    return FromImage(std::move(image), path);
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromImage(Image image, std::string name) {
+    if (image.empty()) return nullptr;
+    auto t = std::make_shared<Texture2D>();
+    t->width_ = image.width;
+    t->height_ = image.height;
+    t->image_ = std::move(image);
+    t->set_name(std::move(name));
+    return t;
+}
+
+void Texture2D::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t *p = &image_.rgba[(std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Texture2D::Apply() { dirty_ = true; }
+
+unsigned Texture2D::Bind() {
+    if (!Display::hasContext()) return 0;
+    if (!id_) glGenTextures(1, &id_);
+    if (dirty_) {
+        glBindTexture(GL_TEXTURE_2D, id_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image_.rgba.data());
+        ApplySampler();
+        dirty_ = false;
+    }
+    return id_;
+}
+
+RenderTexture::RenderTexture(int width, int height, int depthBits) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    depth_bits_ = depthBits > 0 ? 24 : 0;
+    wrap_ = TextureWrapMode::Clamp;
+}
+
+RenderTexture::~RenderTexture() { Release(); }
+
+void RenderTexture::Release() {
+    if (Display::hasContext()) {
+        if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+        if (depth_buffer_) glDeleteTextures(1, &depth_buffer_);
+        if (id_) glDeleteTextures(1, &id_);
+    }
+    framebuffer_ = depth_buffer_ = id_ = 0;
+}
+
+unsigned RenderTexture::Framebuffer() {
+    if (!Display::hasContext()) return 0;
+    if (framebuffer_) return framebuffer_;
+    glGenTextures(1, &id_);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    ApplySampler();
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
+    if (depth_bits_) {
+        // A texture rather than a renderbuffer, so screen effects can read the depth.
+        glGenTextures(1, &depth_buffer_);
+        glBindTexture(GL_TEXTURE_2D, depth_buffer_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width_, height_, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_buffer_, 0);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        LogError("RenderTexture '" + name() + "': incomplete framebuffer");
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return framebuffer_;
+}
+
+namespace {
+
+/// The depth of a render texture seen as a texture; it does not own the GL object.
+class DepthView : public Texture {
+public:
+    DepthView(RenderTexture &owner, unsigned &id) : owner_(owner), id_ref_(id) {
+        width_ = owner.width();
+        height_ = owner.height();
+    }
+    ~DepthView() override { id_ = 0; }
+    unsigned Bind() override {
+        owner_.Framebuffer();
+        return id_ref_;
+    }
+
+private:
+    RenderTexture &owner_;
+    unsigned &id_ref_;
+};
+
+}  // namespace
+
+std::shared_ptr<Texture> RenderTexture::depthTexture() {
+    if (!depth_bits_) return nullptr;
+    if (!depth_view_) depth_view_ = std::make_shared<DepthView>(*this, depth_buffer_);
+    return depth_view_;
+}
+
+unsigned RenderTexture::Bind() {
+    Framebuffer();
+    return id_;
+}
+
+Image RenderTexture::ReadPixels() {
+    Image image;
+    unsigned fb = Framebuffer();
+    if (!fb) return image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(std::size_t(width_) * std::size_t(height_) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    return image;
+}
+
+bool RenderTexture::SavePng(const std::string &path) { return ReadPixels().SavePng(path); }
+
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits) {
+    int depth = depthBits > 0 ? 24 : 0;
+    for (auto &entry : Pool())
+        if (!entry.lent && entry.texture->width() == width && entry.texture->height() == height &&
+            entry.texture->depth() == depth) {
+            entry.lent = true;
+            return entry.texture;
+        }
+    auto texture = std::make_shared<RenderTexture>(width, height, depth);
+    texture->set_name("temporary");
+    Pool().push_back({texture, true});
+    return texture;
+}
+
+void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture> &texture) {
+    for (auto &entry : Pool())
+        if (entry.texture == texture) entry.lent = false;
+}
+
+int RenderTexture::temporaryInUse() {
+    return int(std::count_if(Pool().begin(), Pool().end(), [](const PoolEntry &e) { return e.lent; }));
+}
+
+}  // namespace eng

@@ -1,0 +1,78 @@
+#pragma once
+/// Shapes that rays can hit. A collider is hit in the pose its object has at the moment of
+/// the query; a disabled collider or one on an inactive object is never hit. There are no
+/// dynamics: colliders only answer queries.
+
+#include <vector>
+
+#include "engine/math/bounds.h"
+#include "engine/scene/component.h"
+#include "engine/space/ray.h"
+
+namespace eng {
+
+class REFLECTED Collider : public Component {
+public:
+    bool enabled = true;
+
+    /// The world-space box around the shape in its current pose.
+    Bounds bounds() const;
+    /// This collider alone; a ray starting inside a box does not hit it.
+    bool Raycast(const Ray &ray, RaycastHit &hit, float maxDistance) const;
+    /// Enabled and on an object active in the hierarchy.
+    bool IsQueryable() const;
+
+protected:
+    Collider();
+    virtual Bounds LocalBounds() const = 0;
+    /// Distance t along the ray o + t * d in the shape's own space, with the normal there.
+    virtual bool LocalRaycast(Vec3 origin, Vec3 direction, float &t, Vec3 &normal) const = 0;
+};
+
+/// An axis-aligned box in its object's space.
+class REFLECTED BoxCollider : public Collider {
+public:
+    Vec3 center;
+    Vec3 size{1, 1, 1};
+
+protected:
+    Bounds LocalBounds() const override { return Bounds(center, size); }
+    bool LocalRaycast(Vec3 origin, Vec3 direction, float &t, Vec3 &normal) const override;
+};
+
+/// Triangles in their object's space, hit from either side.
+class REFLECTED MeshCollider : public Collider {
+public:
+    /// Three indices a triangle; a triangle with an index out of range is dropped with an
+    /// error log.
+    void SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles);
+    int triangleCount() const { return int(triangles_.size() / 3); }
+
+protected:
+    Bounds LocalBounds() const override { return local_bounds_; }
+    bool LocalRaycast(Vec3 origin, Vec3 direction, float &t, Vec3 &normal) const override;
+
+private:
+    std::vector<Vec3> vertices_;
+    std::vector<int> triangles_;
+    Bounds local_bounds_;
+};
+
+/// World queries over every collider.
+class REFLECTED Physics {
+public:
+    static constexpr int kAllLayers = -1;
+
+    /// The nearest hit within maxDistance on the layers of layerMask.
+    static bool Raycast(const Ray &ray, RaycastHit &hit, float maxDistance = 3.4028235e38f,
+                        int layerMask = kAllLayers);
+    /// Every hit, nearest first.
+    static std::vector<RaycastHit> RaycastAll(const Ray &ray, float maxDistance = 3.4028235e38f,
+                                              int layerMask = kAllLayers);
+
+private:
+    friend class Collider;
+    static void Register(Collider *collider);
+};
+
+}  // namespace eng

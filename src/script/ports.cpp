@@ -1,0 +1,10 @@
+#include "script/ports.h"
+
+namespace ScriptPorts {
+
+Ports &Installed() {
+    static Ports ports;
+    return ports;
+}
+
+}  // namespace ScriptPorts

@@ -1,0 +1,50 @@
+#pragma once
+/// Calls that the script host makes up into higher layers: the resource layer's bundle
+/// paths and built-in texts, and the shell's binding registry. The shell's wiring installs
+/// the implementations; tests install their own. A port that is not installed answers as a
+/// client without resources would (no bundle path, no built-in text, nothing bound).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace eng {
+class LuaState;
+}
+
+namespace ScriptPorts {
+
+/// What the script loaders need of the resource layer.
+class ResourcePort {
+public:
+    virtual ~ResourcePort() = default;
+    /// The file of a bundle by its name ("lua/lua.ab"), downloaded or from the package;
+    /// "" when there is none.
+    virtual std::string GetAssetBundlePath(const std::string &bundleName) = 0;
+    /// The byte offset at which every bundle file is opened.
+    virtual std::uint64_t ABOffset() = 0;
+    /// The bytes of a text asset among the application package's built-in resources,
+    /// by path without extension ("Lua/Main"); absent when there is none.
+    virtual std::optional<std::string> LoadBuiltinText(const std::string &path) = 0;
+};
+
+/// The binding registry: exposes the native classes and the callback types to a state.
+class BinderPort {
+public:
+    virtual ~BinderPort() = default;
+    /// Registers every exposed class, module by module.
+    virtual void Bind(eng::LuaState &state) = 0;
+    /// Registers the callback constructors.
+    virtual void InitDelegates(eng::LuaState &state) = 0;
+};
+
+struct Ports {
+    std::shared_ptr<ResourcePort> resources;
+    std::shared_ptr<BinderPort> binder;
+};
+
+Ports &Installed();
+inline void Install(Ports ports) { Installed() = std::move(ports); }
+
+}  // namespace ScriptPorts

@@ -1,0 +1,232 @@
+#include "engine/animation/animation_clip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/animation/animation.h"
+#include "engine/animation/animation_fixtures.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/animation/timeline.h"
+#include "engine/assets/asset_types.h"
+#include "engine/core/error.h"
+#include "engine/engine_fixture.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+
+namespace {
+
+using eng::Vec3;
+
+constexpr const char *kBlink = R"({
+  "loop": false,
+  "curves": [
+    {"path": "Arm", "type": "Transform", "property": "localPosition.x", "keys": [[0, 0], [1, 2]]},
+    {"path": "", "type": "Glow", "property": "alpha", "keys": [[0, 0, 1, 1], [1, 1, 1, 1]]},
+    {"path": "", "type": "Glow", "property": "lit", "keys": [[0, 0], [0.5, 0, 0, 0], [0.6, 1, 0, 0]]}
+  ],
+  "events": [{"time": 0.5, "function": "Mark", "text": "half"}, {"time": 0, "function": "Mark", "text": "start"}]
+})";
+
+class ClipTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = eng::Object::Create("root");
+        glow = root->AddComponent<animfixture::Glow>();
+        arm = eng::Object::Create("Arm", root);
+    }
+    eng::Handle<eng::Object> root, arm;
+    eng::Handle<animfixture::Glow> glow;
+};
+
+TEST_F(ClipTest, JsonClipsDriveTransformsAndComponentFields) {
+    auto clip = eng::AnimationClip::FromJson(kBlink, "blink.anim");
+    EXPECT_FLOAT_EQ(clip->length(), 1);
+    EXPECT_FALSE(clip->isLooping());
+    ASSERT_EQ(clip->events.size(), 2u);
+    EXPECT_EQ(clip->events[0].stringParameter, "start");
+
+    clip->SampleAnimation(root, 0.5f);
+    EXPECT_NEAR(arm->transform()->localPosition().x, 1, 1e-5f);
+    EXPECT_NEAR(glow->alpha, 0.5f, 1e-5f);
+    EXPECT_FALSE(glow->lit);
+    clip->SampleAnimation(root, 2);  // past the end the last keys hold
+    EXPECT_NEAR(arm->transform()->localPosition().x, 2, 1e-5f);
+    EXPECT_TRUE(glow->lit);
+    // A missing child or component is skipped.
+    eng::Object::DestroyImmediate(arm);
+    clip->SampleAnimation(root, 0.25f);
+    EXPECT_NEAR(glow->alpha, 0.25f, 1e-5f);
+}
+
+TEST_F(ClipTest, MalformedClipsNameTheirFile) {
+    const char *bad[] = {
+        "not json",
+        R"({"curves": [{"type": "Glow", "property": "alpha", "keys": [[0]]}]})",
+        R"({"curves": [{"property": "alpha", "keys": []}]})",
+        R"({"events": [{"time": "soon", "function": "Mark"}]})",
+        R"({"loop": 1})",
+    };
+    for (const char *text : bad) {
+        try {
+            eng::AnimationClip::FromJson(text, "Anim/broken.anim");
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const eng::Error &e) {
+            EXPECT_NE(std::string(e.what()).find("Anim/broken.anim"), std::string::npos) << e.what();
+        }
+    }
+    const std::string corrupt[] = {
+        "{\"asset\": {\"version\": \"2.0\"}, \"animations\": [{\"channels\": [{\"sampler\": 3, "
+        "\"target\": {\"node\": 0, \"path\": \"translation\"}}], \"samplers\": []}], "
+        "\"nodes\": [{\"name\": \"a\"}]}",
+        "glTF\x02\0\0\0garbage", "{"};
+    for (const std::string &text : corrupt) {
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        EXPECT_THROW(
+            {
+                try {
+                    eng::AnimationClip::FromGltf(bytes, "Models/hero.gltf");
+                } catch (const eng::Error &e) {
+                    EXPECT_NE(std::string(e.what()).find("Models/hero.gltf"), std::string::npos) << e.what();
+                    throw;
+                }
+            },
+            eng::Error);
+    }
+}
+
+/// A glTF model whose node "Hip" under "Root" moves from 0 to 4 on x over 2 s and turns
+/// a half turn about y, in one buffer given as a data address.
+std::vector<std::uint8_t> WalkModel() {
+    const float data[] = {0, 2,                     // times
+                          0, 0, 0, 4, 0, 0,         // translations
+                          0, 0, 0, 1, 0, 1, 0, 0};  // rotations (x, y, z, w)
+    std::string bytes(reinterpret_cast<const char *>(data), sizeof(data));
+    static const char *kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string base64;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) n |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) n |= std::uint8_t(bytes[i + 2]);
+        base64 += kAlphabet[(n >> 18) & 63];
+        base64 += kAlphabet[(n >> 12) & 63];
+        base64 += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
+        base64 += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+    }
+    std::string json = R"({"asset": {"version": "2.0"},
+      "nodes": [{"name": "Root", "children": [1]}, {"name": "Hip"}],
+      "buffers": [{"byteLength": 64, "uri": "data:application/octet-stream;base64,)" +
+                       base64 + R"("}],
+      "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 8},
+                      {"buffer": 0, "byteOffset": 8, "byteLength": 24},
+                      {"buffer": 0, "byteOffset": 32, "byteLength": 32}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [2]},
+                    {"bufferView": 1, "componentType": 5126, "count": 2, "type": "VEC3"},
+                    {"bufferView": 2, "componentType": 5126, "count": 2, "type": "VEC4"}],
+      "animations": [{"name": "Walk", "channels": [
+          {"sampler": 0, "target": {"node": 1, "path": "translation"}},
+          {"sampler": 1, "target": {"node": 1, "path": "rotation"}}],
+        "samplers": [{"input": 0, "output": 1}, {"input": 0, "output": 2, "interpolation": "STEP"}]}]})";
+    return std::vector<std::uint8_t>(json.begin(), json.end());
+}
+
+TEST_F(ClipTest, GltfAnimationsPoseModelNodes) {
+    auto clips = eng::AnimationClip::FromGltf(WalkModel(), "walk.gltf");
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->name(), "Walk");
+    EXPECT_FLOAT_EQ(clips[0]->length(), 2);
+    auto model = eng::Object::Create("model");
+    auto hip = eng::Object::Create("Hip", eng::Object::Create("Root", model));
+    clips[0]->SampleAnimation(model, 1);
+    EXPECT_EQ(hip->transform()->localPosition(), Vec3(2, 0, 0));
+    EXPECT_NEAR(hip->transform()->localRotation().w, 1, 1e-5f) << "a step key holds until the next";
+    clips[0]->SampleAnimation(model, 2);
+    EXPECT_NEAR(std::fabs(hip->transform()->localRotation().y), 1, 1e-5f);
+}
+
+TEST_F(ClipTest, ThePlayerPlaysNamedClipsAndFiresTheirEvents) {
+    auto clip = eng::AnimationClip::FromJson(kBlink, "blink.anim");
+    clip->set_name("blink");
+    auto player = root->AddComponent<eng::Animation>();
+    player->AddClip(clip, "Opened");
+    EXPECT_EQ(player->GetClipCount(), 1);
+    EXPECT_FLOAT_EQ(player->GetClipLength("Opened"), 1);
+    EXPECT_FLOAT_EQ(player->GetClipLength("Closed"), 0);
+    EXPECT_FALSE(player->Play("Closed"));
+    EXPECT_FALSE(player->Play()) << "no default clip";
+
+    ASSERT_TRUE(player->Play("Opened"));
+    EXPECT_TRUE(player->IsPlaying("Opened"));
+    EXPECT_EQ(glow->heard, "start;");
+    Frames(25);  // 0.5 s
+    EXPECT_NEAR(glow->alpha, 0.5f, 1e-4f);
+    EXPECT_EQ(glow->heard, "start;half;");
+    Frames(30);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_NEAR(glow->alpha, 1, 1e-5f) << "the last pose holds";
+    EXPECT_EQ(glow->heard, "start;half;");
+
+    // Stopped, the pose stays; a removed clip no longer plays.
+    player->Play("Opened");
+    Frames(10);
+    player->Stop();
+    float held = glow->alpha;
+    Frames(10);
+    EXPECT_FLOAT_EQ(glow->alpha, held);
+    player->RemoveClip("Opened");
+    EXPECT_FALSE(player->Play("Opened"));
+
+    // A looping default clip plays on its own when the player starts.
+    auto looping =
+        eng::AnimationClip::FromJson(R"({"loop": true, "curves": [{"type": "Glow", "property": "alpha",
+        "keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}], "events": [{"time": 0.5, "function": "Mark", "text": "tick"}]})",
+                                     "loop.anim");
+    looping->set_name("idle");
+    auto other = eng::Object::Create("other");
+    auto other_glow = other->AddComponent<animfixture::Glow>();
+    other->SetActive(false);
+    auto auto_player = other->AddComponent<eng::Animation>();
+    auto_player->clip(looping);
+    other->SetActive(true);
+    EXPECT_TRUE(auto_player->IsPlaying("idle"));
+    Frames(130);  // 2.6 s
+    EXPECT_NEAR(other_glow->alpha, 0.6f, 1e-3f);
+    EXPECT_EQ(other_glow->heard, "tick;tick;tick;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimationAssetTypes, ClipControllerAndTimelineFilesDecodeByExtension) {
+    eng::AnimationClip::RegisterAssetTypes();
+    eng::AnimatorController::RegisterAssetTypes();
+    eng::TimelineAsset::RegisterAssetTypes();
+    auto decode = [](const std::string &file, const std::string &text, const std::type_info &wanted,
+                     eng::AssetFilter filter) {
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        eng::AssetSource source{eng::AssetStem(file), eng::AssetExtension(file), bytes, "bundle.ab:" + file};
+        return eng::AssetTypes::Decode(source, wanted, filter);
+    };
+    auto clip =
+        decode("Anim/wave.anim", kBlink, typeid(eng::AnimationClip), &eng::IsAssetOf<eng::AnimationClip>);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), "wave");
+    auto controller = decode("Base.controller", R"({"states": [{"name": "std"}]})",
+                             typeid(eng::AnimatorController), &eng::IsAssetOf<eng::AnimatorController>);
+    ASSERT_TRUE(std::dynamic_pointer_cast<eng::AnimatorController>(controller));
+    auto timeline = decode("Plot/p1.playable", R"({"tracks": []})", typeid(eng::TimelineAsset),
+                           &eng::IsAssetOf<eng::TimelineAsset>);
+    ASSERT_TRUE(std::dynamic_pointer_cast<eng::TimelineAsset>(timeline));
+    try {
+        decode("Anim/torn.anim", "{\"curves\": [", typeid(eng::AnimationClip),
+               &eng::IsAssetOf<eng::AnimationClip>);
+        ADD_FAILURE() << "a torn clip decoded";
+    } catch (const eng::Error &e) {
+        EXPECT_NE(std::string(e.what()).find("Anim/torn.anim"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace

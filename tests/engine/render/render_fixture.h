@@ -1,0 +1,121 @@
+#pragma once
+/// Offscreen drawing for the render tests: one hidden 64 x 64 GLES context for the
+/// process, an orthographic camera two units high looking along +z into a render texture,
+/// and small glTF models written on the spot.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine_fixture.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/texture.h"
+#include "engine/scene/transform.h"
+#include "support/test_env.h"
+
+namespace rendertest {
+
+constexpr int kSize = 64;
+
+inline bool OpenContext() {
+    static bool open = eng::Display::Open({kSize, kSize, false, true, 0, false, "test"});
+    return open;
+}
+
+class RenderTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!OpenContext()) GTEST_SKIP() << "no GLES 3.0 context on this machine";
+        target = std::make_shared<eng::RenderTexture>(kSize, kSize);
+        auto object = eng::Object::Create("Camera");
+        object->transform()->position({0, 0, -5});
+        camera = object->AddComponent<eng::Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 1;
+        camera->backgroundColor = eng::Color::black();
+        camera->targetTexture(target);
+    }
+
+    /// Draws the camera and reads its picture.
+    eng::Image Shoot() {
+        camera->Render();
+        return target->ReadPixels();
+    }
+
+public:
+    /// The pixel under a world point on the z = 0 plane.
+    static eng::Color At(const eng::Image &image, float x, float y) {
+        int px = int((x + 1) * 0.5f * kSize), py = int((y + 1) * 0.5f * kSize);
+        return image.GetPixel(std::min(px, kSize - 1), std::min(py, kSize - 1));
+    }
+
+protected:
+    std::shared_ptr<eng::RenderTexture> target;
+    eng::Handle<eng::Camera> camera;
+};
+
+/// A vertical strip from y = -1 to 1, 0.4 wide, in two joints: "Hip" at the origin holds
+/// the lower half, "Arm" (child of Hip, also at the origin) the upper row. Turning Arm
+/// swings the upper half about the origin. Its material is red, unlit by default.
+inline std::string WriteSkinnedStrip(const std::filesystem::path &folder) {
+    std::filesystem::create_directories(folder);
+    const float positions[] = {-0.2f, -1, 0, 0.2f, -1, 0, -0.2f, 0, 0, 0.2f, 0, 0, -0.2f, 1, 0, 0.2f, 1, 0};
+    // Counter-clockwise seen from -z, where the camera stands.
+    const std::uint16_t indices[] = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
+    const std::uint8_t joints[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    float weights[24] = {};
+    for (int v = 0; v < 6; ++v) weights[v * 4] = 1;
+    float ibm[32] = {};
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 4; ++k) ibm[j * 16 + k * 5] = 1;
+    std::vector<char> bin;
+    auto put = [&bin](const void *data, std::size_t size) {
+        bin.insert(bin.end(), static_cast<const char *>(data), static_cast<const char *>(data) + size);
+        while (bin.size() % 4) bin.push_back(0);
+    };
+    put(positions, sizeof positions);  // 0, 72
+    put(indices, sizeof indices);      // 72, 24
+    put(joints, sizeof joints);        // 96, 24
+    put(weights, sizeof weights);      // 120, 96
+    put(ibm, sizeof ibm);              // 216, 128
+    std::ofstream(folder / "strip.bin", std::ios::binary).write(bin.data(), std::streamsize(bin.size()));
+    const char *json = R"({
+  "asset": {"version": "2.0"},
+  "scene": 0,
+  "scenes": [{"nodes": [0, 2]}],
+  "nodes": [
+    {"name": "Hip", "children": [1]},
+    {"name": "Arm"},
+    {"name": "Body", "mesh": 0, "skin": 0}
+  ],
+  "skins": [{"joints": [0, 1], "inverseBindMatrices": 4, "skeleton": 0}],
+  "materials": [{"name": "Skin", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}}],
+  "meshes": [{"name": "Strip", "primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 3},
+                                            "indices": 1, "material": 0}]}],
+  "buffers": [{"uri": "strip.bin", "byteLength": 344}],
+  "bufferViews": [
+    {"buffer": 0, "byteOffset": 0, "byteLength": 72},
+    {"buffer": 0, "byteOffset": 72, "byteLength": 24},
+    {"buffer": 0, "byteOffset": 96, "byteLength": 24},
+    {"buffer": 0, "byteOffset": 120, "byteLength": 96},
+    {"buffer": 0, "byteOffset": 216, "byteLength": 128}
+  ],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 6, "type": "VEC3", "min": [-0.2, -1, 0], "max": [0.2, 1, 0]},
+    {"bufferView": 1, "componentType": 5123, "count": 12, "type": "SCALAR"},
+    {"bufferView": 2, "componentType": 5121, "count": 6, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5126, "count": 6, "type": "VEC4"},
+    {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"}
+  ]
+})";
+    std::ofstream(folder / "strip.gltf") << json;
+    return (folder / "strip.gltf").string();
+}
+
+}  // namespace rendertest

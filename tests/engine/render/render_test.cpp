@@ -1,0 +1,571 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/application.h"
+#include "engine/render/graphics.h"
+#include "engine/render/height_fog.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_loader.h"
+#include "engine/render/overdraw_monitor.h"
+#include "engine/render/screen_effects.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite.h"
+#include "engine/render/tilemap.h"
+#include "engine/render/trail_renderer.h"
+#include "render_fixture.h"
+
+namespace rendertest {
+namespace {
+
+using eng::Color;
+
+bool Near(Color a, Color b, float tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+bool Near(Color a, Color b) { return Near(a, b, 0.05f); }
+
+::testing::AssertionResult Looks(const eng::Image &image, float x, float y, Color expected,
+                                 float tolerance = 0.05f) {
+    Color c = RenderTest::At(image, x, y);
+    if (Near(c, expected, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "at (" << x << ", " << y << ") got " << c.r << " " << c.g << " " << c.b << ", wanted "
+           << expected.r << " " << expected.g << " " << expected.b;
+}
+
+eng::Handle<eng::MeshRenderer> AddQuad(const char *name, eng::Vec3 position, eng::Vec3 scale,
+                                       std::shared_ptr<eng::Material> material) {
+    auto object = eng::Object::Create(name);
+    object->transform()->position(position);
+    object->transform()->localScale(scale);
+    auto renderer = object->AddComponent<eng::MeshRenderer>();
+    renderer->mesh = eng::Mesh::Quad();
+    renderer->sharedMaterial(std::move(material));
+    return renderer;
+}
+
+/// Draws its "_Color" at half brightness.
+std::shared_ptr<eng::Shader> HalfShader() {
+    return eng::Shader::Load("Test/Half", R"(#pass Forward
+#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
+#fragment
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }
+)",
+                             "test shader");
+}
+
+class ModelRender : public RenderTest {
+protected:
+    eng::Handle<eng::Object> LoadStrip() {
+        auto root =
+            eng::ModelLoader::Instantiate(WriteSkinnedStrip(support::DataDir() / "strip"), {}, "Unlit/Color");
+        EXPECT_TRUE(root);
+        return root;
+    }
+};
+
+TEST_F(ModelRender, SkinnedModelFollowsItsBonesInTwoPoses) {
+    auto root = LoadStrip();
+    ASSERT_TRUE(root);
+    eng::Image rest = Shoot();
+    EXPECT_TRUE(Looks(rest, 0, 0.7f, Color::red()));
+    EXPECT_TRUE(Looks(rest, 0, -0.7f, Color::red()));
+    EXPECT_TRUE(Looks(rest, 0.7f, 0, Color::black()));
+
+    // Arm turned a quarter clockwise seen by the camera: the upper half points to +x.
+    root->transform()->Find("Hip/Arm")->localRotation(eng::Quat::Euler(0, 0, -90));
+    eng::Image turned = Shoot();
+    EXPECT_TRUE(Looks(turned, 0, 0.7f, Color::black()));
+    EXPECT_TRUE(Looks(turned, 0.7f, 0, Color::red()));
+    EXPECT_TRUE(Looks(turned, 0, -0.7f, Color::red()));
+    turned.SavePng((support::DataDir() / "skinned_turned.png").string());
+}
+
+TEST_F(ModelRender, MirroredModelsStillShowTheirFrontFaces) {
+    auto root = LoadStrip();
+    ASSERT_TRUE(root);
+    root->transform()->Find("Hip/Arm")->localRotation(eng::Quat::Euler(0, 0, -90));
+    root->transform()->localScale({-1, 1, 1});
+    auto plain = eng::Material::Create("Unlit/Color");
+    plain->color(Color::green());
+    AddQuad("Mirrored quad", {0.6f, 0.6f, 0}, {-0.4f, 0.4f, 1}, plain);
+
+    eng::Image image = Shoot();
+    // The arm now points to -x; the back-face culling did not drop the flipped triangles.
+    EXPECT_TRUE(Looks(image, -0.7f, 0, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.7f, 0, Color::black()));
+    EXPECT_TRUE(Looks(image, 0, -0.7f, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.6f, 0.6f, Color::green()));
+}
+
+TEST_F(RenderTest, PropertyBlockTintsOneOfTwoRenderersAndSurvivesAShaderSwap) {
+    auto shared = eng::Material::Create("Unlit/Color");
+    shared->set_name("Shared");
+    auto left = AddQuad("Left", {-0.5f, 0, 0}, {0.8f, 0.8f, 1}, shared);
+    auto right = AddQuad("Right", {0.5f, 0, 0}, {0.8f, 0.8f, 1}, shared);
+    eng::MaterialPropertyBlock block;
+    right->GetPropertyBlock(block);
+    block.SetColor("_Color", Color::red());
+    right->SetPropertyBlock(block);
+
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::red()));
+
+    // Another shader on the shared material: the block still wins on the right.
+    auto tinted = HalfShader();
+    ASSERT_TRUE(tinted);
+    shared->shader(tinted);
+    EXPECT_TRUE(shared->HasProperty("_Color"));
+    EXPECT_FALSE(shared->HasProperty("_MainTex"));
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, {0.5f, 0.5f, 0.5f}));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, {0.5f, 0, 0}));
+
+    // An own copy keeps the name and leaves the other renderer alone.
+    auto own = left->material();
+    EXPECT_EQ(own->name(), "Shared");
+    own->color(Color::blue());
+    EXPECT_EQ(right->sharedMaterial(), shared);
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, {0, 0, 0.5f}));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, {0.5f, 0, 0}));
+}
+
+TEST_F(RenderTest, BlurSoftensAnEdgeOnlyWhileEnabled) {
+    auto white = eng::Material::Create("Unlit/Color");
+    AddQuad("Half", {0.5f, 0, 0}, {1, 2, 1}, white);
+    auto blur = camera->object()->AddComponent<eng::BlurEffect>();
+    blur->downsample = 0;
+    blur->iterations = 3;
+
+    eng::Image soft = Shoot();
+    Color edge_in = soft.GetPixel(kSize / 2, kSize / 2), edge_out = soft.GetPixel(kSize / 2 - 1, kSize / 2);
+    EXPECT_GT(edge_out.r, 0.1f);
+    EXPECT_LT(edge_in.r, 0.9f);
+    EXPECT_TRUE(Near(soft.GetPixel(4, kSize / 2), Color::black()));
+    EXPECT_TRUE(Near(soft.GetPixel(kSize - 5, kSize / 2), Color::white()));
+    EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0);
+
+    blur->enabled(false);
+    eng::Image sharp = Shoot();
+    EXPECT_TRUE(Near(sharp.GetPixel(kSize / 2, kSize / 2), Color::white()));
+    EXPECT_TRUE(Near(sharp.GetPixel(kSize / 2 - 1, kSize / 2), Color::black()));
+}
+
+TEST_F(RenderTest, RadialBlurSmearsTowardsItsCentre) {
+    auto white = eng::Material::Create("Unlit/Color");
+    AddQuad("Dot", {0.5f, 0.5f, 0}, {0.25f, 0.25f, 1}, white);
+    auto radial = camera->object()->AddComponent<eng::RadialBlurEffect>();
+    radial->strength = 0.5f;
+    eng::Image image = Shoot();
+    // Beyond the dot, seen from the centre, picks up some of it; the opposite corner does not.
+    EXPECT_GT(At(image, 0.85f, 0.85f).r, 0.05f);
+    EXPECT_LT(At(image, 0.5f, 0.5f).r, 0.95f);
+    EXPECT_TRUE(Near(At(image, -0.8f, -0.8f), Color::black()));
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrderIntoOneTexture) {
+    auto white = eng::Material::Create("Unlit/Color");
+    auto quad = AddQuad("Quad", {0, 0, 0}, {1, 1, 1}, white);
+    quad->object()->layer = 8;
+    camera->cullingMask = ~(1 << 8);
+    camera->backgroundColor = Color::red();
+    camera->depth = 1;
+    auto overlay_object = eng::Object::Create("Overlay");
+    overlay_object->transform()->position({0, 0, -5});
+    auto overlay = overlay_object->AddComponent<eng::Camera>();
+    overlay->orthographic = true;
+    overlay->orthographicSize = 1;
+    overlay->cullingMask = 1 << 8;
+    overlay->clearFlags = eng::CameraClearFlags::Depth;
+    overlay->depth = 2;
+    overlay->targetTexture(target);
+
+    eng::Camera::RenderAll();
+    eng::Image image = target->ReadPixels();
+    EXPECT_TRUE(Looks(image, 0, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0.8f, 0.8f, Color::red()));
+
+    // Drawn the other way round, the base camera's clear wipes the overlay.
+    overlay->depth = 0;
+    eng::Camera::RenderAll();
+    EXPECT_TRUE(Looks(target->ReadPixels(), 0, 0, Color::red()));
+
+    // A cull distance of the quad's layer hides it from the overlay.
+    overlay->depth = 2;
+    std::vector<float> distances(32);
+    distances[8] = 2;
+    overlay->layerCullDistances(distances);
+    eng::Camera::RenderAll();
+    EXPECT_TRUE(Looks(target->ReadPixels(), 0, 0, Color::red()));
+}
+
+TEST_F(RenderTest, ReplacementShaderDrawsEveryRendererWithMaterialValues) {
+    auto m = eng::Material::Create("Unlit/Color");
+    m->color({0, 1, 1, 1});
+    AddQuad("Quad", {0, 0, 0}, {1, 1, 1}, m);
+    camera->SetReplacementShader(HalfShader());
+    EXPECT_TRUE(Looks(Shoot(), 0, 0, {0, 0.5f, 0.5f}));
+    camera->ResetReplacementShader();
+    EXPECT_TRUE(Looks(Shoot(), 0, 0, {0, 1, 1}));
+}
+
+TEST_F(RenderTest, PictureSurvivesAPngRoundTrip) {
+    auto m = eng::Material::Create("Unlit/Color");
+    m->color({1, 0.5f, 0, 1});
+    AddQuad("Quad", {0.5f, 0.5f, 0}, {1, 1, 1}, m);
+    std::string path = (support::DataDir() / "shot.png").string();
+    ASSERT_TRUE(Shoot().SavePng(path));
+    auto loaded = eng::Texture2D::Load(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->width(), kSize);
+    EXPECT_TRUE(Near(loaded->GetPixel(kSize - 4, kSize - 4), {1, 0.5f, 0}, 0.01f));
+    EXPECT_TRUE(Near(loaded->GetPixel(3, 3), Color::black(), 0.01f));
+
+    // The loaded texture draws as the quad's picture.
+    auto textured = eng::Material::Create("Unlit/Color");
+    textured->mainTexture(loaded);
+    AddQuad("Picture", {-0.5f, -0.5f, 0}, {1, 1, 1}, textured);
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.25f, -0.25f, {1, 0.5f, 0}));
+    EXPECT_TRUE(Looks(image, -0.75f, -0.75f, Color::black()));
+}
+
+TEST_F(RenderTest, CorruptFilesAreLoggedByNameAndTheFrameGoesOn) {
+    support::LogCapture log;
+    auto folder = support::DataDir() / "corrupt";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "broken.png") << "\x89PNG\r\n\x1a\nnot really";
+    std::ofstream(folder / "broken.gltf") << R"({"asset": {"version": "2.0"}, "nodes": [)";
+    std::ofstream(folder / "missing_buffer.gltf")
+        << R"({"asset": {"version": "2.0"}, "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+             "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3000, "type": "VEC3"}],
+             "bufferViews": [{"buffer": 0, "byteLength": 12}], "buffers": [{"byteLength": 12, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAA"}]})";
+
+    EXPECT_FALSE(eng::Texture2D::Load((folder / "broken.png").string()));
+    EXPECT_TRUE(log.Contains("broken.png"));
+    EXPECT_FALSE(eng::ModelLoader::Instantiate((folder / "broken.gltf").string()));
+    EXPECT_TRUE(log.Contains("broken.gltf"));
+    EXPECT_FALSE(eng::ModelLoader::Instantiate((folder / "missing_buffer.gltf").string()));
+    EXPECT_TRUE(log.Contains("missing_buffer.gltf"));
+
+    std::ofstream(folder / "broken.shader") << "#pass Forward\n#vertex\nvoid main() { nonsense; "
+                                               "}\n#fragment\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    auto shader = eng::Shader::LoadFile("Test/Broken", (folder / "broken.shader").string());
+    ASSERT_TRUE(shader);
+    auto m = std::make_shared<eng::Material>(shader);
+    AddQuad("Quad", {0, 0, 0}, {1, 1, 1}, m);
+    eng::Image image = Shoot();
+    EXPECT_TRUE(log.Contains("broken.shader"));
+    EXPECT_TRUE(Looks(image, 0, 0, Color::black()));
+    EXPECT_FALSE(shader->isSupported());
+    EXPECT_FALSE(eng::Shader::Load("Test/Empty", "just words", "empty.shader"));
+    EXPECT_TRUE(log.Contains("empty.shader"));
+
+    eng::FrameLoop::RunFrame();
+    EXPECT_EQ(log.Count("broken.shader"), 1) << "a failed pass is not compiled again each frame";
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, ProjectorThrowsItsMaterialOntoGeometryInItsFrustum) {
+    auto floor = eng::Material::Create("Unlit/Color");
+    auto wall = AddQuad("Wall", {0, 0, 0}, {2, 2, 1}, floor);
+    auto shadow = eng::Shader::Load("Test/Projected", R"(#pass Forward zwrite=off
+#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+uniform mat4 _Projector;
+out vec4 v_projected;
+void main() {
+    vec4 world = eng_ObjectToWorld * vec4(a_position, 1.0);
+    v_projected = _Projector * world;
+    gl_Position = eng_MatrixVP * world;
+}
+#fragment
+in vec4 v_projected;
+out vec4 fragColor;
+void main() {
+    vec3 p = v_projected.xyz / v_projected.w;
+    if (any(greaterThan(abs(p), vec3(1.0)))) discard;
+    fragColor = vec4(1.0, 0.0, 0.0, 1.0);
+}
+)",
+                                    "projected shader");
+    ASSERT_TRUE(shadow);
+    auto holder = eng::Object::Create("Projector");
+    holder->transform()->position({-0.5f, 0, -3});
+    auto projector = holder->AddComponent<eng::Projector>();
+    projector->orthographic = true;
+    projector->orthographicSize = 0.4f;
+    projector->material = std::make_shared<eng::Material>(shadow);
+
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, -0.5f, 0.7f, Color::white()));
+
+    projector->ignoreLayers = 1 << 0;
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::white()));
+    projector->ignoreLayers = 0;
+    wall->object()->SetActive(false);
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, OverdrawCountsTheLayersDrawnOverEachPixel) {
+    auto m = eng::Material::Create("Unlit/Color");
+    AddQuad("Left half", {-0.5f, 0, 0}, {1, 2, 1}, m);
+    AddQuad("Left quarter", {-0.5f, -0.5f, -0.1f}, {1, 1, 1}, m);
+    auto monitor = camera->object()->AddComponent<eng::OverdrawMonitor>();
+    monitor->sampleSize = 64;
+    monitor->StartMeasurement();
+    Frames(2);
+    EXPECT_EQ(monitor->sampleCount(), 2);
+    EXPECT_NEAR(monitor->lastOverdraw(), 0.75f, 0.01f);
+    EXPECT_NEAR(monitor->accumulatedAverageOverdraw(), 0.75f, 0.01f);
+
+    eng::Object::DestroyImmediate(eng::Object::Find("Left quarter"));
+    Frames(2);
+    EXPECT_NEAR(monitor->lastOverdraw(), 0.5f, 0.01f);
+    EXPECT_NEAR(monitor->maxOverdraw(), 0.75f, 0.01f);
+    EXPECT_NEAR(monitor->accumulatedAverageOverdraw(), 0.625f, 0.01f);
+    monitor->ResetSampling();
+    monitor->ResetExtremes();
+    monitor->StopMeasurement();
+    Frames(1);
+    EXPECT_EQ(monitor->sampleCount(), 0);
+    EXPECT_EQ(monitor->maxOverdraw(), 0);
+    // The camera's own picture is untouched by the measuring.
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::white()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, SpriteDrawsItsRectOfTheTextureTintedAndFlipped) {
+    auto texture = std::make_shared<eng::Texture2D>(2, 1);
+    texture->filterMode(eng::FilterMode::Point);
+    texture->SetPixel(0, 0, Color::red());
+    texture->SetPixel(1, 0, Color::green());
+    auto sprite = eng::Sprite::Create(texture, {0, 0, 2, 1}, {0.5f, 0.5f}, 1);
+    auto object = eng::Object::Create("Sprite");
+    auto renderer = object->AddComponent<eng::SpriteRenderer>();
+    renderer->sprite = sprite;
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::green()));
+    EXPECT_TRUE(Looks(image, 0, 0.8f, Color::black()));
+
+    renderer->flipX = true;
+    renderer->color = {1, 1, 1, 0.5f};
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, {0, 0.5f, 0}));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, {0.5f, 0, 0}));
+    // Only the right texel: half the size, still centred on the pivot.
+    renderer->sprite = eng::Sprite::Create(texture, {1, 0, 1, 1}, {0.5f, 0.5f}, 1);
+    renderer->flipX = false;
+    renderer->color = Color::white();
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, 0, 0, Color::green()));
+    EXPECT_TRUE(Looks(image, 0.75f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, HeightFogCoversTheLowPartsOfTheScene) {
+    auto m = eng::Material::Create("Unlit/Color");
+    AddQuad("Wall", {0, 0, 0}, {2, 2, 1}, m);
+    auto fog = eng::Object::Create("Height Fog Global")->AddComponent<eng::HeightFog>();
+    fog->fogColor = {0, 0, 1, 1};
+    fog->fullHeight = -0.5f;
+    fog->clearHeight = 0.5f;
+    fog->startDistance = 0;
+    fog->endDistance = 1;
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, 0, -0.8f, Color::blue()));
+    EXPECT_TRUE(Looks(image, 0, 0.8f, Color::white()));
+    EXPECT_TRUE(Looks(image, 0, 0, {0.5f, 0.5f, 1}, 0.1f));
+
+    // Kept to another camera, or switched off, the fog leaves this picture alone.
+    fog->mainCamera = eng::Object::Create("Other")->AddComponent<eng::Camera>();
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::white()));
+    fog->mainCamera = camera;
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::blue()));
+    fog->enabled(false);
+    EXPECT_TRUE(Looks(Shoot(), 0, -0.8f, Color::white()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, TrailFollowsItsObjectAndClears) {
+    auto object = eng::Object::Create("Comet");
+    object->transform()->position({-0.8f, 0, 0});
+    auto trail = object->AddComponent<eng::TrailRenderer>();
+    trail->time = 10;
+    trail->startWidth = trail->endWidth = 0.3f;
+    trail->endColor = Color::white();
+    for (int i = 0; i <= 8; ++i) {
+        object->transform()->position({-0.8f + 0.2f * float(i), 0, 0});
+        Frames(1);
+    }
+    EXPECT_GE(trail->positionCount(), 8);
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0, 0.5f, Color::black()));
+
+    trail->Clear();
+    EXPECT_TRUE(Looks(Shoot(), -0.5f, 0, Color::black()));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, DepthOfFieldBlursWhatLiesOffFocus) {
+    auto m = eng::Material::Create("Unlit/Color");
+    // Two white bars on black, one at the focus and one far behind it.
+    AddQuad("Near bar", {-0.5f, 0, 0}, {0.2f, 2, 1}, m);
+    AddQuad("Far bar", {0.5f, 0, 20}, {0.2f, 2, 1}, m);
+    auto dof = camera->object()->AddComponent<eng::DepthOfFieldEffect>();
+    dof->focusDistance = 5;
+    dof->aperture = 1;
+
+    eng::Image image = Shoot();
+    EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0);
+    // The near bar stays whole; the far one spreads beyond its own width. (The empty
+    // background lies at the far plane, so it blurs too.)
+    EXPECT_TRUE(Looks(image, -0.5f, 0, Color::white()));
+    EXPECT_LT(At(image, 0.5f, 0).r, 0.9f);
+    EXPECT_GT(At(image, 0.5f + 0.15f, 0).r, 0.05f);
+
+    // Focused on the far bar, the picture turns round.
+    auto target_object = eng::Object::Create("Focus");
+    target_object->transform()->position({0, 0, 20});
+    dof->focusTarget = target_object->transform();
+    EXPECT_FLOAT_EQ(dof->currentFocus(), 25);
+    image = Shoot();
+    EXPECT_TRUE(Looks(image, 0.5f, 0, Color::white()));
+    EXPECT_LT(At(image, -0.5f, 0).r, 0.9f);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, TileLayerPlacesSpritesOnCellsAndConvertsPositions) {
+    auto red = std::make_shared<eng::Texture2D>(1, 1);
+    red->SetPixel(0, 0, Color::red());
+    auto green = std::make_shared<eng::Texture2D>(1, 1);
+    green->SetPixel(0, 0, Color::green());
+    auto object = eng::Object::Create("Ground");
+    object->transform()->position({-1, -1, 0});
+    auto tiles = object->AddComponent<eng::Tilemap>();
+    tiles->cellSize = {0.5f, 0.5f};
+    tiles->SetTile({0, 0}, eng::Sprite::Create(red, {0, 0, 1, 1}, {0.5f, 0.5f}, 2));
+    tiles->SetTile({3, 3}, eng::Sprite::Create(green, {0, 0, 1, 1}, {0.5f, 0.5f}, 2));
+    eng::Image image = Shoot();
+    EXPECT_TRUE(Looks(image, -0.75f, -0.75f, Color::red()));
+    EXPECT_TRUE(Looks(image, 0.75f, 0.75f, Color::green()));
+    EXPECT_TRUE(Looks(image, 0, 0, Color::black()));
+
+    const struct {
+        eng::Vec3 world;
+        eng::CellPosition cell;
+    } rect_cases[] = {{{-0.9f, -0.9f, 0}, {0, 0}}, {{0.1f, -0.4f, 3}, {2, 1}}, {{-1.1f, -1.1f, 0}, {-1, -1}}};
+    for (const auto &c : rect_cases) EXPECT_TRUE(tiles->WorldToCell(c.world) == c.cell) << c.world.x;
+    EXPECT_EQ(tiles->GetCellCenterWorld({2, 1}), eng::Vec3(0.25f, -0.25f, 0));
+
+    tiles->cellLayout = eng::CellLayout::Isometric;
+    for (eng::CellPosition cell : {eng::CellPosition{0, 0}, {2, -1}, {-3, 4}})
+        EXPECT_TRUE(tiles->WorldToCell(tiles->GetCellCenterWorld(cell)) == cell) << cell.x << "," << cell.y;
+
+    tiles->SetTile({0, 0}, nullptr);
+    EXPECT_FALSE(tiles->HasTile({0, 0}));
+    tiles->ClearAllTiles();
+    EXPECT_EQ(tiles->tileCount(), 0);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, WarmUpCompilesEveryBuiltInShaderCleanly) {
+    support::LogCapture log;
+    eng::Shader::WarmupAllShaders();
+    for (const char *name : {"Unlit/Color", "Unlit/Transparent", "Standard", "Hidden/Blit", "Hidden/Blur",
+                             "Hidden/RadialBlur", "Hidden/DepthOfField", "Hidden/Overdraw"}) {
+        auto shader = eng::Shader::Find(name);
+        ASSERT_TRUE(shader) << name;
+        EXPECT_TRUE(shader->isSupported()) << name;
+    }
+    EXPECT_FALSE(log.Contains("Shader")) << (log.lines().empty() ? "" : log.lines().front());
+    EXPECT_FALSE(eng::Shader::Find("Blur")) << "names are whole";
+    EXPECT_EQ(eng::Shader::Find("Hidden/Blur")->FindPass("Vertical"), 1);
+}
+
+TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
+    camera->targetTexture(nullptr);
+    camera->backgroundColor = Color::blue();
+    eng::Display::SetResolution(40, 30);
+    EXPECT_EQ(eng::Display::width(), 40);
+    EXPECT_EQ(camera->pixelWidth(), 40);
+    eng::Graphics::keepLastFrame(true);
+    eng::FrameLoop::RunFrame();
+    const eng::Image &frame = eng::Graphics::lastFrame();
+    EXPECT_EQ(frame.width, 40);
+    EXPECT_EQ(frame.height, 30);
+    EXPECT_TRUE(Near(frame.GetPixel(20, 15), Color::blue()));
+
+    // While in the background nothing is drawn, so the kept frame stays as it was.
+    camera->backgroundColor = Color::red();
+    eng::Application::Pause(true);
+    eng::FrameLoop::RunFrame();
+    EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::blue()));
+    eng::Application::Pause(false);
+    eng::FrameLoop::RunFrame();
+    EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::red()));
+    eng::Graphics::keepLastFrame(false);
+    eng::Display::SetResolution(kSize, kSize);
+}
+
+}  // namespace
+}  // namespace rendertest

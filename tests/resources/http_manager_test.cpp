@@ -1,0 +1,171 @@
+// Text requests, the image cache and the downloadable videos.
+#include "core/events/event_manager.h"
+#include "core/settings/cfg.h"
+#include "resources/http/http_post_get_manager.h"
+#include "resources_fixture.h"
+
+namespace restest {
+namespace {
+
+using ResService::AssetsUtil;
+
+// A 1×1 red and a 2×1 blue PNG.
+const std::string kRed(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02"
+    "\x00"
+    "\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00"
+    "\xc9"
+    "\xfe\x92\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    69);
+const std::string kBlue(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x02"
+    "\x00"
+    "\x00\x00\x7b\x40\xe8\xdd\x00\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x63\x60\x60\xf8\x0f\x44\x00\x05\x02\x01"
+    "\xff"
+    "\xc1\x2b\x96\x9f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    70);
+
+class HttpManagerTest : public ResourcesTest {
+protected:
+    void SetUp() override {
+        ResourcesTest::SetUp();
+        server_ = std::make_unique<ContentServer>(root_ / "server");
+        ASSERT_TRUE(server_->ready());
+        folder_ = root_ / "images";
+        manager_ = HttpPostGetManager::Inst();
+        ASSERT_TRUE(manager_);
+    }
+    std::shared_ptr<ImageTexture> Image(const std::string &name, double cacheSeconds, double bound = 10) {
+        std::shared_ptr<ImageTexture> got;
+        bool called = false;
+        manager_->DownloadImageOrLoadCache(
+            server_->Url("/img/" + name), folder_.string(), name,
+            [&](std::shared_ptr<ImageTexture> texture) {
+                got = texture;
+                called = true;
+            },
+            cacheSeconds);
+        FramesUntil([&called] { return called; }, bound);
+        return got;
+    }
+    std::unique_ptr<ContentServer> server_;
+    eng::Handle<HttpPostGetManager> manager_;
+    fs::path folder_;
+};
+
+TEST_F(HttpManagerTest, TextRequestsReportSuccessWithTheBodyOrFailure) {
+    server_->Put("empty.txt", "");
+    server_->Put("hello.txt", "hello");
+    const struct {
+        std::string url;
+        bool success;
+        std::string body;
+    } cases[] = {{server_->Url("/hello.txt"), true, "hello"},
+                 {server_->Url("/empty.txt"), true, ""},
+                 {server_->Url("/missing.txt"), false, ""},
+                 {"", false, ""}};
+    for (const auto &c : cases) {
+        int successes = 0, failures = 0;
+        std::string body = "unset";
+        manager_->SendRequestAsync(
+            c.url,
+            [&](const std::string &text) {
+                ++successes;
+                body = text;
+            },
+            [&failures] { ++failures; });
+        ASSERT_TRUE(FramesUntil([&] { return successes + failures > 0; }));
+        Frames(3);
+        EXPECT_EQ(successes, c.success ? 1 : 0) << c.url;
+        EXPECT_EQ(failures, c.success ? 0 : 1) << c.url;
+        if (c.success) {
+            EXPECT_EQ(body, c.body);
+        }
+    }
+    EXPECT_EQ(manager_->GetTokenWithUid("1001"), Md5Lower("1001"));
+    EXPECT_EQ(HttpPostGetManager::ParseJsonString(R"({"code":7,"message":"m"})"), 7);
+}
+
+TEST_F(HttpManagerTest, ImagesAreSavedServedFromMemoryReplacedWhenFetchedAgainAndExpire) {
+    server_->Put("img/a.png", kRed);
+    auto first = Image("a.png", -1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 1);
+    EXPECT_EQ(ReadText(folder_ / "a.png"), kRed);
+    server_->TakeRequests();
+    // A fresh file with its memory entry answers at once, without a request.
+    bool atOnce = false;
+    manager_->DownloadImageOrLoadCache(
+        server_->Url("/img/a.png"), folder_.string(), "a.png",
+        [&](std::shared_ptr<ImageTexture> t) { atOnce = t == first; }, -1);
+    EXPECT_TRUE(atOnce);
+    EXPECT_TRUE(server_->TakeRequests().empty());
+    // A stale file is fetched again, and the new image replaces the one in memory.
+    server_->Put("img/a.png", kBlue);
+    fs::last_write_time(folder_ / "a.png", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    auto second = Image("a.png", 60);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->width, 2);
+    EXPECT_EQ(manager_->mTextureDic.get("a.png")->texture, second);
+    EXPECT_EQ(ReadText(folder_ / "a.png"), kBlue);
+
+    // A full cache still delivers.
+    manager_->mMaxDicCount = 1;
+    server_->Put("img/b.png", kRed);
+    EXPECT_TRUE(Image("b.png", -1));
+    EXPECT_FALSE(manager_->mTextureDic.contains("b.png"));
+    manager_->mTextureDic.get("a.png")->time -= std::chrono::seconds(61);
+    manager_->ClearTextureDic();
+    EXPECT_TRUE(manager_->mTextureDic.empty());
+    // A transfer error does not call back.
+    EXPECT_FALSE(Image("missing.png", -1, 1));
+}
+
+TEST_F(HttpManagerTest, VideosAreCheckedSavedAndRecordedOnlyWhenWrittenWhole) {
+    DataProperty::DataListManager::Inst().Parse(
+        "", "<idspace id=\"UrlConfig\"><class name=\"RelicURL\" Url=\"" + server_->Url("/video/") +
+                "\"/></idspace>");
+    server_->Put("video/relic/clip.usm", "movie bytes");
+    server_->Put("video/relic/bad.usm", "changed bytes");
+    server_->Put("video/relic/blocked.usm", "blocked bytes");
+    server_->Put("video/DiskVideo_Res.xml",
+                 "<idspace id=\"DiskVideo_Res\"><class name=\"clip.usm\" Md5=\"" + Md5Upper("movie bytes") +
+                     "\"/><class name=\"bad.usm\" Md5=\"" + Md5Upper("other") +
+                     "\"/><class name=\"blocked.usm\" Md5=\"" + Md5Upper("blocked bytes") + "\"/></idspace>");
+    manager_->InitDiskVideoDownLoad();
+    ASSERT_TRUE(FramesUntil([this] { return manager_->isDiskInit; }));
+    std::vector<std::string> tips;
+    CustomEventSystem::EventManager::EventListenerDelegate listener(
+        [&tips](const eng::Value &value) { tips.push_back(value.AsText()); });
+    CustomEventSystem::EventManager::AddListener("FLOATING_TIPS", listener);
+    auto fetch = [this](const std::string &name) {
+        std::optional<bool> result;
+        manager_->DownloadRelicUsmVideo(name, [&result](bool ok) { result = ok; });
+        FramesUntil([&result] { return result.has_value(); }, 10);
+        return result;
+    };
+    EXPECT_EQ(fetch("relic/clip.usm"), true);
+    const fs::path relic = fs::path(AssetsUtil::relicVideoSavePath) / "Relic";
+    EXPECT_EQ(ReadText(relic / "clip.usm"), "movie bytes");
+    EXPECT_NE(ReadText(fs::path(AssetsUtil::relicVideoSavePath) / "DownloadDiskVideo.xml").find("clip.usm"),
+              std::string::npos);
+    server_->TakeRequests();
+    EXPECT_EQ(fetch("relic/clip.usm"), true);
+    EXPECT_TRUE(server_->TakeRequests().empty());
+
+    EXPECT_EQ(fetch("relic/bad.usm"), false);
+    EXPECT_FALSE(fs::exists(relic / "bad.usm"));
+    // A file that cannot be written is reported as a failure and stays unrecorded.
+    fs::create_directories(relic / "blocked.usm");
+    EXPECT_EQ(fetch("relic/blocked.usm"), false);
+    EXPECT_EQ(
+        ReadText(fs::path(AssetsUtil::relicVideoSavePath) / "DownloadDiskVideo.xml").find("blocked.usm"),
+        std::string::npos);
+    EXPECT_EQ(fetch("nofolder"), false);
+    EXPECT_EQ(fetch("relic/../../x"), false);
+    EXPECT_EQ(tips.size(), 4u);
+    CustomEventSystem::EventManager::RemoveListener("FLOATING_TIPS", listener);
+}
+
+}  // namespace
+}  // namespace restest

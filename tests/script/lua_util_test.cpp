@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/error.h"
+#include "engine/device/desktop_device.h"
+#include "engine/device/device.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "script/lua_util.h"
+#include "script_fixture.h"
+
+namespace {
+
+using LuaFramework::LuaUtil;
+using scripttest::HostTest;
+using LuaUtilTest = HostTest;
+
+TEST(LuaUtil, RatioOfTwoDecimalTexts) {
+    EXPECT_EQ(LuaUtil::Int64Prsent("5", "0"), 0.0f);
+    EXPECT_EQ(LuaUtil::Int64Prsent("1", "4"), 0.25f);
+    EXPECT_EQ(LuaUtil::Int64Prsent("9223372036854775807", "9223372036854775807"), 1.0f);
+    EXPECT_THROW(LuaUtil::Int64Prsent("x", "1"), eng::Error);
+}
+
+TEST(LuaUtil, WordsAreShortenedToTheVisibleCount) {
+    const struct {
+        const char *name, *words;
+        int visible;
+        bool cross;
+        const char *result;
+    } cases[] = {
+        {"ab", "hello", 8, false, "hello"},                       // fits
+        {"ab", "hello", 5, false, "hello..."},                    // short words are kept whole
+        {"ab", "0123456789", 12, false, "0123..."},               // cut to visible - 8
+        {"ab", "0123456789", 3, false, "..."},                    // the cut stops at nothing
+        {"name", "0123456789abcdefghijkl", 10, true, "..."},      // cross server reserve of 20
+        {"n", "0123456789abcdefghijklmnop", 23, true, "012..."},  // visible - 20
+        {"n",
+         "\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xbd\xa0\xe5\xa5\xbd"
+         "\xe4\xbd\xa0\xe5\xa5\xbd",
+         10, false, "\xe4\xbd\xa0\xe5\xa5\xbd..."},  // characters, not bytes
+    };
+    for (auto c : cases)
+        EXPECT_EQ(LuaUtil::EllipsisWords(c.name, c.words, c.visible, c.cross), c.result)
+            << c.words << " " << c.visible;
+}
+
+TEST(LuaUtil, NetworkStateIsNoneOffline) {
+    eng::SetDevice(std::make_unique<eng::DesktopDevice>());
+    EXPECT_EQ(LuaUtil::GetNetworkState(), 0);
+    eng::SetDevice(eng::DesktopDevice::FromSettingsText(
+        R"({"device": {"results": {"android.net.ConnectivityManager.internetReachability": 2}}})", "test"));
+    EXPECT_EQ(LuaUtil::GetNetworkState(), 2);
+}
+
+TEST_F(LuaUtilTest, PositionsOfSceneObjects) {
+    auto parent = eng::Object::Create("Parent");
+    parent->transform()->position(eng::Vec3{1, 2, 3});
+    auto child = eng::Object::Create("Child", parent);
+    child->transform()->localPosition(eng::Vec3{5, 0, 0});
+    child->transform()->localScale(eng::Vec3{2, 2, 2});
+    LuaUtil::ResetTransform(child);
+    EXPECT_EQ(child->transform()->position(), (eng::Vec3{0, 0, 0}));
+    EXPECT_EQ(child->transform()->localPosition(), (eng::Vec3{-1, -2, -3}));
+    EXPECT_EQ(child->transform()->localScale(), (eng::Vec3{1, 1, 1}));
+    support::LogCapture log;
+    LuaUtil::SetPos(eng::Handle<eng::Object>(), 1, 1, 1);
+    LuaUtil::SetLocalPos(eng::Handle<eng::Transform>(), 1, 1, 1);
+    EXPECT_TRUE(log.Contains("[ERROR] [LuaUtil.SetPos]: the scene object is null"));
+    EXPECT_TRUE(log.Contains("[ERROR] [LuaUtil.SetLocalPos]: the transform is null"));
+}
+
+TEST_F(LuaUtilTest, ScriptsReachTheUtilities) {
+    UseFolder({{"start.lua", "return ''"}, {"Main.lua", R"(
+        local U = LuaFramework.LuaUtil
+        local o = eng.Object.Create('Mover')
+        U.SetPos(o, 4, 5, 6)
+        ran = 0
+        U.ExecuteAction(U.Action(function() ran = ran + 1 end))
+        result = table.concat({ tostring(o.transform.position.y), U.StringFormat('{0}+{1}', { 'a', 2 }),
+            tostring(U.GetType('LuaFramework.LuaUtil')), tostring(U.GetType('Nope')), tostring(ran),
+            tostring(U.FileExist(U.GetPersistentPath() .. '/none')) }, ' ')
+    )"}});
+    Start();
+    EXPECT_EQ(Global("result"), "5 a+2 LuaFramework.LuaUtil nil 1 false");
+}
+
+}  // namespace
