@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/ui_behaviour.h"
@@ -272,6 +273,16 @@ Mat4 FixedUICamera::Perspective(Vec3 position, float fovY, Vec2 pixels, float ne
     view.at(2, 3) = -position.z;
     return p * view;
 }
+
+Mat4 SceneUICamera::viewProjection() const {
+    return camera_ ? camera_->projectionMatrix() * camera_->worldToCameraMatrix() : Mat4();
+}
+
+Vec2 SceneUICamera::pixelSize() const {
+    return camera_ ? Vec2(float(camera_->pixelWidth()), float(camera_->pixelHeight())) : Vec2();
+}
+
+float SceneUICamera::depth() const { return camera_ ? camera_->depth : 0; }
 
 namespace {
 Vec2 &ScreenSize() {

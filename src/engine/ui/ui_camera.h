@@ -2,6 +2,7 @@
 /// What the UI needs of a camera: its view-projection and its target's pixel size. The
 /// drawing layer's cameras stand behind it; tests make their own.
 
+#include "engine/core/handle.h"
 #include "engine/math/matrix.h"
 #include "engine/math/vector.h"
 
@@ -40,6 +41,20 @@ public:
     float depth() const override { return order; }
     /// Looks down +z from position; fovY in degrees.
     static Mat4 Perspective(Vec3 position, float fovY, Vec2 pixels, float nearZ, float farZ);
+};
+
+class Camera;
+
+/// A scene camera seen by the UI; an absent camera gives identity matrices and no size.
+class SceneUICamera final : public UICamera {
+public:
+    explicit SceneUICamera(Handle<Camera> camera) : camera_(camera) {}
+    Mat4 viewProjection() const override;
+    Vec2 pixelSize() const override;
+    float depth() const override;
+
+private:
+    Handle<Camera> camera_;
 };
 
 /// The screen size that overlay canvases and the scaler fill. The window layer sets it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raster.h"
@@ -207,4 +208,18 @@ TEST_F(UITest, CameraCanvasFillsTheViewAndTakesHitsThroughTheCamera) {
     EXPECT_NEAR(lower_left.y, 0, 0.05f);
     EXPECT_EQ(events->RaycastAll({440, 340}).size(), 1u);
     EXPECT_TRUE(events->RaycastAll({460, 300}).empty());
+}
+
+TEST_F(UITest, SceneCamerasStandBehindTheUICameraInterface) {
+    auto object = Object::Create("Camera");
+    auto scene_camera = object->AddComponent<Camera>();
+    scene_camera->depth = 3;
+    SceneUICamera seen(scene_camera);
+    EXPECT_EQ(seen.depth(), 3);
+    EXPECT_EQ(seen.pixelSize().x, float(scene_camera->pixelWidth()));
+    // A point in front of the camera projects inside its pixels.
+    object->transform()->position({0, 0, -10});
+    Vec3 screen = seen.WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(screen.x, seen.pixelSize().x / 2, 0.5f);
+    EXPECT_NEAR(screen.y, seen.pixelSize().y / 2, 0.5f);
 }
