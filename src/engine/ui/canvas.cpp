@@ -1,0 +1,481 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/app/frame_loop.h"
+#include "engine/math/functions.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_camera.h"
+
+namespace eng {
+
+namespace {
+
+std::vector<Canvas *> &AllCanvases() {
+    static std::vector<Canvas *> canvases;
+    return canvases;
+}
+
+void CanvasUpdateStep() { Canvas::ForceUpdateCanvases(); }
+
+void EnsureFrameStep() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    FrameLoop::AddStep(FramePhase::UILayout, "canvas update", CanvasUpdateStep);
+}
+
+Vec2 Xy(Vec3 v) { return {v.x, v.y}; }
+
+bool SameMatrix(const Mat4 &a, const Mat4 &b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+/// Sibling indices from the scene root down, for hierarchy order.
+std::vector<int> HierarchyPath(Object *object) {
+    std::vector<int> path;
+    for (Object *o = object; o; o = o->parentObject()) {
+        Object *parent = o->parentObject();
+        int index = 0;
+        if (parent) {
+            const auto &siblings = parent->children();
+            index = int(std::find(siblings.begin(), siblings.end(), o) - siblings.begin());
+        } else {
+            index = o->id();
+        }
+        path.push_back(index);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+float InheritedAlpha(Object *object) {
+    float alpha = 1;
+    for (Object *o = object; o; o = o->parentObject()) {
+        Handle<CanvasGroup> group = o->GetComponent<CanvasGroup>();
+        if (!group || !group->isActiveAndEnabled()) continue;
+        alpha *= group->alpha();
+        if (group->ignoreParentGroups()) break;
+    }
+    return alpha;
+}
+
+struct ClipRect {
+    float x0, y0, x1, y1;
+};
+
+/// One edge of Sutherland-Hodgman clipping: keep the side where coord * sign >= limit * sign.
+std::vector<UIVertex> ClipEdge(const std::vector<UIVertex> &in, int axis, float limit, float sign) {
+    std::vector<UIVertex> out;
+    auto coord = [axis](const UIVertex &v) { return axis == 0 ? v.position.x : v.position.y; };
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const UIVertex &a = in[i];
+        const UIVertex &b = in[(i + 1) % in.size()];
+        bool a_in = (coord(a) - limit) * sign >= 0;
+        bool b_in = (coord(b) - limit) * sign >= 0;
+        if (a_in) out.push_back(a);
+        if (a_in != b_in) {
+            float t = (limit - coord(a)) / (coord(b) - coord(a));
+            UIVertex m;
+            m.position = Vec3::LerpUnclamped(a.position, b.position, t);
+            m.color = a.color + (b.color - a.color) * t;
+            m.uv0 = a.uv0 + (b.uv0 - a.uv0) * t;
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Canvas::Canvas() = default;
+
+void Canvas::renderMode(RenderMode mode) {
+    render_mode_ = mode;
+    UpdateRootRect();
+    SetHierarchyDirty();
+}
+
+void Canvas::worldCamera(std::shared_ptr<UICamera> camera) {
+    camera_ = std::move(camera);
+    UpdateRootRect();
+    SetHierarchyDirty();
+}
+
+void Canvas::overrideSorting(bool on) { override_sorting_ = on; }
+
+int Canvas::sortingOrder() const {
+    if (!isRootCanvas() && !override_sorting_) {
+        Object *parent = owner()->parentObject();
+        if (Canvas *up = parent ? parent->GetComponentInParent<Canvas>().Get() : nullptr)
+            return up->sortingOrder();
+    }
+    return sorting_order_;
+}
+
+void Canvas::sortingOrder(int order) { sorting_order_ = order; }
+
+void Canvas::scaleFactor(float value) {
+    if (!(value > 0)) return;
+    scale_factor_ = value;
+    UpdateRootRect();
+}
+
+bool Canvas::isRootCanvas() const {
+    Object *object = owner();
+    if (!object) return true;
+    for (Object *o = object->parentObject(); o; o = o->parentObject()) {
+        Handle<Canvas> c = o->GetComponent<Canvas>();
+        if (c && c->enabled()) return false;
+    }
+    return true;
+}
+
+Canvas *Canvas::rootCanvas() const {
+    Canvas *root = const_cast<Canvas *>(this);
+    for (Object *o = owner() ? owner()->parentObject() : nullptr; o; o = o->parentObject()) {
+        Handle<Canvas> c = o->GetComponent<Canvas>();
+        if (c && c->enabled()) root = c.Get();
+    }
+    return root;
+}
+
+const UICamera *Canvas::eventCamera() const {
+    const Canvas *root = rootCanvas();
+    if (root->render_mode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
+    return root->camera_.get();
+}
+
+void Canvas::OnEnable() {
+    AllCanvases().push_back(this);
+    EnsureFrameStep();
+    rectTransform();
+    for (auto &g : owner()->GetComponentsInChildren<Graphic>(true)) g->RefreshCanvas();
+    // Parents lose the subtree of a nested canvas.
+    for (Object *o = owner()->parentObject(); o; o = o->parentObject())
+        if (Handle<Canvas> c = o->GetComponent<Canvas>()) c->SetHierarchyDirty();
+    UpdateRootRect();
+    hierarchy_dirty_ = true;
+}
+
+void Canvas::OnDisable() {
+    auto &all = AllCanvases();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    for (auto &g : owner()->GetComponentsInChildren<Graphic>(true)) g->RefreshCanvas();
+    for (Canvas *c : all) c->SetHierarchyDirty();
+    order_.clear();
+    order_handles_.clear();
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+}
+
+void Canvas::UpdateRootRect() {
+    if (!owner() || !isRootCanvas() || render_mode_ == RenderMode::WorldSpace) return;
+    float scale = scale_factor_;
+    if (Handle<CanvasScaler> scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+        scale =
+            scaler->ScaleFor(camera_ && render_mode_ == RenderMode::ScreenSpaceCamera ? camera_->pixelSize()
+                                                                                      : UIScreen::size());
+        if (scale > 0) scale_factor_ = scale;
+        scale = scale_factor_;
+    }
+    RectTransform &rt = rectTransform();
+    Handle<Transform> t = transform();
+    const UICamera *camera = render_mode_ == RenderMode::ScreenSpaceCamera ? camera_.get() : nullptr;
+    Vec2 screen = camera ? camera->pixelSize() : UIScreen::size();
+    Vec2 size = screen / scale;
+    if (!(rt.anchorMin() == Vec2()) || !(rt.anchorMax() == Vec2())) {
+        rt.anchorMin({});
+        rt.anchorMax({});
+    }
+    if (!(rt.pivot() == Vec2(0.5f, 0.5f))) rt.pivot({0.5f, 0.5f});
+    if (!(rt.sizeDelta() == size)) rt.sizeDelta(size);
+    if (!camera) {
+        Vec3 position{screen.x / 2, screen.y / 2, 0};
+        if (!(t->localPosition() == position)) t->localPosition(position);
+        if (!(t->localRotation() == Quat::identity())) t->localRotation(Quat::identity());
+        if (!(t->localScale() == Vec3(scale, scale, scale))) t->localScale({scale, scale, scale});
+        return;
+    }
+    // A plane at planeDistance across the camera's view, facing it, filling the screen.
+    UIRay centre = camera->ScreenPointToRay(screen / 2);
+    Vec3 eye = centre.origin;
+    camera->Eye(eye);
+    Vec3 position = eye + centre.direction * planeDistance;
+    auto on_plane = [&](Vec2 pixel) {
+        UIRay r = camera->ScreenPointToRay(pixel);
+        float d = Vec3::Dot(r.direction, centre.direction);
+        float t_hit = d != 0 ? Vec3::Dot(position - r.origin, centre.direction) / d : 0;
+        return r.origin + r.direction * t_hit;
+    };
+    Vec3 right = on_plane({screen.x, screen.y / 2}) - position;
+    Vec3 up = on_plane({screen.x / 2, screen.y}) - position;
+    float world_scale = size.x > 0 ? right.magnitude() / (size.x / 2) : 1;
+    t->position(position);
+    t->rotation(Quat::LookRotation(centre.direction, up.normalized()));
+    t->localScale({world_scale, world_scale, world_scale});
+}
+
+std::vector<Canvas *> Canvas::SortedCanvases() {
+    struct Key {
+        float depth;
+        int order;
+        std::vector<int> path;
+        Canvas *canvas;
+    };
+    std::vector<Key> keys;
+    for (Canvas *c : AllCanvases()) {
+        if (!c->alive() || !c->isActiveAndEnabled()) continue;
+        Canvas *root = c->rootCanvas();
+        float depth = root->eventCamera() ? root->eventCamera()->depth() : kInfinity;
+        keys.push_back({depth, c->sortingOrder(), HierarchyPath(c->owner()), c});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        if (a.order != b.order) return a.order < b.order;
+        return a.path < b.path;
+    });
+    std::vector<Canvas *> out;
+    for (auto &k : keys) out.push_back(k.canvas);
+    return out;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    LayoutRebuilder::RebuildQueued();
+    std::vector<Canvas *> canvases = AllCanvases();
+    for (Canvas *c : canvases)
+        if (c->alive() && c->isActiveAndEnabled()) c->UpdateRootRect();
+    // Root rectangles may have moved layouts.
+    LayoutRebuilder::RebuildQueued();
+    for (Canvas *c : canvases)
+        if (c->alive() && c->isActiveAndEnabled()) c->UpdateDraw();
+}
+
+void Canvas::UpdateDraw() {
+    if (NeedsBuild()) BuildBatches();
+}
+
+bool Canvas::NeedsBuild() {
+    if (hierarchy_dirty_) return true;
+    for (std::size_t i = 0; i < order_handles_.size(); ++i) {
+        Graphic *g = order_handles_[i].Get();
+        if (!g || g->verticesDirty() || !SameMatrix(g->transform()->localToWorldMatrix(), order_matrices_[i]))
+            return true;
+    }
+    return false;
+}
+
+void Canvas::Gather(Object *object, float alpha, bool blocked) {
+    (void)blocked;
+    if (!object->activeInHierarchy()) return;
+    if (object != owner()) {
+        Handle<Canvas> nested = object->GetComponent<Canvas>();
+        if (nested && nested->enabled()) return;
+    }
+    if (Handle<CanvasGroup> group = object->GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled())
+        alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
+    for (const auto &component : object->components()) {
+        auto *g = dynamic_cast<Graphic *>(component.get());
+        if (!g || !g->alive() || !g->enabled()) continue;
+        order_.push_back(g);
+        order_alpha_.push_back(alpha);
+    }
+    std::vector<Object *> children = object->children();
+    for (Object *child : children) Gather(child, alpha, blocked);
+}
+
+void Canvas::BuildBatches() {
+    hierarchy_dirty_ = false;
+    order_.clear();
+    order_handles_.clear();
+    order_matrices_.clear();
+    order_alpha_.clear();
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    Object *parent = owner()->parentObject();
+    Gather(owner(), parent ? InheritedAlpha(parent) : 1, false);
+
+    const Mat4 &root_to_world = transform()->localToWorldMatrix();
+    Mat4 world_to_root = root_to_world.inverse();
+    int depth = 0;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        Graphic *g = order_[i];
+        g->depth(depth++);
+        g->Rebuild();
+        order_handles_.emplace_back(g);
+        const Mat4 &m = g->transform()->localToWorldMatrix();
+        order_matrices_.push_back(m);
+
+        // Masks above the graphic, up to this canvas: the intersection of their rectangles.
+        bool clipped = false;
+        bool hidden = false;
+        ClipRect clip{-kInfinity, -kInfinity, kInfinity, kInfinity};
+        for (Object *o = g->owner(); o; o = o->parentObject()) {
+            Handle<Mask> mask = o->GetComponent<Mask>();
+            if (mask && mask->isActiveAndEnabled()) {
+                if (o == g->owner() && !mask->showMaskGraphic) hidden = true;
+                if (o != g->owner()) {
+                    Rect r = mask->ClipRectInRoot(*this);
+                    clip = {std::max(clip.x0, r.xMin()), std::max(clip.y0, r.yMin()),
+                            std::min(clip.x1, r.xMax()), std::min(clip.y1, r.yMax())};
+                    clipped = true;
+                }
+            }
+            if (o == owner()) break;
+        }
+        if (hidden) continue;
+
+        const VertexHelper &mesh = g->mesh();
+        const auto &source = mesh.vertices();
+        const auto &tris = mesh.indices();
+        float alpha = order_alpha_[i];
+        int first_index = int(indices_.size());
+        Mat4 to_root = world_to_root * m;
+        auto emit = [&](const UIVertex &root_vertex) {
+            UIVertex w = root_vertex;
+            w.position = root_to_world.MultiplyPoint3x4(root_vertex.position);
+            vertices_.push_back(w);
+        };
+        if (!clipped) {
+            int base = int(vertices_.size());
+            for (const UIVertex &v : source) {
+                UIVertex w = v;
+                w.position = m.MultiplyPoint3x4(v.position);
+                w.color.a *= alpha;
+                vertices_.push_back(w);
+            }
+            for (int idx : tris) indices_.push_back(base + idx);
+        } else {
+            for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+                std::vector<UIVertex> poly;
+                for (int k = 0; k < 3; ++k) {
+                    UIVertex v = source.at(std::size_t(tris[t + std::size_t(k)]));
+                    v.position = to_root.MultiplyPoint3x4(v.position);
+                    v.color.a *= alpha;
+                    poly.push_back(v);
+                }
+                poly = ClipEdge(poly, 0, clip.x0, 1);
+                if (!poly.empty()) poly = ClipEdge(poly, 0, clip.x1, -1);
+                if (!poly.empty()) poly = ClipEdge(poly, 1, clip.y0, 1);
+                if (!poly.empty()) poly = ClipEdge(poly, 1, clip.y1, -1);
+                if (poly.size() < 3) continue;
+                int base = int(vertices_.size());
+                for (const UIVertex &v : poly) emit(v);
+                for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+                    indices_.push_back(base);
+                    indices_.push_back(base + int(k));
+                    indices_.push_back(base + int(k) + 1);
+                }
+            }
+        }
+        int count = int(indices_.size()) - first_index;
+        if (count == 0) continue;
+        auto material = g->material();
+        auto texture = g->mainTexture();
+        if (!batches_.empty() && batches_.back().material == material && batches_.back().texture == texture &&
+            batches_.back().firstIndex + batches_.back().indexCount == first_index) {
+            batches_.back().indexCount += count;
+        } else {
+            batches_.push_back({material, texture, first_index, count});
+        }
+    }
+}
+
+// --- groups ---
+
+void CanvasGroup::alpha(float value) {
+    value = std::clamp(value, 0.f, 1.f);
+    if (value == alpha_) return;
+    alpha_ = value;
+    Dirty();
+}
+
+void CanvasGroup::ignoreParentGroups(bool on) {
+    ignore_parents_ = on;
+    Dirty();
+}
+
+void CanvasGroup::OnEnable() { Dirty(); }
+void CanvasGroup::OnDisable() { Dirty(); }
+
+void CanvasGroup::Dirty() {
+    for (Canvas *c : AllCanvases()) c->SetHierarchyDirty();
+}
+
+// --- scaler ---
+
+void CanvasScaler::uiScaleMode(ScaleMode mode) {
+    mode_ = mode;
+    Apply();
+}
+void CanvasScaler::referenceResolution(Vec2 size) {
+    reference_ = size;
+    Apply();
+}
+void CanvasScaler::matchWidthOrHeight(float value) {
+    match_ = std::clamp(value, 0.f, 1.f);
+    Apply();
+}
+void CanvasScaler::scaleFactor(float value) {
+    if (!(value > 0)) return;
+    scale_ = value;
+    Apply();
+}
+
+float CanvasScaler::ScaleFor(Vec2 screen) const {
+    if (mode_ == ScaleMode::ConstantPixelSize) return scale_;
+    if (!(reference_.x > 0) || !(reference_.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;
+    // Blending in log space makes twice too wide and half too high cancel out.
+    float log_w = std::log2(screen.x / reference_.x);
+    float log_h = std::log2(screen.y / reference_.y);
+    return std::pow(2.0f, log_w + (log_h - log_w) * match_);
+}
+
+void CanvasScaler::Apply() {
+    if (!owner()) return;
+    if (Handle<Canvas> canvas = GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())
+        canvas->UpdateRootRect();
+}
+
+// --- masks ---
+
+Rect Mask::ClipRectInRoot(const Canvas &canvas) const {
+    auto corners = rectTransform().GetWorldCorners();
+    Mat4 to_root = canvas.transform()->worldToLocalMatrix();
+    Vec2 lo{kInfinity, kInfinity}, hi{-kInfinity, -kInfinity};
+    for (Vec3 c : corners) {
+        Vec2 p = Xy(to_root.MultiplyPoint3x4(c));
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Mask::ContainsScreenPoint(Vec2 screen, const UICamera *camera) const {
+    return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screen, camera);
+}
+
+void Mask::OnEnable() {
+    for (Canvas *c : AllCanvases()) c->SetHierarchyDirty();
+}
+void Mask::OnDisable() {
+    for (Canvas *c : AllCanvases()) c->SetHierarchyDirty();
+}
+
+bool PolygonTest::Contains(const std::vector<Vec2> &polygon, Vec2 point) {
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Vec2 &a = polygon[i], &b = polygon[j];
+        if ((a.y > point.y) != (b.y > point.y) && point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+}  // namespace eng

@@ -1,0 +1,123 @@
+#pragma once
+/// Anything a canvas draws. A graphic fills a mesh in its own local space (a pass over a
+/// vertex buffer), then the mesh modifiers on its object change it in component order
+/// (shadow, outline). The mesh is rebuilt only when marked dirty. Subclasses fill their own
+/// mesh and may replace the hit test; an empty mesh still takes hits.
+
+#include <memory>
+
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
+#include "engine/ui/ui_behaviour.h"
+#include "engine/ui/vertex_helper.h"
+
+namespace eng {
+
+class Canvas;
+class Material;
+class Texture;
+class UICamera;
+
+class REFLECTED Graphic : public UIBehaviour {
+public:
+    Color color() const { return color_; }
+    void color(Color value);
+    bool raycastTarget = true;
+    /// Left, bottom, right, top: how far the hit area lies inside the rectangle.
+    Vec4 raycastPadding;
+
+    HIDDEN std::shared_ptr<Material> material() const { return material_; }
+    HIDDEN void material(std::shared_ptr<Material> value);
+    /// The texture drawn; none draws plain colour.
+    HIDDEN virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+
+    /// The canvas that draws this graphic: the nearest one above it.
+    HIDDEN Canvas *canvas() const;
+    /// Place in its canvas's draw order, -1 when not drawn.
+    int depth() const { return depth_; }
+
+    void SetAllDirty();
+    void SetVerticesDirty();
+    void SetMaterialDirty();
+    void SetLayoutDirty();
+    bool verticesDirty() const { return vertices_dirty_; }
+
+    /// Fills the mesh now when it is dirty.
+    void Rebuild();
+    /// True when the screen point hits this graphic (after the rectangle test).
+    HIDDEN virtual bool Raycast(Vec2 screen, const UICamera *camera) const;
+    /// The rectangle with the hit padding taken off, in local space.
+    HIDDEN bool HitRectContains(Vec2 local) const;
+    /// Sets the size to the content's own size; nothing for a plain graphic.
+    virtual void SetNativeSize() {}
+
+    HIDDEN const VertexHelper &mesh() const { return mesh_; }
+
+    /// For the canvas.
+    HIDDEN void depth(int value) { depth_ = value; }
+    HIDDEN void RefreshCanvas();
+
+protected:
+    Graphic() = default;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
+
+    /// The mesh of the graphic in local space; the default is one quad over the rectangle.
+    virtual void OnPopulateMesh(VertexHelper &vh);
+
+private:
+    Color color_ = Color::white();
+    std::shared_ptr<Material> material_;
+    VertexHelper mesh_;
+    bool vertices_dirty_ = true;
+    int depth_ = -1;
+    mutable Handle<Canvas> canvas_;
+};
+
+/// A component that changes the mesh of the graphic on its object, after the graphic's own
+/// pass and in component order.
+class REFLECTED BaseMeshEffect : public UIBehaviour {
+public:
+    HIDDEN virtual void ModifyMesh(VertexHelper &vh) = 0;
+
+protected:
+    void OnEnable() override { Dirty(); }
+    void OnDisable() override { Dirty(); }
+    void Dirty();
+};
+
+/// Draws a copy of the mesh behind it, moved by the effect distance, in the effect colour.
+class REFLECTED Shadow : public BaseMeshEffect {
+public:
+    Color effectColor() const { return effect_color_; }
+    void effectColor(Color value) {
+        effect_color_ = value;
+        Dirty();
+    }
+    Vec2 effectDistance() const { return effect_distance_; }
+    void effectDistance(Vec2 value) {
+        effect_distance_ = value;
+        Dirty();
+    }
+    /// Multiplies the copy's alpha by the source vertex's alpha.
+    bool useGraphicAlpha = true;
+
+    HIDDEN void ModifyMesh(VertexHelper &vh) override;
+
+protected:
+    /// Appends source to out; tinted copies are moved by offset and take the effect colour.
+    void AppendCopy(VertexHelper &out, const VertexHelper &source, Vec2 offset, bool tinted) const;
+
+private:
+    Color effect_color_{0, 0, 0, 0.5f};
+    Vec2 effect_distance_{1, -1};
+};
+
+/// Four shadow copies, one to each diagonal.
+class REFLECTED Outline : public Shadow {
+public:
+    HIDDEN void ModifyMesh(VertexHelper &vh) override;
+};
+
+}  // namespace eng
