@@ -314,5 +314,23 @@ TEST_F(DownloadsTest, OnDemandCallsBackAfterADigestMismatchWithoutRecording) {
     EXPECT_FALSE(fs::exists(Downloaded(lazyName)));
 }
 
+TEST_F(DownloadsTest, OnDemandPausedAfterGetFileErrorResumesWhenTheFailedBundleIsAskedAgain) {
+    const std::string lazyName = AssetsUtil::GetBundleFileName("lazy/c.ab");
+    const std::string list = Publish("main/Assets_7/", {{lazyName, "lazy", 1}}, "7");
+    server_->Faults({{"/main/Assets_7/" + lazyName, "404"}});
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    auto handler = ResServiceCustomHandler::Inst();
+    int first = 0, second = 0;
+    handler->AddTask("lazy/c.ab", [&first] { ++first; });
+    ASSERT_TRUE(FramesUntil([&handler] { return handler->isPauseHandler; }, 60));
+    EXPECT_EQ(first, 0);
+    server_->Faults({});
+    server_->TakeRequests();
+    handler->AddTask("lazy/c.ab", [&second] { ++second; });
+    ASSERT_TRUE(FramesUntil([&] { return first == 1 && second == 1; }));
+    EXPECT_EQ(server_->TakeRequests(), std::vector<std::string>{"/main/Assets_7/" + lazyName});
+    EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle(lazyName));
+}
+
 }  // namespace
 }  // namespace restest
