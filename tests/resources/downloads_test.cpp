@@ -244,6 +244,28 @@ TEST_F(DownloadsTest, InGameDownloadRecordsFilesAnnouncesItsStatesAndMarksTheEnd
     CustomEventSystem::EventManager::RemoveListener(ResServiceInGameHandler::kStateEvent, listener);
 }
 
+TEST_F(DownloadsTest, InGameStartedTwiceRunsOneLoopAndFinishesOnlyWhenEveryFileIsIn) {
+    const float saved = ResService::stallSeconds;
+    ResService::stallSeconds = 0.3f;
+    const std::string list = Publish("main/Assets_7/", {{"slow.ab", "slow", 2}, {"fast.ab", "fast", 2}}, "7");
+    server_->Put("backup/Assets_7/slow.ab", "slow");
+    server_->Faults({{"/main/Assets_7/slow.ab", "stall"}});
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    std::vector<bool> slowInAtFinish;
+    CustomEventSystem::EventManager::EventListenerDelegate listener([&](const eng::Value &value) {
+        if (value.AsInt() == 4) slowInAtFinish.push_back(ResXmlParserUtil::IsLocalBundle("slow.ab"));
+    });
+    CustomEventSystem::EventManager::AddListener(ResServiceInGameHandler::kStateEvent, listener);
+    auto handler = ResServiceInGameHandler::Inst();
+    handler->StartTask();
+    handler->StartTask();
+    ASSERT_TRUE(FramesUntil([&] { return !slowInAtFinish.empty(); }, 60));
+    EXPECT_EQ(slowInAtFinish, (std::vector<bool>{true, true}));
+    EXPECT_EQ(ReadText(Downloaded("slow.ab")), "slow");
+    CustomEventSystem::EventManager::RemoveListener(ResServiceInGameHandler::kStateEvent, listener);
+    ResService::stallSeconds = saved;
+}
+
 class RecordingScript : public ResourcePorts::ScriptPort {
 public:
     std::vector<std::string> tips;
