@@ -244,6 +244,28 @@ TEST_F(DownloadsTest, InGameDownloadRecordsFilesAnnouncesItsStatesAndMarksTheEnd
     CustomEventSystem::EventManager::RemoveListener(ResServiceInGameHandler::kStateEvent, listener);
 }
 
+TEST_F(DownloadsTest, InGameStartedTwiceRunsOneLoopAndFinishesOnlyWhenEveryFileIsIn) {
+    const float saved = ResService::stallSeconds;
+    ResService::stallSeconds = 0.3f;
+    const std::string list = Publish("main/Assets_7/", {{"slow.ab", "slow", 2}, {"fast.ab", "fast", 2}}, "7");
+    server_->Put("backup/Assets_7/slow.ab", "slow");
+    server_->Faults({{"/main/Assets_7/slow.ab", "stall"}});
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    std::vector<bool> slowInAtFinish;
+    CustomEventSystem::EventManager::EventListenerDelegate listener([&](const eng::Value &value) {
+        if (value.AsInt() == 4) slowInAtFinish.push_back(ResXmlParserUtil::IsLocalBundle("slow.ab"));
+    });
+    CustomEventSystem::EventManager::AddListener(ResServiceInGameHandler::kStateEvent, listener);
+    auto handler = ResServiceInGameHandler::Inst();
+    handler->StartTask();
+    handler->StartTask();
+    ASSERT_TRUE(FramesUntil([&] { return !slowInAtFinish.empty(); }, 60));
+    EXPECT_EQ(slowInAtFinish, (std::vector<bool>{true, true}));
+    EXPECT_EQ(ReadText(Downloaded("slow.ab")), "slow");
+    CustomEventSystem::EventManager::RemoveListener(ResServiceInGameHandler::kStateEvent, listener);
+    ResService::stallSeconds = saved;
+}
+
 class RecordingScript : public ResourcePorts::ScriptPort {
 public:
     std::vector<std::string> tips;
@@ -312,6 +334,24 @@ TEST_F(DownloadsTest, OnDemandCallsBackAfterADigestMismatchWithoutRecording) {
     ASSERT_TRUE(FramesUntil([&called] { return called == 1; }));
     EXPECT_FALSE(ResXmlParserUtil::IsLocalBundle(lazyName));
     EXPECT_FALSE(fs::exists(Downloaded(lazyName)));
+}
+
+TEST_F(DownloadsTest, OnDemandPausedAfterGetFileErrorResumesWhenTheFailedBundleIsAskedAgain) {
+    const std::string lazyName = AssetsUtil::GetBundleFileName("lazy/c.ab");
+    const std::string list = Publish("main/Assets_7/", {{lazyName, "lazy", 1}}, "7");
+    server_->Faults({{"/main/Assets_7/" + lazyName, "404"}});
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    auto handler = ResServiceCustomHandler::Inst();
+    int first = 0, second = 0;
+    handler->AddTask("lazy/c.ab", [&first] { ++first; });
+    ASSERT_TRUE(FramesUntil([&handler] { return handler->isPauseHandler; }, 60));
+    EXPECT_EQ(first, 0);
+    server_->Faults({});
+    server_->TakeRequests();
+    handler->AddTask("lazy/c.ab", [&second] { ++second; });
+    ASSERT_TRUE(FramesUntil([&] { return first == 1 && second == 1; }));
+    EXPECT_EQ(server_->TakeRequests(), std::vector<std::string>{"/main/Assets_7/" + lazyName});
+    EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle(lazyName));
 }
 
 }  // namespace

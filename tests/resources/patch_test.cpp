@@ -155,12 +155,15 @@ TEST_F(PatchTest, AFailedSwitchOrRollbackLetsTheStartGoOn) {
     const std::string data = Zip({{"a", "1"}}), library = Zip({{"b", "2"}});
     support::LogCapture log;
     EXPECT_FALSE(Run(Publish("5", data, library)));
-    EXPECT_TRUE(log.Contains("use patch failed."));
+    EXPECT_TRUE(log.Contains("[AndroidPatchDownloader.CheckLocalPatch]: use patch failed. path:" +
+                             Runtime("5").string() + ", error:no space"));
     EXPECT_EQ(eng::Preferences::Shared().GetString(AndroidPatchHandler::kPatchVersionKey), "");
     auto handler = eng::Object::Create("Patch")->AddComponent<AndroidPatchHandler>();
     bool completed = false;
     handler->onTaskCompleted = [&completed] { completed = true; };
     EXPECT_FALSE(handler->RollbackToBaseVersion());
+    EXPECT_TRUE(log.Contains(
+        "[AndroidPatchDownloader.RollbackToBaseVersion]: rollback to base version failed., error:no space"));
     EXPECT_TRUE(completed);
 }
 

@@ -24,7 +24,6 @@ namespace {
 using BrenicLog::LogUtil;
 using ResService::AssetsUtil;
 namespace fs = std::filesystem;
-constexpr const char *kClass = "AndroidPatchHandler";
 constexpr const char *kDownloaderClass = "AndroidPatchDownloader";
 constexpr const char *kCheckClass = "StartGameResLoadSystem";
 constexpr int kUnpackingState = 103;
@@ -84,7 +83,7 @@ bool DeleteRuntimeCache(const char *method) {
     const std::string cache = RuntimeCache();
     AndroidPatchHandler::DeleteDirectory(cache);
     if (!eng::FolderExists(cache)) return true;
-    LogUtil::Error(kClass, method, "cannot delete the runtime cache folder " + cache);
+    LogUtil::Error(kDownloaderClass, method, "cannot delete the runtime cache folder " + cache);
     return false;
 }
 
@@ -324,7 +323,7 @@ eng::Routine AndroidPatchHandler::CheckLocalPatch() {
     auto record =
         recordText ? nlohmann::ordered_json::parse(*recordText, nullptr, false) : nlohmann::ordered_json();
     if (!record.is_object()) {
-        LogUtil::Error(kClass, "SetAndroidPatchConfig", "no local patch record");
+        LogUtil::Error(kDownloaderClass, "SetAndroidPatchConfig", "no local patch record");
         RunTaskCompletedCallback();
         co_return;
     }
@@ -388,7 +387,7 @@ eng::Routine AndroidPatchHandler::CheckLocalPatch() {
     }
     const std::string switchError = Text(eng::GetDevice().CallStatic(kLoaderClass, "UsePatch", {folder, ""}));
     if (!switchError.empty()) {
-        LogUtil::Error(kClass, "CheckLocalPatch",
+        LogUtil::Error(kDownloaderClass, "CheckLocalPatch",
                        "use patch failed. path:" + folder + ", error:" + switchError);
         RunTaskCompletedCallback();
         co_return;
@@ -403,7 +402,7 @@ eng::Routine AndroidPatchHandler::CheckLocalPatch() {
 }
 
 eng::Routine AndroidPatchHandler::Restart() {
-    LogUtil::Debug(kClass, "Restart", "The patch is ready. Reboot app");
+    LogUtil::Debug(kDownloaderClass, "Restart", "The patch is ready. Reboot app");
     co_await eng::Seconds(0.5f);
     auto &registry = DataProperty::DataListManager::Inst();
     auto button = registry.GetData("StartGameTips", "Restart");
@@ -428,7 +427,8 @@ void AndroidPatchHandler::RetryTask() {
 bool AndroidPatchHandler::RollbackToBaseVersion() {
     const std::string error = Text(eng::GetDevice().CallStatic(kLoaderClass, "UsePatch", {"", ""}));
     if (!error.empty()) {
-        LogUtil::Error(kClass, "RollbackToBaseVersion", "rollback to base version failed., error:" + error);
+        LogUtil::Error(kDownloaderClass, "RollbackToBaseVersion",
+                       "rollback to base version failed., error:" + error);
         RunTaskCompletedCallback();
         return false;
     }

@@ -53,16 +53,21 @@ void ResServiceCustomHandler::AddTask(const std::string &bundlePath, FinishCallb
             if (finishCallback) request.callbacks.push_back(std::move(finishCallback));
             return;
         }
+    bool failedBefore = false;
     for (Request &request : errorList)
         if (request.entry.key == name) {
             if (finishCallback) request.callbacks.push_back(std::move(finishCallback));
-            return;
+            failedBefore = true;
+            break;
         }
-    Request request{*found, {}};
-    if (finishCallback) request.callbacks.push_back(std::move(finishCallback));
-    waitList.push_back(std::move(request));
-    totalSize += found->size;
-    // A handler paused after "GetFileError" resumes for a new request, from the first pass.
+    if (!failedBefore) {
+        Request request{*found, {}};
+        if (finishCallback) request.callbacks.push_back(std::move(finishCallback));
+        waitList.push_back(std::move(request));
+        totalSize += found->size;
+    }
+    // A handler paused after "GetFileError" resumes for a new request, from the first pass,
+    // also when the request is for a file that failed: its caller waits for the callback.
     if (isPauseHandler) {
         isPauseHandler = false;
         retry = 0;

@@ -37,7 +37,9 @@ void ResServiceInGameHandler::StartTask() {
         return;
     }
     isActive_ = true;
-    StartRoutine(Run(++generation_));
+    // One loop at a time: a second loop could find the table empty while the first
+    // still has a file in transfer and mark the download finished too early.
+    if (!running_) StartRoutine(Run());
     Announce(InGameResLoadState::Loading);
 }
 
@@ -96,8 +98,9 @@ void ResServiceInGameHandler::Announce(InGameResLoadState state) {
     CustomEventSystem::EventManager::Dispatch(kStateEvent, eng::Value(int(state)));
 }
 
-eng::Routine ResServiceInGameHandler::Run(std::uint64_t generation) {
-    while (isActive_ && generation == generation_) {
+eng::Routine ResServiceInGameHandler::Run() {
+    running_ = true;
+    while (isActive_) {
         if (isPauseHandler) {
             co_await eng::NextFrame();
             continue;
@@ -152,6 +155,7 @@ eng::Routine ResServiceInGameHandler::Run(std::uint64_t generation) {
         }
         co_await eng::Seconds(waitForSecond);
     }
+    running_ = false;
 }
 
 }  // namespace ResService

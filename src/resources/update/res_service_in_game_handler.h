@@ -73,11 +73,11 @@ public:
     void InitAwake() override { InitHandler(); }
 
 private:
-    eng::Routine Run(std::uint64_t generation);
+    eng::Routine Run();
     static void Announce(InGameResLoadState state);
 
     bool isActive_ = false;
-    std::uint64_t generation_ = 0;
+    bool running_ = false;
 };
 
 }  // namespace ResService
