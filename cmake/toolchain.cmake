@@ -24,6 +24,8 @@ add_compile_options(
 
 if(CLIENT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # The instrumentation makes g++ 12 warn falsely about standard function objects and regexes.
+  add_compile_options(-Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(CLIENT_SANITIZE=1)
 endif()
