@@ -34,6 +34,13 @@ public:
         if (fd_ >= 0) close(fd_);
     }
     int port() const { return port_; }
+    /// The accepted peer's descriptor, or -1.
+    int peer() const { return peer_; }
+    /// Makes the sockets it accepts from now on take few bytes at a time.
+    void ShrinkReceiveBuffer() {
+        int small = 4096;
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
     bool Accept() {
         if (peer_ < 0) {
             peer_ = accept(fd_, nullptr, nullptr);

@@ -9,50 +9,13 @@
 
 #include "engine/io/poll.h"
 #include "engine/io/tcp_socket.h"
+#include "support/loopback_listener.h"
 
 namespace {
 
 using State = eng::TcpSocket::State;
 
-/// A listening socket on the loopback, driven by the test between frames.
-class Listener {
-public:
-    Listener() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(fd_, 4);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        fcntl(fd_, F_SETFL, O_NONBLOCK);
-    }
-    ~Listener() {
-        if (peer_ >= 0) close(peer_);
-        close(fd_);
-    }
-    std::uint16_t port() const { return port_; }
-    bool Accept() {
-        if (peer_ < 0) peer_ = accept(fd_, nullptr, nullptr);
-        return peer_ >= 0;
-    }
-    int peer() const { return peer_; }
-    void ClosePeer() {
-        close(peer_);
-        peer_ = -1;
-    }
-    void ShrinkReceiveBuffer() {
-        int small = 4096;
-        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    }
-
-private:
-    int fd_ = -1;
-    int peer_ = -1;
-    std::uint16_t port_ = 0;
-};
+using support::Listener;
 
 /// Polls frames while the condition is false, within a wall-clock bound.
 template <class Condition>
