@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The local game server's TCP side: the client's frames, the connection key exchange and
-the Blowfish cipher. It answers the key, server-time and heartbeat requests and records
-every frame it deciphers.
+the Blowfish cipher. It answers the key, server-time and heartbeat requests, enters the
+role an enter-world request names (its guid echoed in the reply), and records every frame
+it deciphers.
 
 Run: tcp_server.py --descriptors DIR [--keys DIR] [--port N] [--record FILE] [--trickle]
 It prints the port it listens on as the first line of its output. The RSA key pair that
@@ -32,6 +33,7 @@ with warnings.catch_warnings():
 REQ_KEY, RES_KEY = 1001, 1002
 REQ_TIME, RES_TIME = 1003, 1004
 REQ_HEARTBEAT, RES_HEARTBEAT = 1005, 1006
+REQ_ENTER_WORLD, RES_ENTER_WORLD = 11011, 11012
 MAX_BODY = 8192
 KEY_BYTES = 16
 
@@ -157,6 +159,13 @@ class Link(socketserver.BaseRequestHandler):
             reply = make("Message.ResHeartbeat")
             reply.Timestamp = int(time.time())
             self.send(RES_HEARTBEAT, reply.SerializeToString())
+        elif msg_id == REQ_ENTER_WORLD:
+            # The role that enters is the one the client named, guid and all.
+            request = make("Message.ReqRoleEnterWorld")
+            request.ParseFromString(body)
+            reply = make("Message.ResRoleEnterWorld")
+            reply.CurrentRole.BaseInfo.RoleGuid = request.RoleGuid
+            self.send(RES_ENTER_WORLD, reply.SerializeToString())
 
     def send(self, msg_id, body, code=0):
         if len(body) > MAX_BODY:
