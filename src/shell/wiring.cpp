@@ -10,6 +10,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/io/folders.h"
 #include "engine/scene/scene_manager.h"
+#include "net/dispatch/script_host.h"
 #include "net/ports.h"
 #include "platform/device/device_grade_port.h"
 #include "resources/loader/res_manager.h"
@@ -69,15 +70,9 @@ public:
 };
 
 /// The script loader's schema files as the network's message dispatch reaches them.
-class ScriptHostPort : public NetPorts::ScriptHostPort {
+class ScriptHostPort : public LuaFramework::LuaFileUtilsHost {
 public:
-    bool ReadsFromBundle() override {
-        auto *loader = LuaFramework::LuaFileUtils::Instance();
-        return loader && loader->beZip;
-    }
-    std::optional<std::string> ReadZipPBFile(const std::string &path) override {
-        return LuaFramework::LuaFileUtils::ReadPBFile(path);
-    }
+    // The schema texts are read once; keep them out of the resource cache afterwards.
     std::optional<std::string> LoadTextResource(const std::string &path) override {
         return BuiltinText(path, true);
     }
