@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/app/screen_input_feed.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
@@ -35,7 +36,13 @@ struct LoopState {
 };
 
 LoopState &L() {
-    static LoopState *state = new LoopState;
+    static LoopState *state = [] {
+        auto *s = new LoopState;
+        // The UI reads the window's input first in the Input phase.
+        s->phases[std::size_t(FramePhase::Input)].push_back(
+            {s->next_id++, "screen input", &FeedScreenInput, false});
+        return s;
+    }();
     return *state;
 }
 

@@ -101,6 +101,13 @@ namespace eng {
 void Graphics::keepLastFrame(bool on) { Keep().on = on; }
 const Image &Graphics::lastFrame() { return Keep().last; }
 
+static std::function<void()> &AfterCameras() {
+    static std::function<void()> draw;
+    return draw;
+}
+
+void Graphics::afterCameras(std::function<void()> draw) { AfterCameras() = std::move(draw); }
+
 void Graphics::EndFrame() {
     if (!Display::hasContext() || Application::isPaused()) return;
     // What no camera covers shows black, not last frame's leftovers.
@@ -110,6 +117,11 @@ void Graphics::EndFrame() {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     Camera::RenderAll();
+    if (AfterCameras()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, Display::width(), Display::height());
+        AfterCameras()();
+    }
     if (Keep().on) Keep().last = ReadScreen();
     Display::Present();
 }

@@ -2,6 +2,7 @@
 /// Drawing outside cameras: full-screen blits with a material and pass, and the last
 /// frame as a picture.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     /// Draws every camera, keeps the frame when asked, and shows it; the frame loop
     /// calls it after its Render phase.
     HIDDEN static void EndFrame();
+    /// Drawn into the window after every camera and before the frame is kept (the UI's
+    /// screen canvases).
+    HIDDEN static void afterCameras(std::function<void()> draw);
 };
 
 }  // namespace eng

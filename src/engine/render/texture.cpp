@@ -145,6 +145,13 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 
 void Texture2D::Apply() { dirty_ = true; }
 
+void Texture2D::SetImage(Image image) {
+    width_ = image.width;
+    height_ = image.height;
+    image_ = std::move(image);
+    dirty_ = true;
+}
+
 unsigned Texture2D::Bind() {
     if (!Display::hasContext()) return 0;
     if (!id_) glGenTextures(1, &id_);

@@ -69,6 +69,8 @@ public:
     void SetPixel(int x, int y, Color color);
     /// Sends changed pixels to the GPU.
     void Apply();
+    /// Replaces every pixel, and the size with them; sent at the next bind.
+    HIDDEN void SetImage(Image image);
     HIDDEN unsigned Bind() override;
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/math/functions.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas_draw.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
@@ -29,6 +30,7 @@ void EnsureFrameStep() {
     if (added) return;
     added = true;
     FrameLoop::AddStep(FramePhase::UILayout, "canvas update", CanvasUpdateStep);
+    EnsureCanvasDrawing();
 }
 
 Vec2 Xy(Vec3 v) { return {v.x, v.y}; }

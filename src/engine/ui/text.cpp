@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include "engine/ui/canvas_draw.h"
+
 #include "engine/text/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -47,6 +49,8 @@ const TextGenerator &Text::generator() {
     if (!layout_current_ || verticesDirty()) Rebuild();
     return generator_;
 }
+
+std::shared_ptr<Texture> Text::mainTexture() const { return font_ ? FontTexture(font_) : nullptr; }
 
 int Text::visibleCharacterCount() { return generator().characterCountVisible(); }
 

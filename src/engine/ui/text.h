@@ -40,6 +40,8 @@ public:
     float preferredWidth() const override;
     float preferredHeight() const override;
     HIDDEN const TextGenerator &generator();
+    /// The font's atlas texture.
+    HIDDEN std::shared_ptr<Texture> mainTexture() const override;
 
 protected:
     void OnPopulateMesh(VertexHelper &vh) override;

@@ -1,0 +1,121 @@
+#include "engine/ui/canvas_draw.h"
+
+#include <unordered_map>
+
+#include "engine/render/display.h"
+#include "engine/render/gl.h"
+#include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/text/font.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_camera.h"
+
+namespace eng {
+
+namespace {
+
+/// A font's atlas; each bind first sends the glyphs added since the last one.
+class FontAtlasTexture final : public Texture2D {
+public:
+    explicit FontAtlasTexture(const std::shared_ptr<Font> &font) : font_(font) {}
+    bool Follows(const std::shared_ptr<Font> &font) const { return font_.lock() == font; }
+    unsigned Bind() override {
+        Refresh();
+        return Texture2D::Bind();
+    }
+    void Refresh() {
+        std::shared_ptr<Font> font = font_.lock();
+        if (!font || font->atlasVersion() == version_) return;
+        // Coverage becomes alpha over white, so vertex colours tint the glyphs.
+        Image image;
+        image.width = image.height = font->atlasSize();
+        image.rgba.assign(std::size_t(image.width) * std::size_t(image.height) * 4, 255);
+        const auto &atlas = font->atlas();
+        for (std::size_t i = 0; i < atlas.size() && i * 4 < image.rgba.size(); ++i)
+            image.rgba[i * 4 + 3] = atlas[i];
+        SetImage(std::move(image));
+        version_ = font->atlasVersion();
+    }
+
+private:
+    std::weak_ptr<Font> font_;
+    int version_ = -1;
+};
+
+std::shared_ptr<Material> DefaultMaterial() {
+    static std::shared_ptr<Material> material = [] {
+        auto m = Material::Create("Unlit/Transparent");
+        if (m) m->color(Color::white());
+        return m;
+    }();
+    return material;
+}
+
+/// Screen pixels, origin lower-left, to clip space.
+Mat4 ScreenToClip(int width, int height) {
+    return Mat4::TRS({-1, -1, 0}, Quat{0, 0, 0, 1}, {2.0f / float(width), 2.0f / float(height), 1});
+}
+
+void DrawCanvas(const Canvas &canvas, const Mat4 &viewProjection) {
+    DrawContext context;
+    context.viewProjection = viewProjection;
+    const auto &vertices = canvas.drawVertices();
+    const auto &indices = canvas.drawIndices();
+    for (const UIDrawBatch &batch : canvas.drawBatches()) {
+        const std::shared_ptr<Material> &material = batch.material ? batch.material : DefaultMaterial();
+        if (!material || batch.indexCount <= 0) continue;
+        // The batch's vertices only, so the mesh stays small.
+        Mesh mesh;
+        std::unordered_map<int, std::uint32_t> remap;
+        for (int i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
+            int index = indices[std::size_t(i)];
+            auto [it, added] = remap.try_emplace(index, std::uint32_t(mesh.vertices.size()));
+            if (added) {
+                const UIVertex &v = vertices[std::size_t(index)];
+                mesh.vertices.push_back(v.position);
+                mesh.normals.push_back({0, 0, -1});
+                mesh.uv.push_back(v.uv0);
+                mesh.colors.push_back(v.color);
+            }
+            mesh.triangles.push_back(it->second);
+        }
+        mesh.MarkChanged();
+        MaterialPropertyBlock block;
+        block.SetTexture("_MainTex", batch.texture ? batch.texture : Texture::White());
+        context.DrawMesh(mesh, Mat4::identity(), *material, &block);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> FontTexture(const std::shared_ptr<Font> &font) {
+    static std::unordered_map<const Font *, std::shared_ptr<FontAtlasTexture>> textures;
+    std::shared_ptr<FontAtlasTexture> &texture = textures[font.get()];
+    // A new font at a freed font's address gets its own texture.
+    if (!texture || !texture->Follows(font)) texture = std::make_shared<FontAtlasTexture>(font);
+    texture->Refresh();
+    return texture;
+}
+
+void DrawCanvases(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    std::vector<Canvas *> canvases = Canvas::SortedCanvases();
+    for (Canvas *canvas : canvases)
+        if (const UICamera *camera = canvas->eventCamera()) DrawCanvas(*canvas, camera->viewProjection());
+    const Mat4 screen = ScreenToClip(width, height);
+    for (Canvas *canvas : canvases)
+        if (!canvas->eventCamera()) DrawCanvas(*canvas, screen);
+}
+
+void EnsureCanvasDrawing() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    Graphics::afterCameras([] { DrawCanvases(Display::width(), Display::height()); });
+}
+
+}  // namespace eng
