@@ -40,7 +40,8 @@ void FeedScreenInput() {
     Vec2 mouse{mouse3.x, mouse3.y};
     // A mouse reported as finger 0 already arrived with the touches. The pointer is only
     // moved when the window's mouse moved, so input fed straight to the UI is kept.
-    static Vec2 last_mouse{-1, -1};
+    // The first frame takes the mouse where it already is as its starting point.
+    static Vec2 last_mouse = mouse;
     if (!Input::simulateMouseWithTouches()) {
         if (Input::GetMouseButtonDown(0)) {
             ScreenInput::Press(ScreenInput::kMouse, mouse);
