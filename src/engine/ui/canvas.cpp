@@ -248,12 +248,17 @@ std::vector<Canvas *> Canvas::SortedCanvases() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    LayoutRebuilder::RebuildQueued();
+    // Called again from inside the layout steps (a scroll view that needs its layout
+    // now), the layouts are already being rebuilt.
+    if (CanvasUpdateRegistry::IsRebuildingLayout()) return;
     std::vector<Canvas *> canvases = AllCanvases();
-    for (Canvas *c : canvases)
-        if (c->alive() && c->isActiveAndEnabled()) c->UpdateRootRect();
-    // Root rectangles may have moved layouts.
-    LayoutRebuilder::RebuildQueued();
+    CanvasUpdateRegistry::PerformLayoutUpdate([&canvases] {
+        LayoutRebuilder::RebuildQueued();
+        for (Canvas *c : canvases)
+            if (c->alive() && c->isActiveAndEnabled()) c->UpdateRootRect();
+        // Root rectangles may have moved layouts.
+        LayoutRebuilder::RebuildQueued();
+    });
     for (Canvas *c : canvases)
         if (c->alive() && c->isActiveAndEnabled()) c->UpdateDraw();
 }
