@@ -322,12 +322,14 @@ void Canvas::BuildBatches() {
         // Masks above the graphic, up to this canvas: the intersection of their rectangles.
         bool clipped = false;
         bool hidden = false;
+        auto *maskable = dynamic_cast<MaskableGraphic *>(g);
+        const bool clips = !maskable || maskable->maskable();
         ClipRect clip{-kInfinity, -kInfinity, kInfinity, kInfinity};
         for (Object *o = g->owner(); o; o = o->parentObject()) {
             Handle<Mask> mask = o->GetComponent<Mask>();
             if (mask && mask->isActiveAndEnabled()) {
                 if (o == g->owner() && !mask->showMaskGraphic) hidden = true;
-                if (o != g->owner()) {
+                if (o != g->owner() && clips) {
                     Rect r = mask->ClipRectInRoot(*this);
                     clip = {std::max(clip.x0, r.xMin()), std::max(clip.y0, r.yMin()),
                             std::min(clip.x1, r.xMax()), std::min(clip.y1, r.yMax())};

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/texture.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_handlers.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
@@ -277,6 +279,43 @@ TEST_F(UITest, ATapInsideOneFrameStillClicks) {
     EXPECT_EQ(clicks, 1);
     Frames(1);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UITest, ASpriteSwapButtonShowsTheSpriteOfItsState) {
+    auto sprite = [](const char *name) {
+        Image pixels;
+        pixels.width = pixels.height = 2;
+        pixels.rgba.assign(2 * 2 * 4, 255);
+        return Sprite::Create(Texture2D::FromImage(pixels, name), {0, 0, 2, 2});
+    };
+    auto own = sprite("own"), pressed = sprite("pressed"), disabled = sprite("disabled");
+    auto image = Child(root, "Button", {100, 100})->AddComponent<UIImage>();
+    image->sprite(own);
+    auto button = image->object()->AddComponent<Button>();
+    button->targetGraphic = image;
+    button->transition(SelectableTransition::SpriteSwap);
+    SpriteState states;
+    states.pressedSprite = pressed;
+    states.disabledSprite = disabled;
+    button->spriteState(states);
+
+    ScreenInput::Press(0, {400, 300});
+    Frames(1);
+    EXPECT_EQ(image->overrideSprite(), pressed);
+    EXPECT_EQ(image->mainTexture(), pressed->texture()) << "the state's sprite is drawn";
+    EXPECT_EQ(image->sprite(), own) << "the image keeps its own sprite";
+    ScreenInput::Release(0);
+    Frames(1);
+    // Selected after the click, a state without a sprite of its own shows the image's.
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Selected);
+    EXPECT_EQ(image->overrideSprite(), own);
+    button->interactable(false);
+    EXPECT_EQ(image->overrideSprite(), disabled);
+    EXPECT_EQ(image->color(), Color::white()) << "a sprite swap does not tint";
+    // Back to a tint: the swapped sprite goes.
+    button->transition(SelectableTransition::ColorTint);
+    EXPECT_EQ(image->overrideSprite(), own);
+    EXPECT_EQ(image->color(), button->disabledColor);
 }
 
 TEST_F(UITest, EventTriggerReceivesWheelSelectionAndNavigation) {
