@@ -281,6 +281,41 @@ TEST_F(UITest, ATapInsideOneFrameStillClicks) {
     EXPECT_EQ(clicks, 1);
 }
 
+/// Reports a hit on its own object for every point left of x = 200.
+class LeftEdgeCaster : public BaseRaycaster {
+public:
+    void Raycast(PointerEventData &eventData, std::vector<RaycastResult> &results) override {
+        if (eventData.position.x >= 200) return;
+        RaycastResult hit;
+        hit.gameObject = object();
+        hit.screenPosition = eventData.position;
+        results.push_back(hit);
+    }
+};
+
+TEST_F(UITest, RaycastersOffTheCanvasesTakeHitsAfterThem) {
+    auto edge = Object::Create("Edge");
+    edge->AddComponent<LeftEdgeCaster>();
+    edge->AddComponent<Listener>()->tag = "edge";
+    auto panel = QuadAt(root, "Panel", {100, 100}, {-250, 0});  // x 100..200 on the screen
+    panel->object()->AddComponent<Listener>()->tag = "panel";
+    auto hits = events->RaycastAll({150, 300});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject, panel->object()) << "the canvas first";
+    EXPECT_EQ(hits[1].gameObject, edge);
+    Tap({50, 300});
+    EXPECT_EQ(TakeLog(), "edge:down edge:up edge:click");
+    edge->GetComponent<LeftEdgeCaster>()->enabled(false);
+    EXPECT_TRUE(events->RaycastAll({50, 300}).empty());
+    // The canvas's own caster answers an event the same as a point.
+    PointerEventData data;
+    data.position = {150, 300};
+    std::vector<RaycastResult> direct;
+    root->GetComponent<GraphicRaycaster>()->Raycast(data, direct);
+    ASSERT_EQ(direct.size(), 1u);
+    EXPECT_EQ(direct[0].gameObject, panel->object());
+}
+
 TEST_F(UITest, ASpriteSwapButtonShowsTheSpriteOfItsState) {
     auto sprite = [](const char *name) {
         Image pixels;
