@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_loader.h"
 #include "engine/render/overdraw_monitor.h"
+#include "engine/render/screen.h"
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite.h"
@@ -565,6 +566,13 @@ TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
     eng::FrameLoop::RunFrame();
     EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::red()));
     eng::Graphics::keepLastFrame(false);
+
+    // The screen is the window: its size, and an orientation that follows its shape.
+    EXPECT_EQ(eng::Screen::width(), 40);
+    EXPECT_EQ(eng::Screen::orientation(), eng::ScreenOrientation::LandscapeLeft);
+    eng::Screen::SetResolution(30, 50, true);
+    EXPECT_EQ(eng::Display::height(), 50);
+    EXPECT_EQ(eng::Screen::orientation(), eng::ScreenOrientation::Portrait);
     eng::Display::SetResolution(kSize, kSize);
 }
 
