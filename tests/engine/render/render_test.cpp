@@ -623,3 +623,35 @@ TEST_F(RenderTest, DirectionalAndPointLightsReachTheStandardShader) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, CamerasThatAllowItDrawTexturesMultisampled) {
+    // A white square turned 30 degrees: its edges cross pixels.
+    auto quad = AddQuad("Square", {0, 0, 0}, {1, 1, 1}, eng::Material::Create("Unlit/Color"));
+    quad->transform()->rotation(eng::Quat::Euler(0, 0, 30));
+    auto partly_covered = [this] {
+        eng::Image image = Shoot();
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float r = image.GetPixel(x, y).r;
+                n += r > 0.1f && r < 0.9f;
+            }
+        return n;
+    };
+    EXPECT_EQ(partly_covered(), 0) << "without anti-aliasing a pixel is in or out";
+    eng::Display::antiAliasing(4);
+    EXPECT_GT(partly_covered(), 20) << "edge pixels blend";
+    camera->allowMSAA = false;
+    EXPECT_EQ(partly_covered(), 0);
+    camera->allowMSAA = true;
+    camera->clearFlags = eng::CameraClearFlags::Depth;
+    EXPECT_EQ(partly_covered(), 0) << "a camera that keeps the picture draws it as it is";
+    camera->clearFlags = eng::CameraClearFlags::SolidColor;
+    eng::Display::antiAliasing(0);
+}
+
+}  // namespace
+}  // namespace rendertest
