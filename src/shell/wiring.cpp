@@ -1,21 +1,30 @@
 #include "shell/wiring.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/ports.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
 #include "engine/content/json_scene_source.h"
+#include "engine/content/template.h"
 #include "engine/core/error.h"
 #include "engine/device/desktop_device.h"
 #include "engine/io/folders.h"
+#include "engine/render/display.h"
+#include "engine/render/texture.h"
+#include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
 #include "platform/device/device_grade_port.h"
+#include "platform/ports.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "script/lua_loader.h"
+#include "script/lua_manager.h"
 #include "script/ports.h"
 #include "shell/lua_binder.h"
 
@@ -55,6 +64,93 @@ public:
         return BuiltinText(path, false);
     }
     void InitResData() override { ResManager::InitResData(); }
+};
+
+/// Script functions by dotted name, through the script host while it exists.
+eng::Value CallScript(const std::string &function, const eng::Value::List &args) {
+    auto host = LuaFramework::LuaManager::Current();
+    if (!host) return {};
+    return host->CallValues(function, args);
+}
+
+class CoreScriptPort : public CorePorts::ScriptPort {
+public:
+    eng::Value Call(const std::string &function, const eng::Value::List &args) override {
+        return CallScript(function, args);
+    }
+};
+
+class PlatformScriptPort : public PlatformPorts::ScriptPort {
+public:
+    eng::Value Call(const std::string &function, const eng::Value::List &args) override {
+        return CallScript(function, args);
+    }
+    void ShowTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
+                        std::function<void()> onConfirm, std::function<void()> onCancel) override {
+        (void)tip, (void)confirm, (void)cancel, (void)onConfirm, (void)onCancel;
+        // The scripts take their two actions as script functions, which native code cannot
+        // make yet.
+        eng::NotBuilt("CShapeInterface.ShowTipsWindow with native actions");
+    }
+};
+
+/// The object pools' templates through the resource loader.
+class PoolObjectPort : public CorePorts::PoolObjectPort {
+public:
+    eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) override {
+        return OBJ::CreateObject(path, {}, false);
+    }
+    void SetUnscaleTime(eng::Handle<eng::Object> object, bool useUnscaledTime) override {
+        (void)object, (void)useUnscaledTime;
+        eng::NotBuilt("EffectUnscaleTimeUtil.SetUnscaleTime");
+    }
+    void FadeTo(eng::Handle<eng::Object> object, float duration, float opacity) override {
+        (void)object, (void)duration, (void)opacity;
+        eng::NotBuilt("EffectFade.FadeTo");
+    }
+};
+
+/// The window's size and the UI root's reference resolution.
+class ScreenPort : public PlatformPorts::ScreenPort {
+public:
+    int screenWidth() const override { return eng::Display::width(); }
+    int screenHeight() const override { return eng::Display::height(); }
+    float referenceHeight() const override {
+        auto root = eng::Object::Find("UI Root");
+        auto scaler = root ? root->GetComponent<eng::CanvasScaler>() : eng::Handle<eng::CanvasScaler>();
+        return scaler ? scaler->referenceResolution().y : 0.0f;
+    }
+};
+
+/// Textures through the resource loader, and persistent objects from the package.
+class PlatformResourcePort : public PlatformPorts::ResourcePort {
+public:
+    std::optional<PlatformPorts::Image> LoadTexture(const std::string &path) override {
+        auto texture = ResManager::ResLoad<eng::Texture2D>(path);
+        if (!texture) return std::nullopt;
+        PlatformPorts::Image image;
+        image.width = texture->width();
+        image.height = texture->height();
+        image.rgba.reserve(std::size_t(image.width) * std::size_t(image.height) * 4);
+        // The engine's rows count from the bottom; the port's from the top.
+        for (int y = image.height - 1; y >= 0; --y)
+            for (int x = 0; x < image.width; ++x) {
+                eng::Color c = texture->GetPixel(x, y);
+                for (float channel : {c.r, c.g, c.b, c.a})
+                    image.rgba.push_back(std::uint8_t(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
+            }
+        return image;
+    }
+    eng::Handle<eng::Object> CreatePersistentObject(const std::string &templatePath,
+                                                    const std::string &name) override {
+        auto tree = eng::Resources::Load<eng::ObjectTree>(templatePath);
+        if (!tree) return {};
+        eng::Handle<eng::Object> object = tree->Instantiate();
+        if (!object) return {};
+        object->name = name;
+        eng::Object::KeepAcrossLoads(object);
+        return object;
+    }
 };
 
 /// The resource layer's bundle paths and built-in texts as the script loaders reach them.
@@ -101,7 +197,12 @@ std::string WireServices(const ClientOptions &options) {
     // Ports whose implementation the client holds. The others stay empty, and their
     // callers answer as a client without that layer would.
     CorePorts::Installed().resources = std::make_shared<CoreResourcePort>();
+    CorePorts::Installed().script = std::make_shared<CoreScriptPort>();
+    CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
+    PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
+    PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();
+    PlatformPorts::Installed().resources = std::make_shared<PlatformResourcePort>();
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
