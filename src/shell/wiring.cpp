@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
@@ -20,9 +21,11 @@
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
 #include "platform/device/device_grade_port.h"
+#include "platform/native_actions.h"
 #include "platform/ports.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "resources/ports.h"
 #include "script/lua_loader.h"
 #include "script/lua_manager.h"
 #include "script/ports.h"
@@ -87,10 +90,12 @@ public:
     }
     void ShowTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
                         std::function<void()> onConfirm, std::function<void()> onCancel) override {
-        (void)tip, (void)confirm, (void)cancel, (void)onConfirm, (void)onCancel;
-        // The scripts take their two actions as script functions, which native code cannot
-        // make yet.
-        eng::NotBuilt("CShapeInterface.ShowTipsWindow with native actions");
+        eng::LuaState *state = LuaFramework::LuaManager::GetMainState();
+        if (!state) return;
+        auto actions = NativeActions::ToScript(*state, {std::move(onConfirm), std::move(onCancel)});
+        CallScript("CShapeInterface.ShowTipsWindow",
+                   {eng::Value(tip), eng::Value(confirm), eng::Value(cancel), eng::Value::Box(actions[0]),
+                    eng::Value::Box(actions[1])});
     }
 };
 
@@ -153,6 +158,15 @@ public:
     }
 };
 
+/// The current language as the table loader reads it.
+class ResourceLocalizationPort : public ResourcePorts::LocalizationPort {
+public:
+    std::string CurLocalizationTypeString() override {
+        return LocalizationUtil::CurLocalizationTypeString().value_or("");
+    }
+    bool IsDefault() override { return LocalizationUtil::IsDefault(); }
+};
+
 /// The resource layer's bundle paths and built-in texts as the script loaders reach them.
 class ScriptResourcePort : public ScriptPorts::ResourcePort {
 public:
@@ -203,6 +217,7 @@ std::string WireServices(const ClientOptions &options) {
     PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();
     PlatformPorts::Installed().resources = std::make_shared<PlatformResourcePort>();
+    ResourcePorts::Installed().localization = std::make_shared<ResourceLocalizationPort>();
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
