@@ -12,6 +12,7 @@
 #include "engine/content/template.h"
 #include "engine/core/error.h"
 #include "engine/device/desktop_device.h"
+#include "engine/device/device.h"
 #include "engine/io/folders.h"
 #include "engine/render/display.h"
 #include "engine/render/texture.h"
@@ -23,6 +24,7 @@
 #include "platform/device/device_grade_port.h"
 #include "platform/native_actions.h"
 #include "platform/ports.h"
+#include "platform/sdk/sdk_util.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
@@ -158,6 +160,19 @@ public:
     }
 };
 
+/// The steps a change of language triggers, and the device's language.
+class CoreLocalizationPort : public CorePorts::LocalizationPort {
+public:
+    void ChangeSDKLanguage() override { SDKUtil::Inst().ChangeSDKLanguage(); }
+    // The atlas service keeps no per-language state to clean up.
+    void AtlasCleanup() override {}
+    void ChangeScene(const std::string &sceneName) override {
+        (void)sceneName;
+        eng::NotBuilt("FrameworkManager.ChangeScene");
+    }
+    std::string SystemLanguageName() override { return eng::SystemLanguage(); }
+};
+
 /// The current language as the table loader reads it.
 class ResourceLocalizationPort : public ResourcePorts::LocalizationPort {
 public:
@@ -213,6 +228,7 @@ std::string WireServices(const ClientOptions &options) {
     CorePorts::Installed().resources = std::make_shared<CoreResourcePort>();
     CorePorts::Installed().script = std::make_shared<CoreScriptPort>();
     CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
+    CorePorts::Installed().localization = std::make_shared<CoreLocalizationPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
     PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();

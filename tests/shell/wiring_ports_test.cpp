@@ -37,7 +37,7 @@ TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
     eng::InstallRenderAssetTypes();
 
     auto &core = CorePorts::Installed();
-    EXPECT_TRUE(core.script && core.pools && core.resources);
+    EXPECT_TRUE(core.script && core.pools && core.resources && core.localization);
     EXPECT_TRUE(core.script->Call("Absent.Function", {}).is_null()) << "no script host yet: nothing runs";
 
     auto &platform = PlatformPorts::Installed();
