@@ -26,7 +26,6 @@ namespace {
 class BinderPort : public ScriptPorts::BinderPort {
 public:
     void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
-    void InitDelegates(eng::LuaState &state) override { DelegateFactory::Init(state); }
 };
 
 std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
