@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actors/player.h"
+#include "core/ports.h"
 #include "engine/time/time.h"
 #include "net/cipher/blow_fish.h"
 #include "net/connection/net_protocol.h"
@@ -43,6 +44,13 @@ function ErrorCodeUtil.ShowTipsByErrorCode(code) table.insert(tips, code) end
 function Main() end
 )";
 
+/// Script calls of the core services, through the host.
+struct HostScripts : CorePorts::ScriptPort {
+    eng::Value Call(const std::string &function, const eng::Value::List &args) override {
+        return LuaFramework::LuaManager::Inst()->CallValues(function, args);
+    }
+};
+
 struct WaitRecorder : NetPorts::WaitPanelPort {
     int waits = 0, closes = 0;
     void Wait(int, float) override { ++waits; }
@@ -71,6 +79,7 @@ protected:
         NetPorts::Installed().scriptHost = std::make_shared<LuaFramework::LuaFileUtilsHost>();
         online::InstallOnlinePorts();
         NetPorts::Installed().waitPanel = wait;
+        CorePorts::Installed().script = std::make_shared<HostScripts>();
         UseFolder({{"start.lua", "return ''"}, {"Main.lua", kMainLua}});
         Config(true);
         Start();
@@ -81,6 +90,7 @@ protected:
         LuaFramework::LuaNetUtil::ResetCurProtocol();
         NetPorts::Install({});
         PlatformPorts::Install({});
+        CorePorts::Installed().script.reset();
         PLAYER::currentActor.reset();
         HostTest::TearDown();
     }
@@ -97,6 +107,11 @@ protected:
     }
     static void Steps(int n) {
         for (int i = 0; i < n; ++i) Step();
+    }
+    /// The value of a script expression, as the fixture's Global shows it.
+    static std::string Eval(const std::string &expression) {
+        Lua().DoString("probe = " + expression, "=probe");
+        return Global("probe");
     }
     /// Runs a reply through the handler table, as a recorded message would.
     static bool Reply(std::uint32_t id, const protocol::IMessage &message, std::uint16_t code = 0) {
