@@ -90,6 +90,10 @@ public:
     virtual void StopBgm() {}
     virtual void StopSound() {}
     virtual void PlayZoneBgm() {}
+    /// CriAtom.InitCustomConfig: where the audio and movie middleware finds its files.
+    virtual void InitAudioConfig(bool bundleMode, const std::string &persistentFolder) {
+        (void)bundleMode, (void)persistentFolder;
+    }
     /// CriAtom.movieQuality.
     virtual void SetMovieQuality(int level) { (void)level; }
 

@@ -12,14 +12,15 @@
 
 #include "engine/core/handle.h"
 #include "engine/scene/behaviour.h"
+// Whole types: the type registry reads the stored references' classes.
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace eng {
-class Button;
-class CanvasGroup;
 class Font;
 class Object;
-class RawImage;
-class TextMeshLabel;
 }  // namespace eng
 
 /// Creates a package template under "UI Root"; none when either is missing.

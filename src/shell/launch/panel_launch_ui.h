@@ -13,15 +13,14 @@
 #include "engine/core/handle.h"
 #include "engine/core/value.h"
 #include "engine/scene/behaviour.h"
+// Whole types: the type registry reads the stored references' classes.
+#include "engine/scene/object.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace DataProperty {
 class DataList;
 }
-namespace eng {
-class Object;
-class Slider;
-class TextMeshLabel;
-}  // namespace eng
 
 namespace GameEntry {
 
