@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/app/application.h"
+#include "engine/app/engine_assets.h"
 #include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
-#include "engine/render/render_assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "shell/wiring.h"
@@ -139,7 +139,7 @@ int RunClient(int argc, char **argv) {
         return kExitBadOption;
     }
     // Without a display server the window is an offscreen surface with real GL.
-    eng::InstallRenderAssetTypes();
+    eng::InstallEngineAssetTypes();
     if (!o.headless) eng::Display::Open({});
     if (!o.screenshot.empty()) eng::Graphics::keepLastFrame(true);
 
