@@ -6,6 +6,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_camera.h"
 #include "platform/notch/notch_controller.h"
 #include "ui/ipanel.h"
 
@@ -40,6 +41,13 @@ eng::Vec2 ReferenceOf(eng::Handle<eng::CanvasScaler> scaler) {
     return scaler ? scaler->referenceResolution() : eng::Vec2{};
 }
 
+/// A camera-mode root canvas draws in its UI camera's pass.
+void DrawWithCamera(const eng::Object &root, eng::Handle<eng::Camera> camera) {
+    eng::Handle<eng::Canvas> canvas = root.GetComponent<eng::Canvas>();
+    if (!canvas || !camera || canvas->renderMode() != eng::RenderMode::ScreenSpaceCamera) return;
+    if (!canvas->worldCamera()) canvas->worldCamera(std::make_shared<eng::SceneUICamera>(camera));
+}
+
 }  // namespace
 
 UGUIRoot::UGUIRoot() = default;
@@ -48,6 +56,7 @@ UGUIRoot::~UGUIRoot() = default;
 void UGUIRoot::InitAwake() {
     const eng::Object &root = *object();
     UICamera = ChildComponent<eng::Camera>(root, "Camera");
+    DrawWithCamera(root, UICamera);
     RootContainer = ChildComponent<eng::RectTransform>(root, "RootContainer");
     Root = GetComponent<eng::RectTransform>();
     DamageTipsNode = ChildComponent<eng::RectTransform>(root, "DamageTips");
@@ -104,6 +113,7 @@ void UGUIRoot::SetCameraRawImageActive(bool active) {
 void UGUIOverlayRoot::InitAwake() {
     const eng::Object &root = *object();
     UICamera = ChildComponent<eng::Camera>(root, "Camera");
+    DrawWithCamera(root, UICamera);
     Root = GetComponent<eng::RectTransform>();
     PanelContainer = ChildComponent<eng::RectTransform>(root, "Panel");
     ActorTitleNode = ChildComponent<eng::RectTransform>(root, "Title/ActorTitle");
