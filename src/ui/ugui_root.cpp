@@ -69,10 +69,9 @@ void UGUIRoot::InitAwake() {
     mUIRootMask = ChildComponent<eng::Graphic>(root, "UIRootMask");
     temp = root.FindChild("Temp");
     if (eng::Handle<eng::Object> notch = root.FindChild("UINotchMask")) {
-        bang_ = std::make_unique<NotchController>();
-        bang_->Awake();
+        bang_ = notch->GetComponent<NotchController>();
+        if (!bang_) bang_ = notch->AddComponent<NotchController>();
         bang_->IsOpenObj();
-        notch->SetActive(bang_->objectActive);
     }
     loadingAutoOpenNode = ChildTransform(root, "LoadingAutoOpenPanel");
     if (loadingAutoOpenNode) loadingAutoOpenNode->localPosition(kOffscreen);

@@ -14,9 +14,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/notch/notch_controller.h"
 
 class IPanel;
-class NotchController;
 
 class REFLECTED UGUIRoot : public core::Singleton<UGUIRoot> {
 public:
@@ -44,7 +44,7 @@ public:
     eng::Vec2 ReferenceResolution;
     eng::Handle<eng::CanvasScaler> RootCanvasScaler;
     /// The notch simulator of child "UINotchMask"; none when the root has no such child.
-    HIDDEN NotchController *UIBangCtr() const { return bang_.get(); }
+    eng::Handle<NotchController> UIBangCtr() const { return bang_; }
     /// The image that shows the world camera's picture.
     eng::Handle<eng::RectTransform> CameraRawImage;
     /// The backdrop shown while the world picture is off.
@@ -68,7 +68,7 @@ public:
 private:
     eng::Handle<eng::Graphic> mUIRootMask;
     eng::Handle<eng::Transform> loadingAutoOpenNode;
-    std::unique_ptr<NotchController> bang_;
+    eng::Handle<NotchController> bang_;
 };
 
 class REFLECTED UGUIOverlayRoot : public core::Singleton<UGUIOverlayRoot> {
