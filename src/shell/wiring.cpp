@@ -21,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
+#include "online/online_ports.h"
 #include "platform/device/device_grade_port.h"
 #include "platform/native_actions.h"
 #include "platform/ports.h"
@@ -40,7 +41,6 @@ namespace {
 class BinderPort : public ScriptPorts::BinderPort {
 public:
     void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
-    void InitDelegates(eng::LuaState &state) override { DelegateFactory::Init(state); }
 };
 
 std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
@@ -237,6 +237,7 @@ std::string WireServices(const ClientOptions &options) {
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
+    online::InstallOnlinePorts();
     return "";
 }
 
