@@ -50,9 +50,6 @@ void DrawWithCamera(const eng::Object &root, eng::Handle<eng::Camera> camera) {
 
 }  // namespace
 
-UGUIRoot::UGUIRoot() = default;
-UGUIRoot::~UGUIRoot() = default;
-
 void UGUIRoot::InitAwake() {
     const eng::Object &root = *object();
     UICamera = ChildComponent<eng::Camera>(root, "Camera");
@@ -68,12 +65,8 @@ void UGUIRoot::InitAwake() {
     AtlasPrefabNode = ChildTransform(root, "AtlasPrefab");
     mUIRootMask = ChildComponent<eng::Graphic>(root, "UIRootMask");
     temp = root.FindChild("Temp");
-    if (eng::Handle<eng::Object> notch = root.FindChild("UINotchMask")) {
-        bang_ = std::make_unique<NotchController>();
-        bang_->Awake();
-        bang_->IsOpenObj();
-        notch->SetActive(bang_->objectActive);
-    }
+    UIBangCtr = ChildComponent<NotchController>(root, "UINotchMask");
+    if (UIBangCtr) UIBangCtr->IsOpenObj();
     loadingAutoOpenNode = ChildTransform(root, "LoadingAutoOpenPanel");
     if (loadingAutoOpenNode) loadingAutoOpenNode->localPosition(kOffscreen);
     CameraRawImage = ChildComponent<eng::RectTransform>(root, "Camera_RawImage");

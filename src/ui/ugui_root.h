@@ -14,18 +14,15 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/notch/notch_controller.h"
 
 class IPanel;
-class NotchController;
 
 class REFLECTED UGUIRoot : public core::Singleton<UGUIRoot> {
 public:
     /// Where the parking nodes sit: far outside every screen.
     static constexpr float kOffscreenX = -8000;
     static constexpr float kOffscreenY = -5000;
-
-    UGUIRoot();
-    ~UGUIRoot() override;
 
     eng::Handle<eng::Camera> UICamera;
     eng::Handle<eng::RectTransform> RootContainer;
@@ -43,8 +40,8 @@ public:
     eng::Handle<eng::RectTransform> UIMessageNode;
     eng::Vec2 ReferenceResolution;
     eng::Handle<eng::CanvasScaler> RootCanvasScaler;
-    /// The notch simulator of child "UINotchMask"; none when the root has no such child.
-    HIDDEN NotchController *UIBangCtr() const { return bang_.get(); }
+    /// The notch simulator of child "UINotchMask".
+    eng::Handle<NotchController> UIBangCtr;
     /// The image that shows the world camera's picture.
     eng::Handle<eng::RectTransform> CameraRawImage;
     /// The backdrop shown while the world picture is off.
@@ -68,7 +65,6 @@ public:
 private:
     eng::Handle<eng::Graphic> mUIRootMask;
     eng::Handle<eng::Transform> loadingAutoOpenNode;
-    std::unique_ptr<NotchController> bang_;
 };
 
 class REFLECTED UGUIOverlayRoot : public core::Singleton<UGUIOverlayRoot> {
