@@ -65,8 +65,11 @@ void UGUIRoot::InitAwake() {
     AtlasPrefabNode = ChildTransform(root, "AtlasPrefab");
     mUIRootMask = ChildComponent<eng::Graphic>(root, "UIRootMask");
     temp = root.FindChild("Temp");
-    UIBangCtr = ChildComponent<NotchController>(root, "UINotchMask");
-    if (UIBangCtr) UIBangCtr->IsOpenObj();
+    if (eng::Handle<eng::Object> notch = root.FindChild("UINotchMask")) {
+        UIBangCtr = notch->GetComponent<NotchController>();
+        if (!UIBangCtr) UIBangCtr = notch->AddComponent<NotchController>();
+        UIBangCtr->IsOpenObj();
+    }
     loadingAutoOpenNode = ChildTransform(root, "LoadingAutoOpenPanel");
     if (loadingAutoOpenNode) loadingAutoOpenNode->localPosition(kOffscreen);
     CameraRawImage = ChildComponent<eng::RectTransform>(root, "Camera_RawImage");
