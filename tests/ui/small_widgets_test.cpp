@@ -63,8 +63,10 @@ TEST_F(SmallWidgetsTest, TypedEmojiTurnIntoSpacesUntilThePatternsAreCleared) {
 }
 
 TEST_F(SmallWidgetsTest, ScreenFittingSizes) {
-    EXPECT_EQ(UIBGScale::CoverSize({2340, 1080}, {1280, 720}), (Vec2{1562, 878}))
-        << "float steps: a wider type would round the width up to 1561";
+    EXPECT_EQ(UIBGScale::CoverSize({2340, 1080}, {1280, 720}), (Vec2{1562, 878}));
+    EXPECT_EQ(UIBGScale::CoverSize({1296, 720}, {1280, 720}), (Vec2{1298, 730}))
+        << "float steps: doubles would give a height of 729";
+    EXPECT_EQ(UIBGScale::CoverSize({1328, 720}, {1280, 720}), (Vec2{1330, 747})) << "and 748 here";
     EXPECT_EQ(UIBGScale::CoverSize({1280, 720}, {1280, 720}), (Vec2{1282, 720}));
     EXPECT_EQ(UIBGScale::CoverSize({1024, 768}, {1280, 720}), (Vec2{1709, 960})) << "a taller screen";
     EXPECT_EQ(FullScreen::FittedSize({1280, 720}, 720), (Vec2{1282, 720}));
