@@ -12,6 +12,7 @@
 #include "engine/scene/scene_manager.h"
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
+#include "online/online_ports.h"
 #include "platform/device/device_grade_port.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
@@ -26,7 +27,6 @@ namespace {
 class BinderPort : public ScriptPorts::BinderPort {
 public:
     void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
-    void InitDelegates(eng::LuaState &state) override { DelegateFactory::Init(state); }
 };
 
 std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
@@ -105,6 +105,7 @@ std::string WireServices(const ClientOptions &options) {
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
+    online::InstallOnlinePorts();
     return "";
 }
 
