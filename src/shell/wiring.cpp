@@ -14,6 +14,7 @@
 #include "net/ports.h"
 #include "online/online_ports.h"
 #include "platform/device/device_grade_port.h"
+#include "presentation/presentation_ports.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "script/lua_loader.h"
@@ -107,6 +108,7 @@ std::string WireServices(const ClientOptions &options) {
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
     online::InstallOnlinePorts();
+    presentation::InstallPresentationPorts();
     return "";
 }
 
