@@ -10,6 +10,13 @@ namespace {
 
 constexpr const char *kPackageFolder = "Shader/";
 
+std::string ShaderName(const std::string &entry) {
+    auto dot = entry.rfind('.');
+    auto slash = entry.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return entry;
+    return entry.substr(0, dot);
+}
+
 }  // namespace
 
 void ShaderHelper::SetShaderBundle(std::shared_ptr<eng::Bundle> bundle) { shaderBundle = std::move(bundle); }
@@ -41,8 +48,10 @@ void ShaderHelper::WarmUp() {
     if (CFG::assetBundleMode && shaderBundle && !shaderBundle->closed()) {
         fromBundle = true;
         allShaders.clear();
-        for (const auto &shader : shaderBundle->LoadAllAssets<eng::Shader>())
-            if (shader) allShaders.try_emplace(shader->name(), shader);
+        // A shader's name is its path in the bundle ("UI/Gray" for "UI/Gray.shader").
+        for (const auto &entry : shaderBundle->AssetNames())
+            if (auto shader = shaderBundle->LoadAsset<eng::Shader>(entry))
+                allShaders.try_emplace(ShaderName(entry), shader);
         collection = shaderBundle->LoadAsset<ShaderVariantCollection>(shaderCollectionPath);
     }
     if (!fromBundle) collection = LoadLocalShaderCollection();
