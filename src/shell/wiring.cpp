@@ -26,6 +26,7 @@
 #include "platform/native_actions.h"
 #include "platform/ports.h"
 #include "platform/sdk/sdk_util.h"
+#include "presentation/presentation_ports.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
@@ -238,6 +239,7 @@ std::string WireServices(const ClientOptions &options) {
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
     online::InstallOnlinePorts();
+    presentation::InstallPresentationPorts();
     return "";
 }
 
