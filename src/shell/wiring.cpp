@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "actors/player.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
@@ -10,14 +11,20 @@
 #include "engine/device/desktop_device.h"
 #include "engine/io/folders.h"
 #include "engine/scene/scene_manager.h"
+#include "net/connection/net_protocol.h"
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
+#include "online/net.h"
+#include "online/server_manager.h"
 #include "platform/device/device_grade_port.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "resources/ports.h"
 #include "script/lua_loader.h"
 #include "script/ports.h"
+#include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
+#include "shell/ports.h"
 
 namespace shell {
 namespace {
@@ -78,6 +85,58 @@ public:
     }
 };
 
+// ---- The shell's own seams into the layers below ----
+
+/// The network facade as the game manager and the framework manager reach it.
+class ShellNetPort : public ShellPorts::NetPort {
+public:
+    void Init() override { NET::Init(); }
+    void Terminate() override { NET::Terminate(); }
+    void Process(float deltaTime) override { NET::Process(deltaTime); }
+    void StartConnectBarrack() override { NET::StartConnectBarrack(); }
+    void SetLoginCacheState(bool on) override { NET::SetLoginCacheState(on); }
+    bool IsConnected() override { return NET::Protocol() && NET::Protocol()->IsConnected(); }
+    void Disconnect() override {
+        if (auto protocol = NET::Protocol()) protocol->Disconnect();
+    }
+    void SendHeartBeat(bool force) override {
+        if (auto protocol = NET::Protocol()) protocol->SendHeartBeat(force);
+    }
+};
+
+/// The server list and the local player's state as the shell reaches them.
+class ShellGamePort : public ShellPorts::GamePort {
+public:
+    void InitServerList() override { ServerManager::Instance().Init(); }
+    std::optional<std::string> CurrentServerIp() override {
+        auto item = ServerManager::Instance().curServerItem;
+        if (!item) return std::nullopt;
+        return item->ip;
+    }
+    void ClearPlayer() override { PLAYER::Clear(); }
+    void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+};
+
+/// The launch tips dialog as the library patch asks for its restart.
+class LaunchTipsPort : public ResourcePorts::UiPort {
+public:
+    void Wait(int, float) override {}
+    void CloseWait() override {}
+    void InitTMPDefaultAssets() override {}
+    void SetTMPFallbackFont() override {}
+    void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
+                                 std::function<void()> action) override {
+        if (auto tips = Panel_StartGameTips::Inst())
+            tips->OnOpenTipsWithSingleBtn(detail, button, std::move(action));
+    }
+};
+
+void InstallShellPorts() {
+    ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
+    ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
+    if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
+}
+
 }  // namespace
 
 std::string WireServices(const ClientOptions &options) {
@@ -105,6 +164,7 @@ std::string WireServices(const ClientOptions &options) {
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
+    InstallShellPorts();
     return "";
 }
 
