@@ -29,14 +29,13 @@ public:
     virtual std::optional<std::string> LoadBuiltinText(const std::string &path) = 0;
 };
 
-/// The binding registry: exposes the native classes and the callback types to a state.
+/// The binding registry: exposes the native classes to a state. The callback constructors
+/// are the host's own (DelegateFactory).
 class BinderPort {
 public:
     virtual ~BinderPort() = default;
     /// Registers every exposed class, module by module.
     virtual void Bind(eng::LuaState &state) = 0;
-    /// Registers the callback constructors.
-    virtual void InitDelegates(eng::LuaState &state) = 0;
 };
 
 struct Ports {

@@ -15,6 +15,7 @@
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
 #include "online/net.h"
+#include "online/online_ports.h"
 #include "online/server_manager.h"
 #include "platform/device/device_grade_port.h"
 #include "resources/loader/res_manager.h"
@@ -33,7 +34,6 @@ namespace {
 class BinderPort : public ScriptPorts::BinderPort {
 public:
     void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
-    void InitDelegates(eng::LuaState &state) override { DelegateFactory::Init(state); }
 };
 
 std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
@@ -164,6 +164,7 @@ std::string WireServices(const ClientOptions &options) {
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
+    online::InstallOnlinePorts();
     InstallShellPorts();
     return "";
 }

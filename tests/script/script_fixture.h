@@ -54,7 +54,6 @@ public:
     void Bind(eng::LuaState &state) override {
         eng::LuaClasses::Install(state, eng::reflect::TypeRegistry::Get()).RegisterAll();
     }
-    void InitDelegates(eng::LuaState &) override {}
 };
 
 class HostTest : public testing::Test {

@@ -165,6 +165,15 @@ TEST_F(ScriptModules, ProtocolModulesRefuseBadInput) {
     EXPECT_EQ(Lua().stack_top(), 0);
 }
 
+TEST_F(ScriptModules, TextConstantsHeldAsViewsReadAsText) {
+    StartWith("");
+    EXPECT_EQ(Run("result = CustomEventSystem.EventConst.ON_APPLICATION_PAUSE"), "ON_APPLICATION_PAUSE");
+    EXPECT_EQ(Run("result = CustomEventSystem.EventConst.FISH_START"), "FISH_START");
+    EXPECT_EQ(Run("result = tostring(pcall(function() CustomEventSystem.EventConst.FISH_START = 'x' end))"),
+              "false")
+        << "a constant is read-only";
+}
+
 TEST_F(ScriptModules, PooledBuffersReuseZeroedArrays) {
     const std::string body = "abcdef";
     LuaByteBuffer first = LuaByteBufferPool::Get(body);
