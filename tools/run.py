@@ -22,7 +22,9 @@ def free_port():
 
 
 def has_display():
-    return bool(os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"))
+    # SDL's offscreen driver draws without a display server (screenshots, say).
+    return bool(os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")
+                or os.environ.get("SDL_VIDEODRIVER") == "offscreen")
 
 
 def start_server(work, game_port):

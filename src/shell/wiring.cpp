@@ -26,6 +26,9 @@
 #include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
+#include "ui/ugui_root.h"
+#include "ui/ui.h"
+#include "ui/ui_manager.h"
 
 namespace shell {
 namespace {
@@ -104,6 +107,22 @@ public:
     }
 };
 
+/// The UI roots and the panel registry as the shell reaches them.
+class ShellUiPort : public ShellPorts::UiPort {
+public:
+    void InitScene() override { UI::InitScene(); }
+    void InitUIManager() override { UIManager::Inst().Init(); }
+    void OnEndScene(bool removeAllPanel) override { UI::OnEndScene(removeAllPanel); }
+    void OnStartScene() override { UI::OnStartScene(); }
+    void OnRestartLogin() override { UI::OnRestartLogin(); }
+    void SetCameraRawImageActive(bool active) override {
+        if (auto root = UGUIRoot::Inst()) root->SetCameraRawImageActive(active);
+    }
+    void ChangeMainUIPos(bool show, bool battle) override { UI::ChangeMainUIPos(show, battle); }
+    void CheckLoadingAutoRefresh() override { UIManager::Inst().CheckLoadingAutoRefresh(); }
+    bool EscapeKeyClosePanel() override { return UIManager::Inst().EscapeKeyClosePanel(); }
+};
+
 /// The server list and the local player's state as the shell reaches them.
 class ShellGamePort : public ShellPorts::GamePort {
 public:
@@ -132,6 +151,7 @@ public:
 };
 
 void InstallShellPorts() {
+    ShellPorts::Installed().ui = std::make_shared<ShellUiPort>();
     ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
