@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "actors/player.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
@@ -19,9 +20,12 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
+#include "net/connection/net_protocol.h"
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
+#include "online/net.h"
 #include "online/online_ports.h"
+#include "online/server_manager.h"
 #include "platform/device/device_grade_port.h"
 #include "platform/native_actions.h"
 #include "platform/ports.h"
@@ -33,7 +37,12 @@
 #include "script/lua_loader.h"
 #include "script/lua_manager.h"
 #include "script/ports.h"
+#include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
+#include "shell/ports.h"
+#include "ui/ugui_root.h"
+#include "ui/ui.h"
+#include "ui/ui_manager.h"
 
 namespace shell {
 namespace {
@@ -204,6 +213,75 @@ public:
     }
 };
 
+// ---- The shell's own seams into the layers below ----
+
+/// The network facade as the game manager and the framework manager reach it.
+class ShellNetPort : public ShellPorts::NetPort {
+public:
+    void Init() override { NET::Init(); }
+    void Terminate() override { NET::Terminate(); }
+    void Process(float deltaTime) override { NET::Process(deltaTime); }
+    void StartConnectBarrack() override { NET::StartConnectBarrack(); }
+    void SetLoginCacheState(bool on) override { NET::SetLoginCacheState(on); }
+    bool IsConnected() override { return NET::Protocol() && NET::Protocol()->IsConnected(); }
+    void Disconnect() override {
+        if (auto protocol = NET::Protocol()) protocol->Disconnect();
+    }
+    void SendHeartBeat(bool force) override {
+        if (auto protocol = NET::Protocol()) protocol->SendHeartBeat(force);
+    }
+};
+
+/// The UI roots and the panel registry as the shell reaches them.
+class ShellUiPort : public ShellPorts::UiPort {
+public:
+    void InitScene() override { UI::InitScene(); }
+    void InitUIManager() override { UIManager::Inst().Init(); }
+    void OnEndScene(bool removeAllPanel) override { UI::OnEndScene(removeAllPanel); }
+    void OnStartScene() override { UI::OnStartScene(); }
+    void OnRestartLogin() override { UI::OnRestartLogin(); }
+    void SetCameraRawImageActive(bool active) override {
+        if (auto root = UGUIRoot::Inst()) root->SetCameraRawImageActive(active);
+    }
+    void ChangeMainUIPos(bool show, bool battle) override { UI::ChangeMainUIPos(show, battle); }
+    void CheckLoadingAutoRefresh() override { UIManager::Inst().CheckLoadingAutoRefresh(); }
+    bool EscapeKeyClosePanel() override { return UIManager::Inst().EscapeKeyClosePanel(); }
+};
+
+/// The server list and the local player's state as the shell reaches them.
+class ShellGamePort : public ShellPorts::GamePort {
+public:
+    void InitServerList() override { ServerManager::Instance().Init(); }
+    std::optional<std::string> CurrentServerIp() override {
+        auto item = ServerManager::Instance().curServerItem;
+        if (!item) return std::nullopt;
+        return item->ip;
+    }
+    void ClearPlayer() override { PLAYER::Clear(); }
+    void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+};
+
+/// The launch tips dialog as the library patch asks for its restart.
+class LaunchTipsPort : public ResourcePorts::UiPort {
+public:
+    void Wait(int, float) override {}
+    void CloseWait() override {}
+    void InitTMPDefaultAssets() override {}
+    void SetTMPFallbackFont() override {}
+    void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
+                                 std::function<void()> action) override {
+        if (auto tips = Panel_StartGameTips::Inst())
+            tips->OnOpenTipsWithSingleBtn(detail, button, std::move(action));
+    }
+};
+
+void InstallShellPorts() {
+    ShellPorts::Installed().ui = std::make_shared<ShellUiPort>();
+    ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
+    ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
+    if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
+}
+
 }  // namespace
 
 std::string WireServices(const ClientOptions &options) {
@@ -240,6 +318,7 @@ std::string WireServices(const ClientOptions &options) {
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
     online::InstallOnlinePorts();
     presentation::InstallPresentationPorts();
+    InstallShellPorts();
     return "";
 }
 
