@@ -19,9 +19,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-
-/// How a script-driven panel animates when it opens and closes.
-enum class REFLECTED UIAnimationMode { None = 0, PanelScale = 1, Customize = 2 };
+#include "ui/ui_animation_mode.h"
 
 /// A display label for the template editor; nothing at run time.
 class REFLECTED EnumLabelAttribute {
