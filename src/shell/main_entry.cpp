@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/settings/cfg.h"
 #include "engine/app/application.h"
 #include "engine/app/engine_assets.h"
 #include "engine/app/frame_loop.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kExitBadOption = 2;
 constexpr int kExitNoPackage = 1;
 constexpr int kDefaultFrameRate = 60;
+constexpr const char *kFirstScene = "Launch";
 
 std::atomic<bool> g_stop{false};
 
@@ -147,8 +149,9 @@ int RunClient(int argc, char **argv) {
     InstallSignalHandlers();
     eng::FrameLoop::fixedFrameDelta(o.fixedDelta);
     if (eng::Time::targetFrameRate() <= 0) eng::Time::targetFrameRate(kDefaultFrameRate);
-    // Until the launcher exists, the client steps one empty scene.
-    eng::SceneManager::CreateScene("Empty");
+    // The package's first scene carries the launcher, which leads on to the title scene.
+    CFG::assetBundleMode = !o.noBundles;
+    eng::SceneManager::LoadSceneAsync(kFirstScene);
 
     eng::Application::RunOptions run;
     run.frames = o.frames;
