@@ -119,6 +119,18 @@ TEST_F(PanelTest, HidingAPanelStampsItsCloseTimeAndShowingPutsItLast) {
     EXPECT_FALSE(a->object()->activeSelf());
 }
 
+TEST_F(PanelTest, APanelWithACloseAnimationStaysActiveWhenHidden) {
+    AddLoggingPanel("Panel_Scaled", "\"animationMode\": \"PanelScale\"");
+    AddLoggingPanel("Panel_Clips", "\"animationMode\": \"Customize\"");
+    StartUI();
+    for (const char *name : {"Panel_Scaled", "Panel_Clips"}) {
+        Open(name);
+        Close(name);
+        EXPECT_FALSE(Panel(name)->IsVisible()) << name;
+        EXPECT_TRUE(Panel(name)->object()->activeSelf()) << name << ": the close animation takes it away";
+    }
+}
+
 TEST_F(PanelTest, APanelWithoutAModuleLeavesTheRegistryWhenDestroyed) {
     AddPanel(
         "Panel_Bare",
