@@ -14,6 +14,7 @@
 #include "script/lua_bridge.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
+#include "ui/widgets/ui_animation.h"
 
 namespace {
 
@@ -86,13 +87,15 @@ void Panel_Lua::OnMoveToHideNode() { CallModule("OnMoveToHideNode"); }
 void Panel_Lua::OnOpen(const eng::Value &param) {
     if (!m_luaBridge) return;
     m_luaBridge->Call("OnOpen", param);
-    if (animationMode != ::UIAnimationMode::None) eng::NotBuilt("UIAnimationController.OpenUI");
+    if (animationMode != ::UIAnimationMode::None)
+        UIAnimationController::OpenUI(animationMode, object(), maskNode, maskName);
 }
 
 void Panel_Lua::OnClose() {
     if (!m_luaBridge) return;
     m_luaBridge->Call("OnClose");
-    if (animationMode != ::UIAnimationMode::None) eng::NotBuilt("UIAnimationController.CloseUI");
+    if (animationMode != ::UIAnimationMode::None)
+        UIAnimationController::CloseUI(animationMode, object(), maskNode, maskName);
 }
 
 void Panel_Lua::CloseAll() {

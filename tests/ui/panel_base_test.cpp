@@ -119,16 +119,33 @@ TEST_F(PanelTest, HidingAPanelStampsItsCloseTimeAndShowingPutsItLast) {
     EXPECT_FALSE(a->object()->activeSelf());
 }
 
-TEST_F(PanelTest, APanelWithACloseAnimationStaysActiveWhenHidden) {
+TEST_F(PanelTest, APanelWithACloseAnimationLeavesAsItsAnimationEnds) {
     AddLoggingPanel("Panel_Scaled", "\"animationMode\": \"PanelScale\"");
     AddLoggingPanel("Panel_Clips", "\"animationMode\": \"Customize\"");
     StartUI();
-    for (const char *name : {"Panel_Scaled", "Panel_Clips"}) {
-        Open(name);
-        Close(name);
-        EXPECT_FALSE(Panel(name)->IsVisible()) << name;
-        EXPECT_TRUE(Panel(name)->object()->activeSelf()) << name << ": the close animation takes it away";
-    }
+    Open("Panel_Clips");
+    Close("Panel_Clips");
+    EXPECT_FALSE(Panel("Panel_Clips")->IsVisible());
+    EXPECT_TRUE(Panel("Panel_Clips")->object()->activeSelf()) << "its own clips take it away";
+
+    eng::Handle<IPanel> scaled;
+    Open("Panel_Scaled");
+    scaled = Panel("Panel_Scaled");
+    Close("Panel_Scaled");
+    EXPECT_TRUE(scaled->object()->activeSelf()) << "the scale-out runs first";
+    Frames(20);
+    EXPECT_FALSE(scaled->object()->activeSelf());
+
+    // Opened again while it scales out, it stays open at its full size.
+    Open("Panel_Scaled");
+    Frames(20);
+    Close("Panel_Scaled");
+    Frames(2);
+    Open("Panel_Scaled");
+    Frames(20);
+    EXPECT_TRUE(scaled->IsVisible());
+    EXPECT_TRUE(scaled->object()->activeSelf());
+    EXPECT_EQ(scaled->transform()->localScale(), (eng::Vec3{1, 1, 1}));
 }
 
 TEST_F(PanelTest, APanelWithoutAModuleLeavesTheRegistryWhenDestroyed) {
