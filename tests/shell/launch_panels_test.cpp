@@ -1,6 +1,7 @@
 // The launch panels of the first scene, made from the sample's own templates: the state
 // texts and the progress of the launch panel, its version line and quiet mode, and the tips
 // dialog's buttons and the language fonts.
+#include "shell/launch/launch_panels.h"
 #include "core/events/event_const.h"
 #include "core/language/localization_util.h"
 #include "engine/ui/canvas.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/text.h"
 #include "platform/sdk/sdk_util.h"
 #include "resources/update/game_entry_state.h"
-#include "shell/launch/launch_panels.h"
 #include "shell/launch/panel_launch_ui.h"
 #include "shell_fixture.h"
 
@@ -20,21 +20,8 @@ using CustomEventSystem::EventConst;
 using GameEntry::GameEntryState;
 using GameEntry::Panel_LaunchUI;
 
-class LaunchPanelTest : public ShellTest {
+class LaunchPanelTest : public LaunchTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        InstallSampleBuiltins(package_);
-        eng::Resources::Rescan();
-        auto root = eng::Object::Create("UI Root");
-        root->AddComponent<eng::RectTransform>();
-        root->AddComponent<eng::Canvas>();
-        root->AddComponent<eng::CanvasScaler>()->referenceResolution({1280, 720});
-    }
-    void TearDown() override {
-        ResService::AssetsUtil::openRGXLog = false;
-        ShellTest::TearDown();
-    }
     eng::Handle<Panel_LaunchUI> Launch() {
         auto object = CreateLaunchPanel(Panel_LaunchUI::kTemplate);
         return object ? object->GetComponent<Panel_LaunchUI>() : eng::Handle<Panel_LaunchUI>();
@@ -42,7 +29,9 @@ protected:
     static void Raise(GameEntryState state) {
         CustomEventSystem::EventManager::Dispatch(EventConst::SET_GAME_ENTRY_STATE, int(state));
     }
-    static std::string Text(const eng::Handle<eng::TextMeshLabel> &label) { return label ? label->text() : "?"; }
+    static std::string Text(const eng::Handle<eng::TextMeshLabel> &label) {
+        return label ? label->text() : "?";
+    }
 };
 
 TEST_F(LaunchPanelTest, EachStateShowsItsTextAndTheBarOnlyWhileSomethingIsMeasured) {
@@ -85,7 +74,8 @@ TEST_F(LaunchPanelTest, ProgressShowsMegabytesAndAPercentage) {
     const struct {
         int current, total;
         const char *amount, *percent;
-    } downloads[] = {{0, 0, "", "0%"}, {524288, 1048576, "0.5M/1.0M", "50%"}, {1048576, 3145728, "1.0M/3.0M", "33%"}};
+    } downloads[] = {
+        {0, 0, "", "0%"}, {524288, 1048576, "0.5M/1.0M", "50%"}, {1048576, 3145728, "1.0M/3.0M", "33%"}};
     for (const auto &d : downloads) {
         panel->SetProcess(d.current, d.total);
         EXPECT_EQ(Text(panel->processLabel), d.amount);
