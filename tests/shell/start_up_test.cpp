@@ -4,7 +4,6 @@
 #include "core/events/event_const.h"
 #include "engine/app/application.h"
 #include "engine/device/desktop_device.h"
-#include "resources/resources_fixture.h"
 #include "resources/update/game_entry_state.h"
 #include "resources/update/res_service_handler.h"
 #include "shell/frameworks/framework_manager.h"
@@ -13,6 +12,7 @@
 #include "shell/launch/panel_launch_ui.h"
 #include "shell/main_entry.h"
 #include "shell/wiring.h"
+#include "sample_start_fixture.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -155,48 +155,6 @@ TEST_F(EntryStepsTest, TextsThatAreNotWhatTheStepExpectsCountAsFailedFetches) {
         eng::Object::DestroyImmediate(logic->object());
     }
 }
-
-/// The client's own start: the packed sample served by the sample's server, the wiring of
-/// the client program and its first scene.
-class StartUpTest : public restest::ResourcesTest {
-protected:
-    void SetUp() override {
-        ResourcesTest::SetUp();
-        server_ = std::make_unique<restest::SampleServer>(root_ / "server");
-        ASSERT_TRUE(server_->ready());
-        const std::string command =
-            "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
-            (support::SourceDir() / "sample/content").string() + " --package " + (root_ / "packed").string() +
-            " --server " + server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
-            " --base-url " + server_->Url("/") + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        eng::SceneWorld::DestroyEverything();
-        shell::ClientOptions options;
-        options.package = root_ / "packed";
-        options.data = root_ / "data";
-        options.settings = root_ / "settings.json";
-        ASSERT_EQ(shell::WireServices(options), "");
-        states_ = std::make_shared<std::vector<int>>();
-        auto states = states_;
-        CustomEventSystem::EventManager::AddListener(
-            EventConst::SET_GAME_ENTRY_STATE,
-            [states](const eng::Value &v) { states->push_back(int(v.AsInt())); });
-        eng::SceneManager::LoadSceneAsync("Launch");
-    }
-    void TearDown() override {
-        eng::SetDevice(std::make_unique<eng::DesktopDevice>());
-        ShellPorts::Install({});
-        ResourcesTest::TearDown();
-    }
-    static bool InLogin() {
-        auto frameworks = eng::Object::FindComponent<FrameworkManager>();
-        return frameworks && frameworks->IsLoginFramework() &&
-               frameworks->sceneState == FrameworkManager::SceneState::Process;
-    }
-
-    std::unique_ptr<restest::SampleServer> server_;
-    std::shared_ptr<std::vector<int>> states_;
-};
 
 TEST_F(StartUpTest, AnEmptyDataFolderDownloadsAndReachesTheLoginScene) {
     support::LogCapture log;
