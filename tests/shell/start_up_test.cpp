@@ -6,13 +6,13 @@
 #include "engine/device/desktop_device.h"
 #include "resources/update/game_entry_state.h"
 #include "resources/update/res_service_handler.h"
+#include "sample_start_fixture.h"
 #include "shell/frameworks/framework_manager.h"
 #include "shell/launch/game_entry_logic.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/launch/panel_launch_ui.h"
 #include "shell/main_entry.h"
 #include "shell/wiring.h"
-#include "sample_start_fixture.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
