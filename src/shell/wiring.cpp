@@ -1,16 +1,25 @@
 #include "shell/wiring.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "actors/player.h"
+#include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
 #include "engine/content/json_scene_source.h"
+#include "engine/content/template.h"
 #include "engine/core/error.h"
 #include "engine/device/desktop_device.h"
+#include "engine/device/device.h"
 #include "engine/io/folders.h"
+#include "engine/render/display.h"
+#include "engine/render/texture.h"
+#include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
 #include "net/connection/net_protocol.h"
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
@@ -18,10 +27,15 @@
 #include "online/online_ports.h"
 #include "online/server_manager.h"
 #include "platform/device/device_grade_port.h"
+#include "platform/native_actions.h"
+#include "platform/ports.h"
+#include "platform/sdk/sdk_util.h"
+#include "presentation/presentation_ports.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
 #include "script/lua_loader.h"
+#include "script/lua_manager.h"
 #include "script/ports.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
@@ -29,6 +43,7 @@
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
+#include "ui/widgets/pick_date_helper.h"
 
 namespace shell {
 namespace {
@@ -37,6 +52,15 @@ namespace {
 class BinderPort : public ScriptPorts::BinderPort {
 public:
     void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
+};
+
+/// The UI's date picker as the scripts' utilities reach it.
+class DatePickerPort : public ScriptPorts::DatePickerPort {
+public:
+    void PickDate(std::function<void(const std::string &)> picked) override {
+        if (auto helper = PickDateHelper::Inst())
+            helper->PickDate(eng::Callback<void(std::string)>([picked](std::string date) { picked(date); }));
+    }
 };
 
 std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
@@ -65,6 +89,117 @@ public:
         return BuiltinText(path, false);
     }
     void InitResData() override { ResManager::InitResData(); }
+};
+
+/// Script functions by dotted name, through the script host while it exists.
+eng::Value CallScript(const std::string &function, const eng::Value::List &args) {
+    auto host = LuaFramework::LuaManager::Current();
+    if (!host) return {};
+    return host->CallValues(function, args);
+}
+
+class CoreScriptPort : public CorePorts::ScriptPort {
+public:
+    eng::Value Call(const std::string &function, const eng::Value::List &args) override {
+        return CallScript(function, args);
+    }
+};
+
+class PlatformScriptPort : public PlatformPorts::ScriptPort {
+public:
+    eng::Value Call(const std::string &function, const eng::Value::List &args) override {
+        return CallScript(function, args);
+    }
+    void ShowTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
+                        std::function<void()> onConfirm, std::function<void()> onCancel) override {
+        eng::LuaState *state = LuaFramework::LuaManager::GetMainState();
+        if (!state) return;
+        auto actions = NativeActions::ToScript(*state, {std::move(onConfirm), std::move(onCancel)});
+        CallScript("CShapeInterface.ShowTipsWindow",
+                   {eng::Value(tip), eng::Value(confirm), eng::Value(cancel), eng::Value::Box(actions[0]),
+                    eng::Value::Box(actions[1])});
+    }
+};
+
+/// The object pools' templates through the resource loader.
+class PoolObjectPort : public CorePorts::PoolObjectPort {
+public:
+    eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) override {
+        return OBJ::CreateObject(path, {}, false);
+    }
+    void SetUnscaleTime(eng::Handle<eng::Object> object, bool useUnscaledTime) override {
+        (void)object, (void)useUnscaledTime;
+        eng::NotBuilt("EffectUnscaleTimeUtil.SetUnscaleTime");
+    }
+    void FadeTo(eng::Handle<eng::Object> object, float duration, float opacity) override {
+        (void)object, (void)duration, (void)opacity;
+        eng::NotBuilt("EffectFade.FadeTo");
+    }
+};
+
+/// The window's size and the UI root's reference resolution.
+class ScreenPort : public PlatformPorts::ScreenPort {
+public:
+    int screenWidth() const override { return eng::Display::width(); }
+    int screenHeight() const override { return eng::Display::height(); }
+    float referenceHeight() const override {
+        auto root = eng::Object::Find("UI Root");
+        auto scaler = root ? root->GetComponent<eng::CanvasScaler>() : eng::Handle<eng::CanvasScaler>();
+        return scaler ? scaler->referenceResolution().y : 0.0f;
+    }
+};
+
+/// Textures through the resource loader, and persistent objects from the package.
+class PlatformResourcePort : public PlatformPorts::ResourcePort {
+public:
+    std::optional<PlatformPorts::Image> LoadTexture(const std::string &path) override {
+        auto texture = ResManager::ResLoad<eng::Texture2D>(path);
+        if (!texture) return std::nullopt;
+        PlatformPorts::Image image;
+        image.width = texture->width();
+        image.height = texture->height();
+        image.rgba.reserve(std::size_t(image.width) * std::size_t(image.height) * 4);
+        // The engine's rows count from the bottom; the port's from the top.
+        for (int y = image.height - 1; y >= 0; --y)
+            for (int x = 0; x < image.width; ++x) {
+                eng::Color c = texture->GetPixel(x, y);
+                for (float channel : {c.r, c.g, c.b, c.a})
+                    image.rgba.push_back(std::uint8_t(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
+            }
+        return image;
+    }
+    eng::Handle<eng::Object> CreatePersistentObject(const std::string &templatePath,
+                                                    const std::string &name) override {
+        auto tree = eng::Resources::Load<eng::ObjectTree>(templatePath);
+        if (!tree) return {};
+        eng::Handle<eng::Object> object = tree->Instantiate();
+        if (!object) return {};
+        object->name = name;
+        eng::Object::KeepAcrossLoads(object);
+        return object;
+    }
+};
+
+/// The steps a change of language triggers, and the device's language.
+class CoreLocalizationPort : public CorePorts::LocalizationPort {
+public:
+    void ChangeSDKLanguage() override { SDKUtil::Inst().ChangeSDKLanguage(); }
+    // The atlas service keeps no per-language state to clean up.
+    void AtlasCleanup() override {}
+    void ChangeScene(const std::string &sceneName) override {
+        (void)sceneName;
+        eng::NotBuilt("FrameworkManager.ChangeScene");
+    }
+    std::string SystemLanguageName() override { return eng::SystemLanguage(); }
+};
+
+/// The current language as the table loader reads it.
+class ResourceLocalizationPort : public ResourcePorts::LocalizationPort {
+public:
+    std::string CurLocalizationTypeString() override {
+        return LocalizationUtil::CurLocalizationTypeString().value_or("");
+    }
+    bool IsDefault() override { return LocalizationUtil::IsDefault(); }
 };
 
 /// The resource layer's bundle paths and built-in texts as the script loaders reach them.
@@ -180,11 +315,20 @@ std::string WireServices(const ClientOptions &options) {
     // Ports whose implementation the client holds. The others stay empty, and their
     // callers answer as a client without that layer would.
     CorePorts::Installed().resources = std::make_shared<CoreResourcePort>();
+    CorePorts::Installed().script = std::make_shared<CoreScriptPort>();
+    CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
+    CorePorts::Installed().localization = std::make_shared<CoreLocalizationPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
+    PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
+    PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();
+    PlatformPorts::Installed().resources = std::make_shared<PlatformResourcePort>();
+    ResourcePorts::Installed().localization = std::make_shared<ResourceLocalizationPort>();
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
+    ScriptPorts::Installed().datePicker = std::make_shared<DatePickerPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
     online::InstallOnlinePorts();
+    presentation::InstallPresentationPorts();
     InstallShellPorts();
     return "";
 }
