@@ -10,6 +10,11 @@ function Panel_Login.New(class)
     return setmetatable({ listeners = {} }, class)
 end
 
+-- A button's click calls the module function with the module.
+local function OnClick(self, root, path, fn)
+    root:FindChild(path):GetComponent('eng.Button').onClick:AddListener(function() fn(self) end)
+end
+
 local function Label(root, path, text)
     local label = root:FindChild(path):GetComponent('eng.TextMeshLabel')
     if text then label.text = text end
@@ -27,8 +32,8 @@ function Panel_Login:OnAwake(gameObject, panel)
     self.account = gameObject:FindChild('Input_Account'):GetComponent('eng.InputField')
     self.account.text = CFG.lastLoginedID
     panel:OnInputFieldEndEdit(self.account, Panel_Login.OnAccountEdited)
-    panel:AddClick('Button_Server', Panel_Login.OnClickServer, '')
-    panel:AddClick('Button_Start', Panel_Login.OnClickStart, '')
+    OnClick(self, gameObject, 'Button_Server', Panel_Login.OnClickServer)
+    OnClick(self, gameObject, 'Button_Start', Panel_Login.OnClickStart)
     local events = LuaFramework.LuaEventManager
     self.listeners = {
         events.AddListener(ON_SDK_LOGIN_SUCCESS, Panel_Login.OnSdkLogin, self),
