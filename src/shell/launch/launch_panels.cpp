@@ -180,7 +180,8 @@ void Panel_SplashScreen::Awake() {
     if (!logoGroup)
         if (auto logo = object()->FindChild("LogoNode")) logoGroup = logo->GetComponent<eng::CanvasGroup>();
     if (!splashImage)
-        if (auto image = object()->FindChild("RawImage_Splash1")) splashImage = image->GetComponent<eng::RawImage>();
+        if (auto image = object()->FindChild("RawImage_Splash1"))
+            splashImage = image->GetComponent<eng::RawImage>();
     if (logoGroup) logoGroup->alpha(0);
     if (splashImage) {
         splashImage->color(eng::Color(1, 1, 1, 0));
