@@ -54,15 +54,7 @@ protected:
         ASSERT_TRUE(ConnectGate(peer));
     }
     /// The frames sent within the next second of game time.
-    std::vector<SentFrame> SentWithin(int frames = 50) {
-        std::vector<SentFrame> got;
-        for (int i = 0; i < frames; ++i) {
-            Step();
-            auto more = Received(peer);
-            got.insert(got.end(), more.begin(), more.end());
-        }
-        return got;
-    }
+    std::vector<SentFrame> SentWithin(int frames = 50) { return OnlineTest::SentWithin(peer, frames); }
     template <class T>
     static std::unique_ptr<T> Body(const SentFrame &frame) {
         return T::Parser.ParseFrom(frame.body.data(), frame.body.size());
