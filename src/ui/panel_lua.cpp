@@ -14,6 +14,7 @@
 #include "script/lua_bridge.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
+#include "ui/widgets/ui_animation.h"
 
 namespace {
 
@@ -86,13 +87,14 @@ void Panel_Lua::OnMoveToHideNode() { CallModule("OnMoveToHideNode"); }
 void Panel_Lua::OnOpen(const eng::Value &param) {
     if (!m_luaBridge) return;
     m_luaBridge->Call("OnOpen", param);
-    if (animationMode != ::UIAnimationMode::None) eng::NotBuilt("UIAnimationController.OpenUI");
+    // Opening also ends a close tween still running, so the panel stays open.
+    UIAnimationController::OpenUI(animationMode, eng::Handle<Panel_Lua>(this), maskName);
 }
 
 void Panel_Lua::OnClose() {
     if (!m_luaBridge) return;
     m_luaBridge->Call("OnClose");
-    if (animationMode != ::UIAnimationMode::None) eng::NotBuilt("UIAnimationController.CloseUI");
+    UIAnimationController::CloseUI(animationMode, eng::Handle<Panel_Lua>(this), maskName);
 }
 
 void Panel_Lua::CloseAll() {

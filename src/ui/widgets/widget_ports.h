@@ -1,9 +1,9 @@
 #pragma once
 /// Calls that the widgets make up into the game's higher layers (sound, shaders, the scene
-/// camera, quality) and across to the UI's own roots, depth and pointer listener. The
-/// shell's wiring installs the implementations; tests install their own. A missing port
-/// makes its calls do nothing (and its queries answer none), except depth and pointer
-/// wiring, which fall back to plain engine canvases and a small relay of pointer events.
+/// camera, quality, the game manager) and across to the UI services, roots and pointer
+/// listener. The shell's wiring installs the implementations; tests install their own. A
+/// missing port makes its calls do nothing (and its queries answer none), except the
+/// pointer wiring, which falls back to a small relay of pointer events.
 
 #include <memory>
 #include <string>
@@ -88,19 +88,6 @@ public:
     virtual int LastPingValue() = 0;
 };
 
-/// The sorting depth of an object's own canvas.
-class DepthPort {
-public:
-    virtual ~DepthPort() = default;
-    /// True when the object carries a depth of its own.
-    virtual bool HasDepth(eng::Handle<eng::Object> object) = 0;
-    /// Gives the object a depth (and a raycaster for its canvas).
-    virtual void AddDepth(eng::Handle<eng::Object> object) = 0;
-    virtual int Order(eng::Handle<eng::Object> object) = 0;
-    /// Sets the order and refreshes the depth.
-    virtual void SetOrder(eng::Handle<eng::Object> object, int order) = 0;
-};
-
 /// The pointer event listener of an object.
 class PointerPort {
 public:
@@ -120,11 +107,10 @@ struct Ports {
     std::shared_ptr<QualityPort> quality;
     std::shared_ptr<UIPort> ui;
     std::shared_ptr<GamePort> game;
-    std::shared_ptr<DepthPort> depth;
     std::shared_ptr<PointerPort> pointer;
 };
 
-/// The installed ports; depth and pointer are never empty.
+/// The installed ports; the pointer port is never empty.
 Ports &Installed();
 void Install(Ports ports);
 
