@@ -50,9 +50,6 @@ void DrawWithCamera(const eng::Object &root, eng::Handle<eng::Camera> camera) {
 
 }  // namespace
 
-UGUIRoot::UGUIRoot() = default;
-UGUIRoot::~UGUIRoot() = default;
-
 void UGUIRoot::InitAwake() {
     const eng::Object &root = *object();
     UICamera = ChildComponent<eng::Camera>(root, "Camera");
@@ -69,9 +66,9 @@ void UGUIRoot::InitAwake() {
     mUIRootMask = ChildComponent<eng::Graphic>(root, "UIRootMask");
     temp = root.FindChild("Temp");
     if (eng::Handle<eng::Object> notch = root.FindChild("UINotchMask")) {
-        bang_ = notch->GetComponent<NotchController>();
-        if (!bang_) bang_ = notch->AddComponent<NotchController>();
-        bang_->IsOpenObj();
+        UIBangCtr = notch->GetComponent<NotchController>();
+        if (!UIBangCtr) UIBangCtr = notch->AddComponent<NotchController>();
+        UIBangCtr->IsOpenObj();
     }
     loadingAutoOpenNode = ChildTransform(root, "LoadingAutoOpenPanel");
     if (loadingAutoOpenNode) loadingAutoOpenNode->localPosition(kOffscreen);

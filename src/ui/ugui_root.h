@@ -24,9 +24,6 @@ public:
     static constexpr float kOffscreenX = -8000;
     static constexpr float kOffscreenY = -5000;
 
-    UGUIRoot();
-    ~UGUIRoot() override;
-
     eng::Handle<eng::Camera> UICamera;
     eng::Handle<eng::RectTransform> RootContainer;
     eng::Handle<eng::RectTransform> Root;
@@ -43,8 +40,8 @@ public:
     eng::Handle<eng::RectTransform> UIMessageNode;
     eng::Vec2 ReferenceResolution;
     eng::Handle<eng::CanvasScaler> RootCanvasScaler;
-    /// The notch simulator of child "UINotchMask"; none when the root has no such child.
-    eng::Handle<NotchController> UIBangCtr() const { return bang_; }
+    /// The notch simulator of child "UINotchMask".
+    eng::Handle<NotchController> UIBangCtr;
     /// The image that shows the world camera's picture.
     eng::Handle<eng::RectTransform> CameraRawImage;
     /// The backdrop shown while the world picture is off.
@@ -68,7 +65,6 @@ public:
 private:
     eng::Handle<eng::Graphic> mUIRootMask;
     eng::Handle<eng::Transform> loadingAutoOpenNode;
-    eng::Handle<NotchController> bang_;
 };
 
 class REFLECTED UGUIOverlayRoot : public core::Singleton<UGUIOverlayRoot> {

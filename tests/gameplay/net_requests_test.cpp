@@ -24,6 +24,7 @@ struct FakeActor : LocalActor {
 
     bool isSendMovePoint() const override { return sendMovePoint; }
     bool IsAlive() const override { return true; }
+    std::int32_t baseId() const override { return 7; }
     bool IsInUnreportedMap() const override { return unreported; }
     CommonUtility::Vec2 lastPosition() const override { return last; }
     void ResetLastPos() override { calls.push_back("ResetLastPos"); }

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "core/log/log_util.h"
 #include "engine/app/frame_loop.h"
 #include "engine/input/input.h"
 #include "engine/io/preferences.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "engine/time/time.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_camera.h"
 #include "platform/debug/gesture_opener.h"
+#include "platform/debug/log_viewer_reporter.h"
 #include "platform/debug/stop_watch.h"
 #include "platform_fixture.h"
 #include "support/test_env.h"
@@ -184,6 +192,45 @@ TEST_F(Gestures, TouchesAndMouseButtonsBecomeRecords) {
     eng::Input::BeginFrame();
     EXPECT_EQ(Brenic::GestureOpener::GetTouchMsg(1)->Type, TouchType::Up);
     EXPECT_EQ(Brenic::GestureOpener::GetTouchMsg(0)->Type, TouchType::None);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gestures, TheLogConsoleShowsTheNewestLinesOverTheGame) {
+    // A window of its own size when this process has none yet (each test runs alone).
+    bool drawn = eng::Display::hasContext() || eng::Display::Open({320, 200, false, true, 0, false, "test"});
+    int width = eng::Display::width(), height = eng::Display::height();
+    eng::UIScreen::size({float(width), float(height)});
+    auto console =
+        eng::Object::Create("LogView_Reporter")->AddComponent<Brenic::LogViewer::LogViewerReporter>();
+    for (int i = 1; i <= 30; ++i)
+        BrenicLog::LogUtil::Info("Console", "Fill", eng::Value("line " + std::to_string(i)));
+    BrenicLog::LogUtil::Error("Console", "Fill", eng::Value("<b>not markup</b>"));
+    ASSERT_FALSE(console->lines().empty());
+    EXPECT_NE(console->lines().back().find("<b>not markup</b>"), std::string::npos);
+
+    if (!drawn) GTEST_SKIP() << "no GLES 3.0 context on this machine";
+    auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();
+    camera->orthographic = true;
+    camera->backgroundColor = eng::Color{0.2f, 0.4f, 0.8f, 1};
+    eng::Graphics::keepLastFrame(true);
+    Frame();
+    Frame();
+    const eng::Image &shot = eng::Graphics::lastFrame();
+    eng::Graphics::keepLastFrame(false);
+    ASSERT_EQ(shot.width, width);
+    ASSERT_TRUE(shot.SavePng(support::PicturePath("log_console.png")));
+    std::string shown = console->label->text();
+    EXPECT_NE(shown.find("<b>not markup</b>"), std::string::npos) << "the newest line is at the bottom";
+    EXPECT_EQ(shown.find("line 1\n"), std::string::npos) << "the oldest lines scrolled away";
+    int lit = 0;
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width; ++x) lit += shot.GetPixel(x, y).r > 0.8f;
+    EXPECT_GT(lit, 20) << "the lines' glyphs over the dark backing";
+    eng::Color top = shot.GetPixel(width / 2, height - 5);
+    EXPECT_GT(top.b, 0.7f) << "the upper half shows the game";
 }
 
 }  // namespace

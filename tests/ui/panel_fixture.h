@@ -148,6 +148,51 @@ protected:
         Frames(1);
     }
 
+    /// A test panel: a full-screen root (its Panel_Lua flags given as JSON fields) over a
+    /// coloured image of the size at the offset, and a module that logs each hook as
+    /// "Name:Hook" into the script global HookLog. Extra children are JSON objects.
+    void AddLoggingPanel(const std::string &name, const std::string &flags = "",
+                         eng::Color color = {1, 0, 0, 1}, eng::Vec2 size = {1920, 1080}, eng::Vec2 at = {},
+                         const std::string &children = "") {
+        auto number = [](float v) { return std::to_string(v); };
+        std::string fields = "\"panelName\": \"" + name + "\"" + (flags.empty() ? "" : ", " + flags);
+        std::string image =
+            "{\"name\": \"Image_Face\", \"layer\": \"UI\", \"components\": [{\"type\": "
+            "\"eng.RectTransform\", \"fields\": {\"sizeDelta\": [" +
+            number(size.x) + ", " + number(size.y) + "], \"anchoredPosition\": [" + number(at.x) + ", " +
+            number(at.y) + "]}}, {\"type\": \"eng.UIImage\", \"fields\": {\"color\": [" + number(color.r) +
+            ", " + number(color.g) + ", " + number(color.b) + ", 1]}}]}";
+        std::string prefab =
+            "{\"objects\": [{\"name\": \"" + name +
+            "\", \"layer\": \"UI\", \"components\": [{\"type\": \"eng.RectTransform\", "
+            "\"fields\": {\"anchorMin\": [0, 0], \"anchorMax\": [1, 1], \"sizeDelta\": [0, 0]}}, "
+            "{\"type\": \"eng.GraphicRaycaster\"}, {\"type\": \"Panel_Lua\", \"fields\": {" +
+            fields + "}}], \"children\": [" + image + (children.empty() ? "" : ", " + children) + "]}]}";
+        AddPanel(name, prefab, LoggingModule(name));
+    }
+    static std::string LoggingModule(const std::string &name) {
+        return "local M = {}\nM.__index = M\nfunction M.New(class) return setmetatable({}, class) end\n"
+               "for _, hook in ipairs({'OnAwake', 'OnStart', 'OnOpen', 'OnClose', 'OnSetDepth', 'CloseAll',\n"
+               "    'OnLoadingAutoHide', 'OnLoadingAutoShow', 'OnLoadingAutoRefresh', 'OnHidePanel',\n"
+               "    'OnMoveToPanelNode', 'OnMoveToHideNode', 'OnDestroy'}) do\n"
+               "  M[hook] = function(self, ...)\n"
+               "    HookLog = HookLog or {}\n"
+               "    table.insert(HookLog, '" +
+               name +
+               ":' .. hook)\n"
+               "    local react = Reactions and Reactions['" +
+               name +
+               ":' .. hook]\n"
+               "    if react then react(self, ...) end\n"
+               "  end\n"
+               "end\nreturn M\n";
+    }
+    /// The hooks logged since the last call, in order, as one line.
+    static std::string TakeHooks() {
+        Lua().DoString("HookText = table.concat(HookLog or {}, ' '); HookLog = {}");
+        return Global("HookText");
+    }
+
     /// A template and a module of the test's own, as the downloaded resources bring them.
     void AddPanel(const std::string &name, const std::string &prefab, const std::string &module) {
         eng::WriteFileAtomically(package / "resources/UI/Panel" / (name + ".prefab"), prefab);

@@ -8,9 +8,8 @@
 
 namespace {
 
-void MissingComponent(const char *cls, const std::string &objectName, const char *component) {
-    BrenicLog::LogUtil::ErrorFormat(cls, "Awake", std::string("gameObject:{0} 找不到") + component + "组件",
-                                    {eng::Value(objectName)});
+void MissingComponent(const char *cls, const std::string &objectName, const char *format) {
+    BrenicLog::LogUtil::ErrorFormat(cls, "Awake", format, {eng::Value(objectName)});
 }
 
 /// The image set on the component, else the first one on its object.
@@ -26,7 +25,7 @@ CorePorts::UIPort *UI() { return CorePorts::Installed().ui.get(); }
 
 void ImageLocalization::Awake() {
     auto target = OwnOrFound(image, *this);
-    if (!target) return MissingComponent("ImageLocalization", name(), "Image");
+    if (!target) return MissingComponent("ImageLocalization", name(), "gameObject:{0} 找不到Image组件");
     // An image without a sprite has nothing to localise.
     if (!target->sprite()) return;
     if (auto *ui = UI()) ui->UpdateSpriteImage(target, atlas, target->sprite()->name());
@@ -34,14 +33,15 @@ void ImageLocalization::Awake() {
 
 void CircleImageLocalization::Awake() {
     auto target = OwnOrFound(circleImage, *this);
-    if (!target) return MissingComponent("CircleImageLocalization", name(), "CircleImage");
+    if (!target)
+        return MissingComponent("CircleImageLocalization", name(), "gameObject:{0} 找不到CircleImage组件");
     if (!target->sprite()) return;
     if (auto *ui = UI()) ui->UpdateCircleSpriteImage(target, atlas, target->sprite()->name());
 }
 
 void RawImageLocalization::Awake() {
     auto target = OwnOrFound(image, *this);
-    if (!target) return MissingComponent("RawImageLocalization", name(), "RawImage");
+    if (!target) return MissingComponent("RawImageLocalization", name(), "gameObject:{0} 找不到RawImage组件");
     auto *ui = UI();
     if (!ui) return;
     if (isUITexture) return ui->UpdateRawImageTexture(target, atlas);

@@ -380,4 +380,18 @@ const Light *Light::Brightest() {
     return best;
 }
 
+std::vector<const Light *> Light::NearestPoints(Vec3 position, std::size_t count) {
+    std::vector<const Light *> points;
+    for (const Light *l : Lights())
+        if (l->type == LightType::Point && l->owner() && l->owner()->activeInHierarchy() && l->range > 0)
+            points.push_back(l);
+    auto distance = [position](const Light *l) {
+        return Vec3::Distance(l->transform()->position(), position);
+    };
+    std::stable_sort(points.begin(), points.end(),
+                     [&distance](const Light *a, const Light *b) { return distance(a) < distance(b); });
+    if (points.size() > count) points.resize(count);
+    return points;
+}
+
 }  // namespace eng
