@@ -21,11 +21,6 @@ public:
         auto effect = Object::Create(name, parent ? parent->object() : Handle<Object>());
         return effect;
     }
-    std::shared_ptr<UICamera> MainUICamera() override { return nullptr; }
-    std::shared_ptr<UICamera> OverlayUICamera() override { return nullptr; }
-    Handle<RectTransform> MainRoot() override { return {}; }
-    Handle<RectTransform> PanelContainer() override { return {}; }
-    Vec2 ReferenceResolution() override { return {1280, 720}; }
 };
 
 class ButtonFeedbackTest : public widgettest::WidgetTest {

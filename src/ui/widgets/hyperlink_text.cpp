@@ -13,7 +13,7 @@
 #include "engine/text/text_generator.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_camera.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/widgets/root_views.h"
 
 namespace {
 
@@ -225,8 +225,8 @@ void TMPUTextLinkSelector::OnPointerClick(eng::PointerEventData &eventData) {
         auto node = eng::Object::Find("UI Root/Camera");
         if (auto cam = node ? node->GetComponent<eng::Camera>() : eng::Handle<eng::Camera>())
             camera = std::make_shared<eng::SceneUICamera>(cam);
-    } else if (auto &ui = UIWidgetPorts::Installed().ui) {
-        camera = isOverlayCamera ? ui->OverlayUICamera() : ui->MainUICamera();
+    } else {
+        camera = isOverlayCamera ? RootViews::OverlayUICamera() : RootViews::MainUICamera();
     }
     const eng::Vec2 at = eventData.position;
     const int index = text->FindIntersectingLink(at, camera.get());

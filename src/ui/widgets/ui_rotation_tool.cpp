@@ -13,6 +13,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_camera.h"
+#include "ui/widgets/root_views.h"
 #include "ui/widgets/widget_ports.h"
 
 namespace {
@@ -59,10 +60,7 @@ bool ReadPointer(TouchMsg &msg) {
     return true;
 }
 
-std::shared_ptr<eng::UICamera> MainUICamera() {
-    auto &ui = UIWidgetPorts::Installed().ui;
-    return ui ? ui->MainUICamera() : nullptr;
-}
+std::shared_ptr<eng::UICamera> MainUICamera() { return RootViews::MainUICamera(); }
 
 }  // namespace
 
@@ -240,14 +238,13 @@ std::vector<float> UIRotationTool::PointPosition(const std::vector<eng::Handle<e
     if (!rotationObj || index < 1 || index > int(points.size())) return none;
     const auto &point = points[std::size_t(index - 1)];
     auto &camera = UIWidgetPorts::Installed().camera;
-    auto &ui = UIWidgetPorts::Installed().ui;
-    if (!point || !camera || !ui) return none;
+    if (!point || !camera) return none;
     auto sceneCamera = camera->MainUICameraRef();
-    auto container = ui->PanelContainer();
+    auto container = RootViews::PanelContainer();
     if (!sceneCamera || !container) return none;
     const eng::Vec3 screen = sceneCamera->WorldToScreenPoint(point->transform()->position());
     eng::Vec2 local;
-    auto uiCamera = ui->MainUICamera();
+    auto uiCamera = MainUICamera();
     eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(*container, {screen.x, screen.y},
                                                                   uiCamera.get(), local);
     return {local.x, local.y, 0};

@@ -15,11 +15,9 @@
 namespace eng {
 class Camera;
 class Object;
-class RectTransform;
 class Shader;
 class Texture;
 class Transform;
-class UICamera;
 }  // namespace eng
 
 namespace UIWidgetPorts {
@@ -62,7 +60,7 @@ public:
     virtual bool AntiAliasing() = 0;
 };
 
-/// The UI services and roots.
+/// The UI services' effects.
 class UIPort {
 public:
     virtual ~UIPort() = default;
@@ -70,14 +68,6 @@ public:
     /// effect.
     virtual eng::Handle<eng::Object> AddEffect(eng::Handle<eng::Transform> parent,
                                                const std::string &name) = 0;
-    /// The UI camera of the main root and of the overlay root.
-    virtual std::shared_ptr<eng::UICamera> MainUICamera() = 0;
-    virtual std::shared_ptr<eng::UICamera> OverlayUICamera() = 0;
-    /// The main root's own rectangle and its panel container.
-    virtual eng::Handle<eng::RectTransform> MainRoot() = 0;
-    virtual eng::Handle<eng::RectTransform> PanelContainer() = 0;
-    /// The main root's canvas scaler's reference resolution.
-    virtual eng::Vec2 ReferenceResolution() = 0;
 };
 
 /// The game manager.
