@@ -13,6 +13,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_camera.h"
+#include "platform/debug/gesture_opener.h"
 #include "ui/widgets/root_views.h"
 #include "ui/widgets/widget_ports.h"
 
@@ -23,42 +24,6 @@ constexpr float kSameRotation = 0.999999f;
 
 float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 eng::Vec3 Signed(eng::Vec3 e) { return {Signed(e.x), Signed(e.y), Signed(e.z)}; }
-
-/// The one pointer of a drag: the first touch on a phone, else the left mouse button.
-bool ReadPointer(TouchMsg &msg) {
-    if (eng::Input::isMobile()) {
-        if (eng::Input::touchCount() == 0) return false;
-        const eng::Touch touch = eng::Input::GetTouch(0);
-        switch (touch.phase) {
-            case eng::TouchPhase::Began:
-                msg.Type = TouchType::Down;
-                break;
-            case eng::TouchPhase::Moved:
-            case eng::TouchPhase::Stationary:
-                msg.Type = TouchType::Move;
-                break;
-            case eng::TouchPhase::Ended:
-                msg.Type = TouchType::Up;
-                break;
-            case eng::TouchPhase::Canceled:
-                msg.Type = TouchType::None;
-                break;
-        }
-        msg.Position = {touch.position.x, touch.position.y, 0};
-        msg.fingerId = touch.fingerId;
-        return true;
-    }
-    if (eng::Input::GetMouseButtonDown(0))
-        msg.Type = TouchType::Down;
-    else if (eng::Input::GetMouseButtonUp(0))
-        msg.Type = TouchType::Up;
-    else if (eng::Input::GetMouseButton(0))
-        msg.Type = TouchType::Move;
-    else
-        return false;
-    msg.Position = eng::Input::mousePosition();
-    return true;
-}
 
 std::shared_ptr<eng::UICamera> MainUICamera() { return RootViews::MainUICamera(); }
 
@@ -133,8 +98,10 @@ void UIRotationTool::Update() {
 }
 
 void UIRotationTool::ProcessInput() {
-    TouchMsg msg;
-    if (!ReadPointer(msg)) return;
+    // The one pointer of a drag: the first touch on a phone, else the left mouse button.
+    const std::optional<TouchMsg> pointer = Brenic::GestureOpener::GetTouchMsg(0);
+    if (!pointer) return;
+    const TouchMsg &msg = *pointer;
     using CustomEventSystem::EventConst;
     using CustomEventSystem::EventManager;
     switch (msg.Type) {
