@@ -46,6 +46,7 @@
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
+#include "ui/widgets/pick_date_helper.h"
 #include "ui/widgets/widget_ports.h"
 
 namespace shell {
@@ -55,6 +56,15 @@ namespace {
 class BinderPort : public ScriptPorts::BinderPort {
 public:
     void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
+};
+
+/// The UI's date picker as the scripts' utilities reach it.
+class DatePickerPort : public ScriptPorts::DatePickerPort {
+public:
+    void PickDate(std::function<void(const std::string &)> picked) override {
+        if (auto helper = PickDateHelper::Inst())
+            helper->PickDate(eng::Callback<void(std::string)>([picked](std::string date) { picked(date); }));
+    }
 };
 
 std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
@@ -353,6 +363,7 @@ std::string WireServices(const ClientOptions &options) {
     ResourcePorts::Installed().localization = std::make_shared<ResourceLocalizationPort>();
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
+    ScriptPorts::Installed().datePicker = std::make_shared<DatePickerPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
     online::InstallOnlinePorts();
     presentation::InstallPresentationPorts();
