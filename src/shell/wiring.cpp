@@ -31,12 +31,15 @@
 #include "platform/ports.h"
 #include "platform/sdk/sdk_util.h"
 #include "presentation/presentation_ports.h"
+#include "presentation/shaders/shader_helper.h"
+#include "presentation/sound/sound_manager.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
 #include "script/lua_loader.h"
 #include "script/lua_manager.h"
 #include "script/ports.h"
+#include "shell/game/game_manager.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
@@ -44,6 +47,7 @@
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
+#include "ui/widgets/widget_ports.h"
 
 namespace shell {
 namespace {
@@ -292,6 +296,40 @@ void InstallShellPorts() {
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
+// ---- The widgets' ports ----
+
+class WidgetSoundPort : public UIWidgetPorts::SoundPort {
+public:
+    int PlayMoreAudio(const std::string &name) override {
+        auto sound = SoundManager::Inst();
+        return sound ? sound->PlayMoreAudio(name) : -1;
+    }
+    void PlayCue(const std::string &cue) override {
+        if (auto sound = SoundManager::Inst()) sound->PlayCue(cue);
+    }
+};
+
+class WidgetShaderPort : public UIWidgetPorts::ShaderPort {
+public:
+    std::shared_ptr<eng::Shader> Find(const std::string &name) override { return ShaderHelper::Find(name); }
+};
+
+class WidgetGamePort : public UIWidgetPorts::GamePort {
+public:
+    int LastPingValue() override {
+        auto game = GameManager::Inst();
+        return game ? game->lastPingValue : -1000;
+    }
+};
+
+void InstallWidgetPorts() {
+    UIWidgetPorts::Ports ports;
+    ports.sound = std::make_shared<WidgetSoundPort>();
+    ports.shaders = std::make_shared<WidgetShaderPort>();
+    ports.game = std::make_shared<WidgetGamePort>();
+    UIWidgetPorts::Install(std::move(ports));
+}
+
 }  // namespace
 
 std::string WireServices(const ClientOptions &options) {
@@ -330,6 +368,7 @@ std::string WireServices(const ClientOptions &options) {
     online::InstallOnlinePorts();
     presentation::InstallPresentationPorts();
     InstallShellPorts();
+    InstallWidgetPorts();
     return "";
 }
 

@@ -87,15 +87,14 @@ void Panel_Lua::OnMoveToHideNode() { CallModule("OnMoveToHideNode"); }
 void Panel_Lua::OnOpen(const eng::Value &param) {
     if (!m_luaBridge) return;
     m_luaBridge->Call("OnOpen", param);
-    if (animationMode != ::UIAnimationMode::None)
-        UIAnimationController::OpenUI(animationMode, object(), maskNode, maskName);
+    // Opening also ends a close tween still running, so the panel stays open.
+    UIAnimationController::OpenUI(animationMode, eng::Handle<Panel_Lua>(this), maskName);
 }
 
 void Panel_Lua::OnClose() {
     if (!m_luaBridge) return;
     m_luaBridge->Call("OnClose");
-    if (animationMode != ::UIAnimationMode::None)
-        UIAnimationController::CloseUI(animationMode, object(), maskNode, maskName);
+    UIAnimationController::CloseUI(animationMode, eng::Handle<Panel_Lua>(this), maskName);
 }
 
 void Panel_Lua::CloseAll() {
