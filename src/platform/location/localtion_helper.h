@@ -5,12 +5,13 @@
 
 #include <functional>
 
+#include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
 
 class REFLECTED LocaltionHelper {
 public:
     enum class REFLECTED LocaltionState { SUCCESS = 0, SERVICE_NOT_OPEN = 1, TIME_OUT = 2, FAILED = 3 };
-    using Callback = std::function<void(int state, float longitude, float latitude)>;
+    using Callback = eng::Callback<void(int state, float longitude, float latitude)>;
 
     /// The phone's location service: isEnabledByUser() → bool, start(accuracy, distance),
     /// status() → "Initializing", "Running", "Failed" or "Stopped", lastLongitude(),

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 
@@ -34,7 +35,7 @@ enum class REFLECTED SDKChannelCategoryEnum {
 
 class REFLECTED SDKUtil {
 public:
-    using InitFinishCB = std::function<void()>;
+    using InitFinishCB = eng::Callback<void()>;
 
     /// The process's instance.
     static SDKUtil &Inst();
@@ -137,7 +138,7 @@ public:
     // ---- Operations that do nothing on this platform ----
     void SubmitTrackPlugin(const std::string &) {}
     void SubmitTrackPlugin(const std::string &, const std::map<std::string, std::string> &) {}
-    void FullScreenBrowser(const std::string &, std::function<void(const std::string &)>) {}
+    void FullScreenBrowser(const std::string &, eng::Callback<void(const std::string &)>) {}
     void CloseBrowserDialog() {}
     void AppStoreScore() {}
     void ChangeSDKLanguage() {}
