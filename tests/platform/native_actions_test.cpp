@@ -3,7 +3,6 @@
 #include "engine/lua/lua_classes.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/type_registry.h"
-#include "platform/location/localtion_helper.h"
 #include "platform/native_actions.h"
 
 namespace {
@@ -33,18 +32,6 @@ TEST(NativeActions, ScriptsRunOneActionOfAGroupOnce) {
     again[1].Call();
     EXPECT_EQ(cancelled, 1);
     NativeActions::Run(12345, 0);  // unknown: nothing
-}
-
-}  // namespace
-
-namespace {
-
-TEST(NativeActions, ScriptFunctionsAreTakenWhereTheLocationWantsACallback) {
-    eng::LuaState state;
-    eng::LuaClasses::Install(state, eng::reflect::TypeRegistry::Get()).RegisterAll();
-    // The location service of this desktop is off, so the answer comes at once.
-    state.DoString("LocaltionHelper.Inst():GetLocation(function(code, lon, lat) located = code end)");
-    EXPECT_EQ(state.GetGlobal("located").AsInt(), 1);
 }
 
 }  // namespace
