@@ -20,6 +20,8 @@ public:
     /// Movement reports are wanted from this character.
     virtual bool isSendMovePoint() const = 0;
     virtual bool IsAlive() const = 0;
+    /// The base id of the character's record.
+    virtual std::int32_t baseId() const = 0;
     /// The camp, tavern or guild map, where the player's moves are not reported.
     virtual bool IsInUnreportedMap() const = 0;
     /// The position last reported by the character's own movement.

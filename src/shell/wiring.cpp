@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "actors/player.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
@@ -17,13 +18,18 @@
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "net/connection/net_protocol.h"
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
+#include "online/net.h"
 #include "online/online_ports.h"
+#include "online/server_manager.h"
 #include "platform/device/device_grade_port.h"
 #include "platform/native_actions.h"
 #include "platform/ports.h"
 #include "platform/sdk/sdk_util.h"
+#include "presentation/presentation_ports.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
@@ -31,9 +37,14 @@
 #include "script/lua_manager.h"
 #include "script/ports.h"
 #include "shell/frameworks/framework_manager.h"
+#include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
+#include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
 #include "ui/ugui_root.h"
+#include "ui/ui.h"
+#include "ui/ui_manager.h"
+#include "ui/widgets/pick_date_helper.h"
 
 namespace shell {
 namespace {
@@ -42,6 +53,15 @@ namespace {
 class BinderPort : public ScriptPorts::BinderPort {
 public:
     void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
+};
+
+/// The UI's date picker as the scripts' utilities reach it.
+class DatePickerPort : public ScriptPorts::DatePickerPort {
+public:
+    void PickDate(std::function<void(const std::string &)> picked) override {
+        if (auto helper = PickDateHelper::Inst())
+            helper->PickDate(eng::Callback<void(std::string)>([picked](std::string date) { picked(date); }));
+    }
 };
 
 std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
@@ -203,6 +223,75 @@ public:
     }
 };
 
+// ---- The shell's own seams into the layers below ----
+
+/// The network facade as the game manager and the framework manager reach it.
+class ShellNetPort : public ShellPorts::NetPort {
+public:
+    void Init() override { NET::Init(); }
+    void Terminate() override { NET::Terminate(); }
+    void Process(float deltaTime) override { NET::Process(deltaTime); }
+    void StartConnectBarrack() override { NET::StartConnectBarrack(); }
+    void SetLoginCacheState(bool on) override { NET::SetLoginCacheState(on); }
+    bool IsConnected() override { return NET::Protocol() && NET::Protocol()->IsConnected(); }
+    void Disconnect() override {
+        if (auto protocol = NET::Protocol()) protocol->Disconnect();
+    }
+    void SendHeartBeat(bool force) override {
+        if (auto protocol = NET::Protocol()) protocol->SendHeartBeat(force);
+    }
+};
+
+/// The UI roots and the panel registry as the shell reaches them.
+class ShellUiPort : public ShellPorts::UiPort {
+public:
+    void InitScene() override { UI::InitScene(); }
+    void InitUIManager() override { UIManager::Inst().Init(); }
+    void OnEndScene(bool removeAllPanel) override { UI::OnEndScene(removeAllPanel); }
+    void OnStartScene() override { UI::OnStartScene(); }
+    void OnRestartLogin() override { UI::OnRestartLogin(); }
+    void SetCameraRawImageActive(bool active) override {
+        if (auto root = UGUIRoot::Inst()) root->SetCameraRawImageActive(active);
+    }
+    void ChangeMainUIPos(bool show, bool battle) override { UI::ChangeMainUIPos(show, battle); }
+    void CheckLoadingAutoRefresh() override { UIManager::Inst().CheckLoadingAutoRefresh(); }
+    bool EscapeKeyClosePanel() override { return UIManager::Inst().EscapeKeyClosePanel(); }
+};
+
+/// The server list and the local player's state as the shell reaches them.
+class ShellGamePort : public ShellPorts::GamePort {
+public:
+    void InitServerList() override { ServerManager::Instance().Init(); }
+    std::optional<std::string> CurrentServerIp() override {
+        auto item = ServerManager::Instance().curServerItem;
+        if (!item) return std::nullopt;
+        return item->ip;
+    }
+    void ClearPlayer() override { PLAYER::Clear(); }
+    void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+};
+
+/// The launch tips dialog as the library patch asks for its restart.
+class LaunchTipsPort : public ResourcePorts::UiPort {
+public:
+    void Wait(int, float) override {}
+    void CloseWait() override {}
+    void InitTMPDefaultAssets() override {}
+    void SetTMPFallbackFont() override {}
+    void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
+                                 std::function<void()> action) override {
+        if (auto tips = Panel_StartGameTips::Inst())
+            tips->OnOpenTipsWithSingleBtn(detail, button, std::move(action));
+    }
+};
+
+void InstallShellPorts() {
+    ShellPorts::Installed().ui = std::make_shared<ShellUiPort>();
+    ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
+    ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
+    if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
+}
+
 }  // namespace
 
 std::string WireServices(const ClientOptions &options) {
@@ -236,8 +325,11 @@ std::string WireServices(const ClientOptions &options) {
     ResourcePorts::Installed().localization = std::make_shared<ResourceLocalizationPort>();
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
+    ScriptPorts::Installed().datePicker = std::make_shared<DatePickerPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
     online::InstallOnlinePorts();
+    presentation::InstallPresentationPorts();
+    InstallShellPorts();
     return "";
 }
 

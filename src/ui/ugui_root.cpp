@@ -33,7 +33,7 @@ void ShowUnder(eng::Handle<IPanel> panel, eng::Handle<eng::RectTransform> node) 
     transform->localPosition(eng::Vec3{});
 }
 
-void SetMask(eng::Handle<eng::Graphic> mask, bool active) {
+void SetMask(eng::Handle<NoDrawingRayCast> mask, bool active) {
     if (mask) mask->enabled(active);
 }
 
@@ -50,9 +50,6 @@ void DrawWithCamera(const eng::Object &root, eng::Handle<eng::Camera> camera) {
 
 }  // namespace
 
-UGUIRoot::UGUIRoot() = default;
-UGUIRoot::~UGUIRoot() = default;
-
 void UGUIRoot::InitAwake() {
     const eng::Object &root = *object();
     UICamera = ChildComponent<eng::Camera>(root, "Camera");
@@ -66,12 +63,12 @@ void UGUIRoot::InitAwake() {
     PopWidgetNode = ChildComponent<eng::RectTransform>(root, "UIPopWidget");
     UIMessageNode = ChildComponent<eng::RectTransform>(root, "UIMessage");
     AtlasPrefabNode = ChildTransform(root, "AtlasPrefab");
-    mUIRootMask = ChildComponent<eng::Graphic>(root, "UIRootMask");
+    mUIRootMask = ChildComponent<NoDrawingRayCast>(root, "UIRootMask");
     temp = root.FindChild("Temp");
     if (eng::Handle<eng::Object> notch = root.FindChild("UINotchMask")) {
-        bang_ = notch->GetComponent<NotchController>();
-        if (!bang_) bang_ = notch->AddComponent<NotchController>();
-        bang_->IsOpenObj();
+        UIBangCtr = notch->GetComponent<NotchController>();
+        if (!UIBangCtr) UIBangCtr = notch->AddComponent<NotchController>();
+        UIBangCtr->IsOpenObj();
     }
     loadingAutoOpenNode = ChildTransform(root, "LoadingAutoOpenPanel");
     if (loadingAutoOpenNode) loadingAutoOpenNode->localPosition(kOffscreen);
@@ -119,7 +116,7 @@ void UGUIOverlayRoot::InitAwake() {
     PopWidgetNode = ChildComponent<eng::RectTransform>(root, "UIPopWidget");
     UIMessageNode = ChildComponent<eng::RectTransform>(root, "UIMessage");
     AnnouncementNode = ChildComponent<eng::RectTransform>(root, "Announcement");
-    mUIRootMask = ChildComponent<eng::Graphic>(root, "UIRootMask");
+    mUIRootMask = ChildComponent<NoDrawingRayCast>(root, "UIRootMask");
     ReferenceResolution = ReferenceOf(GetComponent<eng::CanvasScaler>());
     eng::Object::KeepAcrossLoads(object());
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/notch/notch_controller.h"
+#include "ui/widgets/button_feedback.h"
 
 class IPanel;
 
@@ -23,9 +24,6 @@ public:
     /// Where the parking nodes sit: far outside every screen.
     static constexpr float kOffscreenX = -8000;
     static constexpr float kOffscreenY = -5000;
-
-    UGUIRoot();
-    ~UGUIRoot() override;
 
     eng::Handle<eng::Camera> UICamera;
     eng::Handle<eng::RectTransform> RootContainer;
@@ -43,8 +41,8 @@ public:
     eng::Handle<eng::RectTransform> UIMessageNode;
     eng::Vec2 ReferenceResolution;
     eng::Handle<eng::CanvasScaler> RootCanvasScaler;
-    /// The notch simulator of child "UINotchMask"; none when the root has no such child.
-    eng::Handle<NotchController> UIBangCtr() const { return bang_; }
+    /// The notch simulator of child "UINotchMask".
+    eng::Handle<NotchController> UIBangCtr;
     /// The image that shows the world camera's picture.
     eng::Handle<eng::RectTransform> CameraRawImage;
     /// The backdrop shown while the world picture is off.
@@ -66,9 +64,8 @@ public:
     void SetCameraRawImageActive(bool active);
 
 private:
-    eng::Handle<eng::Graphic> mUIRootMask;
+    eng::Handle<NoDrawingRayCast> mUIRootMask;
     eng::Handle<eng::Transform> loadingAutoOpenNode;
-    eng::Handle<NotchController> bang_;
 };
 
 class REFLECTED UGUIOverlayRoot : public core::Singleton<UGUIOverlayRoot> {
@@ -90,5 +87,5 @@ public:
     void SetShowParent(eng::Handle<IPanel> panel);
 
 private:
-    eng::Handle<eng::Graphic> mUIRootMask;
+    eng::Handle<NoDrawingRayCast> mUIRootMask;
 };

@@ -176,6 +176,8 @@ eng::Handle<eng::Object> UI::CreatePanelObject(const std::string &name) {
 eng::Handle<eng::Object> UI::InstantiatePanel(const std::string &path) {
     eng::Handle<eng::Object> made = OBJ::CreateUIObject(path, mRoot, false);
     if (!made) return {};
+    // A panel keeps its template's name: the scene-end table knows panels by it.
+    made->name = path.substr(path.rfind('/') + 1);
     made->transform()->localRotation(eng::Quat::identity());
     made->transform()->localScale(eng::Vec3{1, 1, 1});
     return made;

@@ -67,7 +67,7 @@ protected:
         std::filesystem::remove_all(package);
         std::filesystem::create_directories(package / "resources");
         eng::Folders::Configure({.package = package, .data = support::DataDir() / "data", .cache = {}});
-        ScriptPorts::Install({resources, std::make_shared<TestBinder>()});
+        ScriptPorts::Install({resources, std::make_shared<TestBinder>(), nullptr});
         auto root = eng::Object::Create("GameManager");
         eng::Object::Create("Managers", root);
     }

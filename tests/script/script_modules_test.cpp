@@ -199,6 +199,19 @@ TEST_F(ScriptModules, PooledBuffersReuseZeroedArrays) {
     EXPECT_EQ(LuaByteBufferPool::Count(), 0u);
 }
 
+TEST_F(ScriptModules, ABufferReachesScriptsAsItsValidBytesInCallsAndEvents) {
+    StartWith(R"(
+        got = {}
+        function Take(bytes) got[#got + 1] = #bytes .. ':' .. bytes end
+        LuaFramework.LuaEventManager.AddListener(600, function(bytes) Take(bytes) end)
+    )");
+    LuaByteBuffer buffer = LuaByteBufferPool::Get(std::string("a\0c", 3));
+    LuaManager::Inst()->Call("Take", buffer);
+    CustomEventSystem::EventManager::Dispatch("600", eng::Value::Box(buffer));
+    LuaByteBufferPool::Recycle(buffer);
+    EXPECT_EQ(Run("result = table.concat(got, ' '):gsub('%z', '0')"), "3:a0c 3:a0c");
+}
+
 TEST_F(ScriptModules, ABridgeDrivesAModuleAndItsInstance) {
     UseFolder({{"start.lua", "return ''"},
                {"Main.lua", ""},

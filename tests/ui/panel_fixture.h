@@ -6,6 +6,7 @@
 /// Tests may put their own templates and modules into the package before they open them,
 /// and may open a hidden window to read what was drawn.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "engine/content/json_scene_source.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
@@ -99,8 +101,7 @@ protected:
     /// Loads the title scene, starts the script host and sets the UI up as the game
     /// manager does; the registry reads its configuration here, on first use.
     void StartUI() {
-        eng::SceneManager::InstallSource(
-            std::make_shared<eng::JsonSceneSource>(support::SourceDir() / "sample/content/scenes"));
+        eng::SceneManager::InstallSource(std::make_shared<eng::JsonSceneSource>(UILayerScenes()));
         auto load = eng::SceneManager::LoadSceneAsync("Title");
         Frames(3);
         ASSERT_TRUE(load->isDone() && load->scene) << load->error;
@@ -110,6 +111,37 @@ protected:
         ASSERT_TRUE(Start());
         UI::InitScene();
         UIManager::Inst().Init();
+    }
+
+    /// The sample's scenes as this layer sees them: objects that carry a component of a
+    /// layer above (the game manager and the like) are dropped with their children.
+    static fs::path UILayerScenes() {
+        fs::path folder = support::DataDir() / "ui-scenes";
+        fs::create_directories(folder);
+        auto known = [](const nlohmann::json &object) {
+            if (!object.contains("components")) return true;
+            for (const auto &component : object["components"])
+                if (!eng::reflect::TypeRegistry::Get().Find(component["type"].get<std::string>()))
+                    return false;
+            return true;
+        };
+        std::function<void(nlohmann::json &)> strip = [&](nlohmann::json &objects) {
+            for (auto it = objects.begin(); it != objects.end();) {
+                if (!known(*it)) {
+                    it = objects.erase(it);
+                    continue;
+                }
+                if (it->contains("children")) strip((*it)["children"]);
+                ++it;
+            }
+        };
+        for (const auto &entry : fs::directory_iterator(support::SourceDir() / "sample/content/scenes")) {
+            std::ifstream in(entry.path());
+            nlohmann::json scene = nlohmann::json::parse(in);
+            if (scene.contains("objects")) strip(scene["objects"]);
+            std::ofstream(folder / entry.path().filename()) << scene.dump();
+        }
+        return folder;
     }
 
     /// A hidden window of the test screen; false without a GLES context.
@@ -148,6 +180,51 @@ protected:
         Frames(1);
     }
 
+    /// A test panel: a full-screen root (its Panel_Lua flags given as JSON fields) over a
+    /// coloured image of the size at the offset, and a module that logs each hook as
+    /// "Name:Hook" into the script global HookLog. Extra children are JSON objects.
+    void AddLoggingPanel(const std::string &name, const std::string &flags = "",
+                         eng::Color color = {1, 0, 0, 1}, eng::Vec2 size = {1920, 1080}, eng::Vec2 at = {},
+                         const std::string &children = "") {
+        auto number = [](float v) { return std::to_string(v); };
+        std::string fields = "\"panelName\": \"" + name + "\"" + (flags.empty() ? "" : ", " + flags);
+        std::string image =
+            "{\"name\": \"Image_Face\", \"layer\": \"UI\", \"components\": [{\"type\": "
+            "\"eng.RectTransform\", \"fields\": {\"sizeDelta\": [" +
+            number(size.x) + ", " + number(size.y) + "], \"anchoredPosition\": [" + number(at.x) + ", " +
+            number(at.y) + "]}}, {\"type\": \"eng.UIImage\", \"fields\": {\"color\": [" + number(color.r) +
+            ", " + number(color.g) + ", " + number(color.b) + ", 1]}}]}";
+        std::string prefab =
+            "{\"objects\": [{\"name\": \"" + name +
+            "\", \"layer\": \"UI\", \"components\": [{\"type\": \"eng.RectTransform\", "
+            "\"fields\": {\"anchorMin\": [0, 0], \"anchorMax\": [1, 1], \"sizeDelta\": [0, 0]}}, "
+            "{\"type\": \"eng.GraphicRaycaster\"}, {\"type\": \"Panel_Lua\", \"fields\": {" +
+            fields + "}}], \"children\": [" + image + (children.empty() ? "" : ", " + children) + "]}]}";
+        AddPanel(name, prefab, LoggingModule(name));
+    }
+    static std::string LoggingModule(const std::string &name) {
+        return "local M = {}\nM.__index = M\nfunction M.New(class) return setmetatable({}, class) end\n"
+               "for _, hook in ipairs({'OnAwake', 'OnStart', 'OnOpen', 'OnClose', 'OnSetDepth', 'CloseAll',\n"
+               "    'OnLoadingAutoHide', 'OnLoadingAutoShow', 'OnLoadingAutoRefresh', 'OnHidePanel',\n"
+               "    'OnMoveToPanelNode', 'OnMoveToHideNode', 'OnDestroy'}) do\n"
+               "  M[hook] = function(self, ...)\n"
+               "    HookLog = HookLog or {}\n"
+               "    table.insert(HookLog, '" +
+               name +
+               ":' .. hook)\n"
+               "    local react = Reactions and Reactions['" +
+               name +
+               ":' .. hook]\n"
+               "    if react then react(self, ...) end\n"
+               "  end\n"
+               "end\nreturn M\n";
+    }
+    /// The hooks logged since the last call, in order, as one line.
+    static std::string TakeHooks() {
+        Lua().DoString("HookText = table.concat(HookLog or {}, ' '); HookLog = {}");
+        return Global("HookText");
+    }
+
     /// A template and a module of the test's own, as the downloaded resources bring them.
     void AddPanel(const std::string &name, const std::string &prefab, const std::string &module) {
         eng::WriteFileAtomically(package / "resources/UI/Panel" / (name + ".prefab"), prefab);
@@ -182,8 +259,10 @@ private:
             for (const auto &item : bundle["items"]) {
                 if (!item.contains("src") || !item.contains("res")) continue;
                 fs::path source = content / item["src"].get<std::string>();
-                fs::path target =
-                    package / "resources" / (item["res"].get<std::string>() + source.extension().string());
+                // Bundles name scripts by folder parts joined with "$"; loose files keep folders.
+                std::string res = item["res"].get<std::string>();
+                std::replace(res.begin(), res.end(), '$', '/');
+                fs::path target = package / "resources" / (res + source.extension().string());
                 fs::create_directories(target.parent_path());
                 fs::copy_file(source, target, fs::copy_options::overwrite_existing);
             }

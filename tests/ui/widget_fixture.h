@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         UITest::SetUp();
         eng::UIScreen::size({float(kWidth), float(kHeight)});
+        canvas->UpdateRootRect();
         UIWidgetPorts::Install({});
     }
     void TearDown() override {

@@ -182,7 +182,11 @@ class Packer:
             data = source.read_bytes()
         except OSError as error:
             raise PackError(f"{where}: {error}") from error
-        return res + pathlib.PurePosixPath(src).suffix, data
+        # "ext" stores the file under another extension (scripts are ".bytes" in bundles).
+        extension = item.get("ext", pathlib.PurePosixPath(src).suffix)
+        if not isinstance(extension, str) or "/" in extension:
+            raise PackError(f"{where}: ext {extension!r} is not an extension")
+        return res + extension, data
 
     def build_bundle(self, bundle):
         entries = []

@@ -54,6 +54,8 @@ public:
     int cullingMask = -1;  ///< Bit per object layer.
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
+    /// Draws a target texture with the display's anti-aliasing samples when the camera
+    /// clears the picture (the window's back buffer has its own).
     bool allowMSAA = true;
     /// Marks this camera as the one Camera::main returns.
     bool isMainCamera = false;
@@ -164,15 +166,21 @@ public:
 enum class REFLECTED LightType { Directional, Point };
 
 /// A light. Shaders get the brightest enabled directional light (direction = the light's
-/// forward) in eng_LightDir and eng_LightColor.
+/// forward) in eng_LightDir and eng_LightColor, and the four point lights nearest to the
+/// object drawn in eng_PointLightPos (xyz, w = range) and eng_PointLightColor; a point
+/// light fades to nothing at its range.
 class REFLECTED Light : public Behaviour {
 public:
     LightType type = LightType::Directional;
     Color color = Color::white();
     float intensity = 1;
     int cullingMask = -1;
+    /// World units a point light reaches.
+    float range = 10;
 
     HIDDEN static const Light *Brightest();
+    /// Up to count enabled point lights on active objects, nearest to position first.
+    HIDDEN static std::vector<const Light *> NearestPoints(Vec3 position, std::size_t count);
 
 protected:
     void OnEnable() override;

@@ -16,8 +16,13 @@
 #include "engine/ui/screen_input.h"
 #include "shell/ports.h"
 
+namespace {
+/// The bit of a layer; none for a layer the content did not name.
+int LayerBit(int layer) { return layer >= 0 && layer < 32 ? int(1u << unsigned(layer)) : 0; }
+}  // namespace
+
 void InputManager::Start() {
-    raycastMask = (1 << CameraLayer::ACTOR_LAYER()) | (1 << CameraLayer::TOK_LAYER());
+    raycastMask = LayerBit(CameraLayer::ACTOR_LAYER()) | LayerBit(CameraLayer::TOK_LAYER());
 }
 
 void InputManager::Update() {

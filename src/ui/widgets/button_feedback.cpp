@@ -1,5 +1,7 @@
 #include "ui/widgets/button_feedback.h"
 
+#include <optional>
+
 #include "core/log/log_util.h"
 #include "engine/animation/tween.h"
 #include "engine/scene/object.h"
@@ -12,12 +14,14 @@
 
 namespace {
 
-void AddUIEffect(eng::Handle<eng::Transform> parent, const std::string &name, eng::Vec3 at,
-                 eng::Handle<eng::Object> *made = nullptr) {
+/// A UI effect under the parent, placed at a local position when it was made.
+eng::Handle<eng::Object> AddUIEffect(eng::Handle<eng::Transform> parent, const std::string &name,
+                                     std::optional<eng::Vec3> at = std::nullopt) {
     auto &ui = UIWidgetPorts::Installed().ui;
-    if (!ui) return;
-    eng::Handle<eng::Object> effect = ui->AddEffect(parent, name, at);
-    if (made) *made = effect;
+    if (!ui) return {};
+    eng::Handle<eng::Object> effect = ui->AddEffect(parent, name);
+    if (effect && at) effect->transform()->localPosition(*at);
+    return effect;
 }
 
 }  // namespace
@@ -98,7 +102,7 @@ void UIButtonClickAnim::ResetLocalScale() {
 
 void UIButtonClickAnim::ShowBtnClickEffect() {
     const std::string name = EffectName(btnEffSize);
-    if (!name.empty()) AddUIEffect(transform(), name, {});
+    if (!name.empty()) AddUIEffect(transform(), name);
 }
 
 // ---- UIToggleChooseAnim ----
@@ -156,7 +160,7 @@ void UIToggleChooseAnim::ShowToggleChoosedEffect() {
         AddUIEffect(transform(), kGlowEffect, effPos);
     } else {
         effPos.x -= half;
-        AddUIEffect(transform(), kGlowEffect, effPos, &effect);
+        effect = AddUIEffect(transform(), kGlowEffect, effPos);
         if (effect) {
             eng::Vec3 scale = effect->transform()->localScale();
             scale.x = -scale.x;

@@ -66,10 +66,10 @@ public:
 class UIPort {
 public:
     virtual ~UIPort() = default;
-    /// A UI effect from the effect table under parent at a local position; none when the
-    /// table has no such effect.
-    virtual eng::Handle<eng::Object> AddEffect(eng::Handle<eng::Transform> parent, const std::string &name,
-                                               eng::Vec3 localPosition) = 0;
+    /// A UI effect from the effect table under parent; none when the table has no such
+    /// effect.
+    virtual eng::Handle<eng::Object> AddEffect(eng::Handle<eng::Transform> parent,
+                                               const std::string &name) = 0;
     /// The UI camera of the main root and of the overlay root.
     virtual std::shared_ptr<eng::UICamera> MainUICamera() = 0;
     virtual std::shared_ptr<eng::UICamera> OverlayUICamera() = 0;

@@ -8,11 +8,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_loader.h"
 #include "engine/render/overdraw_monitor.h"
+#include "engine/render/screen.h"
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite.h"
 #include "engine/render/tilemap.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/raster.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -564,7 +566,91 @@ TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
     eng::FrameLoop::RunFrame();
     EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::red()));
     eng::Graphics::keepLastFrame(false);
+
+    // The screen is the window: its size, and an orientation that follows its shape.
+    EXPECT_EQ(eng::Screen::width(), 40);
+    EXPECT_EQ(eng::Screen::orientation(), eng::ScreenOrientation::LandscapeLeft);
+    eng::Screen::SetResolution(30, 50, true);
+    EXPECT_EQ(eng::Display::height(), 50);
+    EXPECT_EQ(eng::Screen::orientation(), eng::ScreenOrientation::Portrait);
     eng::Display::SetResolution(kSize, kSize);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, DirectionalAndPointLightsReachTheStandardShader) {
+    Color ambient = eng::RenderSettings::ambientLight();
+    eng::RenderSettings::ambientLight(Color::black());
+    auto white = eng::Material::Create("Standard");
+    AddQuad("Wall", {0, 0, 0}, {2, 2, 1}, white);
+    EXPECT_TRUE(Looks(Shoot(), 0, 0, Color::black())) << "no light, no ambient";
+
+    auto sun = eng::Object::Create("Sun")->AddComponent<eng::Light>();  // shining along +z, onto the wall
+    sun->intensity = 0.5f;
+    eng::Image lit = Shoot();
+    EXPECT_TRUE(Looks(lit, -0.5f, 0, {0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(Looks(lit, 0.5f, 0, {0.5f, 0.5f, 0.5f, 1}));
+    sun->enabled(false);
+
+    // A red light near the left half and a blue one near the right, each reaching 0.6.
+    auto point = [](const char *name, eng::Vec3 at, Color color) {
+        auto object = eng::Object::Create(name);
+        object->transform()->position(at);
+        auto light = object->AddComponent<eng::Light>();
+        light->type = eng::LightType::Point;
+        light->color = color;
+        light->range = 0.6f;
+        return light;
+    };
+    point("Red", {-0.5f, 0, -0.2f}, Color::red());
+    auto blue = point("Blue", {0.5f, 0, -0.2f}, {0, 0, 1, 1});
+    eng::Image points = Shoot();
+    ASSERT_TRUE(points.SavePng(uitest::PicturePath("render_point_lights.png")));
+    // Straight in front at 0.2 of 0.6: (1 - (0.2 / 0.6)^2)^2 of the colour.
+    const float near = (1 - 0.04f / 0.36f) * (1 - 0.04f / 0.36f);
+    EXPECT_TRUE(Looks(points, -0.5f, 0, {near, 0, 0, 1}));
+    EXPECT_TRUE(Looks(points, 0.5f, 0, {0, 0, near, 1}));
+    EXPECT_TRUE(Looks(points, -0.5f, 0.9f, Color::black())) << "beyond the red light's range";
+    EXPECT_TRUE(Looks(points, 0, 0, Color::black())) << "between them, out of both ranges";
+    blue->range = 0;
+    EXPECT_TRUE(Looks(Shoot(), 0.5f, 0, Color::black())) << "a light of no range gives nothing";
+    eng::RenderSettings::ambientLight(ambient);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, CamerasThatAllowItDrawTexturesMultisampled) {
+    // A white square turned 30 degrees: its edges cross pixels.
+    auto quad = AddQuad("Square", {0, 0, 0}, {1, 1, 1}, eng::Material::Create("Unlit/Color"));
+    quad->transform()->rotation(eng::Quat::Euler(0, 0, 30));
+    auto partly_covered = [this] {
+        eng::Image image = Shoot();
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float r = image.GetPixel(x, y).r;
+                n += r > 0.1f && r < 0.9f;
+            }
+        return n;
+    };
+    EXPECT_EQ(partly_covered(), 0) << "without anti-aliasing a pixel is in or out";
+    eng::Display::antiAliasing(4);
+    EXPECT_GT(partly_covered(), 20) << "edge pixels blend";
+    camera->allowMSAA = false;
+    EXPECT_EQ(partly_covered(), 0);
+    camera->allowMSAA = true;
+    camera->clearFlags = eng::CameraClearFlags::Depth;
+    EXPECT_EQ(partly_covered(), 0) << "a camera that keeps the picture draws it as it is";
+    camera->clearFlags = eng::CameraClearFlags::SolidColor;
+    eng::Display::antiAliasing(0);
 }
 
 }  // namespace

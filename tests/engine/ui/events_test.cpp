@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_mesh_widgets.h"
 #include "engine/ui/ui_fixture.h"
 
 using namespace eng;
@@ -190,6 +191,31 @@ TEST_F(UITest, TypingIntoAFieldValidatesAndEndsTheEdit) {
         "a\xF0\x9F\x98\x80"
         "b");
     EXPECT_EQ(field->text(), "a\xF0\x9F\x98\x80");
+}
+
+TEST_F(UITest, TextMeshFieldAndDropdownShowInTextMeshLabels) {
+    auto object = Child(root, "Field", {200, 40});
+    object->AddComponent<Quad>();
+    auto field = object->AddComponent<TextMeshInputField>();
+    auto label = Child(object, "Label", {200, 40})->AddComponent<TextMeshLabel>();
+    field->textComponent = label;
+    std::vector<std::string> seen;
+    field->onSelect.AddListener([&seen](std::string t) { seen.push_back("select:" + t); });
+    field->onDeselect.AddListener([&seen](std::string t) { seen.push_back("deselect:" + t); });
+    Tap({400, 300});
+    ScreenInput::Text("hi");
+    Frames(1);
+    EXPECT_EQ(label->text(), "hi");
+    Tap({50, 50});  // nothing there: the selection goes
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(seen, (std::vector<std::string>{"select:", "deselect:hi"}));
+
+    auto dropdown = Child(root, "Dropdown", {100, 30}, {0, 200})->AddComponent<TextMeshDropdown>();
+    auto caption = Child(dropdown->object(), "Caption", {100, 30})->AddComponent<TextMeshLabel>();
+    dropdown->captionText = caption;
+    dropdown->AddOptions({"one", "two"});
+    dropdown->value(1);
+    EXPECT_EQ(caption->text(), "two");
 }
 
 TEST_F(UITest, ValueEventsFireOnWritesFromCodeOnlyOnChange) {

@@ -7,7 +7,7 @@ function Panel_Loading.New(class)
 end
 
 function Panel_Loading:OnAwake(gameObject, panel)
-    self.bar = gameObject.transform:Find('Image_Bar'):GetComponent('eng.UIImage')
+    self.bar = gameObject:FindChild('Image_Bar'):GetComponent('eng.UIImage')
 end
 
 function Panel_Loading:OnOpen(progress)
