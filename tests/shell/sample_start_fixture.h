@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/events/event_const.h"
+#include "engine/core/log.h"
 #include "engine/device/desktop_device.h"
 #include "engine/scene/scene_manager.h"
 #include "resources/resources_fixture.h"
@@ -18,6 +19,23 @@
 #include "shell/wiring.h"
 
 namespace shelltest {
+
+/// The error lines written while it lives.
+class ErrorLines {
+public:
+    ErrorLines() {
+        sink_ = eng::AddLogSink([this](eng::LogLevel level, std::string_view line) {
+            if (level == eng::LogLevel::Error) lines.emplace_back(line);
+        });
+    }
+    ~ErrorLines() { eng::RemoveLogSink(sink_); }
+    ErrorLines(const ErrorLines &) = delete;
+    ErrorLines &operator=(const ErrorLines &) = delete;
+    std::vector<std::string> lines;
+
+private:
+    int sink_ = 0;
+};
 
 /// The client's own start: the packed sample served by the sample's server, the wiring of
 /// the client program and its first scene.

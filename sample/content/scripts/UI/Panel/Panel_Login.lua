@@ -31,7 +31,7 @@ function Panel_Login:OnAwake(gameObject, panel)
     self.hint = Label(gameObject, 'Input_Account/Text_AccountHint', TEXT.LABEL('Login_AccountHint'))
     self.account = gameObject:FindChild('Input_Account'):GetComponent('eng.InputField')
     self.account.text = CFG.lastLoginedID
-    panel:OnInputFieldEndEdit(self.account, Panel_Login.OnAccountEdited)
+    self.account.onValueChanged:AddListener(function(text) self:OnAccountEdited(self.account, text) end)
     OnClick(self, gameObject, 'Button_Server', Panel_Login.OnClickServer)
     OnClick(self, gameObject, 'Button_Start', Panel_Login.OnClickStart)
     local events = LuaFramework.LuaEventManager
