@@ -49,7 +49,7 @@ protected:
             "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
             (support::SourceDir() / "sample/content").string() + " --package " + (root_ / "packed").string() +
             " --server " + server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
-            " --base-url " + server_->Url("/") + " > /dev/null 2>&1";
+            " --base-url " + server_->Url("/") + (WithoutBundles() ? " --loose" : "") + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         eng::SceneWorld::DestroyEverything();
         shell::ClientOptions options;
@@ -57,6 +57,7 @@ protected:
         options.data = root_ / "data";
         options.settings = root_ / "settings.json";
         ASSERT_EQ(shell::WireServices(options), "");
+        CFG::assetBundleMode = !WithoutBundles();
         states_ = std::make_shared<std::vector<int>>();
         auto states = states_;
         CustomEventSystem::EventManager::AddListener(
@@ -69,6 +70,8 @@ protected:
         ShellPorts::Install({});
         ResourcesTest::TearDown();
     }
+    /// The client reads the package's plain files instead of bundles.
+    virtual bool WithoutBundles() const { return false; }
     static bool InLogin() {
         auto frameworks = eng::Object::FindComponent<FrameworkManager>();
         return frameworks && frameworks->IsLoginFramework() &&

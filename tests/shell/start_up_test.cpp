@@ -168,6 +168,19 @@ TEST_F(StartUpTest, AnEmptyDataFolderDownloadsAndReachesTheLoginScene) {
     EXPECT_EQ(errors.lines, std::vector<std::string>{});
 }
 
+class StartUpWithoutBundlesTest : public StartUpTest {
+protected:
+    bool WithoutBundles() const override { return true; }
+};
+
+TEST_F(StartUpWithoutBundlesTest, TheLaunchGoesStraightToTheTablesAndTheLoginScene) {
+    ASSERT_TRUE(FramesUntil(&StartUpTest::InLogin, 60));
+    // The panel is told to load at once, then waits: no start-up step, no download.
+    EXPECT_EQ(*states_, (std::vector<int>{1, 501, 10}));
+    EXPECT_EQ(server_->TakeRequests(), std::vector<std::string>{});
+    EXPECT_TRUE(eng::SceneManager::GetSceneByName("Login"));
+}
+
 /// Quits after a number of frames: every point of the start-up ends cleanly.
 class QuitDuringStartUp : public StartUpTest, public testing::WithParamInterface<int> {};
 
