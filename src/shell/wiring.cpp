@@ -29,6 +29,7 @@
 #include "platform/native_actions.h"
 #include "platform/ports.h"
 #include "platform/sdk/sdk_util.h"
+#include "presentation/media/cri_atom.h"
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
 #include "presentation/sound/sound_manager.h"
@@ -273,6 +274,20 @@ public:
     }
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+    void WarmUpShaders() override { ShaderHelper::WarmUp(); }
+    void StopBgm() override {
+        if (auto sound = SoundManager::Inst()) sound->BGMSourceStop();
+    }
+    void StopSound() override {
+        if (auto sound = SoundManager::Inst()) sound->Stop();
+    }
+    void PlayZoneBgm() override {
+        if (auto sound = SoundManager::Inst()) sound->PlayCurZoneSourceBGM();
+    }
+    void InitAudioConfig(bool bundleMode, const std::string &persistentFolder) override {
+        CriAtom::InitCustomConfig(bundleMode, persistentFolder);
+    }
+    void SetMovieQuality(int level) override { CriAtom::movieQuality = level; }
 };
 
 /// The launch tips dialog as the library patch asks for its restart.

@@ -23,20 +23,7 @@ std::optional<TouchMsg> ReadTouchMsg(int index) {
     }
     if (index < 0 || index >= eng::Input::touchCount()) return std::nullopt;
     eng::Touch touch = eng::Input::GetTouch(index);
-    switch (touch.phase) {
-        case eng::TouchPhase::Began:
-            msg.Type = TouchType::Down;
-            break;
-        case eng::TouchPhase::Moved:
-        case eng::TouchPhase::Stationary:
-            msg.Type = TouchType::Move;
-            break;
-        case eng::TouchPhase::Ended:
-            msg.Type = TouchType::Up;
-            break;
-        case eng::TouchPhase::Canceled:
-            break;
-    }
+    msg.Type = TouchTypeOf(touch.phase);
     msg.Position = eng::Vec3(touch.position.x, touch.position.y, 0);
     msg.fingerId = touch.fingerId;
     return msg;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/reflect_marks.h"
+#include "engine/input/input.h"
 #include "engine/math/vector.h"
 
 enum class REFLECTED TouchType { None = 0, Down = 1, Move = 2, Up = 3 };
@@ -24,3 +25,19 @@ int ReadTouchCount();
 /// button of that index at the mouse position, as finger 0: Down when pressed this frame,
 /// Up when released this frame, Move while held, None otherwise.
 std::optional<TouchMsg> ReadTouchMsg(int index);
+
+/// The phase of a touch as a record's type: a cancelled touch has none.
+inline TouchType TouchTypeOf(eng::TouchPhase phase) {
+    switch (phase) {
+        case eng::TouchPhase::Began:
+            return TouchType::Down;
+        case eng::TouchPhase::Moved:
+        case eng::TouchPhase::Stationary:
+            return TouchType::Move;
+        case eng::TouchPhase::Ended:
+            return TouchType::Up;
+        case eng::TouchPhase::Canceled:
+            break;
+    }
+    return TouchType::None;
+}
