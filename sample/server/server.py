@@ -16,6 +16,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from content_http import ContentServer  # noqa: E402
 
+DEFAULT_DESCRIPTORS = pathlib.Path(__file__).resolve().parents[2] / "build/dev/generated/protocol/descriptors"
+DEFAULT_GAME_PORT = 8481
+
 
 def parse_args(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -26,8 +29,9 @@ def parse_args(argv):
     parser.add_argument("--port-file", type=pathlib.Path,
                         help="write the HTTP port here once the server listens")
     parser.add_argument("--descriptors", type=pathlib.Path,
-                        help="the serialised schema files; the game server runs only with them")
-    parser.add_argument("--game-port", type=int, default=8481, help="game server port (0: any free one)")
+                        help="the serialised schema files (default: the dev build's); given this or "
+                             "--game-port, the game server runs")
+    parser.add_argument("--game-port", type=int, help="game server port (0: any free one; default 8481)")
     parser.add_argument("--game-port-file", type=pathlib.Path,
                         help="write the game server's port here once it listens")
     parser.add_argument("--keys", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent / "keys",
@@ -81,11 +85,15 @@ def main(argv=None):
     stop = threading.Event()
     for number in (signal.SIGINT, signal.SIGTERM):
         signal.signal(number, lambda *_: stop.set())
-    if options.descriptors and not options.descriptors.is_dir():
-        print(f"server: no schema files at {options.descriptors}", file=sys.stderr)
-        return 1
+    with_game = options.descriptors is not None or options.game_port is not None
+    if with_game:
+        options.descriptors = options.descriptors or DEFAULT_DESCRIPTORS
+        options.game_port = DEFAULT_GAME_PORT if options.game_port is None else options.game_port
+        if not options.descriptors.is_dir():
+            print(f"server: no schema files at {options.descriptors}", file=sys.stderr)
+            return 1
     content = ContentServer(options.content, options.host, options.http_port).start()
-    game = start_game_server(options) if options.descriptors else None
+    game = start_game_server(options) if with_game else None
     if options.port_file:
         write_atomically(options.port_file, f"{content.port}\n")
     print(f"content: {content.base_url}", flush=True)
