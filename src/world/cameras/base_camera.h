@@ -9,21 +9,21 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/callback.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/quat.h"
 #include "engine/math/vector.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen_effects.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/transform.h"
+#include "engine/space/camera_follow_2d.h"
 
 namespace eng {
-class Camera;
-class CameraFollow2D;
-class CameraNumericBoundaries;
-class DepthOfFieldEffect;
 class Material;
 class Object;
 class RenderTexture;
-class Transform;
 }  // namespace eng
 namespace CameraAnim {
 class CameraAnimationCtrl;
@@ -38,7 +38,7 @@ struct REFLECTED NumericBoundariesCameraData {
     float value = 0;
 };
 
-class BaseCamera : public eng::Behaviour {
+class REFLECTED BaseCamera : public eng::Behaviour {
 public:
     eng::Handle<eng::Camera> mainCamera;
     /// Copies the main camera every frame; touches and head-up widgets go through it.
@@ -78,7 +78,7 @@ public:
     void UpdateCameraCullDist();
 
     // ---- Camera animations, through the rig's player ----
-    void PlayCameraAnim(const std::string &animName, bool isTurn, std::function<void()> endCallback);
+    void PlayCameraAnim(const std::string &animName, bool isTurn, eng::Callback<void()> endCallback);
     HIDDEN void PlayCameraAnim(std::shared_ptr<CameraAnim::CameraAnimationData> anim, bool isTurn,
                                std::function<void()> endCallback);
     HIDDEN std::shared_ptr<CameraAnim::SkillCameraAnimationData> GetSkillAnim(const std::string &path);

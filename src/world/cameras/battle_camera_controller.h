@@ -5,7 +5,7 @@
 #include "engine/core/reflect_marks.h"
 #include "world/cameras/base_camera.h"
 
-class BattleCameraController : public BaseCamera {
+class REFLECTED BattleCameraController : public BaseCamera {
 public:
     void Init(eng::Handle<eng::Transform> target) override { FollowTarget(target); }
 };

@@ -5,6 +5,7 @@
 /// the image are placed together in the start-up scene.
 
 #include <memory>
+#include <string>
 
 #include "core/singleton/singleton.h"
 #include "engine/core/callback.h"
@@ -12,20 +13,21 @@
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 
-namespace eng {
-class RawImage;
-class RenderTexture;
-}  // namespace eng
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
 class BaseCamera;
 class BattleCameraController;
 class MainCameraController;
 
-class CameraController : public core::Singleton<CameraController> {
+class REFLECTED CameraController : public core::Singleton<CameraController> {
 public:
     HIDDEN eng::Handle<BaseCamera> curCamera;
     eng::Handle<MainCameraController> zoneCamera;
     eng::Handle<BattleCameraController> battleCamera;
     eng::Handle<eng::RawImage> cameraRawImage;
+    /// The graphics device's name, the row key of `LowCompatibilityDevices`; read from the
+    /// device setting "graphics.deviceName" when the controller wakes.
+    HIDDEN static inline std::string graphicsDeviceName;
 
     eng::Handle<BaseCamera> CurCamera() const { return curCamera; }
     eng::Handle<MainCameraController> ZoneCamera() const { return zoneCamera; }
@@ -48,6 +50,9 @@ public:
     void UsePostProcessLayer(bool enable) { (void)enable; }
     /// Hands the shared texture to the current rig again.
     void RefreshCurCameraTexture();
+    /// The boolean column of the graphics device's `LowCompatibilityDevices` row; true for
+    /// a device without a row.
+    HIDDEN static bool DeviceAllows(const std::string &column);
 
 protected:
     void Start() override;

@@ -5,7 +5,7 @@
 #include "engine/core/reflect_marks.h"
 #include "world/cameras/base_camera.h"
 
-class MainCameraController : public BaseCamera {
+class REFLECTED MainCameraController : public BaseCamera {
 public:
     void Init(eng::Handle<eng::Transform> target) override { FollowTarget(target); }
     /// Shows (true) or hides the local player's layer "PlayerActor".

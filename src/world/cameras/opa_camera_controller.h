@@ -9,12 +9,10 @@
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 
-namespace eng {
-class Material;
-class RenderTexture;
-}  // namespace eng
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 
-class OpaCameraController : public core::Singleton<OpaCameraController> {
+class REFLECTED OpaCameraController : public core::Singleton<OpaCameraController> {
 public:
     /// The texture the overlay camera draws into; none for the screen.
     std::shared_ptr<eng::RenderTexture> cameraTexture;

@@ -7,7 +7,6 @@
 /// camera and effect controllers of whichever map is shown.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,8 +24,9 @@
 #include "engine/space/walkable_grid.h"
 #include "engine/time/routine.h"
 
+#include "engine/space/collider.h"
+
 namespace eng {
-class MeshCollider;
 class Object;
 }  // namespace eng
 namespace DataProperty {
@@ -39,7 +39,7 @@ class MapEffectController;
 class SetTopCamera;
 class UISceneController;
 
-class MapManager : public core::Singleton<MapManager> {
+class REFLECTED MapManager : public core::Singleton<MapManager> {
 public:
     /// Map roots are named this prefix followed by the scene name.
     static constexpr const char *kSceneRootPrefix = "mapPrefab_";
@@ -102,8 +102,8 @@ public:
     void LoadMapGrid();
     /// Corner points from `from` to `to`, both ends exact; one point means no move, and no
     /// queue at all before the first grid.
-    std::optional<std::deque<CommonUtility::Vec2>> GetPath(const CommonUtility::Vec2 &from,
-                                                           const CommonUtility::Vec2 &to);
+    std::optional<std::vector<CommonUtility::Vec2>> GetPath(const CommonUtility::Vec2 &from,
+                                                            const CommonUtility::Vec2 &to);
     HIDDEN eng::GridCell Vec2ToGridPos(const CommonUtility::Vec2 &source) const;
     /// Indices of jump points that a straight line from the anchor makes unnecessary.
     HIDDEN std::vector<std::int32_t> CheckDirect(std::int32_t startIndex,
@@ -163,5 +163,9 @@ public:
 private:
     /// Reads the scene and map rows into the record; shared by LoadScene and LoadDungeon.
     void LoadSceneRecord(std::int32_t id, bool dungeon);
+    /// The cell of a ground point (x, world z), ties to even; none outside 16 bits.
+    std::optional<eng::GridCell> CellOf(float x, float z) const;
+    /// The world centre of a cell on the ground.
+    CommonUtility::Vec2 CellCentre(eng::GridCell cell) const;
     eng::Routine ShowTowerTransitionDelay();
 };
