@@ -136,6 +136,27 @@ TEST_F(Maps, AReturnFromBattleShowsTheCachedZoneWithoutALoad) {
     EXPECT_TRUE(map->IsWalkableAt(1, 1, false)) << "the zone's grid again";
 }
 
+TEST_F(Maps, SwitchingAwayHidesTheZoneMapAndAnUnknownPlaceIsLogged) {
+    EnterMeadow();
+    eng::Handle<eng::Object> zoneRoot = map->curMapRoot;
+    support::LogCapture log;
+    map->SwitchToCampMap();
+    EXPECT_FALSE(zoneRoot->activeSelf());
+    EXPECT_TRUE(log.Contains("no camp map is loaded"));
+    EXPECT_FALSE(map->IsInUIScene()) << "no camp controllers were taken";
+    map->SwitchToZoneFromUIScene("C_bar_01");
+    EXPECT_TRUE(zoneRoot->activeSelf());
+    map->SwitchToUIScene("Unknown_Backdrop", 1, 2);
+    EXPECT_FALSE(zoneRoot->activeSelf()) << "an unknown backdrop leaves the zone hidden";
+    EXPECT_FALSE(map->curUISceneName);
+    // The shown map's shadow controller answers; the defaults stand in for none.
+    EXPECT_EQ(map->GetActorShadowDir(), eng::Vec4(-1.9f, -5.9f, -51.5f, 0));
+    EXPECT_EQ(map->GetActorShadowColor(), eng::Color(0, 0, 0, 0.6f));
+    map->actorShadowCtrl = {};
+    EXPECT_EQ(map->GetActorShadowDir(), eng::Vec4(1.82f, 4.35f, -1.94f, 0));
+    EXPECT_EQ(map->GetActorShadowColor(), eng::Color(0, 0, 0, 0.81f));
+}
+
 TEST_F(Maps, AFullCacheUnloadsOnlyABattleMapWhateverItsCase) {
     const struct {
         std::vector<std::string> cached, after;

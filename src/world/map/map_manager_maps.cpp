@@ -8,6 +8,7 @@
 #include "actors/player.h"
 #include "core/events/event_const.h"
 #include "core/events/event_manager.h"
+#include "core/log/log_util.h"
 #include "core/settings/constants.h"
 #include "core/tables/data.h"
 #include "engine/render/camera.h"
@@ -144,10 +145,13 @@ void MapManager::SwitchToCampMap() {
         if (!curMapRoot->activeInHierarchy()) return;
         curMapRoot->SetActive(false);
     }
-    eng::Handle<CampMapController> camp = CampMapController::Inst();
-    actorShadowCtrlUIScene = camp ? camp->actorShadowCtrl : eng::Handle<ActorShadowCtrl>();
-    mapColorCtrlUIScene = camp ? camp->mapColorCtrl : eng::Handle<MapColorController>();
-    if (camp) camp->SetCampMapInfo(true);
+    if (eng::Handle<CampMapController> camp = CampMapController::Inst()) {
+        actorShadowCtrlUIScene = camp->actorShadowCtrl;
+        mapColorCtrlUIScene = camp->mapColorCtrl;
+        camp->SetCampMapInfo(true);
+    } else {
+        BrenicLog::LogUtil::Error("MapManager", "SwitchToCampMap", "no camp map is loaded");
+    }
     EventManager::Dispatch(EventConst::SET_CAMP_MAIN_UI_STATE, true);
     if (eng::Handle<SoundManager> sound = SoundManager::Inst()) sound->PlaySourceBGM(kCampMusic);
 }
