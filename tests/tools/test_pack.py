@@ -6,6 +6,7 @@ import json
 import pathlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -186,6 +187,21 @@ class SamplePack(unittest.TestCase):
         self.assertEqual(scene["name"], "Title")
         png = self.bundle("other/builtin_res.ab")["Other/White.png"]
         self.assertTrue(png.startswith(b"\x89PNG\r\n\x1a\n"))
+
+    def test_walkable_grids_are_derived_from_their_text_maps(self):
+        data = self.bundle("scene/grid.ab")["Grid/Zone_Meadow.bytes"]
+        count = struct.unpack_from("<i", data, 8)[0]
+        cells = [struct.unpack_from("<ii", data, 12 + 8 * k) for k in range(count)]
+        self.assertEqual(struct.unpack_from("<d", data, 0)[0], 0.0)
+        self.assertEqual(len(data), 12 + 8 * count)
+        lines = (CONTENT / "maps" / "Zone_Meadow.txt").read_text(encoding="utf-8").splitlines()
+        self.assertEqual(count, sum(line.count(".") for line in lines))
+        # The last line is z = 0; the one above it, "#.......####", makes (1, 1) walkable
+        # and (0, 1) and (10, 1) not; (10, 8) lies in the top corridor.
+        self.assertIn((1, 1), cells)
+        self.assertNotIn((0, 1), cells)
+        self.assertIn((10, 8), cells)
+        self.assertNotIn((10, 1), cells)
 
     def test_manifests_list_each_part_with_direct_dependencies(self):
         manifest = json.loads(self.bundle("Assets_Client.ab")["Assets_Client.manifest"])

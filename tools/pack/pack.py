@@ -18,6 +18,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import art  # noqa: E402
 import formats  # noqa: E402
+import gridmap  # noqa: E402
 
 MARKER = ".packed"
 SALT_SETTING = "textSignKey"
@@ -169,7 +170,8 @@ class Packer:
         return self.content_entry(f"bundle {bundle.path}", item)
 
     def content_entry(self, where, item):
-        """The name and bytes of one item: a generated table, a drawn picture, a tone or a file."""
+        """The name and bytes of one item: a generated table, a drawn picture, a tone, a
+        walkable grid derived from a text map, or a file."""
         if "generate" in item:
             name = item["generate"]
             return name + ".csv", self.table_text(name)
@@ -179,6 +181,12 @@ class Packer:
         if "tone" in item:
             tone = item["tone"]
             return res + ".wav", art.tone_wav(tone.get("hz", 440), tone.get("seconds", 0.2), tone.get("volume", 0.3))
+        if "grid" in item:
+            text_map = self.content / safe_relative(item["grid"], where)
+            try:
+                return res + ".bytes", gridmap.grid_file(text_map.read_text(encoding="utf-8"))
+            except OSError as error:
+                raise PackError(f"{where}: {error}") from error
         src = safe_relative(item.get("src"), where)
         source = self.content / src
         try:
