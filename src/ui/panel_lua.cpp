@@ -149,11 +149,7 @@ eng::Handle<UIEventListener> Panel_Lua::AddClick(eng::Handle<eng::Text> label, c
 eng::Handle<UIEventListener> Panel_Lua::AddClick(eng::Handle<NoDrawingRayCast> graphic,
                                                  const eng::Value &function,
                                                  const std::optional<std::string> &soundName) {
-    (void)graphic;
-    (void)function;
-    (void)soundName;
-    eng::NotBuilt("Panel_Lua::AddClick(NoDrawingRayCast)");
-    return {};
+    return AddClickOn(ObjectOf(graphic), function, soundName);
 }
 eng::Handle<UIEventListener> Panel_Lua::AddClick(const std::string &childName, const eng::Value &function,
                                                  const std::optional<std::string> &soundName) {
@@ -167,10 +163,7 @@ void Panel_Lua::RemoveClick(eng::Handle<eng::Object> object) { buttons.Remove(ob
 void Panel_Lua::RemoveClick(eng::Handle<eng::Button> button) { buttons.Remove(ObjectOf(button)); }
 void Panel_Lua::RemoveClick(eng::Handle<eng::Text> label) { buttons.Remove(ObjectOf(label)); }
 void Panel_Lua::RemoveClick(eng::Handle<eng::UIImage> image) { buttons.Remove(ObjectOf(image)); }
-void Panel_Lua::RemoveClick(eng::Handle<NoDrawingRayCast> graphic) {
-    (void)graphic;
-    eng::NotBuilt("Panel_Lua::RemoveClick(NoDrawingRayCast)");
-}
+void Panel_Lua::RemoveClick(eng::Handle<NoDrawingRayCast> graphic) { buttons.Remove(ObjectOf(graphic)); }
 
 void Panel_Lua::ClearClick() { buttons.Clear(true); }
 
