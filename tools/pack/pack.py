@@ -169,13 +169,16 @@ class Packer:
         return self.content_entry(f"bundle {bundle.path}", item)
 
     def content_entry(self, where, item):
-        """The name and bytes of one item: a generated table, a drawn picture or a file."""
+        """The name and bytes of one item: a generated table, a drawn picture, a tone or a file."""
         if "generate" in item:
             name = item["generate"]
             return name + ".csv", self.table_text(name)
         res = safe_relative(item.get("res"), where)
         if "draw" in item:
             return res + ".png", art.draw_png(item["draw"], item.get("size", [32, 32]), item.get("args"))
+        if "tone" in item:
+            tone = item["tone"]
+            return res + ".wav", art.tone_wav(tone.get("hz", 440), tone.get("seconds", 0.2), tone.get("volume", 0.3))
         src = safe_relative(item.get("src"), where)
         source = self.content / src
         try:
