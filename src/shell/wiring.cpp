@@ -15,7 +15,6 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
-#include "engine/render/display.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
@@ -30,6 +29,7 @@
 #include "platform/native_actions.h"
 #include "platform/ports.h"
 #include "platform/sdk/sdk_util.h"
+#include "presentation/media/cri_atom.h"
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
 #include "presentation/sound/sound_manager.h"
@@ -39,10 +39,12 @@
 #include "script/lua_loader.h"
 #include "script/lua_manager.h"
 #include "script/ports.h"
+#include "shell/frameworks/framework_manager.h"
 #include "shell/game/game_manager.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
+#include "shell/settings/quality_manager.h"
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
@@ -141,15 +143,15 @@ public:
     }
 };
 
-/// The window's size and the UI root's reference resolution.
+/// The screen size the quality manager recorded and the UI root's reference resolution.
 class ScreenPort : public PlatformPorts::ScreenPort {
 public:
-    int screenWidth() const override { return eng::Display::width(); }
-    int screenHeight() const override { return eng::Display::height(); }
+    int screenWidth() const override { return QualityManager::screenWidth; }
+    int screenHeight() const override { return QualityManager::screenHeight; }
     float referenceHeight() const override {
-        auto root = eng::Object::Find("UI Root");
-        auto scaler = root ? root->GetComponent<eng::CanvasScaler>() : eng::Handle<eng::CanvasScaler>();
-        return scaler ? scaler->referenceResolution().y : 0.0f;
+        // Found, not created: before the title scene there is no UI root.
+        auto root = eng::Object::FindComponent<UGUIRoot>();
+        return root ? root->ReferenceResolution.y : 0.0f;
     }
 };
 
@@ -191,8 +193,7 @@ public:
     // The atlas service keeps no per-language state to clean up.
     void AtlasCleanup() override {}
     void ChangeScene(const std::string &sceneName) override {
-        (void)sceneName;
-        eng::NotBuilt("FrameworkManager.ChangeScene");
+        if (auto frameworks = FrameworkManager::Inst()) frameworks->ChangeScene(sceneName);
     }
     std::string SystemLanguageName() override { return eng::SystemLanguage(); }
 };
@@ -273,6 +274,20 @@ public:
     }
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+    void WarmUpShaders() override { ShaderHelper::WarmUp(); }
+    void StopBgm() override {
+        if (auto sound = SoundManager::Inst()) sound->BGMSourceStop();
+    }
+    void StopSound() override {
+        if (auto sound = SoundManager::Inst()) sound->Stop();
+    }
+    void PlayZoneBgm() override {
+        if (auto sound = SoundManager::Inst()) sound->PlayCurZoneSourceBGM();
+    }
+    void InitAudioConfig(bool bundleMode, const std::string &persistentFolder) override {
+        CriAtom::InitCustomConfig(bundleMode, persistentFolder);
+    }
+    void SetMovieQuality(int level) override { CriAtom::movieQuality = level; }
 };
 
 /// The launch tips dialog as the library patch asks for its restart.

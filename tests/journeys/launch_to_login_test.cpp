@@ -4,6 +4,8 @@
 // line fails the journey.
 #include <cstdlib>
 
+#include "actors/player.h"
+#include "engine/input/input.h"
 #include "engine/io/preferences.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
@@ -42,17 +44,23 @@ protected:
     bool Reached(GameEntryState state) const {
         return std::find(states_->begin(), states_->end(), int(state)) != states_->end();
     }
-    static std::vector<std::string> Errors(const support::LogCapture &log) {
-        std::vector<std::string> errors;
-        for (const std::string &line : log.lines())
-            if (line.rfind("E ", 0) == 0) errors.push_back(line);
-        return errors;
+    /// The screen point of a position on the login screen's 1920 x 1080 layout.
+    static eng::Vec2 At(float x, float y) {
+        const float scale = float(eng::Display::height()) / 1080;
+        return {float(eng::Display::width()) / 2 + x * scale, float(eng::Display::height()) / 2 + y * scale};
+    }
+    static void Click(eng::Vec2 at) {
+        eng::Input::InjectMouseMove(at);
+        eng::Input::InjectMouseButton(0, true);
+        eng::FrameLoop::RunFrame();
+        eng::Input::InjectMouseButton(0, false);
+        eng::FrameLoop::RunFrame();
     }
     bool drawn_ = false;
 };
 
 TEST_F(LaunchToLoginTest, FromAnEmptyDataFolderThePlayerSeesTheSplashTheDownloadAndTheLoginScreen) {
-    support::LogCapture log;
+    shelltest::ErrorLines errors;
     ASSERT_FALSE(fs::exists(root_ / "data/Res"));
     eng::FrameLoop::RunFrame();
     ASSERT_TRUE(FramesUntil([] { return bool(eng::Object::Find("UI Root/Panel_SplashScreen(Clone)")); }, 10));
@@ -68,7 +76,20 @@ TEST_F(LaunchToLoginTest, FromAnEmptyDataFolderThePlayerSeesTheSplashTheDownload
     Keep("3-login");
     EXPECT_TRUE(fs::exists(root_ / "data/Res/Res.xml"));
 
-    EXPECT_EQ(Errors(log), std::vector<std::string>{});
+    // The player types an account name and presses the start button: the platform's
+    // stand-in logs in and the login request is raised for that account.
+    auto loginAsked = std::make_shared<int>(0);
+    CustomEventSystem::EventManager::AddListener("REQ_LOGIN",
+                                                 [loginAsked](const eng::Value &) { ++*loginAsked; });
+    Click(At(90, -70));
+    eng::Input::InjectText("Ada");
+    for (int i = 0; i < 3; ++i) eng::FrameLoop::RunFrame();
+    Keep("4-account");
+    Click(At(0, -260));
+    ASSERT_TRUE(FramesUntil([loginAsked] { return *loginAsked > 0; }, 30));
+    EXPECT_EQ(PLAYER::accountName, "Ada");
+
+    EXPECT_EQ(errors.lines, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/events/event_const.h"
+#include "engine/core/log.h"
 #include "engine/device/desktop_device.h"
 #include "engine/scene/scene_manager.h"
 #include "resources/resources_fixture.h"
@@ -18,6 +19,23 @@
 #include "shell/wiring.h"
 
 namespace shelltest {
+
+/// The error lines written while it lives.
+class ErrorLines {
+public:
+    ErrorLines() {
+        sink_ = eng::AddLogSink([this](eng::LogLevel level, std::string_view line) {
+            if (level == eng::LogLevel::Error) lines.emplace_back(line);
+        });
+    }
+    ~ErrorLines() { eng::RemoveLogSink(sink_); }
+    ErrorLines(const ErrorLines &) = delete;
+    ErrorLines &operator=(const ErrorLines &) = delete;
+    std::vector<std::string> lines;
+
+private:
+    int sink_ = 0;
+};
 
 /// The client's own start: the packed sample served by the sample's server, the wiring of
 /// the client program and its first scene.
@@ -31,7 +49,7 @@ protected:
             "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
             (support::SourceDir() / "sample/content").string() + " --package " + (root_ / "packed").string() +
             " --server " + server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
-            " --base-url " + server_->Url("/") + " > /dev/null 2>&1";
+            " --base-url " + server_->Url("/") + (WithoutBundles() ? " --loose" : "") + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         eng::SceneWorld::DestroyEverything();
         shell::ClientOptions options;
@@ -39,6 +57,7 @@ protected:
         options.data = root_ / "data";
         options.settings = root_ / "settings.json";
         ASSERT_EQ(shell::WireServices(options), "");
+        CFG::assetBundleMode = !WithoutBundles();
         states_ = std::make_shared<std::vector<int>>();
         auto states = states_;
         CustomEventSystem::EventManager::AddListener(
@@ -51,6 +70,8 @@ protected:
         ShellPorts::Install({});
         ResourcesTest::TearDown();
     }
+    /// The client reads the package's plain files instead of bundles.
+    virtual bool WithoutBundles() const { return false; }
     static bool InLogin() {
         auto frameworks = eng::Object::FindComponent<FrameworkManager>();
         return frameworks && frameworks->IsLoginFramework() &&

@@ -157,7 +157,7 @@ TEST_F(EntryStepsTest, TextsThatAreNotWhatTheStepExpectsCountAsFailedFetches) {
 }
 
 TEST_F(StartUpTest, AnEmptyDataFolderDownloadsAndReachesTheLoginScene) {
-    support::LogCapture log;
+    ErrorLines errors;
     ASSERT_TRUE(FramesUntil(&StartUpTest::InLogin, 60));
     EXPECT_EQ(*states_, (std::vector<int>{1, 10, 101, 201, 201, 202, 203, 501}));
     EXPECT_TRUE(eng::SceneManager::GetSceneByName("Login"));
@@ -165,8 +165,20 @@ TEST_F(StartUpTest, AnEmptyDataFolderDownloadsAndReachesTheLoginScene) {
     // The SDK bridge and the resource manager outlive the first scene.
     EXPECT_TRUE(eng::Object::Find("BrenicSDKUtil"));
     EXPECT_TRUE(eng::Object::Find("ResManager"));
-    for (const std::string &line : log.lines())
-        EXPECT_TRUE(line.rfind("E ", 0) != 0 || line.find("Tcp.Connect") != std::string::npos) << line;
+    EXPECT_EQ(errors.lines, std::vector<std::string>{});
+}
+
+class StartUpWithoutBundlesTest : public StartUpTest {
+protected:
+    bool WithoutBundles() const override { return true; }
+};
+
+TEST_F(StartUpWithoutBundlesTest, TheLaunchGoesStraightToTheTablesAndTheLoginScene) {
+    ASSERT_TRUE(FramesUntil(&StartUpTest::InLogin, 60));
+    // The panel is told to load at once, then waits: no start-up step, no download.
+    EXPECT_EQ(*states_, (std::vector<int>{1, 501, 10}));
+    EXPECT_EQ(server_->TakeRequests(), std::vector<std::string>{});
+    EXPECT_TRUE(eng::SceneManager::GetSceneByName("Login"));
 }
 
 /// Quits after a number of frames: every point of the start-up ends cleanly.

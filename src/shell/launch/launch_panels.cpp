@@ -275,3 +275,12 @@ void RefreshLaunchUIFont::RefreshTextFont() {
         label->font(font);
     }
 }
+
+void DefaultLabelFont::LateUpdate() {
+    for (const char *root : {kUIRoot, "UIRoot_Overlay"}) {
+        eng::Handle<eng::Object> found = eng::Object::Find(root);
+        if (!found) continue;
+        for (const auto &label : found->GetComponentsInChildren<eng::TextMeshLabel>(true))
+            if (!label->font()) label->font(RefreshLaunchUIFont::LaunchFont());
+    }
+}

@@ -61,7 +61,7 @@ int Utf16Units(const std::u32string &text) {
 std::vector<UGUIHyperlinkText::Link> UGUIHyperlinkText::FindLinks(const std::string &text,
                                                                   std::string &tail) {
     // Built once; the dot also matches line breaks.
-    static const std::unique_ptr<icu::RegexPattern> pattern = [] {
+    static const std::unique_ptr<icu::RegexPattern> s_HrefRegex = [] {
         UErrorCode status = U_ZERO_ERROR;
         UParseError parse{};
         std::unique_ptr<icu::RegexPattern> made(icu::RegexPattern::compile(
@@ -76,7 +76,7 @@ std::vector<UGUIHyperlinkText::Link> UGUIHyperlinkText::FindLinks(const std::str
     };
     const icu::UnicodeString all = icu::UnicodeString::fromUTF8(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(all, status));
+    std::unique_ptr<icu::RegexMatcher> matcher(s_HrefRegex->matcher(all, status));
     std::vector<Link> links;
     int32_t cursor = 0;
     while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {

@@ -7,7 +7,8 @@ local Panel_Login = {}
 Panel_Login.__index = Panel_Login
 
 function Panel_Login.New(class)
-    return setmetatable({ listeners = {} }, class)
+    -- openCount and param: how often the screen opened, and with what.
+    return setmetatable({ listeners = {}, openCount = 0 }, class)
 end
 
 -- A button's click calls the module function with the module.
@@ -31,7 +32,7 @@ function Panel_Login:OnAwake(gameObject, panel)
     self.hint = Label(gameObject, 'Input_Account/Text_AccountHint', TEXT.LABEL('Login_AccountHint'))
     self.account = gameObject:FindChild('Input_Account'):GetComponent('eng.InputField')
     self.account.text = CFG.lastLoginedID
-    panel:OnInputFieldEndEdit(self.account, Panel_Login.OnAccountEdited)
+    self.account.onValueChanged:AddListener(function(text) self:OnAccountEdited(self.account, text) end)
     OnClick(self, gameObject, 'Button_Server', Panel_Login.OnClickServer)
     OnClick(self, gameObject, 'Button_Start', Panel_Login.OnClickStart)
     local events = LuaFramework.LuaEventManager
@@ -41,7 +42,9 @@ function Panel_Login:OnAwake(gameObject, panel)
     }
 end
 
-function Panel_Login:OnOpen()
+function Panel_Login:OnOpen(param)
+    self.openCount = self.openCount + 1
+    self.param = param
     self:ShowServer()
     self:OnAccountEdited(self.account, self.account.text)
 end
@@ -53,8 +56,9 @@ end
 
 -- Shows the current server and connects to its login server.
 function Panel_Login:ShowServer()
-    local servers = ServerManager.Instance()
-    local server = servers.curServerItem
+    -- A client without the server list (the UI layer's own tests) shows none.
+    local servers = ServerManager and ServerManager.Instance()
+    local server = servers and servers.curServerItem
     if server == nil then
         self.serverName.text = TEXT.LABEL('Login_NoServer')
         return
