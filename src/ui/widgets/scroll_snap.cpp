@@ -155,6 +155,8 @@ void ScrollSnapBase::WrapElementsAround() {
         elements.front()->transform()->SetAsLastSibling();
         cellIndex_ -= 1;
     }
+    // The moved page is laid out at its new place.
+    eng::LayoutRebuilder::MarkLayoutForRebuild(*content_);
     SeatContent(cellIndex_);
 }
 
@@ -208,6 +210,7 @@ void ScrollSnapBase::UnshiftLayoutElement(eng::Handle<eng::LayoutElement> elemen
     auto *transform = element->owner()->transform().Get();
     transform->SetParent(content_->owner()->transform(), false);
     transform->SetAsFirstSibling();
+    eng::LayoutRebuilder::MarkLayoutForRebuild(*content_);
     ResizeContent(LayoutElementCount());
     // The cells that were shown stay in view.
     ShiftContent(1);
