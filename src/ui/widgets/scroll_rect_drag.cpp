@@ -7,22 +7,15 @@
 #include "engine/input/input.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "ui/services/ui_geometry.h"
 
 using eng::Vec2;
 
 namespace {
 
 float AxisOf(eng::Vec3 v, int axis) { return axis == 0 ? v.x : v.y; }
-
-const eng::UICamera *CameraOf(const eng::Component &component) {
-    auto canvas = component.owner()->GetComponentInParent<eng::Canvas>();
-    if (!canvas) return nullptr;
-    eng::Canvas *root = canvas->rootCanvas();
-    return root ? root->eventCamera() : canvas->eventCamera();
-}
 
 }  // namespace
 
@@ -55,7 +48,7 @@ void ScrollRectDrag::OnEnable() {
     // A finger already down is the start of the drags that others forward to us.
     eng::Vec2 local;
     if (eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(
-            viewRect(), eng::Input::GetTouch(0).position, CameraOf(*this), local))
+            viewRect(), eng::Input::GetTouch(0).position, uigeometry::CameraOf(*this), local))
         pointer_start_local_ = local;
     content_start_ = content->anchoredPosition();
 }
