@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 #include "ui/row_painter.h"
 #include "ui/widget_fixture.h"
+#include "ui/widgets/recycling_list_view.h"
 #include "ui/widgets/ui_multi_scroller.h"
 #include "ui/widgets/ui_scroller.h"
 
@@ -208,4 +209,52 @@ TEST_F(ScrollListTest, OneLineListNamesItsItemsAndPassesOverDestroyedParkedOnes)
     indexes.clear();
     for (const auto &item : list->items()) indexes.insert(item->Index());
     EXPECT_EQ(indexes, Range(0, 8)) << "the item after the window's end fills the gap";
+}
+
+TEST_F(ScrollListTest, ListViewAsksForTheRowsInItsWindowAndParksTheRest) {
+    using namespace RecyclingLists;
+    view = MakeScrollView({200, 300}, 0);
+    auto list = view.view->AddComponent<RecyclingListView>();
+    auto prefab = Child(Handle<Object>(view.content->owner()), "Row", {180, 40});
+    prefab->AddComponent<UIImage>();
+    list->itemPrefabs.push_back(prefab->AddComponent<RecyclingListItem>());
+    prefab->SetActive(false);
+    int recycled = 0;
+    list->onItemRecycled = [&recycled](Handle<RecyclingListView>, Handle<RecyclingListItem>) { ++recycled; };
+    std::vector<int> asked;
+    list->InitListView(
+        1000,
+        [&asked](Handle<RecyclingListView> view, int index) {
+            asked.push_back(index);
+            auto item = view->NewListViewItem("Row");
+            item->GetComponent<UIImage>()->color(listtest::RowColor(index));
+            return item;
+        },
+        RecyclingListInitParam{40, 5, 0});
+    Frames(1);
+    EXPECT_EQ(view.content->sizeDelta().y, 1000 * 45 - 5);
+    EXPECT_EQ(list->ShownItemCount(), 7) << "300 units of rows 45 apart";
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+
+    Swipe({200, 100}, {200, 330}, 6);
+    Frames(20);
+    float y = view.content->anchoredPosition().y;
+    int first = int(std::floor(y / 45));
+    ASSERT_GT(first, 3);
+    EXPECT_TRUE(list->GetShownItemByItemIndex(first));
+    EXPECT_FALSE(list->GetShownItemByItemIndex(first - 1));
+    EXPECT_GT(recycled, 0);
+    int alive = 0;
+    for (Object *child : view.content->owner()->children()) alive += child->activeSelf() ? 1 : 0;
+    EXPECT_EQ(alive, list->ShownItemCount()) << "parked rows are hidden";
+    EXPECT_LE(view.content->owner()->childCount(), 1 + 8 + 1)
+        << "the template, the window and a row in reserve";
+
+    list->MovePanelToItemIndex(500);
+    Frames(1);
+    EXPECT_EQ(view.content->anchoredPosition().y, 500 * 45);
+    EXPECT_EQ(list->GetShownItemByItemIndex(500)->ItemIndex(), 500);
+    list->SetListItemCount(3, true);
+    Frames(1);
+    EXPECT_EQ(list->ShownItemCount(), 3);
 }
