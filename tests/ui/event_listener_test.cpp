@@ -89,11 +89,11 @@ TEST_F(EventListenerTest, AClickAfterADragCountsOnlyWithinTenPixels) {
         Frames(20);  // past the click interval
         auto data = At({100, 100});
         listener->OnBeginDrag(data);
-        EXPECT_TRUE(listener->isDragBegin());
+        EXPECT_TRUE(listener->dragMarked());
         data.position = end;
         listener->OnPointerClick(data);
         EXPECT_EQ(clicked.size(), clicks ? 1u : 0u) << end.x << "," << end.y;
-        EXPECT_FALSE(listener->isDragBegin()) << "every click clears the mark";
+        EXPECT_FALSE(listener->dragMarked()) << "every click clears the mark";
     }
 }
 

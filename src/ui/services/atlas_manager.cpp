@@ -20,11 +20,11 @@ using BrenicLog::LogUtil;
 
 namespace {
 
-std::map<std::string, std::shared_ptr<SpriteAtlasAsset>> &SpriteAtlasDict() {
+std::map<std::string, std::shared_ptr<SpriteAtlasAsset>> &spriteAtlasDict() {
     static std::map<std::string, std::shared_ptr<SpriteAtlasAsset>> dict;
     return dict;
 }
-std::map<std::string, eng::Handle<UGUIAtlas>> &TPAtlasDict() {
+std::map<std::string, eng::Handle<UGUIAtlas>> &tpAtlasDict() {
     static std::map<std::string, eng::Handle<UGUIAtlas>> dict;
     return dict;
 }
@@ -165,7 +165,7 @@ void UGUIAtlas::Clear(const std::string &name) {
 // ---- AtlasManager ----
 
 eng::Handle<UGUIAtlas> AtlasManager::GetTPAtlas(const std::string &atlasName) {
-    auto &dict = TPAtlasDict();
+    auto &dict = tpAtlasDict();
     if (auto it = dict.find(atlasName); it != dict.end() && it->second) return it->second;
     SpriteAtlasAsset::Register();
     TemplateAsset::Register();
@@ -186,7 +186,7 @@ eng::Handle<UGUIAtlas> AtlasManager::GetTPAtlas(const std::string &atlasName) {
 }
 
 std::shared_ptr<SpriteAtlasAsset> AtlasManager::CachedSpriteAtlas(const std::string &atlasName) {
-    auto &dict = SpriteAtlasDict();
+    auto &dict = spriteAtlasDict();
     if (auto it = dict.find(atlasName); it != dict.end()) return it->second;
     SpriteAtlasAsset::Register();
     auto asset = ResManager::ResLoad<SpriteAtlasAsset>(atlasPath + atlasName);
@@ -260,7 +260,7 @@ void AtlasManager::UpdateSpriteImage(eng::Handle<eng::RawImage> image, const std
 }
 
 void AtlasManager::CheckSpriteAtlas(const std::string &atlasName) {
-    if (SpriteAtlasDict().contains(atlasName)) return;
+    if (spriteAtlasDict().contains(atlasName)) return;
     SpriteAtlasAsset::Register();
     std::string path = atlasPath + atlasName;
     ResManager::ResLoadAsync(path, typeid(SpriteAtlasAsset), &eng::IsAssetOf<SpriteAtlasAsset>,
@@ -271,6 +271,6 @@ void AtlasManager::CheckSpriteAtlas(const std::string &atlasName) {
                                                           "cannot find atlas Prefab '{0}' ", {path});
                                      return;
                                  }
-                                 SpriteAtlasDict().emplace(atlasName, asset);
+                                 spriteAtlasDict().emplace(atlasName, asset);
                              });
 }

@@ -28,12 +28,12 @@ float ScrollRectDrag::RoundX(float x) {
 }
 
 void ScrollRectDrag::horizontalScrollbarSpacing(float value) {
-    h_spacing_ = value;
+    m_HorizontalScrollbarSpacing = value;
     SetDirty();
 }
 
 void ScrollRectDrag::verticalScrollbarSpacing(float value) {
-    v_spacing_ = value;
+    m_VerticalScrollbarSpacing = value;
     SetDirty();
 }
 
@@ -69,12 +69,12 @@ void ScrollRectDrag::UpdateCachedData() {
     bool all_children = viewport && viewport->owner()->transform()->parent().Get() == own;
     if (h_bar) all_children = all_children && h_bar->owner()->transform()->parent().Get() == own;
     if (v_bar) all_children = all_children && v_bar->owner()->transform()->parent().Get() == own;
-    h_expand_ = all_children && h_bar &&
+    m_HSliderExpand = all_children && h_bar &&
                 horizontalScrollbarVisibility == eng::ScrollbarVisibility::AutoHideAndExpandViewport;
-    v_expand_ = all_children && v_bar &&
+    m_VSliderExpand = all_children && v_bar &&
                 verticalScrollbarVisibility == eng::ScrollbarVisibility::AutoHideAndExpandViewport;
-    h_height_ = h_bar ? h_bar->rectTransform().rect().height : 0;
-    v_width_ = v_bar ? v_bar->rectTransform().rect().width : 0;
+    m_HSliderHeight = h_bar ? h_bar->rectTransform().rect().height : 0;
+    m_VSliderWidth = v_bar ? v_bar->rectTransform().rect().width : 0;
 }
 
 bool ScrollRectDrag::ScrollingNeeded(int axis) const {
@@ -83,7 +83,7 @@ bool ScrollRectDrag::ScrollingNeeded(int axis) const {
 
 void ScrollRectDrag::SetLayoutHorizontal() {
     UpdateCachedData();
-    if (!viewport || (!h_expand_ && !v_expand_)) return;
+    if (!viewport || (!m_HSliderExpand && !m_VSliderExpand)) return;
     // The viewport fills the scroll view, less the room of the scrollbars that show.
     auto &view = *viewport;
     view.anchorMin({0, 0});
@@ -92,34 +92,34 @@ void ScrollRectDrag::SetLayoutHorizontal() {
     view.anchoredPosition({0, 0});
     if (content) eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
     UpdateBounds();
-    if (v_expand_ && ScrollingNeeded(1)) {
-        view.sizeDelta({-(v_width_ + v_spacing_), view.sizeDelta().y});
+    if (m_VSliderExpand && ScrollingNeeded(1)) {
+        view.sizeDelta({-(m_VSliderWidth + m_VerticalScrollbarSpacing), view.sizeDelta().y});
         if (content) eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
         UpdateBounds();
     }
-    if (h_expand_ && ScrollingNeeded(0)) {
-        view.sizeDelta({view.sizeDelta().x, -(h_height_ + h_spacing_)});
+    if (m_HSliderExpand && ScrollingNeeded(0)) {
+        view.sizeDelta({view.sizeDelta().x, -(m_HSliderHeight + m_HorizontalScrollbarSpacing)});
         UpdateBounds();
     }
-    if (v_expand_ && ScrollingNeeded(1) && view.sizeDelta().x == 0 && view.sizeDelta().y < 0)
-        view.sizeDelta({-(v_width_ + v_spacing_), view.sizeDelta().y});
+    if (m_VSliderExpand && ScrollingNeeded(1) && view.sizeDelta().x == 0 && view.sizeDelta().y < 0)
+        view.sizeDelta({-(m_VSliderWidth + m_VerticalScrollbarSpacing), view.sizeDelta().y});
 }
 
 void ScrollRectDrag::SetLayoutVertical() {
     auto h_bar = horizontalScrollbar(), v_bar = verticalScrollbar();
-    if (v_expand_ && h_bar) {
+    if (m_VSliderExpand && h_bar) {
         auto &bar = h_bar->rectTransform();
         bar.anchorMin({0, bar.anchorMin().y});
         bar.anchorMax({1, bar.anchorMax().y});
         bar.anchoredPosition({0, bar.anchoredPosition().y});
-        bar.sizeDelta({ScrollingNeeded(1) ? -(v_width_ + v_spacing_) : 0, bar.sizeDelta().y});
+        bar.sizeDelta({ScrollingNeeded(1) ? -(m_VSliderWidth + m_VerticalScrollbarSpacing) : 0, bar.sizeDelta().y});
     }
-    if (h_expand_ && v_bar) {
+    if (m_HSliderExpand && v_bar) {
         auto &bar = v_bar->rectTransform();
         bar.anchorMin({bar.anchorMin().x, 0});
         bar.anchorMax({bar.anchorMax().x, 1});
         bar.anchoredPosition({bar.anchoredPosition().x, 0});
-        bar.sizeDelta({bar.sizeDelta().x, ScrollingNeeded(0) ? -(h_height_ + h_spacing_) : 0});
+        bar.sizeDelta({bar.sizeDelta().x, ScrollingNeeded(0) ? -(m_HSliderHeight + m_HorizontalScrollbarSpacing) : 0});
     }
     UpdateBounds();
 }

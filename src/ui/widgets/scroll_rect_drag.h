@@ -13,9 +13,9 @@ class REFLECTED ScrollRectDrag : public eng::ScrollRect,
                                  public eng::ILayoutController {
 public:
     /// Gap between an expanded viewport and its scrollbar.
-    float horizontalScrollbarSpacing() const { return h_spacing_; }
+    float horizontalScrollbarSpacing() const { return m_HorizontalScrollbarSpacing; }
     void horizontalScrollbarSpacing(float value);
-    float verticalScrollbarSpacing() const { return v_spacing_; }
+    float verticalScrollbarSpacing() const { return m_VerticalScrollbarSpacing; }
     void verticalScrollbarSpacing(float value);
 
     /// The scroll view reports no size of its own.
@@ -44,7 +44,7 @@ private:
     void UpdateCachedData();
     bool ScrollingNeeded(int axis) const;
 
-    float h_spacing_ = 0, v_spacing_ = 0;
-    bool h_expand_ = false, v_expand_ = false;
-    float h_height_ = 0, v_width_ = 0;
+    float m_HorizontalScrollbarSpacing = 0, m_VerticalScrollbarSpacing = 0;
+    bool m_HSliderExpand = false, m_VSliderExpand = false;
+    float m_HSliderHeight = 0, m_VSliderWidth = 0;
 };

@@ -20,8 +20,8 @@ float Along(eng::Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
 std::vector<eng::Object *> ScrollSnapBase::Elements() const {
     std::vector<eng::Object *> out;
-    if (!content_) return out;
-    for (eng::Object *child : content_->owner()->children())
+    if (!content) return out;
+    for (eng::Object *child : content->owner()->children())
         if (child->activeSelf() && child->GetComponent<eng::LayoutElement>()) out.push_back(child);
     return out;
 }
@@ -34,32 +34,32 @@ int ScrollSnapBase::CurrentIndex() const {
     return ((actualIndex_ % count) + count) % count;
 }
 
-float ScrollSnapBase::CellPitch() const { return Along(cellSize_, axis_); }
+float ScrollSnapBase::CellPitch() const { return Along(cellSize, axis_); }
 
 float ScrollSnapBase::CellPosition(int index) const {
     // The row moves left to show later cells, the column moves up.
-    return axis_ == 0 ? -cellSize_.x * float(index) : cellSize_.y * float(index);
+    return axis_ == 0 ? -cellSize.x * float(index) : cellSize.y * float(index);
 }
 
 void ScrollSnapBase::SeatContent(int index) {
-    if (!content_) return;
-    eng::Vec2 position = content_->anchoredPosition();
+    if (!content) return;
+    eng::Vec2 position = content->anchoredPosition();
     AxisRef(position, axis_) = CellPosition(index);
-    content_->anchoredPosition(position);
+    content->anchoredPosition(position);
 }
 
 void ScrollSnapBase::ShiftContent(int cells) {
-    if (!content_) return;
-    eng::Vec2 position = content_->anchoredPosition();
-    AxisRef(position, axis_) += (axis_ == 0 ? -cellSize_.x : cellSize_.y) * float(cells);
-    content_->anchoredPosition(position);
+    if (!content) return;
+    eng::Vec2 position = content->anchoredPosition();
+    AxisRef(position, axis_) += (axis_ == 0 ? -cellSize.x : cellSize.y) * float(cells);
+    content->anchoredPosition(position);
 }
 
 void ScrollSnapBase::ResizeContent(int count) {
-    if (!content_) return;
-    eng::Vec2 size = content_->rect().size();
+    if (!content) return;
+    eng::Vec2 size = content->rect().size();
     AxisRef(size, axis_) = CellPitch() * float(count);
-    content_->SetSizeWithCurrentAnchors(axis_, Along(size, axis_));
+    content->SetSizeWithCurrentAnchors(axis_, Along(size, axis_));
 }
 
 int ScrollSnapBase::CalculateMaxIndex() const {
@@ -71,13 +71,13 @@ int ScrollSnapBase::CalculateMaxIndex() const {
 
 void ScrollSnapBase::Setup() {
     actualIndex_ = cellIndex_ = startingIndex;
-    onLerpComplete = eng::Event<>();
-    onRelease = eng::Event<int>();
-    scrollRect_ = GetComponent<eng::ScrollRect>();
-    canvasGroup_ = GetComponent<eng::CanvasGroup>();
-    content_ = scrollRect_ ? scrollRect_->content : eng::Handle<eng::RectTransform>();
-    if (content_)
-        if (auto grid = content_->GetComponent<eng::GridLayoutGroup>()) cellSize_ = grid->cellSize();
+    onLerpComplete = OnLerpCompleteEvent();
+    onRelease = OnReleaseEvent();
+    scrollRect = GetComponent<eng::ScrollRect>();
+    canvasGroup = GetComponent<eng::CanvasGroup>();
+    content = scrollRect ? scrollRect->content : eng::Handle<eng::RectTransform>();
+    if (content)
+        if (auto grid = content->GetComponent<eng::GridLayoutGroup>()) cellSize = grid->cellSize();
     SeatContent(cellIndex_);
     int count = LayoutElementCount();
     ResizeContent(count);
@@ -118,29 +118,29 @@ void ScrollSnapBase::SnapToIndex(int index) {
 }
 
 void ScrollSnapBase::StartGlide() {
-    if (!content_) return;
-    releasedPosition_ = content_->anchoredPosition();
-    targetPosition_ = releasedPosition_;
-    AxisRef(targetPosition_, axis_) = CellPosition(cellIndex_);
-    lerpStartedAt_ = eng::Time::UnixMilliseconds();
+    if (!content) return;
+    releasedPosition = content->anchoredPosition();
+    targetPosition = releasedPosition;
+    AxisRef(targetPosition, axis_) = CellPosition(cellIndex_);
+    lerpStartedAt = eng::Time::UnixMilliseconds();
     // The view ignores touches until the glide ends.
-    if (canvasGroup_) canvasGroup_->blocksRaycasts(false);
+    if (canvasGroup) canvasGroup->blocksRaycasts(false);
     isLerping_ = true;
 }
 
 void ScrollSnapBase::LateUpdate() {
-    if (!isLerping_ || !content_) return;
+    if (!isLerping_ || !content) return;
     float t = 1;
     if (lerpTimeMilliSeconds > 0)
-        t = float(double(eng::Time::UnixMilliseconds() - lerpStartedAt_) / lerpTimeMilliSeconds);
+        t = float(double(eng::Time::UnixMilliseconds() - lerpStartedAt) / lerpTimeMilliSeconds);
     t = std::clamp(t, 0.f, 1.f);
-    float from = Along(releasedPosition_, axis_), to = Along(targetPosition_, axis_);
-    eng::Vec2 position = content_->anchoredPosition();
+    float from = Along(releasedPosition, axis_), to = Along(targetPosition, axis_);
+    eng::Vec2 position = content->anchoredPosition();
     AxisRef(position, axis_) = from + (to - from) * t;
-    content_->anchoredPosition(position);
+    content->anchoredPosition(position);
     if (std::fabs(Along(position, axis_) - to) >= kArrived) return;
     isLerping_ = false;
-    if (canvasGroup_) canvasGroup_->blocksRaycasts(true);
+    if (canvasGroup) canvasGroup->blocksRaycasts(true);
     onLerpComplete.Invoke();
     onLerpComplete.RemoveListener(eng::Event<>::Listener::Method(this, &ScrollSnapBase::WrapElementsAround));
 }
@@ -156,7 +156,7 @@ void ScrollSnapBase::WrapElementsAround() {
         cellIndex_ -= 1;
     }
     // The moved page is laid out at its new place.
-    eng::LayoutRebuilder::MarkLayoutForRebuild(*content_);
+    eng::LayoutRebuilder::MarkLayoutForRebuild(*content);
     SeatContent(cellIndex_);
 }
 
@@ -165,16 +165,16 @@ void ScrollSnapBase::OnBeginDrag(eng::PointerEventData &) {}
 void ScrollSnapBase::OnDrag(eng::PointerEventData &eventData) {
     float frame_ms = eng::Time::deltaTime() * 1000;
     float speed = std::fabs(Along(eventData.delta, axis_)) / frame_ms;
-    if (std::isfinite(speed) && speed > triggerAcceleration) indexChangeTriggered_ = true;
+    if (std::isfinite(speed) && speed > triggerAcceleration) indexChangeTriggered = true;
 }
 
 bool ScrollSnapBase::DragPasses(const eng::PointerEventData &) {
-    if (indexChangeTriggered_) {
-        indexChangeTriggered_ = false;
+    if (indexChangeTriggered) {
+        indexChangeTriggered = false;
         return true;
     }
-    if (!content_ || CellPitch() == 0) return false;
-    float cells = (Along(content_->anchoredPosition(), axis_) - CellPosition(cellIndex_)) / CellPitch();
+    if (!content || CellPitch() == 0) return false;
+    float cells = (Along(content->anchoredPosition(), axis_) - CellPosition(cellIndex_)) / CellPitch();
     // The row's threshold is in per cent of a cell, the column's in whole cells.
     return axis_ == 0 ? std::fabs(cells) * 100 > triggerPercent : std::fabs(cells) > triggerPercent;
 }
@@ -190,8 +190,8 @@ void ScrollSnapBase::OnEndDrag(eng::PointerEventData &eventData) {
 }
 
 void ScrollSnapBase::PushLayoutElement(eng::Handle<eng::LayoutElement> element) {
-    if (!element || !content_) return;
-    element->owner()->transform()->SetParent(content_->owner()->transform(), false);
+    if (!element || !content) return;
+    element->owner()->transform()->SetParent(content->owner()->transform(), false);
     ResizeContent(LayoutElementCount());
 }
 
@@ -205,12 +205,12 @@ void ScrollSnapBase::PopLayoutElement() {
 }
 
 void ScrollSnapBase::UnshiftLayoutElement(eng::Handle<eng::LayoutElement> element) {
-    if (!element || !content_) return;
+    if (!element || !content) return;
     cellIndex_ += 1;
     auto *transform = element->owner()->transform().Get();
-    transform->SetParent(content_->owner()->transform(), false);
+    transform->SetParent(content->owner()->transform(), false);
     transform->SetAsFirstSibling();
-    eng::LayoutRebuilder::MarkLayoutForRebuild(*content_);
+    eng::LayoutRebuilder::MarkLayoutForRebuild(*content);
     ResizeContent(LayoutElementCount());
     // The cells that were shown stay in view.
     ShiftContent(1);

@@ -30,9 +30,11 @@ public:
     float triggerPercent = 5;
     /// Speed threshold in UI units per millisecond.
     float triggerAcceleration = 1;
-    eng::Event<> onLerpComplete;
+    using OnLerpCompleteEvent = eng::Event<>;
+    using OnReleaseEvent = eng::Event<int>;
+    OnLerpCompleteEvent onLerpComplete;
     /// The chosen cell's index, each time a target is chosen.
-    eng::Event<int> onRelease;
+    OnReleaseEvent onRelease;
 
     /// Page count moved so far, wrapped into the element count.
     int CurrentIndex() const;
@@ -84,15 +86,15 @@ private:
     const int axis_;
     int actualIndex_ = 0;
     int cellIndex_ = 0;
-    eng::Handle<eng::ScrollRect> scrollRect_;
-    eng::Handle<eng::CanvasGroup> canvasGroup_;
-    eng::Handle<eng::RectTransform> content_;
-    eng::Vec2 cellSize_;
-    bool indexChangeTriggered_ = false;
+    eng::Handle<eng::ScrollRect> scrollRect;
+    eng::Handle<eng::CanvasGroup> canvasGroup;
+    eng::Handle<eng::RectTransform> content;
+    eng::Vec2 cellSize;
+    bool indexChangeTriggered = false;
     bool isLerping_ = false;
-    std::int64_t lerpStartedAt_ = 0;
-    eng::Vec2 releasedPosition_;
-    eng::Vec2 targetPosition_;
+    std::int64_t lerpStartedAt = 0;
+    eng::Vec2 releasedPosition;
+    eng::Vec2 targetPosition;
 };
 
 /// The horizontal page view.

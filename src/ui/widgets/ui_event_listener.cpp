@@ -32,47 +32,47 @@ eng::Handle<UIEventListener> UIEventListener::Get(eng::Handle<eng::Object> objec
 }
 
 void UIEventListener::SetScrollRect(eng::Handle<eng::ScrollRect> scrollRect) {
-    rect_ = scrollRect;
-    rectEventListener_ =
+    rect = scrollRect;
+    rectEventListener =
         scrollRect ? scrollRect->GetComponent<UIEventListener>() : eng::Handle<UIEventListener>();
 }
 
 void UIEventListener::SetScrollRect(eng::Handle<eng::Object> object) {
-    if (object) rect_ = object->GetComponent<eng::ScrollRect>();
+    if (object) rect = object->GetComponent<eng::ScrollRect>();
 }
 
 void UIEventListener::SetScrollRect2(eng::Handle<eng::Object> object) {
-    if (object) rect2_ = object->GetComponent<eng::ScrollRect>();
+    if (object) rect2 = object->GetComponent<eng::ScrollRect>();
 }
 
 void UIEventListener::SetScrollRectDrag(eng::Handle<eng::Object> object) {
-    if (object) rectDrag_ = object->GetComponent<ScrollRectDrag>();
+    if (object) rectDrag = object->GetComponent<ScrollRectDrag>();
 }
 
-void UIEventListener::SetScrollPageRect(eng::Handle<ScrollSnap> snap) { scrollPageRect_ = snap; }
+void UIEventListener::SetScrollPageRect(eng::Handle<ScrollSnap> snap) { scrollPageRect = snap; }
 
 void UIEventListener::SetScrollPageRect(eng::Handle<eng::Object> object) {
-    if (object) scrollPageRect_ = object->GetComponent<ScrollSnap>();
+    if (object) scrollPageRect = object->GetComponent<ScrollSnap>();
 }
 
-void UIEventListener::SetScrollPageRectY(eng::Handle<ScrollSnapY> snap) { scrollPageRectY_ = snap; }
+void UIEventListener::SetScrollPageRectY(eng::Handle<ScrollSnapY> snap) { scrollPageRectY = snap; }
 
 void UIEventListener::SetScrollPageRectY(eng::Handle<eng::Object> object) {
-    if (object) scrollPageRectY_ = object->GetComponent<ScrollSnapY>();
+    if (object) scrollPageRectY = object->GetComponent<ScrollSnapY>();
 }
 
 void UIEventListener::SetDragGameObject(eng::Handle<eng::Object> object) {
     if (!object) return;
-    go_ = object;
-    rectEventListener_ = object->GetComponent<UIEventListener>();
+    go = object;
+    rectEventListener = object->GetComponent<UIEventListener>();
 }
 
 void UIEventListener::ClearScrollRect() {
-    rect_ = {};
-    rectDrag_ = {};
-    rect2_ = {};
-    scrollPageRect_ = {};
-    scrollPageRectY_ = {};
+    rect = {};
+    rectDrag = {};
+    rect2 = {};
+    scrollPageRect = {};
+    scrollPageRectY = {};
 }
 
 template <class E>
@@ -98,69 +98,69 @@ void UIEventListener::OnSubmit(eng::BaseEventData &e) { Call(onSubmit, onSubmitW
 void UIEventListener::OnCancel(eng::BaseEventData &e) { Call(onCancel, onCancelWithData, e); }
 
 bool UIEventListener::ClickAllowed() const {
-    return eng::Time::time() - clickLastClickTime_ >= clickInterval;
+    return eng::Time::time() - clickLastClickTime >= clickInterval;
 }
 
 void UIEventListener::OnPointerClick(eng::PointerEventData &e) {
-    bool moved = isDragBegin_ && (std::fabs(e.position.x - dragStartPos_.x) > kClickSlop ||
-                                  std::fabs(e.position.y - dragStartPos_.y) > kClickSlop);
-    isDragBegin_ = false;
-    dragStartPos_ = {};
+    bool moved = isDragBegin && (std::fabs(e.position.x - dragStartPos.x) > kClickSlop ||
+                                  std::fabs(e.position.y - dragStartPos.y) > kClickSlop);
+    isDragBegin = false;
+    dragStartPos = {};
     if (moved) return;
     eng::Handle<eng::Object> self(owner());
     // Both callbacks share one last-click time: with a positive interval only the plain
     // one runs for a click.
     if (onClick && ClickAllowed()) {
-        clickLastClickTime_ = eng::Time::time();
+        clickLastClickTime = eng::Time::time();
         onClick(self);
     }
     if (onClickWithData && ClickAllowed()) {
-        clickLastClickTime_ = eng::Time::time();
+        clickLastClickTime = eng::Time::time();
         onClickWithData(self, e);
     }
 }
 
 void UIEventListener::OnInitializePotentialDrag(eng::PointerEventData &e) {
     Call(onInitializePotentialDrag, onInitializePotentialDragWithData, e);
-    if (rect_) rect_->OnInitializePotentialDrag(e);
-    if (rect2_) rect2_->OnInitializePotentialDrag(e);
+    if (rect) rect->OnInitializePotentialDrag(e);
+    if (rect2) rect2->OnInitializePotentialDrag(e);
 }
 
 void UIEventListener::OnScroll(eng::PointerEventData &e) {
     Call(onScroll, onScrollWithData, e);
-    if (rect_) rect_->OnScroll(e);
-    if (rect2_) rect2_->OnScroll(e);
+    if (rect) rect->OnScroll(e);
+    if (rect2) rect2->OnScroll(e);
 }
 
 void UIEventListener::MarkDrag(const eng::PointerEventData &e) {
-    isDragBegin_ = true;
-    dragStartPos_ = {e.position.x, e.position.y, 0};
+    isDragBegin = true;
+    dragStartPos = {e.position.x, e.position.y, 0};
 }
 
 void UIEventListener::ForwardDrag(eng::PointerEventData &e, Phase phase) {
     int p = int(phase);
     auto pass_listener = [&] {
-        if (auto *listener = rectEventListener_.Get()) Deliver(listener, e, p);
+        if (auto *listener = rectEventListener.Get()) Deliver(listener, e, p);
     };
-    if (phase == Phase::Begin && (rect_ || rect2_ || rectDrag_ || scrollPageRect_ || scrollPageRectY_))
+    if (phase == Phase::Begin && (rect || rect2 || rectDrag || scrollPageRect || scrollPageRectY))
         MarkDrag(e);
-    if (rect_) {
-        Deliver(rect_.Get(), e, p);
+    if (rect) {
+        Deliver(rect.Get(), e, p);
         pass_listener();
     }
     // With both a scroll view and a drag object bound, the drag object's listener hears
     // the event twice; scripts rely on that.
-    if (go_ && rectEventListener_) pass_listener();
-    if (rect2_) Deliver(rect2_.Get(), e, p);
-    if (rectDrag_) Deliver(rectDrag_.Get(), e, p);
+    if (go && rectEventListener) pass_listener();
+    if (rect2) Deliver(rect2.Get(), e, p);
+    if (rectDrag) Deliver(rectDrag.Get(), e, p);
     // Page views only hear a drag from its second event on.
     if (phase != Phase::Begin) {
-        if (scrollPageRect_) Deliver(static_cast<ScrollSnapBase *>(scrollPageRect_.Get()), e, p);
-        if (scrollPageRectY_) Deliver(static_cast<ScrollSnapBase *>(scrollPageRectY_.Get()), e, p);
+        if (scrollPageRect) Deliver(static_cast<ScrollSnapBase *>(scrollPageRect.Get()), e, p);
+        if (scrollPageRectY) Deliver(static_cast<ScrollSnapBase *>(scrollPageRectY.Get()), e, p);
     }
     if (phase == Phase::End) {
-        isDragBegin_ = false;
-        dragStartPos_ = {};
+        isDragBegin = false;
+        dragStartPos = {};
     }
 }
 

@@ -103,7 +103,7 @@ public:
     void OnCancel(const eng::BaseEventData &e) { Copy(e, &UIEventListener::OnCancel); }
 
     /// The drag mark, for tests and widgets that read it.
-    HIDDEN bool isDragBegin() const { return isDragBegin_; }
+    HIDDEN bool dragMarked() const { return isDragBegin; }
 
 private:
     template <class E>
@@ -120,13 +120,13 @@ private:
     /// Passes a drag event on to the bound targets in their fixed order.
     void ForwardDrag(eng::PointerEventData &e, Phase phase);
 
-    eng::Handle<eng::ScrollRect> rect_, rect2_;
-    eng::Handle<ScrollRectDrag> rectDrag_;
-    eng::Handle<eng::Object> go_;
-    eng::Handle<UIEventListener> rectEventListener_;
-    eng::Handle<ScrollSnap> scrollPageRect_;
-    eng::Handle<ScrollSnapY> scrollPageRectY_;
-    bool isDragBegin_ = false;
-    eng::Vec3 dragStartPos_;
-    float clickLastClickTime_ = 0;
+    eng::Handle<eng::ScrollRect> rect, rect2;
+    eng::Handle<ScrollRectDrag> rectDrag;
+    eng::Handle<eng::Object> go;
+    eng::Handle<UIEventListener> rectEventListener;
+    eng::Handle<ScrollSnap> scrollPageRect;
+    eng::Handle<ScrollSnapY> scrollPageRectY;
+    bool isDragBegin = false;
+    eng::Vec3 dragStartPos;
+    float clickLastClickTime = 0;
 };

@@ -9,7 +9,7 @@
 
 void UIMultiScrollIndex::Index(int index) {
     index_ = index;
-    if (scroller_) transform()->localPosition(scroller_->GetPosition(index));
+    if (_scroller) transform()->localPosition(_scroller->GetPosition(index));
     owner()->SetActive(true);
     Focus();
 }

@@ -24,7 +24,7 @@ public:
     int Index() const { return index_; }
     /// Takes the index, moves to its cell, shows the item and asks for its content.
     void Index(int index);
-    void Scroller(eng::Handle<UIMultiScroller> scroller) { scroller_ = scroller; }
+    void Scroller(eng::Handle<UIMultiScroller> scroller) { _scroller = scroller; }
     /// Asks for the content of the current index again.
     void RefreshItem() { Focus(); }
 
@@ -33,7 +33,7 @@ protected:
 
 private:
     void Focus();
-    eng::Handle<UIMultiScroller> scroller_;
+    eng::Handle<UIMultiScroller> _scroller;
     int index_ = 0;
 };
 

@@ -9,7 +9,7 @@
 
 void UIScrollIndex::Index(int index) {
     index_ = index;
-    if (scroller_) transform()->localPosition(scroller_->GetPosition(index));
+    if (_scroller) transform()->localPosition(_scroller->GetPosition(index));
     Focus();
     owner()->name = (index <= 9 ? "Scroll0" : "Scroll") + std::to_string(index);
 }
