@@ -15,6 +15,8 @@
 #include "ui/services/atlas_manager.h"
 #include "ui/services/ui.h"
 #include "ui/widget_fixture.h"
+#include "ui/widgets/ui_event_listener.h"
+#include "ui/widgets/ui_multi_scroller.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -84,15 +86,15 @@ protected:
         std::ofstream(package_ / "resources" / path, std::ios::binary) << text;
         Resources::Rescan();
     }
-    /// A 4 x 2 picture of two squares: red on the left, green on the right.
-    void WritePicture(const std::string &path) {
+    /// A picture of two squares side by side: red on the left, green on the right.
+    void WritePicture(const std::string &path, int side = 2) {
         Image pixels;
-        pixels.width = 4;
-        pixels.height = 2;
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 4; ++x)
-                pixels.rgba.insert(pixels.rgba.end(),
-                                   {std::uint8_t(x < 2 ? 255 : 0), std::uint8_t(x < 2 ? 0 : 255), 0, 255});
+        pixels.width = 2 * side;
+        pixels.height = side;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < 2 * side; ++x)
+                pixels.rgba.insert(pixels.rgba.end(), {std::uint8_t(x < side ? 255 : 0),
+                                                       std::uint8_t(x < side ? 0 : 255), 0, 255});
         fs::create_directories((package_ / "resources" / path).parent_path());
         pixels.SavePng((package_ / "resources" / path).string());
         Resources::Rescan();
@@ -179,4 +181,30 @@ TEST_F(UIServicesTest, SpriteAtlasesAndPackedAtlasesFillImages) {
     EXPECT_FALSE(AtlasManager::GetTPAtlas("Nothing_TP"));
     EXPECT_TRUE(log.Contains("找不到图集：Nothing_TP"));
     LocalizationUtil::ResetForTest();
+}
+
+TEST_F(UIServicesTest, TheSampleListItemsAndAtlasesLoad) {
+    // The sample's own files, placed where the package puts them.
+    auto copy = [this](const char *file, const std::string &res) {
+        std::ifstream in(support::SourceDir() / "sample/content/ui" / file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << file;
+        Write(res + fs::path(file).extension().string(), text);
+    };
+    copy("ListItem_Row.prefab", "UI/ListItem/Common/ListItem_Row");
+    copy("Common.spriteatlas", "UIShare/UIAtlas/Common");
+    WritePicture("UIShare/UIAtlas/CommonSheet.png", 32);
+    DataProperty::DataListManager::Inst().ParseCSV(
+        "", ",UIMapping,\nID,Name,path\nint,string,string\n1,ListItem_Row,UI/ListItem/Common/\n");
+    UI::InitUIMapping();
+    EXPECT_EQ(UI::GetPath("UI/ListItem/", "ListItem_Row"), "UI/ListItem/Common/ListItem_Row");
+    EXPECT_EQ(UI::GetPath("UI/ListItem/", "ListItem_Other"), "UI/ListItem/ListItem_Other");
+
+    auto row = OBJ::CreateUIObject(UI::GetPath("UI/ListItem/", "ListItem_Row"), root->transform(), false);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->GetComponent<UIMultiScrollIndex>());
+    EXPECT_TRUE(row->GetComponent<UIEventListener>());
+    auto texts = UI::GetTextElement(row->transform());
+    EXPECT_TRUE(texts.contains("Title")) << "labels are named Text_<key>";
+    EXPECT_TRUE(AtlasManager::GetSprite("Common", "Tile_Dark"));
 }
