@@ -70,9 +70,9 @@ void ScrollRectDrag::UpdateCachedData() {
     if (h_bar) all_children = all_children && h_bar->owner()->transform()->parent().Get() == own;
     if (v_bar) all_children = all_children && v_bar->owner()->transform()->parent().Get() == own;
     m_HSliderExpand = all_children && h_bar &&
-                horizontalScrollbarVisibility == eng::ScrollbarVisibility::AutoHideAndExpandViewport;
+                      horizontalScrollbarVisibility == eng::ScrollbarVisibility::AutoHideAndExpandViewport;
     m_VSliderExpand = all_children && v_bar &&
-                verticalScrollbarVisibility == eng::ScrollbarVisibility::AutoHideAndExpandViewport;
+                      verticalScrollbarVisibility == eng::ScrollbarVisibility::AutoHideAndExpandViewport;
     m_HSliderHeight = h_bar ? h_bar->rectTransform().rect().height : 0;
     m_VSliderWidth = v_bar ? v_bar->rectTransform().rect().width : 0;
 }
@@ -112,14 +112,16 @@ void ScrollRectDrag::SetLayoutVertical() {
         bar.anchorMin({0, bar.anchorMin().y});
         bar.anchorMax({1, bar.anchorMax().y});
         bar.anchoredPosition({0, bar.anchoredPosition().y});
-        bar.sizeDelta({ScrollingNeeded(1) ? -(m_VSliderWidth + m_VerticalScrollbarSpacing) : 0, bar.sizeDelta().y});
+        bar.sizeDelta(
+            {ScrollingNeeded(1) ? -(m_VSliderWidth + m_VerticalScrollbarSpacing) : 0, bar.sizeDelta().y});
     }
     if (m_HSliderExpand && v_bar) {
         auto &bar = v_bar->rectTransform();
         bar.anchorMin({bar.anchorMin().x, 0});
         bar.anchorMax({bar.anchorMax().x, 1});
         bar.anchoredPosition({bar.anchoredPosition().x, 0});
-        bar.sizeDelta({bar.sizeDelta().x, ScrollingNeeded(0) ? -(m_HSliderHeight + m_HorizontalScrollbarSpacing) : 0});
+        bar.sizeDelta(
+            {bar.sizeDelta().x, ScrollingNeeded(0) ? -(m_HSliderHeight + m_HorizontalScrollbarSpacing) : 0});
     }
     UpdateBounds();
 }

@@ -97,13 +97,11 @@ void UIEventListener::OnMove(eng::AxisEventData &e) { Call(onMove, onMoveWithDat
 void UIEventListener::OnSubmit(eng::BaseEventData &e) { Call(onSubmit, onSubmitWithData, e); }
 void UIEventListener::OnCancel(eng::BaseEventData &e) { Call(onCancel, onCancelWithData, e); }
 
-bool UIEventListener::ClickAllowed() const {
-    return eng::Time::time() - clickLastClickTime >= clickInterval;
-}
+bool UIEventListener::ClickAllowed() const { return eng::Time::time() - clickLastClickTime >= clickInterval; }
 
 void UIEventListener::OnPointerClick(eng::PointerEventData &e) {
     bool moved = isDragBegin && (std::fabs(e.position.x - dragStartPos.x) > kClickSlop ||
-                                  std::fabs(e.position.y - dragStartPos.y) > kClickSlop);
+                                 std::fabs(e.position.y - dragStartPos.y) > kClickSlop);
     isDragBegin = false;
     dragStartPos = {};
     if (moved) return;
