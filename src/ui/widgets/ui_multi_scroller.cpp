@@ -54,11 +54,6 @@ void UIMultiScroller::UpdateTotalWidth() {
     _content->sizeDelta(size);
 }
 
-bool UIMultiScroller::HasItem(int index) const {
-    return std::any_of(_itemList.begin(), _itemList.end(),
-                       [index](const auto &item) { return item && item->Index() == index; });
-}
-
 void UIMultiScroller::OnValueChange(eng::Vec2) {
     // Items beyond the data are gone for good.
     if (_content) {
@@ -81,23 +76,13 @@ void UIMultiScroller::OnValueChange(eng::Vec2) {
 void UIMultiScroller::FillWindow() {
     int line = std::max(_index, 0);
     long first = long(line) * PerLine(), end = (long(line) + viewCount) * PerLine();
-    for (int k = int(_itemList.size()) - 1; k >= 0; --k) {
-        auto item = _itemList[k];
-        if (item && item->Index() >= first && item->Index() < end) continue;
-        _itemList.erase(_itemList.begin() + k);
-        // A parked item stays where it is until it is reused.
-        if (item) _unUsedQueue.push_back(item);
-    }
+    scrolllines::ParkOutside(_itemList, _unUsedQueue, first, end);
     for (long i = first; i < end; ++i)
-        if (i >= 0 && i <= _dataCount - 1 && !HasItem(int(i))) CreateItem(int(i));
+        if (i >= 0 && i <= _dataCount - 1 && !scrolllines::HasIndex(_itemList, int(i))) CreateItem(int(i));
 }
 
 void UIMultiScroller::CreateItem(int index) {
-    eng::Handle<UIMultiScrollIndex> item;
-    while (!item && !_unUsedQueue.empty()) {
-        item = _unUsedQueue.front();
-        _unUsedQueue.pop_front();
-    }
+    auto item = scrolllines::TakeParked(_unUsedQueue);
     if (!item) {
         auto object = scrolllines::NewItemObject(itemPrefab, _content, "UIMultiScroller");
         if (!object) return;
@@ -117,8 +102,7 @@ void UIMultiScroller::AddItem(int index) {
         BrenicLog::LogUtil::Error("UIMultiScroller", "AddItem", "添加错误:" + std::to_string(index));
         return;
     }
-    for (auto &item : std::vector(_itemList))
-        if (item && item->Index() >= index) item->Index(item->Index() + 1);
+    scrolllines::ShiftIndexes(_itemList, index, 1);
     CreateItem(index);
     _dataCount += 1;
     UpdateTotalWidth();
@@ -130,15 +114,9 @@ void UIMultiScroller::DelItem(int position) {
         return;
     }
     int gone = position - 1;
-    for (std::size_t k = 0; k < _itemList.size(); ++k) {
-        if (!_itemList[k] || _itemList[k]->Index() != gone) continue;
-        auto item = _itemList[k];
-        _itemList.erase(_itemList.begin() + long(k));
+    if (auto item = scrolllines::TakeIndex(_itemList, gone))
         eng::Object::DestroyImmediate(eng::Handle<eng::Object>(item->owner()));
-        break;
-    }
-    for (auto &item : std::vector(_itemList))
-        if (item && item->Index() > gone) item->Index(item->Index() - 1);
+    scrolllines::ShiftIndexes(_itemList, gone + 1, -1);
     _dataCount -= 1;
     UpdateTotalWidth();
     // The last index in view may have lost its item to the move.

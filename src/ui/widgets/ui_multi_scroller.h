@@ -82,7 +82,6 @@ private:
     int GetPosIndex() const;
     void UpdateTotalWidth();
     void CreateItem(int index);
-    bool HasItem(int index) const;
     void FillWindow();
 
     int _index = -1;

@@ -45,34 +45,20 @@ void UIScroller::UpdateTotalWidth() {
     _content->sizeDelta(size);
 }
 
-bool UIScroller::HasItem(int index) const {
-    return std::any_of(_itemList.begin(), _itemList.end(),
-                       [index](const auto &item) { return item && item->Index() == index; });
-}
-
 void UIScroller::OnValueChange(eng::Vec2) {
     int first = GetPosIndex();
     // At the top every change refreshes, so the first lines fill in as data arrives.
     if (first == _index && first != 0) return;
     _index = first;
     long end = long(first) + viewCount;
-    for (int k = int(_itemList.size()) - 1; k >= 0; --k) {
-        auto item = _itemList[k];
-        if (item && item->Index() >= first && item->Index() < end) continue;
-        _itemList.erase(_itemList.begin() + k);
-        if (item) _unUsedQueue.push_back(item);
-    }
+    scrolllines::ParkOutside(_itemList, _unUsedQueue, first, end);
     for (long i = first; i < end; ++i)
-        if (i <= _dataCount - 1 && !HasItem(int(i))) CreateItem(int(i));
+        if (i <= _dataCount - 1 && !scrolllines::HasIndex(_itemList, int(i))) CreateItem(int(i));
 }
 
 void UIScroller::CreateItem(int index) {
-    eng::Handle<UIScrollIndex> item;
     // Parked items whose objects were destroyed meanwhile are passed over.
-    while (!item && !_unUsedQueue.empty()) {
-        item = _unUsedQueue.front();
-        _unUsedQueue.pop_front();
-    }
+    auto item = scrolllines::TakeParked(_unUsedQueue);
     if (!item) {
         auto object = scrolllines::NewItemObject(itemPrefab, _content, "UIScroller");
         if (!object) return;
@@ -93,8 +79,7 @@ void UIScroller::AddItem(int index) {
         BrenicLog::LogUtil::Error("UIScroller", "AddItem", "添加错误:" + std::to_string(index));
         return;
     }
-    for (auto &item : std::vector(_itemList))
-        if (item && item->Index() >= index) item->Index(item->Index() + 1);
+    scrolllines::ShiftIndexes(_itemList, index, 1);
     CreateItem(index);
     _dataCount += 1;
     UpdateTotalWidth();
@@ -110,15 +95,9 @@ void UIScroller::DelItem(int index) {
         if (!_itemList[k]) continue;
         highest = std::max(highest, _itemList[k]->Index());
     }
-    for (std::size_t k = 0; k < _itemList.size(); ++k) {
-        if (!_itemList[k] || _itemList[k]->Index() != index) continue;
-        auto item = _itemList[k];
-        _itemList.erase(_itemList.begin() + long(k));
+    if (auto item = scrolllines::TakeIndex(_itemList, index))
         eng::Object::DestroyImmediate(eng::Handle<eng::Object>(item->owner()));
-        break;
-    }
-    for (auto &item : std::vector(_itemList))
-        if (item && item->Index() > index) item->Index(item->Index() - 1);
+    scrolllines::ShiftIndexes(_itemList, index + 1, -1);
     if (highest >= 0 && highest < _dataCount - 1) CreateItem(highest);
     _dataCount -= 1;
     UpdateTotalWidth();

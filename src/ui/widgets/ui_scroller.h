@@ -60,7 +60,6 @@ private:
     int GetPosIndex() const;
     void UpdateTotalWidth();
     void CreateItem(int index);
-    bool HasItem(int index) const;
 
     int _index = -1;
     std::vector<eng::Handle<UIScrollIndex>> _itemList;
