@@ -6,12 +6,11 @@
 #include "engine/animation/tween.h"
 #include "engine/core/error.h"
 #include "engine/input/input.h"
-#include "engine/lua/lua_ref.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_camera.h"
-#include "script/lua_bridge.h"
 #include "ui/services/ui_geometry.h"
 
 using eng::Input;
@@ -22,6 +21,8 @@ namespace {
 
 constexpr float kSpeed = 1.2f;
 constexpr float kZoomIn = 1.02f, kZoomOut = 0.98f;
+/// The component that binds a scene object to its script module.
+constexpr const char *kScriptComponent = "LuaBehaviour";
 
 /// The size of the UI root's rectangle: the root canvas above the content.
 Vec2 RootSize(const eng::RectTransform &content) {
@@ -122,18 +123,17 @@ void GestureScaleTool::ChangeScale(GestureScaleMode mode) {
     RefreshLimitPos();
     uigeometry::SetPivotInPlace(*mRectTransform, centrePivot);
     mRectTransform->anchoredPosition(Clamped(mRectTransform->anchoredPosition()));
-    if (scaleChangeBackCall)
-        scaleChangeBackCall(m_luaBridge ? eng::ToScriptArgument(m_luaBridge->LuaModule()) : eng::Value());
+    if (scaleChangeBackCall) scaleChangeBackCall(ModuleTable());
     mCurCameraMode = mode;
 }
 
 void GestureScaleTool::SetLuaBridge(eng::Handle<eng::Object> object) {
-    if (!object) return;
-    eng::NotBuilt("GestureScaleTool::SetLuaBridge");
+    if (object) m_luaBridge = object->GetComponent(kScriptComponent);
 }
 
-void GestureScaleTool::SetLuaBridge(std::shared_ptr<LuaFramework::LuaBridge> bridge) {
-    m_luaBridge = std::move(bridge);
+eng::Value GestureScaleTool::ModuleTable() const {
+    if (!m_luaBridge) return {};
+    return eng::reflect::TypeRegistry::Get().Invoke(m_luaBridge.Get(), "GetLuaModule", {});
 }
 
 void GestureScaleTool::SetScale(float scale) {

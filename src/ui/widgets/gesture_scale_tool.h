@@ -13,10 +13,6 @@
 #include "engine/ui/rect_transform.h"
 #include "ui/widgets/scroll_rect_drag.h"
 
-namespace LuaFramework {
-class LuaBridge;
-}
-
 enum class REFLECTED GestureScaleMode { None, Up, Down };
 
 class REFLECTED GestureScaleTool : public eng::Behaviour {
@@ -38,10 +34,9 @@ public:
     eng::Vec2 posLimitMin, posLimitMax;
 
     void SetIsOpen(bool open) { mIsOpen = open; }
-    /// Takes the script bridge of the object's script component; a null object changes
-    /// nothing.
+    /// Takes the script component of the object, whose module table the zoom callback
+    /// gets; a null object changes nothing.
     void SetLuaBridge(eng::Handle<eng::Object> object);
-    HIDDEN void SetLuaBridge(std::shared_ptr<LuaFramework::LuaBridge> bridge);
     /// Called after every zoom step with the bridge's module table.
     void SetChangeScaleBackCall(ScaleChanged callback) { scaleChangeBackCall = std::move(callback); }
     void SetScale(float scale);
@@ -74,7 +69,9 @@ private:
     void ZoomAround(eng::Vec2 screen, GestureScaleMode mode);
     void PivotTo(eng::Vec2 screen);
     eng::Vec2 Clamped(eng::Vec2 position) const;
+    eng::Value ModuleTable() const;
 
-    std::shared_ptr<LuaFramework::LuaBridge> m_luaBridge;
+    /// The script component ("LuaBehaviour") whose module table the callback gets.
+    eng::Handle<eng::Component> m_luaBridge;
     ScaleChanged scaleChangeBackCall;
 };
