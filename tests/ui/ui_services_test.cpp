@@ -11,6 +11,7 @@
 #include "engine/io/folders.h"
 #include "engine/render/render_assets.h"
 #include "engine/scene/transform.h"
+#include "resources/loader/template_asset.h"
 #include "support/test_env.h"
 #include "ui/services/atlas_manager.h"
 #include "ui/services/ui.h"
@@ -207,4 +208,28 @@ TEST_F(UIServicesTest, TheSampleListItemsAndAtlasesLoad) {
     auto texts = UI::GetTextElement(row->transform());
     EXPECT_TRUE(texts.contains("Title")) << "labels are named Text_<key>";
     EXPECT_TRUE(AtlasManager::GetSprite("Common", "Tile_Dark"));
+}
+
+TEST_F(UIServicesTest, ElementsOfAClassByNameAndScriptObjectsFromTemplates) {
+    auto panel = Child(root, "Panel_Test", {100, 100});
+    Child(panel, "Img_Plain", {10, 10})->AddComponent<UIImage>();
+    Child(panel, "Img_Round", {10, 10})->AddComponent<BaseImage>();
+    Child(panel, "Btn_Go", {10, 10})->AddComponent<Button>();
+    auto images = UI::GetElementsOfClass(panel->transform(), "eng.UIImage");
+    EXPECT_EQ(images.size(), 2u) << "derived classes count";
+    EXPECT_TRUE(images.contains("Round"));
+    EXPECT_TRUE(UI::GetElementsOfClass(panel->transform(), "NoSuchClass").empty());
+
+    Write("UI/ListItem/ListItem_Cell.prefab", R"({"objects": [{"name": "ListItem_Cell", "components": [
+        {"type": "eng.Transform", "fields": {"localPosition": [5, 6, 0], "localScale": [2, 2, 2]}}]}]})");
+    TemplateAsset::Register();
+    UI::CreateLuaListItem("ListItem_Cell", panel->transform(), {1, 2, 0});
+    auto cell = panel->FindChild("ListItem_Cell(Clone)");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->transform()->localPosition(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(cell->transform()->localScale(), (Vec3{1, 1, 1}));
+    UI::CreateLuaListItem("ListItem_Cell", panel->transform());
+    EXPECT_EQ(panel->GetChild(panel->childCount() - 1)->transform()->localPosition(), (Vec3{5, 6, 0}))
+        << "without a position the template's stays";
+    EXPECT_THROW(UI::CreateLuaWidget("Widget_None", panel->transform()), Error);
 }

@@ -12,6 +12,7 @@
 #include "core/settings/res_ext.h"
 #include "core/tables/data_list_manager.h"
 #include "core/text/utf16.h"
+#include "engine/core/error.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/texture.h"
 #include "engine/scene/layers.h"
@@ -50,6 +51,10 @@ constexpr const char *kFontPaths[][2] = {
 constexpr const char *kMainFont = "UI/Font/SDFFont/SourceHanSansCN-Medium SDF";
 constexpr const char *kTextMeshBundle = "ui/font/tmp_default_font.ab";
 constexpr float kHiddenAt = 9999, kShrunk = 0.01f;
+/// Classes of other parts of the UI, found by their registered names.
+constexpr const char *kScriptClass = "LuaBehaviour";
+constexpr const char *kNoDrawClass = "NoDrawingRayCast";
+constexpr const char *kGuideClass = "GuideTargetObj";
 
 std::shared_ptr<eng::FontAsset> LoadFont(const std::string &path) {
     TextMeshFont::Register();
@@ -194,6 +199,75 @@ std::map<std::string, eng::Handle<eng::TextMeshLabel>> UI::GetTmpTextElement(
 
 std::map<std::string, eng::Handle<eng::Button>> UI::GetButtonElement(eng::Handle<eng::Transform> root) {
     return GetUIElement<eng::Button>(root);
+}
+
+std::map<std::string, eng::Handle<eng::Component>> UI::GetElementsOfClass(eng::Handle<eng::Transform> root,
+                                                                          const std::string &className) {
+    std::map<std::string, eng::Handle<eng::Component>> out;
+    auto &registry = eng::reflect::TypeRegistry::Get();
+    const auto *wanted = registry.Find(className);
+    if (!root || !wanted) return out;
+    for (auto &component : root->owner()->GetComponentsInChildren<eng::Component>(true)) {
+        const auto *type = registry.DynamicType(component.Get());
+        if (!type || !type->IsA(*wanted)) continue;
+        if (auto key = ElementKey(component->owner()->name)) out[*key] = component;
+    }
+    return out;
+}
+
+std::map<std::string, eng::Handle<eng::Component>> UI::GetNoDrawElement(eng::Handle<eng::Transform> root) {
+    return GetElementsOfClass(root, kNoDrawClass);
+}
+
+std::map<std::string, eng::Handle<eng::Component>> UI::GetGuideTargetElement(
+    eng::Handle<eng::Transform> root) {
+    return GetElementsOfClass(root, kGuideClass);
+}
+
+std::map<std::string, eng::Handle<eng::RectTransform>> UI::GetGuideRectTransform(
+    eng::Handle<eng::Transform> root) {
+    std::map<std::string, eng::Handle<eng::RectTransform>> out;
+    for (auto &[key, mark] : GetElementsOfClass(root, kGuideClass))
+        out[key] = mark->owner()->GetComponent<eng::RectTransform>();
+    return out;
+}
+
+// ---- Script objects ----
+
+eng::Value UI::MakeScriptObject(const std::string &path, eng::Handle<eng::Transform> group,
+                                const eng::Vec3 *position) {
+    auto object = OBJ::CreateUIObject(path, group, false);
+    if (!object) throw eng::Error("UI.CreateLuaBehaviourObj: cannot make " + path);
+    auto transform = object->transform();
+    if (position) transform->localPosition(*position);
+    transform->localRotation({});
+    transform->localScale({1, 1, 1});
+    auto script = object->GetComponent(kScriptClass);
+    if (!script) return {};
+    // The component loads its module on first use.
+    return eng::reflect::TypeRegistry::Get().Invoke(script.Get(), "GetLuaModule", {});
+}
+
+eng::Value UI::CreateLuaBehaviourObj(const std::string &path, eng::Handle<eng::Transform> group) {
+    return MakeScriptObject(path, group, nullptr);
+}
+eng::Value UI::CreateLuaBehaviourObj(const std::string &path, eng::Handle<eng::Transform> group,
+                                     eng::Vec3 position) {
+    return MakeScriptObject(path, group, &position);
+}
+eng::Value UI::CreateLuaListItem(const std::string &name, eng::Handle<eng::Transform> group) {
+    return MakeScriptObject(GetPath("UI/ListItem/", name), group, nullptr);
+}
+eng::Value UI::CreateLuaListItem(const std::string &name, eng::Handle<eng::Transform> group,
+                                 eng::Vec3 position) {
+    return MakeScriptObject(GetPath("UI/ListItem/", name), group, &position);
+}
+eng::Value UI::CreateLuaWidget(const std::string &name, eng::Handle<eng::Transform> group) {
+    return MakeScriptObject(GetPath("UI/Widget/", name), group, nullptr);
+}
+eng::Value UI::CreateLuaWidget(const std::string &name, eng::Handle<eng::Transform> group,
+                               eng::Vec3 position) {
+    return MakeScriptObject(GetPath("UI/Widget/", name), group, &position);
 }
 
 // ---- Paths and panels ----

@@ -63,6 +63,17 @@ public:
     static std::map<std::string, eng::Handle<eng::TextMeshLabel>> GetTmpTextElement(
         eng::Handle<eng::Transform> root);
     static std::map<std::string, eng::Handle<eng::Button>> GetButtonElement(eng::Handle<eng::Transform> root);
+    /// The input-only graphics, and the guide marks (each to its rectangle), by the class
+    /// names they are registered under.
+    static std::map<std::string, eng::Handle<eng::Component>> GetNoDrawElement(
+        eng::Handle<eng::Transform> root);
+    static std::map<std::string, eng::Handle<eng::Component>> GetGuideTargetElement(
+        eng::Handle<eng::Transform> root);
+    static std::map<std::string, eng::Handle<eng::RectTransform>> GetGuideRectTransform(
+        eng::Handle<eng::Transform> root);
+    /// The components of a registered class (or one derived from it) under the root.
+    HIDDEN static std::map<std::string, eng::Handle<eng::Component>> GetElementsOfClass(
+        eng::Handle<eng::Transform> root, const std::string &className);
     /// Any component type, inactive objects included.
     template <class T>
     HIDDEN static std::map<std::string, eng::Handle<T>> GetUIElement(eng::Handle<eng::Transform> root) {
@@ -78,6 +89,20 @@ public:
     // ---- Paths ----
     /// The "UIMapping" row's folder for the name, else the root path; then the name.
     static std::string GetPath(const std::string &rootPath, const std::string &name);
+
+    // ---- Script objects ----
+    /// The template at the path under the group, at the position (the template's own when
+    /// none is given), rotation cleared and scale 1; answers its script component's module
+    /// table. A template that cannot be made is an error to the caller.
+    static eng::Value CreateLuaBehaviourObj(const std::string &path, eng::Handle<eng::Transform> group);
+    static eng::Value CreateLuaBehaviourObj(const std::string &path, eng::Handle<eng::Transform> group,
+                                            eng::Vec3 position);
+    static eng::Value CreateLuaListItem(const std::string &name, eng::Handle<eng::Transform> group);
+    static eng::Value CreateLuaListItem(const std::string &name, eng::Handle<eng::Transform> group,
+                                        eng::Vec3 position);
+    static eng::Value CreateLuaWidget(const std::string &name, eng::Handle<eng::Transform> group);
+    static eng::Value CreateLuaWidget(const std::string &name, eng::Handle<eng::Transform> group,
+                                      eng::Vec3 position);
 
     // ---- Panels, generic over the panel component ----
     template <class T>
@@ -145,6 +170,8 @@ public:
 
 private:
     static std::string MappedFolder(const std::string &name);
+    static eng::Value MakeScriptObject(const std::string &path, eng::Handle<eng::Transform> group,
+                                       const eng::Vec3 *position);
     static std::string_view TypeName(const std::type_info &type);
     static eng::Handle<eng::Object> MakeEffect(eng::Handle<eng::Transform> parent,
                                                const std::string &effectName, bool character);
