@@ -17,7 +17,7 @@ test: build
 	ctest --preset dev -j $(JOBS) $(CTEST_ARGS)
 
 run: build
-	build/dev/bin/client --package build/dev/package --settings build/dev/settings.json $(ARGS)
+	/usr/bin/python3 tools/run.py --build build/dev $(ARGS)
 
 lint: setup
 	python3 tools/lint.py

@@ -1,16 +1,26 @@
 #!/usr/bin/python3
-"""The local game server's TCP side: the client's frames, the connection key exchange and
-the Blowfish cipher. It answers the key, server-time and heartbeat requests, enters the
-role an enter-world request names (its guid echoed in the reply), and records every frame
-it deciphers.
+"""The local game server's TCP side: the client's frames, the connection key exchange, the
+Blowfish cipher and the login chain up to a role standing at the world's door.
 
-Run: tcp_server.py --descriptors DIR [--keys DIR] [--port N] [--record FILE] [--trickle]
+One port serves as login server and gate. On it a client asks the time, verifies a phone or
+channel token, reads the server list, logs its account in (which names this same port as
+the gate), and on a new connection takes a connection key, waits in the login queue when
+there is one, logs the user in with the account's token, creates a role, asks to enter the
+world with it, and after a lost link reconnects with the token of that entry and the
+wrapped key of its previous connection. Every request is checked against the account,
+the connection and the session it belongs to; a failed check answers with a result code.
+
+Run: tcp_server.py --descriptors DIR [--keys DIR] [--port N] [--gate-host HOST]
+                   [--gate-port N] [--queue N] [--record FILE] [--trickle]
 It prints the port it listens on as the first line of its output. The RSA key pair that
 wraps the connection keys lives in the keys folder: made there on the first run, and never
-part of the repository. The client is given the public key text (public_key.txt).
+part of the repository. The client is given the public key text (public_key.txt). The
+record holds one JSON line per deciphered frame, with the login tokens blanked.
 """
 import argparse
 import base64
+import hashlib
+import hmac
 import json
 import os
 import pathlib
@@ -26,16 +36,48 @@ import warnings
 from cryptography.hazmat.primitives.asymmetric import rsa
 from google.protobuf import descriptor_pb2, descriptor_pool, message_factory
 
-with warnings.catch_warnings():
-    warnings.simplefilter("ignore")  # Blowfish is deprecated, and still what the client speaks.
-    from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+# Blowfish is deprecated, and still what the client speaks.
+warnings.filterwarnings("ignore", message=".*Blowfish.*")
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes  # noqa: E402
 
 REQ_KEY, RES_KEY = 1001, 1002
 REQ_TIME, RES_TIME = 1003, 1004
 REQ_HEARTBEAT, RES_HEARTBEAT = 1005, 1006
+REQ_QUEUE, RES_QUEUE = 1017, 1018
+REQ_ACCOUNT_LOGIN, RES_ACCOUNT_LOGIN = 11001, 11002
+REQ_LOGIN_SERVERS, RES_LOGIN_SERVERS = 11003, 11004
+REQ_SERVER_LIST, RES_SERVER_LIST = 11005, 11006
+REQ_USER_LOGIN, RES_USER_LOGIN = 11007, 11008
+REQ_CREATE_ROLE, RES_CREATE_ROLE = 11009, 11010
 REQ_ENTER_WORLD, RES_ENTER_WORLD = 11011, 11012
+REQ_RECONNECT, RES_RECONNECT = 11015, 11016
+REQ_PHONE, RES_PHONE = 11041, 11043
+REQ_UMENG_PHONE, RES_UMENG_PHONE = 11053, 11054
+REQ_TARSEL, RES_TARSEL = 11055, 11056
+REQ_QUICK_SDK, RES_QUICK_SDK = 11057, 11058
+
+# Result codes of the protocol's ErrorCode enumeration.
+ILLEGAL_ROLE_NAME, REPEAT_ROLE_NAME, ROLE_NOT_EXIST, ROLE_EXIST = 100, 101, 106, 110
+SERVER_BUSY, VALIDATE_CODE, TOKEN_ERROR, USER_NEED_LOGIN = 10001, 10006, 10010, 10013
+CONNECT_NOT_CLOSED, INVALID_ACCOUNT = 10016, 10017
+
 MAX_BODY = 8192
-KEY_BYTES = 16
+KEY_DIGITS = 32  # 2 to 112 hexadecimal digits are allowed.
+MAX_ROLE_NAME = 14  # characters
+FIRST_ROLE_GUID = 2 ** 53 + 1  # above what a double holds exactly
+FIRST_USER_ID = 100001
+ZONE_ID = 1
+
+# Request fields that carry a login token or a key: blanked before a frame is recorded.
+SECRET_FIELDS = {
+    REQ_ACCOUNT_LOGIN: ("Message.ReqAccountLogin", ("RetailToken",)),
+    REQ_USER_LOGIN: ("Message.ReqUserLogin", ("Token",)),
+    REQ_RECONNECT: ("Message.ReqReconnectLogin", ("Token", "OldBlowFish")),
+    REQ_PHONE: ("Message.ReqPhoneOneKey", ("RetailToken",)),
+    REQ_UMENG_PHONE: ("Message.ReqUmengPhoneOneKey", ("RetailToken",)),
+    REQ_TARSEL: ("Message.ReqTarselLogin", ("RetailToken",)),
+    REQ_QUICK_SDK: ("Message.ReqQuickSdkLogin", ("RetailToken",)),
+}
 
 
 def key_text(first, second):
@@ -98,13 +140,76 @@ def load_messages(folder):
     return make
 
 
+def same_secret(given, expected):
+    return hmac.compare_digest(given.encode("utf-8"), expected.encode("utf-8"))
+
+
+def stand_in_phone(token):
+    """The phone number a verification stand-in gives a token: always the same for one."""
+    return "139" + str(int(hashlib.sha256(token.encode("utf-8")).hexdigest(), 16))[:8]
+
+
+class Refused(Exception):
+    """A request that fails its check: answered with this result code and no body."""
+
+    def __init__(self, code):
+        super().__init__(code)
+        self.code = code
+
+
+class Account:
+    def __init__(self, name, user_id):
+        self.name = name
+        self.user_id = user_id
+        self.token = ""
+        self.queue_left = 0
+        self.roles = []  # RoleBaseInfo messages
+
+
+class Session:
+    """A role in the world: the token of its entry, its live link and that link's key."""
+
+    def __init__(self, account, role, token):
+        self.account = account
+        self.role = role
+        self.token = token
+        self.link = None
+        self.wrapped_key = ""
+
+
+class World:
+    """What every connection shares: accounts, roles and the sessions in the world."""
+
+    def __init__(self, queue):
+        self.lock = threading.Lock()
+        self.queue = queue
+        self.accounts = {}
+        self.users = {}
+        self.sessions = {}
+        self.next_user_id = FIRST_USER_ID
+        self.next_role_guid = FIRST_ROLE_GUID
+        self.opened = int(time.time())
+
+    def account(self, name):
+        if name not in self.accounts:
+            account = Account(name, self.next_user_id)
+            self.next_user_id += 1
+            self.accounts[name] = account
+            self.users[account.user_id] = account
+        return self.accounts[name]
+
+
 class Link(socketserver.BaseRequestHandler):
     """One client connection: frames in, replies out."""
 
     def setup(self):
         self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.key = None
+        self.wrapped_key = ""
         self.buffer = b""
+        self.account = None
+        self.session = None
+        self.write_lock = threading.Lock()
 
     def handle(self):
         while True:
@@ -124,77 +229,313 @@ class Link(socketserver.BaseRequestHandler):
                     return  # Not a frame of the client: drop the link.
                 self.on_frame(frame)
 
+    def finish(self):
+        with self.server.world.lock:
+            if self.session is not None and self.session.link is self:
+                self.session.link = None
+
     def on_frame(self, frame):
         protobuf_len, msg_id = struct.unpack_from("<HI", frame)
         payload = frame[6:]
-        # A plain frame's length field counts exactly its header and protobufLen bytes;
-        # an enciphered one carries the vector and the fill besides.
-        enciphered = len(payload) != protobuf_len
-        if enciphered:
+        # No flag marks a keyed frame: it carries the vector and the fill beyond protobufLen.
+        keyed = len(payload) > protobuf_len
+        if keyed:
             if self.key is None or len(payload) < 16 or (len(payload) - 8) % 8:
                 return self.server.note({"id": msg_id, "error": "cannot decipher"})
             iv, text = payload[:8], payload[8:]
             decryptor = Cipher(algorithms.Blowfish(self.key), modes.CBC(iv)).decryptor()
             payload = decryptor.update(text) + decryptor.finalize()
         plain = payload[:protobuf_len]
+        if len(plain) < 8:
+            return self.server.note({"id": msg_id, "error": "short frame"})
         (stamp,) = struct.unpack_from("<q", plain)
         body = plain[8:]
-        self.server.note({"id": msg_id, "stamp": stamp, "body": body.hex(), "enciphered": enciphered,
-                          "time": time.monotonic()})
-        self.answer(msg_id, body)
+        self.server.note({"id": msg_id, "stamp": stamp, "body": self.recordable(msg_id, body).hex(),
+                          "enciphered": keyed, "time": time.monotonic()})
+        if msg_id not in HANDLERS:
+            return
+        reply_id, handler = HANDLERS[msg_id]
+        try:
+            with self.server.world.lock:
+                reply = handler(self, body)
+        except Refused as refused:
+            self.send(reply_id, b"", refused.code)
+            return
+        except Exception as error:  # a malformed body: the client hears nothing
+            self.server.note({"id": msg_id, "error": type(error).__name__})
+            return
+        if reply is not None:
+            self.send(*reply)
 
-    def answer(self, msg_id, body):
-        make = self.server.make
-        if msg_id == REQ_KEY:
-            key_hex = secrets.token_hex(KEY_BYTES)
-            reply = make("Message.ResGetBlowFishKey")
-            reply.BlowfishKey = wrap(key_hex, self.server.private_key)
-            self.send(RES_KEY, reply.SerializeToString())
-            self.key = bytes.fromhex(key_hex)
-        elif msg_id == REQ_TIME:
-            reply = make("Message.ResServerTime")
-            reply.Timestamp = int(time.time())
-            self.send(RES_TIME, reply.SerializeToString())
-        elif msg_id == REQ_HEARTBEAT:
-            reply = make("Message.ResHeartbeat")
-            reply.Timestamp = int(time.time())
-            self.send(RES_HEARTBEAT, reply.SerializeToString())
-        elif msg_id == REQ_ENTER_WORLD:
-            # The role that enters is the one the client named, guid and all.
-            request = make("Message.ReqRoleEnterWorld")
-            request.ParseFromString(body)
-            reply = make("Message.ResRoleEnterWorld")
-            reply.CurrentRole.BaseInfo.RoleGuid = request.RoleGuid
-            self.send(RES_ENTER_WORLD, reply.SerializeToString())
+    def recordable(self, msg_id, body):
+        """The body with its token and key fields blanked."""
+        secret = SECRET_FIELDS.get(msg_id)
+        if secret is None:
+            return body
+        name, fields = secret
+        try:
+            message = self.parse(name, body)
+        except Exception:
+            return b""
+        for field in fields:
+            message.ClearField(field)
+        return message.SerializeToString()
+
+    def parse(self, name, body):
+        message = self.server.make(name)
+        message.ParseFromString(body)
+        return message
+
+    def reply(self, msg_id, name, **fields):
+        message = self.server.make(name)
+        for key, value in fields.items():
+            setattr(message, key, value)
+        return msg_id, message.SerializeToString()
 
     def send(self, msg_id, body, code=0):
         if len(body) > MAX_BODY:
             raise ValueError("reply body too long")
         frame = struct.pack("<HHI", len(body) + 6, code, msg_id) + body
-        if not self.server.trickle:
-            self.request.sendall(frame)
-            return
-        for i in range(len(frame)):
-            self.request.sendall(frame[i:i + 1])
-            time.sleep(0.002)
+        with self.write_lock:
+            try:
+                if not self.server.trickle:
+                    self.request.sendall(frame)
+                    return
+                for i in range(len(frame)):
+                    self.request.sendall(frame[i:i + 1])
+                    time.sleep(0.002)
+            except OSError:
+                pass
+
+    def close(self):
+        try:
+            self.request.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    # ---- The logged-in user of this connection ----
+
+    def user(self, user_id):
+        if self.account is None or self.account.user_id != user_id:
+            raise Refused(USER_NEED_LOGIN)
+        return self.account
+
+
+def on_key(link, body):
+    key_hex = secrets.token_hex(KEY_DIGITS // 2)
+    link.wrapped_key = wrap(key_hex, link.server.private_key)
+    reply = link.reply(RES_KEY, "Message.ResGetBlowFishKey", BlowfishKey=link.wrapped_key)
+    # Later frames of the client use this key; a plain one may still cross the reply.
+    link.key = bytes.fromhex(key_hex)
+    return reply
+
+
+def on_time(link, body):
+    return link.reply(RES_TIME, "Message.ResServerTime", Timestamp=int(time.time()),
+                      ServerOpenDays=1 + (int(time.time()) - link.server.world.opened) // 86400)
+
+
+def on_heartbeat(link, body):
+    return link.reply(RES_HEARTBEAT, "Message.ResHeartbeat", Timestamp=int(time.time()))
+
+
+def on_phone(link, body):
+    request = link.parse("Message.ReqPhoneOneKey", body)
+    if not request.RetailToken:
+        raise Refused(VALIDATE_CODE)
+    return link.reply(RES_PHONE, "Message.ResPhoneOneKey", phone=stand_in_phone(request.RetailToken))
+
+
+def on_umeng_phone(link, body):
+    request = link.parse("Message.ReqUmengPhoneOneKey", body)
+    if not request.RetailToken or not request.VerifyId or not request.Appkey:
+        raise Refused(VALIDATE_CODE)
+    return link.reply(RES_UMENG_PHONE, "Message.ResUmengPhoneOneKey", phone=stand_in_phone(request.RetailToken))
+
+
+def on_tarsel(link, body):
+    request = link.parse("Message.ReqTarselLogin", body)
+    if not request.RetailToken:
+        raise Refused(VALIDATE_CODE)
+    return link.reply(RES_TARSEL, "Message.ResTarselLogin", UserId="t" + stand_in_phone(request.RetailToken))
+
+
+def on_quick_sdk(link, body):
+    request = link.parse("Message.ReqQuickSdkLogin", body)
+    if not request.RetailToken or not request.Uid:
+        raise Refused(VALIDATE_CODE)
+    return link.reply(RES_QUICK_SDK, "Message.ResQuickSdkLogin", UserId=request.Uid)
+
+
+def on_login_servers(link, body):
+    request = link.parse("Message.ReqLoginServers", body)
+    world = link.server.world
+    reply = link.server.make("Message.ResLoginServers")
+    reply.MaxZoneId = ZONE_ID
+    reply.IsEnd = True
+    info = reply.RecommendServers.add()
+    info.ZoneId, info.RegistCount, info.OpenTime = ZONE_ID, len(world.accounts), world.opened
+    account = world.accounts.get(request.Account)
+    if account is not None:
+        reply.UserId = account.user_id
+        for role in account.roles:
+            entry = reply.RoleList.add()
+            entry.ZoneId, entry.RoleId, entry.RoleName, entry.Level = ZONE_ID, role.RoleGuid, role.RoleName, role.LvNum
+            entry.ModelInfo.CopyFrom(role.ModelInfo)
+    return RES_LOGIN_SERVERS, reply.SerializeToString()
+
+
+def on_server_list(link, body):
+    request = link.parse("Message.ReqServerList", body)
+    world = link.server.world
+    reply = link.server.make("Message.ResServerList")
+    for zone in request.ZoneIds or [ZONE_ID]:
+        if zone != ZONE_ID:
+            continue
+        info = reply.Servers.add()
+        info.ZoneId, info.RegistCount, info.OpenTime = ZONE_ID, len(world.accounts), world.opened
+    return RES_SERVER_LIST, reply.SerializeToString()
+
+
+def on_account_login(link, body):
+    request = link.parse("Message.ReqAccountLogin", body)
+    if not request.Account or request.ZoneId != ZONE_ID:
+        raise Refused(INVALID_ACCOUNT)
+    world = link.server.world
+    account = world.account(request.Account)
+    # A fresh gate token at every login: an older one no longer logs in.
+    account.token = secrets.token_urlsafe(24)
+    account.queue_left = world.queue
+    return link.reply(RES_ACCOUNT_LOGIN, "Message.ResAccountLogin", UserId=account.user_id, Token=account.token,
+                      GateIp=link.server.gate_host, GatePort=link.server.gate_port,
+                      IsInQueue=account.queue_left > 0, Account=account.name)
+
+
+def on_queue(link, body):
+    request = link.parse("Message.ReqClientQueueInfo", body)
+    account = link.server.world.users.get(request.UserId)
+    if account is None:
+        raise Refused(USER_NEED_LOGIN)
+    # Each look at the queue moves the player one place on.
+    account.queue_left = max(0, account.queue_left - 1)
+    return link.reply(RES_QUEUE, "Message.ResClientQueueInfo", QueueCount=account.queue_left,
+                      WaitSec=account.queue_left * 2)
+
+
+def on_user_login(link, body):
+    request = link.parse("Message.ReqUserLogin", body)
+    account = link.server.world.users.get(request.UserId)
+    if account is None or not account.token or not same_secret(request.Token, account.token):
+        raise Refused(TOKEN_ERROR)
+    if account.queue_left > 0:
+        raise Refused(SERVER_BUSY)
+    link.account = account
+    reply = link.server.make("Message.ResUserLogin")
+    reply.UserId = account.user_id
+    if account.roles:
+        reply.RoleBase.CopyFrom(account.roles[0])
+    return RES_USER_LOGIN, reply.SerializeToString()
+
+
+def on_create_role(link, body):
+    request = link.parse("Message.ReqCreateRole", body)
+    account = link.user(request.UserId)
+    world = link.server.world
+    name = request.RoleName.strip()
+    if not name or len(name) > MAX_ROLE_NAME or any(c in name for c in "|:,<>\"'&"):
+        raise Refused(ILLEGAL_ROLE_NAME)
+    if account.roles:
+        raise Refused(ROLE_EXIST)
+    if any(role.RoleName == name for other in world.accounts.values() for role in other.roles):
+        raise Refused(REPEAT_ROLE_NAME)
+    role = link.server.make("Message.Model.RoleBaseInfo")
+    role.Account, role.UserGuid, role.RoleGuid, role.RoleName = account.name, account.user_id, world.next_role_guid, name
+    world.next_role_guid += 1
+    role.ModelInfo.CopyFrom(request.ModelId)
+    role.LvNum, role.CommanderSex, role.Sex, role.IsCreated, role.ZoneId = 1, request.Sex, request.Sex, True, ZONE_ID
+    account.roles.append(role)
+    reply = link.server.make("Message.ResCreateRole")
+    reply.RoleBaseInfo.CopyFrom(role)
+    return RES_CREATE_ROLE, reply.SerializeToString()
+
+
+def entered_role(link, role):
+    """The role as the world's door shows it."""
+    info = link.server.make("Message.Model.RoleInfo")
+    base = info.BaseInfo
+    base.RoleGuid, base.RoleName, base.LvNum, base.CommanderSex = role.RoleGuid, role.RoleName, role.LvNum, role.CommanderSex
+    base.ModelInfo.CopyFrom(role.ModelInfo)
+    return info
+
+
+def on_enter_world(link, body):
+    request = link.parse("Message.ReqRoleEnterWorld", body)
+    if link.account is None:
+        raise Refused(USER_NEED_LOGIN)
+    role = next((r for r in link.account.roles if r.RoleGuid == request.RoleGuid), None)
+    if role is None:
+        raise Refused(ROLE_NOT_EXIST)
+    world = link.server.world
+    session = Session(link.account, role, secrets.randbelow(2 ** 31 - 1) + 1)
+    session.link, session.wrapped_key = link, link.wrapped_key
+    world.sessions[role.RoleGuid] = session
+    link.session = session
+    reply = link.server.make("Message.ResRoleEnterWorld")
+    reply.CurrentRole.CopyFrom(entered_role(link, role))
+    reply.Token = session.token
+    reply.ServerOpenTime = world.opened
+    return RES_ENTER_WORLD, reply.SerializeToString()
+
+
+def on_reconnect(link, body):
+    request = link.parse("Message.ReqReconnectLogin", body)
+    session = link.server.world.sessions.get(request.Uid)
+    if (session is None or session.account.name != request.AccountName or request.Token != session.token
+            or not same_secret(request.OldBlowFish, session.wrapped_key)):
+        raise Refused(TOKEN_ERROR)
+    if session.link is not None and session.link is not link:
+        # The old connection still stands: it is closed now, and the client asks again.
+        session.link.close()
+        raise Refused(CONNECT_NOT_CLOSED)
+    session.link, session.wrapped_key = link, link.wrapped_key
+    link.account, link.session = session.account, session
+    reply = link.server.make("Message.ResReconnectLogin")
+    reply.CurrentRole.CopyFrom(entered_role(link, session.role))
+    return RES_RECONNECT, reply.SerializeToString()
+
+
+# Request id: the reply's id (which also carries a refusal) and the handler.
+HANDLERS = {
+    REQ_KEY: (RES_KEY, on_key), REQ_TIME: (RES_TIME, on_time), REQ_HEARTBEAT: (RES_HEARTBEAT, on_heartbeat),
+    REQ_QUEUE: (RES_QUEUE, on_queue), REQ_PHONE: (RES_PHONE, on_phone),
+    REQ_UMENG_PHONE: (RES_UMENG_PHONE, on_umeng_phone), REQ_TARSEL: (RES_TARSEL, on_tarsel),
+    REQ_QUICK_SDK: (RES_QUICK_SDK, on_quick_sdk), REQ_LOGIN_SERVERS: (RES_LOGIN_SERVERS, on_login_servers),
+    REQ_SERVER_LIST: (RES_SERVER_LIST, on_server_list), REQ_ACCOUNT_LOGIN: (RES_ACCOUNT_LOGIN, on_account_login),
+    REQ_USER_LOGIN: (RES_USER_LOGIN, on_user_login), REQ_CREATE_ROLE: (RES_CREATE_ROLE, on_create_role),
+    REQ_ENTER_WORLD: (RES_ENTER_WORLD, on_enter_world), REQ_RECONNECT: (RES_RECONNECT, on_reconnect),
+}
 
 
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, make, private_key, record, trickle):
-        super().__init__(("127.0.0.1", port), Link)
+    def __init__(self, port, make, private_key, record=None, trickle=False, host="127.0.0.1",
+                 gate_host=None, gate_port=None, queue=0):
+        super().__init__((host, port), Link)
         self.make = make
         self.private_key = private_key
         self.trickle = trickle
+        self.world = World(queue)
+        self.gate_host = gate_host or host
+        self.gate_port = gate_port or self.server_address[1]
         self.record = open(record, "a", encoding="utf-8") if record else None
-        self.lock = threading.Lock()
+        self.record_lock = threading.Lock()
 
     def note(self, entry):
         if not self.record:
             return
-        with self.lock:
+        with self.record_lock:
             self.record.write(json.dumps(entry) + "\n")
             self.record.flush()
 
@@ -204,11 +545,15 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--descriptors", required=True)
     parser.add_argument("--keys", default=str(pathlib.Path(__file__).resolve().parent / "keys"))
+    parser.add_argument("--gate-host", help="the gate's address in the account login reply (default: this one)")
+    parser.add_argument("--gate-port", type=int, help="the gate's port (default: this one)")
+    parser.add_argument("--queue", type=int, default=0, help="places in the login queue of every login")
     parser.add_argument("--record")
     parser.add_argument("--trickle", action="store_true", help="send replies one byte at a time")
     args = parser.parse_args()
     private_key, _ = load_keys(args.keys)
-    server = Server(args.port, load_messages(args.descriptors), private_key, args.record, args.trickle)
+    server = Server(args.port, load_messages(args.descriptors), private_key, args.record, args.trickle,
+                    gate_host=args.gate_host, gate_port=args.gate_port, queue=args.queue)
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()

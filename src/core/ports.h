@@ -14,7 +14,10 @@
 
 namespace eng {
 class Object;
-}
+class UIImage;
+class RawImage;
+class FontAsset;
+}  // namespace eng
 
 namespace CorePorts {
 
@@ -39,6 +42,31 @@ public:
     virtual std::optional<std::string> LoadPackageText(const std::string &path) = 0;
     /// Registers the table loader and parses the start-up tables again.
     virtual void InitResData() = 0;
+};
+
+/// Text-mesh font assets through the resource loader.
+class FontPort {
+public:
+    virtual ~FontPort() = default;
+    /// The font asset at a resource path; null when there is none.
+    virtual std::shared_ptr<eng::FontAsset> LoadFontAsset(const std::string &path) = 0;
+};
+
+/// The UI service's sprite and texture setting (UI.UpdateSpriteImage and
+/// UI.UpdateRawImageImage), which prefers the sprite named with the current postfix.
+class UIPort {
+public:
+    virtual ~UIPort() = default;
+    virtual void UpdateSpriteImage(eng::Handle<eng::UIImage> image, const std::string &atlas,
+                                   const std::string &sprite) = 0;
+    /// The form for the circular image widget, which derives from the engine's image.
+    virtual void UpdateCircleSpriteImage(eng::Handle<eng::UIImage> circleImage, const std::string &atlas,
+                                         const std::string &sprite) = 0;
+    /// The raw image shows the named sprite's whole texture.
+    virtual void UpdateRawImageImage(eng::Handle<eng::RawImage> image, const std::string &atlas,
+                                     const std::string &sprite) = 0;
+    /// The raw image shows the texture at the localised path.
+    virtual void UpdateRawImageTexture(eng::Handle<eng::RawImage> image, const std::string &texturePath) = 0;
 };
 
 /// Steps of the shell, the UI and the platform bridge that the localisation triggers.
@@ -73,6 +101,8 @@ struct Ports {
     std::shared_ptr<ResourcePort> resources;
     std::shared_ptr<LocalizationPort> localization;
     std::shared_ptr<PoolObjectPort> pools;
+    std::shared_ptr<FontPort> fonts;
+    std::shared_ptr<UIPort> ui;
 };
 
 Ports &Installed();

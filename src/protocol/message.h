@@ -107,6 +107,15 @@ void ParseInto(IMessage &message, std::istream &stream);
 /// The message's wire form.
 std::string ToBytes(const IMessage &message);
 
+/// A pool of messages of one class that a parser can take its messages from.
+template <class T>
+class ObjectPool {
+public:
+    virtual ~ObjectPool() = default;
+    virtual std::shared_ptr<T> Get() = 0;
+    virtual void Recycle(const std::shared_ptr<T> &t) = 0;
+};
+
 /// Makes messages of one class from their wire form.
 template <class T>
 class MessageParser {
@@ -117,12 +126,36 @@ public:
     std::unique_ptr<T> ParseFrom(const void *data, std::size_t size) const { return Parse(data, size); }
     std::unique_ptr<T> ParseFrom(std::istream &stream) const { return Parse(stream); }
 
+    /// The class's one pool slot: the pool that pooled parses draw from, or nullptr.
+    ObjectPool<T> *Pool() const { return PoolSlot(); }
+    void SetPool(ObjectPool<T> *pool) const { PoolSlot() = pool; }
+    /// Parses into a message of the pool (a new one without a pool), first set back to its
+    /// defaults, so that nothing of its last use is merged in. Give it back to the pool.
+    std::shared_ptr<T> ParsePooledFrom(InputStream &input) const { return ParsePooled(input); }
+    std::shared_ptr<T> ParsePooledFrom(const void *data, std::size_t size) const {
+        return ParsePooled(data, size);
+    }
+
 private:
     template <class... A>
     static std::unique_ptr<T> Parse(A &&...input) {
         auto message = std::make_unique<T>();
         ParseInto(*message, std::forward<A>(input)...);
         return message;
+    }
+    template <class... A>
+    static std::shared_ptr<T> ParsePooled(A &&...input) {
+        std::shared_ptr<T> message = PoolSlot() ? PoolSlot()->Get() : nullptr;
+        if (message)
+            *message = T();
+        else
+            message = std::make_shared<T>();
+        ParseInto(*message, std::forward<A>(input)...);
+        return message;
+    }
+    static ObjectPool<T> *&PoolSlot() {
+        static ObjectPool<T> *slot = nullptr;
+        return slot;
     }
 };
 

@@ -33,6 +33,11 @@ std::string LuaByteBuffer::bytes() const {
     return std::string(reinterpret_cast<const char *>(buffer->data()), std::size_t(Length));
 }
 
+eng::Value ToScriptValue(const eng::Value &value) {
+    if (const LuaByteBuffer *buffer = value.Unbox<LuaByteBuffer>()) return eng::Value(buffer->bytes());
+    return value;
+}
+
 std::stack<LuaByteBuffer> &LuaByteBufferPool::objectStack() {
     static std::stack<LuaByteBuffer> stack;
     return stack;

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/value.h"
+#include "engine/lua/lua_ref.h"
+
 namespace LuaFramework {
 
 struct LuaByteBuffer {
@@ -36,6 +39,10 @@ struct LuaByteBuffer {
     std::string bytes() const;
 };
 
+/// A value for a script: a boxed LuaByteBuffer becomes the byte string of its valid bytes,
+/// anything else stays as it is. Event parameters pass through it.
+eng::Value ToScriptValue(const eng::Value &value);
+
 class LuaByteBufferPool {
 public:
     /// The size of a pooled array: the network's largest message body.
@@ -57,3 +64,10 @@ private:
 };
 
 }  // namespace LuaFramework
+
+/// A buffer passed to a script call crosses as the byte string of its valid bytes.
+template <>
+inline eng::Value eng::ToScriptArgument<LuaFramework::LuaByteBuffer>(
+    const LuaFramework::LuaByteBuffer &value) {
+    return eng::Value(value.bytes());
+}

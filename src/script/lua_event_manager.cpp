@@ -1,6 +1,7 @@
 #include "script/lua_event_manager.h"
 
 #include "engine/core/error.h"
+#include "script/lua_byte_buffer.h"
 #include "script/lua_manager.h"
 
 namespace LuaFramework {
@@ -88,7 +89,7 @@ LuaEventManager::ListenerRef LuaEventManager::AddListener(std::int16_t evtId, co
             eng::LuaFunction function = self->luaFunc;  // stays valid if the listener removes itself
             eng::Value::List args;
             if (self->luaModule.alive()) args.push_back(eng::Value::Box(self->luaModule));
-            if (!param.is_null()) args.push_back(param);
+            if (!param.is_null()) args.push_back(ToScriptValue(param));
             function.CallValues(args);
         });
     record->evtType = EventName(evtId);

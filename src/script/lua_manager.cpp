@@ -13,6 +13,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "script/delegate_factory.h"
 #include "script/lua_const.h"
 #include "script/lua_event_manager.h"
 #include "script/lua_loader.h"
@@ -78,10 +79,8 @@ void LuaManager::InitAwake() {
     OpenLibs();
     lua_settop(luaState->raw(), 0);
 
-    if (auto binder = ScriptPorts::Installed().binder) {
-        binder->Bind(*luaState);
-        binder->InitDelegates(*luaState);
-    }
+    if (auto binder = ScriptPorts::Installed().binder) binder->Bind(*luaState);
+    DelegateFactory::Init(*luaState);
 
     looper = object()->AddComponent<eng::LuaLooperComponent>();
     looper->Bind(*luaState);

@@ -21,10 +21,14 @@
 #include "engine/math/quat.h"
 #include "engine/math/vector.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/text_generator.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/location/localtion_helper.h"
+#include "script/ports.h"
 
 namespace LuaFramework {
 namespace {
@@ -57,6 +61,39 @@ double ParseNumber(const std::string &text) {
     if (ec != std::errc() || ptr != end || begin == end)
         throw eng::Error(fmt::format("Int64Prsent: \"{}\" is not a number", text));
     return value;
+}
+
+/// The layout settings of a text component over its own rect, as the component lays itself out.
+eng::TextSettings SettingsOf(eng::Text &text) {
+    eng::TextSettings s;
+    s.font = text.font();
+    s.fontSize = text.fontSize();
+    s.lineSpacing = text.lineSpacing();
+    // Anchors run upper-left to lower-right, three to a row.
+    int anchor = int(text.alignment());
+    s.alignment = {float(anchor % 3) * 0.5f, 1 - float(anchor / 3) * 0.5f};
+    s.richText = text.supportRichText();
+    s.horizontalOverflow = text.horizontalOverflow();
+    s.verticalOverflow = text.verticalOverflow();
+    s.color = text.color();
+    s.rect = text.rectTransform().rect();
+    return s;
+}
+
+bool IsBlank(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+
+/// How many UTF-16 units of `line` are shown when its first `glyphs` visible glyphs are: the
+/// generator draws no blanks, and what it cuts off is always the end of the text.
+int VisibleUnits(const std::u16string &line, int glyphs) {
+    int drawn = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (IsBlank(line[i])) continue;
+        // A surrogate pair is one glyph.
+        if (line[i] >= 0xDC00 && line[i] <= 0xDFFF) continue;
+        if (drawn == glyphs) return int(i);
+        ++drawn;
+    }
+    return int(line.size());
 }
 
 }  // namespace
@@ -133,6 +170,39 @@ std::string LuaUtil::GetTimeNow() {
 
 std::vector<eng::Value> LuaUtil::NewList() { return {}; }
 
+void LuaUtil::SetImageTexture(eng::Handle<eng::UIImage> image, std::shared_ptr<eng::Texture> texture) {
+    if (!image || !texture) return;
+    eng::Rect whole(0, 0, float(texture->width()), float(texture->height()));
+    image->sprite(eng::Sprite::Create(std::move(texture), whole, eng::Vec2{0, 0}));
+}
+
+void LuaUtil::SetImageTexture(eng::Handle<eng::RawImage> image, std::shared_ptr<eng::Texture> texture) {
+    if (!image || !texture) return;
+    eng::Vec2 size{float(texture->width()), float(texture->height())};
+    image->texture(std::move(texture), size);
+}
+
+eng::Handle<eng::UIImage> LuaUtil::CreateImage(bool) {
+    auto object = eng::Object::Create("Image");
+    auto image = object->AddComponent<eng::UIImage>();
+    image->raycastTarget = false;
+    return image;
+}
+
+void LuaUtil::SetEffectPlayAutomatically(eng::Handle<eng::Animation> animation, bool play) {
+    if (animation) animation->playAutomatically = play;
+}
+
+std::string LuaUtil::SetTextWithEllipsis(eng::Handle<eng::Text> text, const std::string &name,
+                                         const std::string &words, bool isCross) {
+    if (!text) throw eng::Error("LuaUtil.SetTextWithEllipsis: the text component is null");
+    const std::string line = name + ":" + words;
+    eng::TextGenerator generator;
+    generator.Populate(line, SettingsOf(*text));
+    int visible = VisibleUnits(CommonUtility::ToUtf16(line), generator.characterCountVisible());
+    return EllipsisWords(name, words, visible, isCross);
+}
+
 std::string LuaUtil::GetCachePath() { return eng::Folders::cache().generic_string(); }
 
 std::string LuaUtil::GetPersistentPath() { return eng::Folders::persistent_data().generic_string(); }
@@ -169,6 +239,14 @@ int LuaUtil::GetNetworkState() {
     eng::Value state = eng::GetDevice().CallStatic(kNetworkClass, "internetReachability", {});
     std::int64_t value = state.is_null() ? 0 : state.AsInt();
     return value == 1 || value == 2 ? int(value) : 0;
+}
+
+void LuaUtil::PickDate(const eng::Callback<void(std::string)> &picked) {
+    auto picker = ScriptPorts::Installed().datePicker;
+    if (!picker) return eng::NotBuilt("LuaUtil::PickDate without the UI's date picker");
+    picker->PickDate([picked](const std::string &date) {
+        if (picked) picked(date);
+    });
 }
 
 float LuaUtil::Int64Prsent(const std::string &numerator, const std::string &denominator) {

@@ -14,10 +14,14 @@
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 // Whole types: the type registry reads the parameters' classes.
+#include "engine/animation/animation.h"
 #include "engine/content/template.h"
+#include "engine/render/texture.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace LuaFramework {
 
@@ -56,6 +60,16 @@ public:
     static std::string GetTimeNow();
     static std::vector<eng::Value> NewList();
 
+    /// A sprite of the whole texture (pivot at its lower-left corner) on the image; nothing
+    /// when either is missing.
+    static void SetImageTexture(eng::Handle<eng::UIImage> image, std::shared_ptr<eng::Texture> texture);
+    /// The texture on the raw image, at its own size; nothing when either is missing.
+    static void SetImageTexture(eng::Handle<eng::RawImage> image, std::shared_ptr<eng::Texture> texture);
+    /// A new scene object with an image that takes no pointer hits. The flag is taken as the
+    /// scripts pass it and changes nothing: the image is made without hit-testing.
+    static eng::Handle<eng::UIImage> CreateImage(bool flag);
+    static void SetEffectPlayAutomatically(eng::Handle<eng::Animation> animation, bool play);
+
     static std::string GetCachePath();
     static std::string GetPersistentPath();
     static void CreateDirectory(const std::string &path);
@@ -67,11 +81,17 @@ public:
     static float GetBatteryLevel();
     static bool GetBatteryCharge();
     static int GetNetworkState();
+    /// Opens the platform date picker; the chosen date reaches the function as text.
+    static void PickDate(const eng::Callback<void(std::string)> &picked);
 
     /// The first decimal text divided by the second, as a float; 0 when the second is 0.
     /// A text that is no number raises an error.
     static float Int64Prsent(const std::string &numerator, const std::string &denominator);
 
+    /// The words shortened so that name + ":" + words fits the text component's rect, as its
+    /// settings lay it out: unchanged when it fits, else cut and followed by "...".
+    static std::string SetTextWithEllipsis(eng::Handle<eng::Text> text, const std::string &name,
+                                           const std::string &words, bool isCross);
     /// The shortening of SetTextWithEllipsis once the visible count is known: the words
     /// unchanged when name + ":" + words fits, else cut and followed by "...". The cut
     /// never goes below nothing nor past the words.

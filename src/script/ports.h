@@ -1,10 +1,12 @@
 #pragma once
-/// Calls that the script host makes up into higher layers: the shell's binding registry.
-/// The shell's wiring installs it; without it no class is bound. The resource port is an
+/// Calls that the script host makes up into higher layers: the shell's binding registry and
+/// the UI's date picker. The shell's wiring installs them; without the registry no class is
+/// bound. The resource port is an
 /// optional stand-in for the resource layer's bundle paths and built-in texts (tests use
 /// it); without it the host asks the resource layer itself.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,19 +31,27 @@ public:
     virtual std::optional<std::string> LoadBuiltinText(const std::string &path) = 0;
 };
 
-/// The binding registry: exposes the native classes and the callback types to a state.
+/// The binding registry: exposes the native classes to a state. The callback constructors
+/// are the host's own (DelegateFactory).
 class BinderPort {
 public:
     virtual ~BinderPort() = default;
     /// Registers every exposed class, module by module.
     virtual void Bind(eng::LuaState &state) = 0;
-    /// Registers the callback constructors.
-    virtual void InitDelegates(eng::LuaState &state) = 0;
+};
+
+/// The platform's date picker, which the UI layer's manager of it opens.
+class DatePickerPort {
+public:
+    virtual ~DatePickerPort() = default;
+    /// Opens the picker; the chosen date comes back later, as text, to `picked`.
+    virtual void PickDate(std::function<void(const std::string &)> picked) = 0;
 };
 
 struct Ports {
     std::shared_ptr<ResourcePort> resources;
     std::shared_ptr<BinderPort> binder;
+    std::shared_ptr<DatePickerPort> datePicker;
 };
 
 Ports &Installed();

@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/settings/cfg.h"
 #include "engine/app/application.h"
+#include "engine/app/engine_assets.h"
 #include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
-#include "engine/render/render_assets.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "shell/wiring.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kExitBadOption = 2;
 constexpr int kExitNoPackage = 1;
 constexpr int kDefaultFrameRate = 60;
+constexpr const char *kFirstScene = "Launch";
 
 std::atomic<bool> g_stop{false};
 
@@ -139,7 +141,7 @@ int RunClient(int argc, char **argv) {
         return kExitBadOption;
     }
     // Without a display server the window is an offscreen surface with real GL.
-    eng::InstallRenderAssetTypes();
+    eng::InstallEngineAssetTypes();
     if (!o.headless) eng::Display::Open({});
     if (!o.screenshot.empty()) eng::Graphics::keepLastFrame(true);
 
@@ -147,8 +149,9 @@ int RunClient(int argc, char **argv) {
     InstallSignalHandlers();
     eng::FrameLoop::fixedFrameDelta(o.fixedDelta);
     if (eng::Time::targetFrameRate() <= 0) eng::Time::targetFrameRate(kDefaultFrameRate);
-    // Until the launcher exists, the client steps one empty scene.
-    eng::SceneManager::CreateScene("Empty");
+    // The package's first scene carries the launcher, which leads on to the title scene.
+    CFG::assetBundleMode = !o.noBundles;
+    eng::SceneManager::LoadSceneAsync(kFirstScene);
 
     eng::Application::RunOptions run;
     run.frames = o.frames;

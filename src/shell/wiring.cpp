@@ -1,23 +1,48 @@
 #include "shell/wiring.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "actors/player.h"
+#include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
 #include "engine/content/json_scene_source.h"
+#include "engine/content/template.h"
 #include "engine/core/error.h"
 #include "engine/device/desktop_device.h"
+#include "engine/device/device.h"
 #include "engine/io/folders.h"
+#include "engine/render/display.h"
+#include "engine/render/texture.h"
+#include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "net/connection/net_protocol.h"
 #include "net/dispatch/script_host.h"
 #include "net/ports.h"
+#include "online/net.h"
+#include "online/online_ports.h"
+#include "online/server_manager.h"
 #include "platform/device/device_grade_port.h"
+#include "platform/native_actions.h"
+#include "platform/ports.h"
+#include "platform/sdk/sdk_util.h"
+#include "presentation/presentation_ports.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "resources/ports.h"
 #include "script/lua_loader.h"
+#include "script/lua_manager.h"
 #include "script/ports.h"
+#include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
+#include "shell/ports.h"
+#include "ui/ugui_root.h"
+#include "ui/ui.h"
+#include "ui/ui_manager.h"
 
 namespace shell {
 namespace {
@@ -26,7 +51,6 @@ namespace {
 class BinderPort : public ScriptPorts::BinderPort {
 public:
     void Bind(eng::LuaState &state) override { LuaBinder::Bind(state); }
-    void InitDelegates(eng::LuaState &state) override { DelegateFactory::Init(state); }
 };
 
 std::string Bytes(const eng::TextAsset &asset) { return {asset.bytes().begin(), asset.bytes().end()}; }
@@ -57,6 +81,117 @@ public:
     void InitResData() override { ResManager::InitResData(); }
 };
 
+/// Script functions by dotted name, through the script host while it exists.
+eng::Value CallScript(const std::string &function, const eng::Value::List &args) {
+    auto host = LuaFramework::LuaManager::Current();
+    if (!host) return {};
+    return host->CallValues(function, args);
+}
+
+class CoreScriptPort : public CorePorts::ScriptPort {
+public:
+    eng::Value Call(const std::string &function, const eng::Value::List &args) override {
+        return CallScript(function, args);
+    }
+};
+
+class PlatformScriptPort : public PlatformPorts::ScriptPort {
+public:
+    eng::Value Call(const std::string &function, const eng::Value::List &args) override {
+        return CallScript(function, args);
+    }
+    void ShowTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
+                        std::function<void()> onConfirm, std::function<void()> onCancel) override {
+        eng::LuaState *state = LuaFramework::LuaManager::GetMainState();
+        if (!state) return;
+        auto actions = NativeActions::ToScript(*state, {std::move(onConfirm), std::move(onCancel)});
+        CallScript("CShapeInterface.ShowTipsWindow",
+                   {eng::Value(tip), eng::Value(confirm), eng::Value(cancel), eng::Value::Box(actions[0]),
+                    eng::Value::Box(actions[1])});
+    }
+};
+
+/// The object pools' templates through the resource loader.
+class PoolObjectPort : public CorePorts::PoolObjectPort {
+public:
+    eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) override {
+        return OBJ::CreateObject(path, {}, false);
+    }
+    void SetUnscaleTime(eng::Handle<eng::Object> object, bool useUnscaledTime) override {
+        (void)object, (void)useUnscaledTime;
+        eng::NotBuilt("EffectUnscaleTimeUtil.SetUnscaleTime");
+    }
+    void FadeTo(eng::Handle<eng::Object> object, float duration, float opacity) override {
+        (void)object, (void)duration, (void)opacity;
+        eng::NotBuilt("EffectFade.FadeTo");
+    }
+};
+
+/// The window's size and the UI root's reference resolution.
+class ScreenPort : public PlatformPorts::ScreenPort {
+public:
+    int screenWidth() const override { return eng::Display::width(); }
+    int screenHeight() const override { return eng::Display::height(); }
+    float referenceHeight() const override {
+        auto root = eng::Object::Find("UI Root");
+        auto scaler = root ? root->GetComponent<eng::CanvasScaler>() : eng::Handle<eng::CanvasScaler>();
+        return scaler ? scaler->referenceResolution().y : 0.0f;
+    }
+};
+
+/// Textures through the resource loader, and persistent objects from the package.
+class PlatformResourcePort : public PlatformPorts::ResourcePort {
+public:
+    std::optional<PlatformPorts::Image> LoadTexture(const std::string &path) override {
+        auto texture = ResManager::ResLoad<eng::Texture2D>(path);
+        if (!texture) return std::nullopt;
+        PlatformPorts::Image image;
+        image.width = texture->width();
+        image.height = texture->height();
+        image.rgba.reserve(std::size_t(image.width) * std::size_t(image.height) * 4);
+        // The engine's rows count from the bottom; the port's from the top.
+        for (int y = image.height - 1; y >= 0; --y)
+            for (int x = 0; x < image.width; ++x) {
+                eng::Color c = texture->GetPixel(x, y);
+                for (float channel : {c.r, c.g, c.b, c.a})
+                    image.rgba.push_back(std::uint8_t(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
+            }
+        return image;
+    }
+    eng::Handle<eng::Object> CreatePersistentObject(const std::string &templatePath,
+                                                    const std::string &name) override {
+        auto tree = eng::Resources::Load<eng::ObjectTree>(templatePath);
+        if (!tree) return {};
+        eng::Handle<eng::Object> object = tree->Instantiate();
+        if (!object) return {};
+        object->name = name;
+        eng::Object::KeepAcrossLoads(object);
+        return object;
+    }
+};
+
+/// The steps a change of language triggers, and the device's language.
+class CoreLocalizationPort : public CorePorts::LocalizationPort {
+public:
+    void ChangeSDKLanguage() override { SDKUtil::Inst().ChangeSDKLanguage(); }
+    // The atlas service keeps no per-language state to clean up.
+    void AtlasCleanup() override {}
+    void ChangeScene(const std::string &sceneName) override {
+        (void)sceneName;
+        eng::NotBuilt("FrameworkManager.ChangeScene");
+    }
+    std::string SystemLanguageName() override { return eng::SystemLanguage(); }
+};
+
+/// The current language as the table loader reads it.
+class ResourceLocalizationPort : public ResourcePorts::LocalizationPort {
+public:
+    std::string CurLocalizationTypeString() override {
+        return LocalizationUtil::CurLocalizationTypeString().value_or("");
+    }
+    bool IsDefault() override { return LocalizationUtil::IsDefault(); }
+};
+
 /// The resource layer's bundle paths and built-in texts as the script loaders reach them.
 class ScriptResourcePort : public ScriptPorts::ResourcePort {
 public:
@@ -77,6 +212,75 @@ public:
         return BuiltinText(path, true);
     }
 };
+
+// ---- The shell's own seams into the layers below ----
+
+/// The network facade as the game manager and the framework manager reach it.
+class ShellNetPort : public ShellPorts::NetPort {
+public:
+    void Init() override { NET::Init(); }
+    void Terminate() override { NET::Terminate(); }
+    void Process(float deltaTime) override { NET::Process(deltaTime); }
+    void StartConnectBarrack() override { NET::StartConnectBarrack(); }
+    void SetLoginCacheState(bool on) override { NET::SetLoginCacheState(on); }
+    bool IsConnected() override { return NET::Protocol() && NET::Protocol()->IsConnected(); }
+    void Disconnect() override {
+        if (auto protocol = NET::Protocol()) protocol->Disconnect();
+    }
+    void SendHeartBeat(bool force) override {
+        if (auto protocol = NET::Protocol()) protocol->SendHeartBeat(force);
+    }
+};
+
+/// The UI roots and the panel registry as the shell reaches them.
+class ShellUiPort : public ShellPorts::UiPort {
+public:
+    void InitScene() override { UI::InitScene(); }
+    void InitUIManager() override { UIManager::Inst().Init(); }
+    void OnEndScene(bool removeAllPanel) override { UI::OnEndScene(removeAllPanel); }
+    void OnStartScene() override { UI::OnStartScene(); }
+    void OnRestartLogin() override { UI::OnRestartLogin(); }
+    void SetCameraRawImageActive(bool active) override {
+        if (auto root = UGUIRoot::Inst()) root->SetCameraRawImageActive(active);
+    }
+    void ChangeMainUIPos(bool show, bool battle) override { UI::ChangeMainUIPos(show, battle); }
+    void CheckLoadingAutoRefresh() override { UIManager::Inst().CheckLoadingAutoRefresh(); }
+    bool EscapeKeyClosePanel() override { return UIManager::Inst().EscapeKeyClosePanel(); }
+};
+
+/// The server list and the local player's state as the shell reaches them.
+class ShellGamePort : public ShellPorts::GamePort {
+public:
+    void InitServerList() override { ServerManager::Instance().Init(); }
+    std::optional<std::string> CurrentServerIp() override {
+        auto item = ServerManager::Instance().curServerItem;
+        if (!item) return std::nullopt;
+        return item->ip;
+    }
+    void ClearPlayer() override { PLAYER::Clear(); }
+    void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+};
+
+/// The launch tips dialog as the library patch asks for its restart.
+class LaunchTipsPort : public ResourcePorts::UiPort {
+public:
+    void Wait(int, float) override {}
+    void CloseWait() override {}
+    void InitTMPDefaultAssets() override {}
+    void SetTMPFallbackFont() override {}
+    void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
+                                 std::function<void()> action) override {
+        if (auto tips = Panel_StartGameTips::Inst())
+            tips->OnOpenTipsWithSingleBtn(detail, button, std::move(action));
+    }
+};
+
+void InstallShellPorts() {
+    ShellPorts::Installed().ui = std::make_shared<ShellUiPort>();
+    ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
+    ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
+    if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
+}
 
 }  // namespace
 
@@ -101,10 +305,20 @@ std::string WireServices(const ClientOptions &options) {
     // Ports whose implementation the client holds. The others stay empty, and their
     // callers answer as a client without that layer would.
     CorePorts::Installed().resources = std::make_shared<CoreResourcePort>();
+    CorePorts::Installed().script = std::make_shared<CoreScriptPort>();
+    CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
+    CorePorts::Installed().localization = std::make_shared<CoreLocalizationPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
+    PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
+    PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();
+    PlatformPorts::Installed().resources = std::make_shared<PlatformResourcePort>();
+    ResourcePorts::Installed().localization = std::make_shared<ResourceLocalizationPort>();
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
+    online::InstallOnlinePorts();
+    presentation::InstallPresentationPorts();
+    InstallShellPorts();
     return "";
 }
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/ports.h"
+#include "core/settings/cfg.h"
 #include "core/text/utf16.h"
 #include "core/util/game_util.h"
 #include "engine/device/desktop_device.h"
+#include "engine/text/font.h"
+#include "engine/ui/text.h"
 #include "support/test_env.h"
 
 namespace {
@@ -106,6 +111,46 @@ TEST(GameUtil, ReachesScriptsAndThePhone) {
     EXPECT_EQ(join[0].args.at(0).AsText(), "android-key");
     EXPECT_FLOAT_EQ(float(phone->CallsOf(GameUtil::kAndroidTools, "setLight")[0].args.at(0).AsFloat()),
                     0.25f);
+}
+
+/// Font assets by resource path, as the resource loader gives them.
+struct Fonts : CorePorts::FontPort {
+    std::map<std::string, std::shared_ptr<eng::FontAsset>> assets;
+    std::vector<std::string> asked;
+    std::shared_ptr<eng::FontAsset> LoadFontAsset(const std::string &path) override {
+        asked.push_back(path);
+        auto it = assets.find(path);
+        return it == assets.end() ? nullptr : it->second;
+    }
+};
+
+TEST(GameUtil, DynamicFontsAreClearedPastTheAtlasLimit) {
+    auto fonts = std::make_shared<Fonts>();
+    CorePorts::Installed().fonts = fonts;
+    auto asset = std::make_shared<eng::FontAsset>();
+    asset->font = eng::Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    ASSERT_TRUE(asset->font);
+    fonts->assets["UI/Font/SDFFont/DynamicFont/Symbola SDFAA"] = asset;
+    // Large glyphs until the atlas has grown to four textures of its first size.
+    for (char32_t c = U'一'; GameUtil::AtlasTextureCount(*asset->font) < 4; ++c)
+        asset->font->GetGlyph(c, 48, false);
+
+    CFG::DFontsAtlasMaxCount = 4;
+    GameUtil::CheckDynamicFontCount();
+    EXPECT_EQ(fonts->asked,
+              (std::vector<std::string>{"UI/Font/SDFFont/DynamicFont/SourceHanSansCN-Medium SDFAA",
+                                        "UI/Font/SDFFont/DynamicFont/Symbola SDFAA",
+                                        "UI/Font/SDFFont/DynamicFont/LINESeedJP_A_TTF_Rg SDFAA",
+                                        "UI/Font/SDFFont/DynamicFont/NanumBarunGothicBold SDFAA"}));
+    EXPECT_EQ(GameUtil::AtlasTextureCount(*asset->font), 4) << "not above the limit: kept";
+
+    CFG::DFontsAtlasMaxCount = 3;
+    GameUtil::ClearDynamicFontTexture("Symbola SDFAA");
+    EXPECT_EQ(GameUtil::AtlasTextureCount(*asset->font), 1) << "the atlas is back to its first size";
+    EXPECT_TRUE(asset->font->GetGlyph(U'一', 48, false)) << "glyphs render again on demand";
+    GameUtil::ClearDynamicFontTexture("Missing SDFAA");  // no asset: nothing happens
+    CFG::DFontsAtlasMaxCount = 0;
+    CorePorts::Installed().fonts = nullptr;
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace net_test {
 /// The local game server's TCP side on a free loopback port, stopped with the fixture.
 class LocalGameServer {
 public:
-    explicit LocalGameServer(bool trickle) {
+    /// `options` are further command-line options of the server ("--queue", "2").
+    explicit LocalGameServer(bool trickle, std::vector<std::string> options = {}) {
         keys_ = (support::DataDir() / "server_keys").string();
         record_ = (support::DataDir() / (trickle ? "trickle.jsonl" : "frames.jsonl")).string();
         int from_child[2];
@@ -27,9 +28,14 @@ public:
             dup2(from_child[1], 1);
             close(from_child[0]);
             std::string script = (support::SourceDir() / "sample/server/tcp_server.py").string();
-            execl("/usr/bin/python3", "python3", script.c_str(), "--descriptors", CLIENT_PROTOCOL_DESCRIPTORS,
-                  "--keys", keys_.c_str(), "--record", record_.c_str(), trickle ? "--trickle" : nullptr,
-                  nullptr);
+            std::vector<std::string> args = {"python3", script, "--descriptors", CLIENT_PROTOCOL_DESCRIPTORS,
+                                             "--keys",  keys_,  "--record",      record_};
+            if (trickle) args.push_back("--trickle");
+            args.insert(args.end(), options.begin(), options.end());
+            std::vector<char *> argv;
+            for (auto &arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv("/usr/bin/python3", argv.data());
             _exit(127);
         }
         close(from_child[1]);

@@ -9,6 +9,7 @@
 #include "net/records/msg_pool.h"
 #include "net/records/net_msg_stream.h"
 #include "net/records/socket_data.h"
+#include "protocol/share_model.h"
 
 using SocketShared::SocketData;
 
@@ -97,16 +98,39 @@ TEST(NetMsgStreams, PoolOnceAndComeBackEmpty) {
     reused->codedStream().WriteRaw("z", 1);
     reused->Flush();
     EXPECT_EQ(reused->memoryStream, "z") << "writing starts again at the start";
+}
 
-    NetWork::NetMsgObjectPool<std::string> messages;
-    auto text = messages.Get();
-    ASSERT_NE(text, nullptr);
-    int resets = 0;
-    messages.OnRecycle([&](std::string &) { ++resets; });
-    messages.Recycle(text);
-    messages.Recycle(text);
-    EXPECT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(resets, 2);
+TEST(NetMsgObjectPool, PoolsOnceAndIsTheParsersPoolWhileItLives) {
+    using Message::Model::PositionInfo;
+    const auto &parser = PositionInfo::Parser;
+    std::string bytes;
+    {
+        PositionInfo wire;
+        wire.Y(2.5f);
+        bytes = protocol::ToBytes(wire);
+    }
+    {
+        NetWork::NetMsgObjectPool<PositionInfo> messages;
+        EXPECT_EQ(parser.Pool(), &messages);
+        auto used = messages.Get();
+        ASSERT_NE(used, nullptr);
+        used->X(7);
+        int resets = 0;
+        messages.OnRecycle([&](PositionInfo &) { ++resets; });
+        messages.Recycle(used);
+        messages.Recycle(used);
+        EXPECT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(resets, 2) << "the reset runs on the second call too";
+
+        auto parsed = parser.ParsePooledFrom(bytes.data(), bytes.size());
+        EXPECT_EQ(parsed, used) << "the parse draws its message from the pool";
+        EXPECT_EQ(parsed->X(), 0) << "nothing of the message's last use is merged in";
+        EXPECT_EQ(parsed->Y(), 2.5f);
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+    EXPECT_EQ(parser.Pool(), nullptr) << "a pool that is gone is no longer drawn from";
+    auto fresh = parser.ParsePooledFrom(bytes.data(), bytes.size());
+    EXPECT_EQ(fresh->Y(), 2.5f);
 }
 
 TEST(ByteBufferPool, HandsOutZeroedBuffersAndIgnoresASecondRecycle) {

@@ -6,6 +6,7 @@
 #include "net/dispatch/lua_net_util.h"
 #include "net/records/socket_data.h"
 #include "net_fixture.h"
+#include "script/lua_byte_buffer.h"
 
 using namespace net_test;
 using LuaFramework::LuaNetUtil;
@@ -14,11 +15,11 @@ namespace {
 
 /// Stands in for a script function: records what it is called with.
 struct Calls {
-    std::vector<std::tuple<eng::Value, std::uint16_t, std::vector<std::uint8_t>>> got;
+    std::vector<std::tuple<eng::Value, std::uint16_t, std::string>> got;
     LuaNetUtil::ScriptResponser Function() {
         return LuaNetUtil::ScriptResponser(
-            [this](const eng::Value &module, std::uint16_t code, const std::vector<std::uint8_t> &bytes) {
-                got.emplace_back(module, code, bytes);
+            [this](const eng::Value &module, std::uint16_t code, std::string_view bytes) {
+                got.emplace_back(module, code, std::string(bytes));
             });
     }
 };
@@ -59,15 +60,38 @@ TEST_F(ScriptFaceFixture, ABoundFunctionGetsEveryCodeWithTheRawBody) {
     Calls calls, withModule;
     LuaNetUtil::AddResponser(1004, calls.Function());
     LuaNetUtil::AddResponser(1006, withModule.Function(), eng::Value("module"));
-    Arrive(1004, {8, 1}, 0);
+    Arrive(1004, {8, 1, 0, 7}, 0);
     Arrive(1004, {}, 5);
     Arrive(1006, {3}, 0);
     protocol->OnProcessMessageQueue();
     ASSERT_EQ(calls.got.size(), 2u);
-    EXPECT_EQ(calls.got[0], std::make_tuple(eng::Value(), std::uint16_t(0), std::vector<std::uint8_t>{8, 1}));
-    EXPECT_EQ(calls.got[1], std::make_tuple(eng::Value(), std::uint16_t(5), std::vector<std::uint8_t>{}));
+    EXPECT_EQ(calls.got[0],
+              std::make_tuple(eng::Value(), std::uint16_t(0), std::string("\x08\x01\x00\x07", 4)));
+    EXPECT_EQ(calls.got[1], std::make_tuple(eng::Value(), std::uint16_t(5), std::string()));
     ASSERT_EQ(withModule.got.size(), 1u);
     EXPECT_EQ(std::get<0>(withModule.got[0]), eng::Value("module")) << "the module table comes first";
+    EXPECT_EQ(std::get<2>(withModule.got[0]), "\x03")
+        << "only the body's bytes, not what an earlier one left";
+}
+
+TEST_F(ScriptFaceFixture, BodiesReachScriptsInOnePooledBufferThatComesBackAlsoAfterAnError) {
+    std::size_t pooled = LuaFramework::LuaByteBufferPool::Count();
+    Calls calls;
+    LuaNetUtil::AddResponser(50, calls.Function());
+    LuaNetUtil::AddResponser(
+        51, LuaNetUtil::ScriptResponser([](const eng::Value &, std::uint16_t, std::string_view) {
+            throw eng::Error("script error");
+        }));
+    for (std::uint8_t i = 0; i < 3; ++i) Arrive(50, {i}, 0);
+    Arrive(51, {9}, 0);
+    Arrive(50, {4}, 0);
+    protocol->OnProcessMessageQueue();
+    EXPECT_EQ(calls.got.size(), 3u);
+    // One buffer served every message in turn and is back in the pool after the failure.
+    EXPECT_EQ(LuaFramework::LuaByteBufferPool::Count(), std::max<std::size_t>(pooled, 1));
+    protocol->OnProcessMessageQueue();
+    ASSERT_EQ(calls.got.size(), 4u) << "the message after the failed one comes at the next step";
+    EXPECT_EQ(std::get<2>(calls.got[3]), "\x04");
 }
 
 TEST_F(ScriptFaceFixture, AnIdWithAHandlerCannotBeBoundAgain) {

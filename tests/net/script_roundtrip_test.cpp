@@ -60,7 +60,8 @@ TEST_F(ScriptRoundTrip, AScriptSendsItsOwnRequestAndDecodesTheReplyWithAWholeGui
         StepUntil([&] { return protocol->CurConnectType() == NetProtocol::ConnectType::CONNECTED_GATE; },
                   [&] { Step(*protocol, 0.25f); }));
 
-    // 2^53 + 1: a double would read it as 2^53.
+    // The server gives the first role the guid 2^53 + 1, which a double would read as 2^53.
+    // The script logs in on this one connection, creates that role and enters with it.
     Lua().DoString(R"(
         local Net = LuaFramework.LuaNetUtil
         for _, stem in ipairs({ 'LoginResponse', 'LoginRequest', 'ShareModel' }) do
@@ -68,18 +69,33 @@ TEST_F(ScriptRoundTrip, AScriptSendsItsOwnRequestAndDecodesTheReplyWithAWholeGui
         end
         guid = luapb.conv.int64('9007199254740993')
         Role = { name = 'role' }
+        function Role.OnAccountLogin(self, code, bytes)
+            local reply = pb.decode('Message.ResAccountLogin', bytes)
+            self.user = reply.UserId
+            Net.Send(11007, pb.encode('Message.ReqUserLogin', { UserId = reply.UserId, Token = reply.Token }))
+        end
+        function Role.OnUserLogin(self, code, bytes)
+            Net.Send(11009, pb.encode('Message.ReqCreateRole', { UserId = self.user, RoleName = 'Ada' }))
+        end
+        function Role.OnCreateRole(self, code, bytes)
+            local created = pb.decode('Message.ResCreateRole', bytes).RoleBaseInfo.RoleGuid
+            Net.Send(11011, pb.encode('Message.ReqRoleEnterWorld', { RoleGuid = created, LanguageId = 3 }))
+        end
         function Role.OnEnterWorld(self, code, bytes)
             local reply = pb.decode('Message.ResRoleEnterWorld', bytes)
             local back = reply.CurrentRole.BaseInfo.RoleGuid
             result = self.name .. ' ' .. code .. ' ' .. luapb.conv.tostring(back) .. ' ' .. tostring(back == guid)
         end
+        Net.AddResponser(11002, Role.OnAccountLogin, Role)
+        Net.AddResponser(11008, Role.OnUserLogin, Role)
+        Net.AddResponser(11010, Role.OnCreateRole, Role)
         Net.AddResponser(11012, Role.OnEnterWorld, Role)
-        Net.Send(11011, pb.encode('Message.ReqRoleEnterWorld', { RoleGuid = guid, LanguageId = 3 }))
+        Net.Send(11001, pb.encode('Message.ReqAccountLogin', { Account = 'ada', ZoneId = 1 }))
     )",
                    "=test");
     ASSERT_TRUE(StepUntil([&] { return Global("result") != "nil"; }, [&] { Step(*protocol, 0.05f); }));
     EXPECT_EQ(Global("result"), "role 0 9007199254740993 true");
     auto frames = server.Frames();
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_NE(frames[0].find("\"id\": 11011"), std::string::npos) << frames[0];
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_NE(frames[3].find("\"id\": 11011"), std::string::npos) << frames[3];
 }

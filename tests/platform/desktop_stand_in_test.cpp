@@ -16,18 +16,14 @@ namespace {
 using platform_test::Events;
 
 /// The desktop stand-in as the client runs it: the settings file's answers come frames
-/// later, polled by the frame loop. They are handed to the SDK bridge's entry here, as
-/// the scene message to "BrenicSDKUtil" does once messages reach components by name.
+/// later, polled by the frame loop, as engine messages to the scene object
+/// "BrenicSDKUtil", whose component hands them to the SDK bridge.
 class StandIn : public platform_test::PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
         eng::SetDevice(eng::DesktopDevice::FromSettingsFile(support::SourceDir() /
                                                             "tests/platform/desktop_settings.json"));
-        eng::GetDevice().SetReceiver([](const eng::DeviceMessage &m) {
-            if (m.object == BrenicSDKUtil::kObjectName && m.method == "OnSDKActionResult")
-                BrenicSDKUtil::HandleResult(m.text);
-        });
         eng::FrameLoop::fixedFrameDelta(0.02f);
         eng::Object::Create("BrenicSDKUtil")->AddComponent<BrenicSDKUtil>();
         eng::Handle<eng::Object> root = eng::Object::Create("GameManager");

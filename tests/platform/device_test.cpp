@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/error.h"
+#include "engine/device/device.h"
 #include "engine/io/preferences.h"
 #include "platform/device/device_grade_port.h"
 #include "platform/device/phone_native_util.h"
@@ -106,6 +109,27 @@ TEST_F(DeviceGrade, IsWhatTheUserSettingsAskFor) {
     phone->SetResult(kInfo, "GetCpuName", eng::Value("Kirin 990"));
     DeviceGradePort port;
     EXPECT_EQ(port.GetDeviceGrade(), "Android_Middle");
+}
+
+TEST_F(DeviceGrade, TheSystemLanguageComesFromTheSettingsOrTheLocale) {
+    const struct {
+        const char *locale, *name;
+    } cases[] = {{"en_GB.UTF-8", "English"},
+                 {"zh_CN.UTF-8", "ChineseSimplified"},
+                 {"zh_TW", "ChineseTraditional"},
+                 {"ja_JP.UTF-8", "Japanese"},
+                 {"C", "Unknown"},
+                 {"", "Unknown"}};
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    for (auto [locale, name] : cases) {
+        ::setenv("LANG", locale, 1);
+        EXPECT_EQ(eng::SystemLanguage(), name) << locale;
+    }
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(eng::SystemLanguage(), "German") << "LC_ALL comes first";
+    phone->SetValue("systemLanguage", "Korean");
+    EXPECT_EQ(eng::SystemLanguage(), "Korean") << "the phone's own answer wins";
 }
 
 }  // namespace

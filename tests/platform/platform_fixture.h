@@ -88,17 +88,25 @@ struct Resources : PlatformPorts::ResourcePort {
     }
 };
 
-/// Records every dispatch of the named events.
+/// Records every dispatch of the named events while it lives.
 struct Events {
+    using Delegate = CustomEventSystem::EventManager::EventListenerDelegate;
     std::vector<std::pair<std::string, eng::Value>> seen;
+    std::vector<std::pair<std::string, Delegate>> listeners;
     explicit Events(std::initializer_list<const char *> names) {
         for (const char *name : names) {
             std::string event = name;
-            CustomEventSystem::EventManager::AddListener(
-                event, CustomEventSystem::EventManager::EventListenerDelegate(
-                           [this, event](const eng::Value &v) { seen.emplace_back(event, v); }));
+            Delegate listener([this, event](const eng::Value &v) { seen.emplace_back(event, v); });
+            CustomEventSystem::EventManager::AddListener(event, listener);
+            listeners.emplace_back(event, listener);
         }
     }
+    ~Events() {
+        for (auto &[event, listener] : listeners)
+            CustomEventSystem::EventManager::RemoveListener(event, listener);
+    }
+    Events(const Events &) = delete;
+    Events &operator=(const Events &) = delete;
     int Count(const std::string &name) const {
         int n = 0;
         for (auto &e : seen) n += e.first == name;

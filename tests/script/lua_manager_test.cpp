@@ -69,7 +69,7 @@ TEST_F(LuaHost, TheResourceLayerFindsTheScriptBundleInThePackage) {
     UseBundle({{"start.bytes", "return ''"}, {"Main.bytes", "function Main() mainRan = 'package' end"}});
     // Without the stand-in port the bundle's file comes from the resource layer: the
     // package's streaming files under the hashed bundle name.
-    ScriptPorts::Install({nullptr, std::make_shared<scripttest::TestBinder>()});
+    ScriptPorts::Install({nullptr, std::make_shared<scripttest::TestBinder>(), nullptr});
     std::string hashed = *ResService::AssetsUtil::GetMd5(std::optional<std::string>("lua/lua.ab")) + ".ab";
     std::filesystem::create_directories(package / "assets" / "LocalRes");
     std::filesystem::copy_file(resources->bundles["lua/lua.ab"], package / "assets" / "LocalRes" / hashed);

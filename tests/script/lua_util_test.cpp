@@ -3,9 +3,14 @@
 #include "engine/core/error.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/font.h"
+#include "engine/ui/rect_transform.h"
 #include "script/lua_util.h"
+#include "script/ports.h"
 #include "script_fixture.h"
 
 namespace {
@@ -67,6 +72,73 @@ TEST_F(LuaUtilTest, PositionsOfSceneObjects) {
     LuaUtil::SetLocalPos(eng::Handle<eng::Transform>(), 1, 1, 1);
     EXPECT_TRUE(log.Contains("[ERROR] [LuaUtil.SetPos]: the scene object is null"));
     EXPECT_TRUE(log.Contains("[ERROR] [LuaUtil.SetLocalPos]: the transform is null"));
+}
+
+TEST_F(LuaUtilTest, WordsAreShortenedToWhatTheTextComponentShows) {
+    auto object = eng::Object::Create("Chat");
+    auto text = object->AddComponent<eng::Text>();
+    text->font(eng::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    text->fontSize(20);
+    text->horizontalOverflow(eng::HorizontalWrapMode::Wrap);
+    text->verticalOverflow(eng::VerticalWrapMode::Truncate);
+    text->rectTransform().sizeDelta(eng::Vec2{400, 30});
+    // A line with blanks that fits is left whole: the layout draws no blanks.
+    EXPECT_EQ(LuaUtil::SetTextWithEllipsis(text, "Ann", "hi there you", false), "hi there you");
+    std::string longWords = "the quick brown fox jumps over the lazy dog again and again and again";
+    std::string cut = LuaUtil::SetTextWithEllipsis(text, "Ann", longWords, false);
+    ASSERT_TRUE(cut.ends_with("...")) << cut;
+    EXPECT_LT(cut.size(), longWords.size());
+    EXPECT_TRUE(longWords.starts_with(cut.substr(0, cut.size() - 3))) << cut;
+    std::string crossCut = LuaUtil::SetTextWithEllipsis(text, "Ann", longWords, true);
+    EXPECT_EQ(crossCut.size() + 12, cut.size()) << "the cross server mark keeps 12 more characters back";
+    EXPECT_THROW(LuaUtil::SetTextWithEllipsis({}, "Ann", "x", false), eng::Error);
+}
+
+TEST_F(LuaUtilTest, ImagesTakeWholeTexturesAndNewOnesTakeNoHits) {
+    auto texture = std::make_shared<eng::Texture2D>(64, 32);
+    auto image = LuaUtil::CreateImage(true);
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->raycastTarget);
+    LuaUtil::SetImageTexture(image, texture);
+    ASSERT_NE(image->sprite(), nullptr);
+    EXPECT_EQ(image->sprite()->rect().width, 64);
+    EXPECT_EQ(image->sprite()->rect().height, 32);
+    EXPECT_EQ(image->sprite()->pivot(), (eng::Vec2{0, 0}));
+    LuaUtil::SetImageTexture(image, nullptr);
+    EXPECT_NE(image->sprite(), nullptr) << "a missing texture changes nothing";
+    auto raw = eng::Object::Create("Raw")->AddComponent<eng::RawImage>();
+    LuaUtil::SetImageTexture(raw, texture);
+    EXPECT_EQ(raw->texture(), texture);
+    LuaUtil::SetImageTexture(eng::Handle<eng::RawImage>(), texture);  // nothing, no error
+
+    auto clip = eng::Object::Create("Effect")->AddComponent<eng::Animation>();
+    LuaUtil::SetEffectPlayAutomatically(clip, false);
+    EXPECT_FALSE(clip->playAutomatically);
+    LuaUtil::SetEffectPlayAutomatically({}, true);
+}
+
+TEST_F(LuaUtilTest, TheDatePickersAnswerReachesTheScriptFunction) {
+    struct Picker : ScriptPorts::DatePickerPort {
+        std::function<void(const std::string &)> pending;
+        void PickDate(std::function<void(const std::string &)> picked) override {
+            pending = std::move(picked);
+        }
+    };
+    auto picker = std::make_shared<Picker>();
+    auto ports = ScriptPorts::Installed();
+    ports.datePicker = picker;
+    ScriptPorts::Install(ports);
+    UseFolder({{"start.lua", "return ''"}, {"Main.lua", R"(
+        LuaFramework.LuaUtil.PickDate(function(date) picked = date end)
+        local image = LuaFramework.LuaUtil.CreateImage(false)
+        hits = tostring(image.raycastTarget)
+    )"}});
+    Start();
+    ASSERT_TRUE(picker->pending);
+    EXPECT_EQ(Global("picked"), "nil") << "the answer comes later";
+    picker->pending("2026-12-28");
+    EXPECT_EQ(Global("picked"), "2026-12-28");
+    EXPECT_EQ(Global("hits"), "false");
 }
 
 TEST_F(LuaUtilTest, ScriptsReachTheUtilities) {

@@ -54,7 +54,6 @@ public:
     void Bind(eng::LuaState &state) override {
         eng::LuaClasses::Install(state, eng::reflect::TypeRegistry::Get()).RegisterAll();
     }
-    void InitDelegates(eng::LuaState &) override {}
 };
 
 class HostTest : public testing::Test {
@@ -68,7 +67,7 @@ protected:
         std::filesystem::remove_all(package);
         std::filesystem::create_directories(package / "resources");
         eng::Folders::Configure({.package = package, .data = support::DataDir() / "data", .cache = {}});
-        ScriptPorts::Install({resources, std::make_shared<TestBinder>()});
+        ScriptPorts::Install({resources, std::make_shared<TestBinder>(), nullptr});
         auto root = eng::Object::Create("GameManager");
         eng::Object::Create("Managers", root);
     }

@@ -165,6 +165,15 @@ TEST_F(ScriptModules, ProtocolModulesRefuseBadInput) {
     EXPECT_EQ(Lua().stack_top(), 0);
 }
 
+TEST_F(ScriptModules, TextConstantsHeldAsViewsReadAsText) {
+    StartWith("");
+    EXPECT_EQ(Run("result = CustomEventSystem.EventConst.ON_APPLICATION_PAUSE"), "ON_APPLICATION_PAUSE");
+    EXPECT_EQ(Run("result = CustomEventSystem.EventConst.FISH_START"), "FISH_START");
+    EXPECT_EQ(Run("result = tostring(pcall(function() CustomEventSystem.EventConst.FISH_START = 'x' end))"),
+              "false")
+        << "a constant is read-only";
+}
+
 TEST_F(ScriptModules, PooledBuffersReuseZeroedArrays) {
     const std::string body = "abcdef";
     LuaByteBuffer first = LuaByteBufferPool::Get(body);
@@ -188,6 +197,19 @@ TEST_F(ScriptModules, PooledBuffersReuseZeroedArrays) {
     EXPECT_EQ(big.bytes(), large);
     LuaByteBufferPool::Recycle(big);
     EXPECT_EQ(LuaByteBufferPool::Count(), 0u);
+}
+
+TEST_F(ScriptModules, ABufferReachesScriptsAsItsValidBytesInCallsAndEvents) {
+    StartWith(R"(
+        got = {}
+        function Take(bytes) got[#got + 1] = #bytes .. ':' .. bytes end
+        LuaFramework.LuaEventManager.AddListener(600, function(bytes) Take(bytes) end)
+    )");
+    LuaByteBuffer buffer = LuaByteBufferPool::Get(std::string("a\0c", 3));
+    LuaManager::Inst()->Call("Take", buffer);
+    CustomEventSystem::EventManager::Dispatch("600", eng::Value::Box(buffer));
+    LuaByteBufferPool::Recycle(buffer);
+    EXPECT_EQ(Run("result = table.concat(got, ' '):gsub('%z', '0')"), "3:a0c 3:a0c");
 }
 
 TEST_F(ScriptModules, ABridgeDrivesAModuleAndItsInstance) {

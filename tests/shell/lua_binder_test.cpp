@@ -59,27 +59,4 @@ TEST(LuaBinder, ExposesTheClientsClassesUnderTheirModules) {
         EXPECT_EQ(Eval(lua, "type(" + std::string(name) + ")"), "table") << name;
 }
 
-TEST(LuaBinder, CallbackConstructorsGiveWhatNativeCallbacksTake) {
-    eng::LuaState lua;
-    LuaBinder::Bind(lua);
-    DelegateFactory::Init(lua);
-    lua.DoString(R"(
-        heard = {}
-        local owner = { tag = 'owner' }
-        local plain = CustomEventSystem.CustomEventListener.EventListenerDelegate(function(v) heard[#heard + 1] = v end)
-        local bound = CustomEventSystem.CustomEventListener.EventListenerDelegate(
-            function(self, v) heard[#heard + 1] = self.tag .. v end, owner)
-        CustomEventSystem.EventManager.AddListener('BINDER_TEST', plain)
-        CustomEventSystem.EventManager.AddListener('BINDER_TEST', bound)
-        CustomEventSystem.EventManager.Dispatch('BINDER_TEST', 'x')
-        CustomEventSystem.EventManager.RemoveListener('BINDER_TEST', bound)
-        CustomEventSystem.EventManager.Dispatch('BINDER_TEST', 'y')
-        result = table.concat(heard, ' ')
-    )",
-                 "=test");
-    EXPECT_EQ(lua.GetGlobal("result").AsText(), "x ownerx y");
-    EXPECT_EQ(Eval(lua, "type(SDKUtil.InitFinishCB)"), "function");
-    EXPECT_THROW(lua.DoString("SDKUtil.InitFinishCB(1)"), eng::Error);
-}
-
 }  // namespace

@@ -35,6 +35,11 @@ void PrepareTestProcess() {
 
 const std::filesystem::path &DataDir() { return DataDirStorage(); }
 
+std::string PicturePath(const std::string &name) {
+    const char *folder = std::getenv("UI_PICTURES");
+    return ((folder && *folder) ? std::filesystem::path(folder) : DataDir()) / name;
+}
+
 std::filesystem::path SourceDir() {
     // Tests run with the checkout's root as working directory.
     return std::filesystem::current_path();

@@ -16,6 +16,10 @@ void PrepareTestProcess();
 /// A fresh folder for this test process, removed at exit.
 const std::filesystem::path &DataDir();
 
+/// Where a test keeps a picture: the folder in UI_PICTURES when set (to look at them),
+/// else the test's own data folder.
+std::string PicturePath(const std::string &name);
+
 /// The checkout's root, for reading fixtures under tests/ and sample/.
 std::filesystem::path SourceDir();
 

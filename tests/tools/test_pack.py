@@ -165,7 +165,7 @@ class SamplePack(unittest.TestCase):
                  ("Config/Client/GameClientConfig", ".csv", "config/client_table.ab"),
                  ("Assets/Scene/Title", ".scene", "scene/title.ab"),
                  ("Assets/Scene/Login", ".scene", "scene/login.ab"),
-                 ("Lua/Main", ".lua", "lua/lua.ab"),
+                 ("Lua/Main", ".bytes", "lua/lua.ab"),
                  ("Character/Base/Shadow", ".prefab", "character/character_base.ab"),
                  ("UI/Atlas/Common/Button", ".png", "ui/atlas/common.ab")]
         for res, ext, bundle_path in cases:
@@ -181,7 +181,7 @@ class SamplePack(unittest.TestCase):
         self.assertEqual(unscramble(stored), plain)
         cache = self.bundle("xml/client_xml.ab")["Config/Client/ConfigCache.xml"]
         self.assertTrue(unscramble(cache).startswith(b'<idspace id="ConfigCache">'))
-        self.assertEqual(self.bundle("lua/lua.ab")["Lua/Main.lua"], (CONTENT / "scripts" / "Main.lua").read_bytes())
+        self.assertEqual(self.bundle("lua/lua.ab")["Lua/Main.bytes"], (CONTENT / "scripts" / "Main.lua").read_bytes())
         scene = json.loads(self.bundle("scene/title.ab")["Assets/Scene/Title.scene"])
         self.assertEqual(scene["name"], "Title")
         png = self.bundle("other/builtin_res.ab")["Other/White.png"]

@@ -3,7 +3,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "ui/row_painter.h"
-#include "ui/widget_fixture.h"
+#include "ui/touch_fixture.h"
 #include "ui/widgets/scroll_rect_drag.h"
 #include "ui/widgets/ui_event_listener.h"
 
@@ -11,7 +11,7 @@ using namespace eng;
 
 namespace {
 
-class EventListenerTest : public widgettest::WidgetTest {
+class EventListenerTest : public touchtest::TouchTest {
 protected:
     /// Ten rows of 60 in a view of 200 x 300, each row a coloured image with a listener
     /// that counts its clicks.
@@ -57,7 +57,7 @@ TEST_F(EventListenerTest, DraggingAButtonScrollsItsListAndDoesNotClick) {
     EXPECT_TRUE(clicked.empty()) << "a drag is not a click";
 
     if (drawing) {
-        const Image &shot = Shot("ui_listener_drag.png");
+        const Image &shot = LastFrame("ui_listener_drag.png");
         // Row 3 (centre 210 below the top) now sits 110 below the view's top edge.
         EXPECT_EQ(listtest::RowAt(shot, 200, 350 - 110), 3);
         EXPECT_EQ(listtest::RowAt(shot, 200, 350 - 50), 2);

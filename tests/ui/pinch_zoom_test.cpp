@@ -4,7 +4,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "engine/scene/transform.h"
-#include "ui/widget_fixture.h"
+#include "ui/touch_fixture.h"
 #include "ui/widgets/gesture_scale_tool.h"
 #include "ui/widgets/touch_mini_map.h"
 
@@ -32,7 +32,7 @@ bool SameTexel(Color a, Color b) {
     return std::fabs(a.r - b.r) < 2.5f / 255 && std::fabs(a.g - b.g) < 2.5f / 255;
 }
 
-class PinchTest : public widgettest::WidgetTest {
+class PinchTest : public touchtest::TouchTest {
 protected:
     /// Two fingers spread apart around a point, a few pixels each frame.
     static void Spread(Vec2 centre, int frames, float step, float start = 14) {
@@ -87,7 +87,7 @@ TEST_F(MiniMapTest, ThePointUnderTwoPinchingFingersStaysPut) {
     Vec2 before = LocalUnder(picture->rectTransform(), centre) / 200.f + picture->rectTransform().pivot();
     Frames(1);
     Color seen;
-    if (drawing) seen = Shot("ui_minimap_before.png").GetPixel(240, 230);
+    if (drawing) seen = LastFrame("ui_minimap_before.png").GetPixel(240, 230);
 
     Spread(centre, 4, 6);
     EXPECT_FLOAT_EQ(picture->transform()->localScale().x, 1.4f) << "four steps of 0.1";
@@ -96,7 +96,7 @@ TEST_F(MiniMapTest, ThePointUnderTwoPinchingFingersStaysPut) {
     EXPECT_NEAR(after.x, before.x, 1e-3f);
     EXPECT_NEAR(after.y, before.y, 1e-3f);
     if (drawing) {
-        const Image &shot = Shot("ui_minimap_zoomed.png");
+        const Image &shot = LastFrame("ui_minimap_zoomed.png");
         Color now = shot.GetPixel(240, 230);
         EXPECT_TRUE(SameTexel(now, seen)) << "the same texel under the fingers: " << now.r * 255 << ","
                                           << now.g * 255 << " was " << seen.r * 255 << "," << seen.g * 255;
@@ -192,7 +192,7 @@ TEST_F(GestureTest, ThePointUnderTwoPinchingFingersStaysPutAndThePivotComesBack)
     Vec2 before = LocalUnder(*board, centre) / 800.f + board->pivot();
     Frames(1);
     Color seen;
-    if (drawing) seen = Shot("ui_gesture_before.png").GetPixel(250, 180);
+    if (drawing) seen = LastFrame("ui_gesture_before.png").GetPixel(250, 180);
     Spread(centre, 10, 5);
     float expected = 1;
     for (int i = 0; i < 10; ++i) expected += (expected > 1 ? 1.2f * expected : 1.2f) * 0.02f;
@@ -205,7 +205,7 @@ TEST_F(GestureTest, ThePointUnderTwoPinchingFingersStaysPutAndThePivotComesBack)
     EXPECT_NEAR(after.x, before.x, 1e-3f);
     EXPECT_NEAR(after.y, before.y, 1e-3f);
     if (drawing) {
-        EXPECT_TRUE(SameTexel(Shot("ui_gesture_zoomed.png").GetPixel(250, 180), seen));
+        EXPECT_TRUE(SameTexel(LastFrame("ui_gesture_zoomed.png").GetPixel(250, 180), seen));
     }
     Lift();
     Frames(1);

@@ -3,7 +3,7 @@
 #include "engine/lua/lua_classes.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/type_registry.h"
-#include "ui/widget_fixture.h"
+#include "ui/touch_fixture.h"
 #include "ui/widgets/scroll_snap.h"
 #include "ui/widgets/ui_event_listener.h"
 #include "ui/widgets/ui_multi_scroller.h"
@@ -13,10 +13,10 @@ using namespace eng;
 namespace {
 
 /// The widgets as a panel's script sees them: every marked class exposed to one state.
-class ScriptWidgetTest : public widgettest::WidgetTest {
+class ScriptWidgetTest : public touchtest::TouchTest {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
+        TouchTest::SetUp();
         LuaClasses::Install(lua, reflect::TypeRegistry::Get()).RegisterAll();
     }
     void Expose(const char *name, Entity *entity) { lua.SetGlobal(name, Value(Handle<Entity>(entity))); }

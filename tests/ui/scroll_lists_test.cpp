@@ -7,7 +7,7 @@
 #include "engine/scene/transform.h"
 #include "support/test_env.h"
 #include "ui/row_painter.h"
-#include "ui/widget_fixture.h"
+#include "ui/touch_fixture.h"
 #include "ui/widgets/recycling_list_view.h"
 #include "ui/widgets/ui_multi_scroller.h"
 #include "ui/widgets/ui_scroller.h"
@@ -16,7 +16,7 @@ using namespace eng;
 
 namespace {
 
-class ScrollListTest : public widgettest::WidgetTest {
+class ScrollListTest : public touchtest::TouchTest {
 protected:
     /// An item template outside the canvas: a cell-sized image, the item component and its
     /// painter.
@@ -90,7 +90,7 @@ TEST_F(ScrollListTest, AThousandRowsKeepOnlyTheirWindowAliveWhileScrolled) {
         EXPECT_EQ(item->transform()->localPosition().y, -45.f * float(item->Index()) - 25) << item->Index();
 
     if (!drawing) GTEST_SKIP() << "no GLES context: the pixels are not checked";
-    const Image &shot = Shot("ui_list_thousand.png");
+    const Image &shot = LastFrame("ui_list_thousand.png");
     // The second row in view, at its centre: the view's top edge is at screen y 350.
     int row = first + 1;
     int at_y = int(std::lround(350 + y - (45.f * float(row) + 25)));

@@ -2,17 +2,17 @@
 
 #include "engine/time/clock.h"
 #include "ui/row_painter.h"
-#include "ui/widget_fixture.h"
+#include "ui/touch_fixture.h"
 #include "ui/widgets/scroll_snap.h"
 
 using namespace eng;
 
 namespace {
 
-class ScrollSnapTest : public widgettest::WidgetTest {
+class ScrollSnapTest : public touchtest::TouchTest {
 protected:
     void SetUp() override {
-        WidgetTest::SetUp();
+        TouchTest::SetUp();
         clock = std::make_shared<ManualClock>();
         InstallClock(clock);
         // The wall clock moves with the frames, as the glide reads it.
@@ -21,7 +21,7 @@ protected:
     void TearDown() override {
         FrameLoop::RemoveStep(tick);
         InstallClock(nullptr);
-        WidgetTest::TearDown();
+        TouchTest::TearDown();
     }
     /// A page view of one cell of 200 x 200 at the screen's centre over a row of pages,
     /// each painted with its own index.
@@ -59,7 +59,7 @@ protected:
     /// The page drawn at the view's centre.
     int PageShown(const char *picture) {
         Frames(1);
-        return listtest::RowAt(Shot(picture), 200, 200);
+        return listtest::RowAt(LastFrame(picture), 200, 200);
     }
 
     std::shared_ptr<ManualClock> clock;

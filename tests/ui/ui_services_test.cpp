@@ -11,10 +11,11 @@
 #include "engine/io/folders.h"
 #include "engine/render/render_assets.h"
 #include "engine/scene/transform.h"
+#include "resources/loader/res_manager.h"
 #include "resources/loader/template_asset.h"
 #include "support/test_env.h"
 #include "ui/services/atlas_manager.h"
-#include "ui/services/ui.h"
+#include "ui/ui.h"
 #include "ui/widget_fixture.h"
 #include "ui/widgets/ui_event_listener.h"
 #include "ui/widgets/ui_multi_scroller.h"
@@ -119,27 +120,6 @@ TEST_F(UIServicesTest, ButtonElementsAreKeyedByTheSecondNamePart) {
         << "inactive ones too; Close has no key";
 }
 
-TEST_F(UIServicesTest, MainHudMovesAwayAndBackInBattle) {
-    auto ui_root = Object::Create("UI Root");
-    UI::mRoot = ui_root->transform();
-    for (const char *name : {"MainUI", "RootContainer", "DamageTips", "UIMessage"})
-        Object::Create(name, ui_root);
-    bool heard = true;
-    auto listener = CustomEventSystem::CustomEventListener::EventListenerDelegate(
-        [&heard](const Value &shown) { heard = shown.AsBool(); });
-    CustomEventSystem::EventManager::AddListener("ON_CHANGE_MAIN_UI_POS", listener);
-    UI::ChangeMainUIPos(false, true);
-    EXPECT_EQ(ui_root->FindChild("MainUI")->transform()->localPosition(), (Vec3{9999, 9999, 9999}));
-    EXPECT_EQ(ui_root->FindChild("RootContainer")->transform()->localScale(), (Vec3{0.01f, 0.01f, 0.01f}));
-    EXPECT_EQ(ui_root->FindChild("UIMessage")->transform()->localPosition(), (Vec3{9999, 9999, 9999}));
-    EXPECT_FALSE(heard);
-    UI::ChangeMainUIPos(true, true);
-    EXPECT_EQ(ui_root->FindChild("MainUI")->transform()->localPosition(), (Vec3{0, 0, 0}));
-    EXPECT_EQ(ui_root->FindChild("DamageTips")->transform()->localScale(), (Vec3{1, 1, 1}));
-    EXPECT_TRUE(heard);
-    CustomEventSystem::EventManager::RemoveListener("ON_CHANGE_MAIN_UI_POS", listener);
-}
-
 TEST_F(UIServicesTest, EffectsComeFromTheirTableAndAMissingOneLogsOnce) {
     support::LogCapture log;
     auto parent = Child(root, "Holder", {10, 10});
@@ -210,15 +190,16 @@ TEST_F(UIServicesTest, TheSampleListItemsAndAtlasesLoad) {
     EXPECT_TRUE(AtlasManager::GetSprite("Common", "Tile_Dark"));
 }
 
-TEST_F(UIServicesTest, ElementsOfAClassByNameAndScriptObjectsFromTemplates) {
+TEST_F(UIServicesTest, ElementsOfAKindAndScriptObjectsFromTemplates) {
     auto panel = Child(root, "Panel_Test", {100, 100});
     Child(panel, "Img_Plain", {10, 10})->AddComponent<UIImage>();
     Child(panel, "Img_Round", {10, 10})->AddComponent<BaseImage>();
     Child(panel, "Btn_Go", {10, 10})->AddComponent<Button>();
-    auto images = UI::GetElementsOfClass(panel->transform(), "eng.UIImage");
+    Child(panel, "Mask_Back", {10, 10})->AddComponent<NoDrawingRayCast>();
+    auto images = UI::GetImageElement(panel->transform());
     EXPECT_EQ(images.size(), 2u) << "derived classes count";
     EXPECT_TRUE(images.contains("Round"));
-    EXPECT_TRUE(UI::GetElementsOfClass(panel->transform(), "NoSuchClass").empty());
+    EXPECT_TRUE(UI::GetNoDrawElement(panel->transform()).contains("Back"));
 
     Write("UI/ListItem/ListItem_Cell.prefab", R"({"objects": [{"name": "ListItem_Cell", "components": [
         {"type": "eng.Transform", "fields": {"localPosition": [5, 6, 0], "localScale": [2, 2, 2]}}]}]})");

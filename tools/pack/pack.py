@@ -49,23 +49,35 @@ def safe_relative(text, what):
     return text
 
 
-def load_salt(settings_path):
+def load_salt(settings_path, device=None):
     """The channel configuration's salt from the settings file; a settings file
-    without one gets a fresh salt, which later runs then reuse."""
+    without one gets a fresh salt, which later runs then reuse. The recipe's "device"
+    answers (what the desktop's stand-in for the phone replies) are written beside it."""
     data = {}
     if settings_path.exists():
         data = json.loads(settings_path.read_text(encoding="utf-8"))
         if not isinstance(data, dict):
             raise PackError(f"{settings_path}: settings must be a JSON object")
-    values = data.setdefault("device", {}).setdefault("values", {})
+    stand_in = data.setdefault("device", {})
+    values = stand_in.setdefault("values", {})
+    changed = False
+    for key in ("results", "answers"):
+        if device and key in device and stand_in.get(key) != device[key]:
+            stand_in[key] = device[key]
+            changed = True
+    for key, value in ((device or {}).get("values") or {}).items():
+        if values.get(key) != value:
+            values[key] = value
+            changed = True
     salt = values.get(SALT_SETTING)
-    if isinstance(salt, str) and salt:
-        return salt
-    alphabet = string.ascii_letters + string.digits
-    values[SALT_SETTING] = "".join(secrets.choice(alphabet) for _ in range(SALT_LENGTH))
-    settings_path.parent.mkdir(parents=True, exist_ok=True)
-    settings_path.write_text(json.dumps(data, indent=2, ensure_ascii=False) + "\n", encoding="utf-8")
-    return values[SALT_SETTING]
+    if not (isinstance(salt, str) and salt):
+        alphabet = string.ascii_letters + string.digits
+        values[SALT_SETTING] = salt = "".join(secrets.choice(alphabet) for _ in range(SALT_LENGTH))
+        changed = True
+    if changed:
+        settings_path.parent.mkdir(parents=True, exist_ok=True)
+        settings_path.write_text(json.dumps(data, indent=2, ensure_ascii=False) + "\n", encoding="utf-8")
+    return salt
 
 
 class Bundle:
@@ -95,11 +107,7 @@ class Packer:
         self.content = content
         self.options = options
         self.salt = salt
-        recipe_path = content / "pack.json"
-        try:
-            self.recipe = json.loads(recipe_path.read_text(encoding="utf-8"))
-        except (OSError, ValueError) as error:
-            raise PackError(f"{recipe_path}: {error}") from error
+        self.recipe = read_recipe(content)
         self.base = options.base_url if options.base_url.endswith("/") else options.base_url + "/"
         self.bundles = [Bundle(spec, n) for n, spec in enumerate(self.recipe.get("bundles", []), 1)]
         paths = [b.path for b in self.bundles]
@@ -158,7 +166,10 @@ class Packer:
 
     def item_entry(self, bundle, item):
         """The entry name and bytes of one bundle item."""
-        where = f"bundle {bundle.path}"
+        return self.content_entry(f"bundle {bundle.path}", item)
+
+    def content_entry(self, where, item):
+        """The name and bytes of one item: a generated table, a drawn picture or a file."""
         if "generate" in item:
             name = item["generate"]
             return name + ".csv", self.table_text(name)
@@ -171,7 +182,11 @@ class Packer:
             data = source.read_bytes()
         except OSError as error:
             raise PackError(f"{where}: {error}") from error
-        return res + pathlib.PurePosixPath(src).suffix, data
+        # "ext" stores the file under another extension (scripts are ".bytes" in bundles).
+        extension = item.get("ext", pathlib.PurePosixPath(src).suffix)
+        if not isinstance(extension, str) or "/" in extension:
+            raise PackError(f"{where}: ext {extension!r} is not an extension")
+        return res + extension, data
 
     def build_bundle(self, bundle):
         entries = []
@@ -309,6 +324,10 @@ class Packer:
         server[SERVER_LIST_FOLDER + "ServerList.xml"] = self.server_list()
         server.update(self.patch_files())
         package["assets/Res.xml"] = formats.res_list(res_version, res_label, packaged_rows)
+        # The package's own resources: the first scene, the launch panels and their texts.
+        for item in self.recipe.get("builtin", []):
+            name, data = self.content_entry("builtin", item)
+            package["resources/" + name] = data
         package["resources/XML/Local/ChannelAddress.xml"] = self.address_table(
             "ChannelAddress", [("channelAddress", self.base + CHANNEL_FILE)])
         route_rows = [("routeAddress", self.base + ROUTE_FOLDER)]
@@ -326,6 +345,17 @@ def csv_field(text):
     if re.search(r'[",\r\n]', text):
         return '"' + text.replace('"', '""') + '"'
     return text
+
+
+def read_recipe(content):
+    path = content / "pack.json"
+    try:
+        recipe = json.loads(path.read_text(encoding="utf-8"))
+    except (OSError, ValueError) as error:
+        raise PackError(f"{path}: {error}") from error
+    if not isinstance(recipe, dict):
+        raise PackError(f"{path}: the recipe is a JSON object")
+    return recipe
 
 
 def write_tree(folder, files):
@@ -358,7 +388,7 @@ def parse_args(argv):
 def main(argv=None):
     options = parse_args(argv)
     try:
-        salt = load_salt(options.settings)
+        salt = load_salt(options.settings, read_recipe(options.content).get("device"))
         packer = Packer(options.content, options, salt)
         package, server = packer.outputs()
         write_tree(options.package, package)

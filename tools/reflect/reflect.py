@@ -169,6 +169,8 @@ class Folder:
         d = self.decl_of(c)
         self.use_type(c)
         name = self.template_name(c)
+        if name == "::std::basic_string_view" and where == "field":
+            raise Unconvertible("a stored field must own its text")
         if name in ("::std::__cxx11::basic_string", "::std::basic_string", "::std::basic_string_view"):
             return
         if name == "::eng::Value":

@@ -1,0 +1,14 @@
+-- The sample game's scripts start here: the host runs this file, calls Main() once and
+-- OnLevelWasLoaded(buildIndex) after every scene load.
+FrameworkManager = require 'Framework/FrameworkManager'
+CShapeInterface = require 'Framework/CShapeInterface'
+ErrorCodeUtil = require 'Framework/ErrorCodeUtil'
+LimitUtil = require 'Framework/LimitUtil'
+
+function Main()
+    print('sample scripts ready')
+end
+
+function OnLevelWasLoaded(buildIndex)
+    FrameworkManager.lastBuildIndex = buildIndex
+end

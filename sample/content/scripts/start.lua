@@ -1,0 +1,2 @@
+-- Chooses the suffix of every script file name; the sample's scripts have none.
+return ''

@@ -8,11 +8,14 @@
 #include "core/log/log_util.h"
 #include "core/math/math_util.h"
 #include "core/ports.h"
+#include "core/settings/cfg.h"
 #include "core/text/number_text.h"
 #include "core/text/split.h"
 #include "core/text/utf16.h"
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
+#include "engine/text/font.h"
+#include "engine/ui/text.h"
 
 namespace {
 
@@ -139,10 +142,18 @@ void GameUtil::CheckDynamicFontCount() {
         ClearDynamicFontTexture(font);
 }
 
+int GameUtil::AtlasTextureCount(const eng::Font &font) {
+    // The engine keeps a font's glyphs in one atlas that doubles as it fills; it is counted
+    // in textures of its first size, so the count follows what the glyphs hold.
+    int side = font.atlasSize() / eng::Font::kFirstAtlasSize;
+    return side * side;
+}
+
 void GameUtil::ClearDynamicFontTexture(const std::string &fontName) {
-    // The text-mesh font assets belong to the UI toolkit.
-    (void)fontName;
-    eng::NotBuilt("GameUtil::ClearDynamicFontTexture");
+    auto *fonts = CorePorts::Installed().fonts.get();
+    auto asset = fonts ? fonts->LoadFontAsset(kDynamicFontFolder + fontName) : nullptr;
+    if (!asset || !asset->font) return;
+    if (AtlasTextureCount(*asset->font) > CFG::DFontsAtlasMaxCount) asset->font->ClearDynamicGlyphs();
 }
 
 int GameUtil::GetDeviceOrientation() { return int(Android("getDeviceOrientation").AsInt()); }

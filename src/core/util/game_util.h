@@ -18,8 +18,9 @@
 #include "engine/math/vector.h"
 
 namespace eng {
+class Font;
 class Transform;
-}
+}  // namespace eng
 
 class REFLECTED GameUtil {
 public:
@@ -64,7 +65,12 @@ public:
     static std::string GetCachePath();
     /// Resets the dynamic text fonts whose atlas grew past the client switch.
     static void CheckDynamicFontCount();
+    /// Clears the run-time glyphs of the font asset "UI/Font/SDFFont/DynamicFont/" + fontName
+    /// when its atlas counts more textures than CFG.DFontsAtlasMaxCount.
     static void ClearDynamicFontTexture(const std::string &fontName);
+    /// A font's atlas in textures of the engine's first atlas size.
+    HIDDEN static int AtlasTextureCount(const eng::Font &font);
+    static constexpr const char *kDynamicFontFolder = "UI/Font/SDFFont/DynamicFont/";
     static int GetDeviceOrientation();
 
     static void RequestPermission();

@@ -14,6 +14,7 @@ constexpr std::pair<KeyCode, UIKey> kKeys[] = {
     {KeyCode::LeftArrow, UIKey::Left},      {KeyCode::RightArrow, UIKey::Right},
     {KeyCode::UpArrow, UIKey::Up},          {KeyCode::DownArrow, UIKey::Down},
     {KeyCode::Backspace, UIKey::Backspace}, {KeyCode::Delete, UIKey::Delete},
+    {KeyCode::Home, UIKey::Home},           {KeyCode::End, UIKey::End},
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/device/device.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include "engine/app/frame_loop.h"
 #include "engine/device/desktop_device.h"
 #include "engine/scene/object.h"
@@ -27,7 +30,35 @@ void PollEveryFrame() {
     FrameLoop::AddStep(FramePhase::PollIO, "device", [] { GetDevice().Poll(); });
 }
 
+/// The first non-empty locale variable, as POSIX orders them.
+std::string LocaleName() {
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char *value = std::getenv(variable); value && *value) return value;
+    return "";
+}
+
 }  // namespace
+
+std::string SystemLanguage() {
+    if (auto setting = GetDevice().Setting("systemLanguage"); setting && !setting->empty()) return *setting;
+    std::string locale = LocaleName();
+    // "zh_TW.UTF-8": the language, then the region.
+    std::string language = locale.substr(0, locale.find_first_of("_.@"));
+    std::string region = locale.size() > language.size() + 1 && locale[language.size()] == '_'
+                             ? locale.substr(language.size() + 1, 2)
+                             : "";
+    if (language == "zh")
+        return region == "TW" || region == "HK" || region == "MO" ? "ChineseTraditional"
+                                                                  : "ChineseSimplified";
+    static const std::pair<const char *, const char *> names[] = {
+        {"en", "English"}, {"ja", "Japanese"}, {"ko", "Korean"},     {"de", "German"},
+        {"ru", "Russian"}, {"fr", "French"},   {"pt", "Portuguese"}, {"th", "Thai"},
+        {"es", "Spanish"}, {"it", "Italian"},  {"id", "Indonesian"}, {"vi", "Vietnamese"},
+    };
+    for (auto [code, name] : names)
+        if (language == code) return name;
+    return "Unknown";
+}
 
 Device &GetDevice() {
     auto &slot = Slot();

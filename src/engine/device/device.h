@@ -51,6 +51,11 @@ private:
     Receiver receiver_;
 };
 
+/// The device's language as the engine names it ("English", "ChineseSimplified", ...):
+/// the device's setting "systemLanguage" when it has one, else the process's locale
+/// (LC_ALL, LC_MESSAGES, then LANG); "Unknown" when neither names a known language.
+std::string SystemLanguage();
+
 /// The process's device. Until one is installed, a desktop device with no settings.
 Device &GetDevice();
 /// Installs a device (tests and the shell's start-up); the old one is dropped. Its answers

@@ -63,6 +63,8 @@ enum class REFLECTED KeyCode {
     DownArrow,
     RightArrow,
     LeftArrow,
+    Home = 278,
+    End,
     F1 = 282,
     F2,
     F3,

@@ -238,7 +238,11 @@ T IntFromValue(const Value &v) {
 template <class T>
 Value ToValue(const T &v) {
     constexpr Kind kind = KindOf<T>();
-    if constexpr (kind == Kind::Bool || kind == Kind::Int || kind == Kind::Float || kind == Kind::Text) {
+    if constexpr (std::is_same_v<T, std::string_view>) {
+        // A view crosses as the text it shows (a callback's parameter, a constant).
+        return Value(std::string(v));
+    } else if constexpr (kind == Kind::Bool || kind == Kind::Int || kind == Kind::Float ||
+                         kind == Kind::Text) {
         if constexpr (std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
                       std::is_same_v<T, unsigned char>)
             return Value(int(v));
@@ -868,6 +872,13 @@ public:
             f.writable = false;
             f.get = [](void *, Args &out) { out.PushText(*Member ? *Member : ""); };
             f.get_value = [](void *) { return Value(*Member ? *Member : ""); };
+        } else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<M>>, std::string_view>) {
+            // A static text constant held as a view: read-only text, no address.
+            f.is_static = true;
+            f.type = &TypeOf<std::string>();
+            f.writable = false;
+            f.get = [](void *, Args &out) { out.PushText(*Member); };
+            f.get_value = [](void *) { return Value(*Member); };
         } else {
             using V = std::remove_pointer_t<M>;
             using D = std::remove_cv_t<V>;

@@ -108,11 +108,28 @@ uniform sampler2D _MainTex;
 uniform vec4 eng_Ambient;
 uniform vec4 eng_LightDir;
 uniform vec4 eng_LightColor;
+uniform vec4 eng_PointLightPos[4];
+uniform vec4 eng_PointLightColor[4];
 out vec4 fragColor;
+// Each point light by the angle to it, fading out smoothly at its range.
+vec3 PointLights(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        vec3 to = eng_PointLightPos[i].xyz - v_world;
+        float d2 = dot(to, to);
+        if (d2 < 1e-8) continue;
+        float r = eng_PointLightPos[i].w;
+        float fade = clamp(1.0 - d2 / (r * r), 0.0, 1.0);
+        sum += eng_PointLightColor[i].rgb * max(dot(n, to * inversesqrt(d2)), 0.0) * fade * fade;
+    }
+    return sum;
+}
 void main() {
     vec4 albedo = texture(_MainTex, v_uv) * _Color * v_color;
-    float lit = max(dot(normalize(v_normal), -eng_LightDir.xyz), 0.0);
-    fragColor = vec4(ApplyFog(albedo.rgb * (eng_Ambient.rgb + eng_LightColor.rgb * lit)), albedo.a);
+    vec3 n = normalize(v_normal);
+    float lit = max(dot(n, -eng_LightDir.xyz), 0.0);
+    vec3 light = eng_Ambient.rgb + eng_LightColor.rgb * lit + PointLights(n);
+    fragColor = vec4(ApplyFog(albedo.rgb * light), albedo.a);
 }
 )")},
         {"Hidden/Blit", Pass("Copy cull=off zwrite=off ztest=always", kScreenVertex, R"(

@@ -90,11 +90,22 @@ Mat4 ProjectionMatrix(bool orthographic, float size, float fovDegrees, float asp
     return p;
 }
 
+/// A renderer or a pass draw, with its sort keys.
 struct Item {
     Renderer *renderer;
+    const CameraPassDraw *extra;
     int queue;
+    int layer;
+    int order;
     float distance;
 };
+
+using PassSource = std::function<void(const Camera &, std::vector<CameraPassDraw> &)>;
+
+std::vector<PassSource> &PassSources() {
+    static auto *list = new std::vector<PassSource>;
+    return *list;
+}
 
 }  // namespace
 
@@ -220,21 +231,30 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
         if (limit > 0 && Vec3::Distance(b.center, eye) > limit) continue;
         if (!MayBeVisible(b, context.viewProjection)) continue;
         r->visible_ = true;
-        items.push_back({r, r->renderQueue(), distance});
+        items.push_back({r, nullptr, r->renderQueue(), r->sortingLayerID, r->sortingOrder, distance});
     }
+    std::vector<CameraPassDraw> extras;
+    for (const PassSource &source : PassSources()) source(*this, extras);
+    for (const CameraPassDraw &extra : extras)
+        items.push_back({nullptr, &extra, extra.queue, extra.sortingLayerID, extra.sortingOrder,
+                         Vec3::Dot(extra.position - eye, forward)});
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.renderer->sortingLayerID != b.renderer->sortingLayerID)
-            return a.renderer->sortingLayerID < b.renderer->sortingLayerID;
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
-            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
         return a.queue < kTransparentQueue ? a.distance < b.distance : a.distance > b.distance;
     });
-    for (const Item &item : items) item.renderer->Draw(context);
+    for (const Item &item : items) {
+        if (item.renderer)
+            item.renderer->Draw(context);
+        else if (item.extra->draw)
+            item.extra->draw(context);
+    }
     for (const Projector *projector : Projector::All()) {
         if (!projector->material || !projector->owner()->activeInHierarchy()) continue;
         Mat4 vp = projector->viewProjection();
         for (const Item &item : items) {
+            if (!item.renderer) continue;
             int layer = std::clamp(item.renderer->owner()->layer, 0, 31);
             if (item.queue >= kTransparentQueue || (unsigned(projector->ignoreLayers) & (1u << layer)))
                 continue;
@@ -321,6 +341,8 @@ void Camera::RenderAll() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Camera::AddPassSource(PassSource source) { PassSources().push_back(std::move(source)); }
+
 static std::vector<Projector *> &ProjectorList() {
     static auto *list = new std::vector<Projector *>;
     return *list;
@@ -356,6 +378,20 @@ const Light *Light::Brightest() {
         if (!best || l->intensity > best->intensity) best = l;
     }
     return best;
+}
+
+std::vector<const Light *> Light::NearestPoints(Vec3 position, std::size_t count) {
+    std::vector<const Light *> points;
+    for (const Light *l : Lights())
+        if (l->type == LightType::Point && l->owner() && l->owner()->activeInHierarchy() && l->range > 0)
+            points.push_back(l);
+    auto distance = [position](const Light *l) {
+        return Vec3::Distance(l->transform()->position(), position);
+    };
+    std::stable_sort(points.begin(), points.end(),
+                     [&distance](const Light *a, const Light *b) { return distance(a) < distance(b); });
+    if (points.size() > count) points.resize(count);
+    return points;
 }
 
 }  // namespace eng

@@ -10,7 +10,9 @@
 /// object (ImageEffect components) run after it draws, in component order.
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/reflect_marks.h"
 #include "engine/math/bounds.h"
@@ -21,9 +23,21 @@
 
 namespace eng {
 
+class DrawContext;
 class Material;
 class RenderTexture;
 class Shader;
+
+/// Something a camera draws in its pass besides its renderers (a canvas in camera mode):
+/// it sorts among them by render queue, sorting layer and order, then distance, so
+/// particles and meshes interleave with it by the same order numbers.
+struct CameraPassDraw {
+    int queue = 3000;
+    int sortingLayerID = 0;
+    int sortingOrder = 0;
+    Vec3 position;  ///< For the distance sort.
+    std::function<void(const DrawContext &)> draw;
+};
 
 enum class REFLECTED CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -88,6 +102,10 @@ public:
     static std::vector<Handle<Camera>> allCameras();
     /// Draws all enabled cameras in depth order; the frame loop's Render phase calls it.
     HIDDEN static void RenderAll();
+    /// Adds a source of pass draws; every pass of every camera asks each source for the
+    /// draws that belong to that camera.
+    HIDDEN static void AddPassSource(
+        std::function<void(const Camera &, std::vector<CameraPassDraw> &)> source);
 
 protected:
     void OnEnable() override;
@@ -146,15 +164,21 @@ public:
 enum class REFLECTED LightType { Directional, Point };
 
 /// A light. Shaders get the brightest enabled directional light (direction = the light's
-/// forward) in eng_LightDir and eng_LightColor.
+/// forward) in eng_LightDir and eng_LightColor, and the four point lights nearest to the
+/// object drawn in eng_PointLightPos (xyz, w = range) and eng_PointLightColor; a point
+/// light fades to nothing at its range.
 class REFLECTED Light : public Behaviour {
 public:
     LightType type = LightType::Directional;
     Color color = Color::white();
     float intensity = 1;
     int cullingMask = -1;
+    /// World units a point light reaches.
+    float range = 10;
 
     HIDDEN static const Light *Brightest();
+    /// Up to count enabled point lights on active objects, nearest to position first.
+    HIDDEN static std::vector<const Light *> NearestPoints(Vec3 position, std::size_t count);
 
 protected:
     void OnEnable() override;

@@ -53,6 +53,10 @@ KeyCode ToKeyCode(SDL_Keycode key) {
             return KeyCode::RightArrow;
         case SDLK_LEFT:
             return KeyCode::LeftArrow;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
         case SDLK_LSHIFT:
             return KeyCode::LeftShift;
         case SDLK_LCTRL:

@@ -12,6 +12,9 @@
 namespace eng {
 namespace {
 
+/// Point lights a draw receives (the shaders' array size).
+constexpr std::size_t kPointLights = 4;
+
 struct UniformInfo {
     std::string name;
     GLenum type;
@@ -71,10 +74,35 @@ void SetEngineUniform(const UniformInfo &u, const FrameUniforms &frame) {
             float end = std::max(fog->endDistance, fog->startDistance + 1e-3f);
             glUniform4f(u.location, fog->fullHeight, fog->clearHeight, fog->startDistance, end);
         }
+    } else if (u.name == "eng_PointLightPos" || u.name == "eng_PointLightColor") {
+        Vec3 origin{frame.objectToWorld.at(0, 3), frame.objectToWorld.at(1, 3), frame.objectToWorld.at(2, 3)};
+        std::vector<const Light *> points = Light::NearestPoints(origin, kPointLights);
+        // Unused slots are black, with a range that divides safely.
+        float values[kPointLights * 4] = {};
+        for (std::size_t i = 0; i < kPointLights; ++i) {
+            float *v = values + i * 4;
+            if (i >= points.size()) {
+                v[3] = 1;
+                continue;
+            }
+            const Light &l = *points[i];
+            if (u.name == "eng_PointLightPos") {
+                Vec3 p = l.transform()->position();
+                v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = l.range;
+            } else {
+                Color c = l.color * l.intensity;
+                v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = 1;
+            }
+        }
+        glUniform4fv(u.location, GLsizei(kPointLights), values);
     } else if (u.name == "eng_LightDir" || u.name == "eng_LightColor") {
         const Light *light = Light::Brightest();
         if (!light) {
-            glUniform4f(u.location, 0, 0, 1, 0);
+            // No light: a direction of its own, and no colour.
+            if (u.name == "eng_LightDir")
+                glUniform4f(u.location, 0, 0, 1, 0);
+            else
+                glUniform4f(u.location, 0, 0, 0, 0);
             return;
         }
         if (u.name == "eng_LightDir") {

@@ -12,9 +12,10 @@
 /// Vertex attributes are at fixed locations: 0 position, 1 normal, 2 uv, 3 colour. The
 /// engine sets the uniforms `eng_ObjectToWorld`, `eng_MatrixV`, `eng_MatrixVP`,
 /// `eng_Time` (seconds) and `eng_Ambient`, plus `eng_LightDir` and `eng_LightColor` of the
-/// brightest directional light; the rest come from the material and the property block by
-/// their uniform names ("_Color", "_MainTex"). Programs compile on first use or at
-/// warm-up; a compile error is logged with the file name and the pass does not draw.
+/// brightest directional light and the arrays `eng_PointLightPos[4]` (xyz, w = range) and
+/// `eng_PointLightColor[4]` of the point lights nearest the object; the rest come from the material and the
+/// property block by their uniform names ("_Color", "_MainTex"). Programs compile on first use or at warm-up;
+/// a compile error is logged with the file name and the pass does not draw.
 
 #include <memory>
 #include <string>

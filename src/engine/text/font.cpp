@@ -143,6 +143,15 @@ bool Font::Place(int w, int h, int &x, int &y) {
     return true;
 }
 
+void Font::ClearDynamicGlyphs() {
+    glyphs_.clear();
+    atlas_size_ = kFirstAtlasSize;
+    atlas_.assign(std::size_t(atlas_size_) * std::size_t(atlas_size_), 0);
+    pen_x_ = pen_y_ = kPadding;
+    row_height_ = 0;
+    ++atlas_version_;
+}
+
 void Font::Grow() {
     // Doubling keeps pixel positions; the normalised uvs are rescaled.
     int old = atlas_size_;

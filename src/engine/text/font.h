@@ -48,6 +48,11 @@ public:
     int atlasSize() const { return atlas_size_; }
     /// Grows each time glyphs are added, so a texture knows to upload again.
     int atlasVersion() const { return atlas_version_; }
+    /// Forgets every glyph rendered so far and empties the atlas back to its first size,
+    /// bounding what run-time glyphs hold; glyphs render again when next asked for.
+    void ClearDynamicGlyphs();
+    /// The atlas's side, in pixels, before any growth.
+    static constexpr int kFirstAtlasSize = 256;
 
 private:
     Font() = default;
@@ -61,7 +66,7 @@ private:
     void *face_ = nullptr;  ///< FT_Face
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<std::uint8_t> atlas_;
-    int atlas_size_ = 256;
+    int atlas_size_ = kFirstAtlasSize;
     int atlas_version_ = 0;
     int pen_x_ = 1, pen_y_ = 1, row_height_ = 0;
 };

@@ -248,12 +248,17 @@ std::vector<Canvas *> Canvas::SortedCanvases() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    LayoutRebuilder::RebuildQueued();
+    // Called again from inside the layout steps (a scroll view that needs its layout
+    // now), the layouts are already being rebuilt.
+    if (CanvasUpdateRegistry::IsRebuildingLayout()) return;
     std::vector<Canvas *> canvases = AllCanvases();
-    for (Canvas *c : canvases)
-        if (c->alive() && c->isActiveAndEnabled()) c->UpdateRootRect();
-    // Root rectangles may have moved layouts.
-    LayoutRebuilder::RebuildQueued();
+    CanvasUpdateRegistry::PerformLayoutUpdate([&canvases] {
+        LayoutRebuilder::RebuildQueued();
+        for (Canvas *c : canvases)
+            if (c->alive() && c->isActiveAndEnabled()) c->UpdateRootRect();
+        // Root rectangles may have moved layouts.
+        LayoutRebuilder::RebuildQueued();
+    });
     for (Canvas *c : canvases)
         if (c->alive() && c->isActiveAndEnabled()) c->UpdateDraw();
 }
@@ -317,12 +322,14 @@ void Canvas::BuildBatches() {
         // Masks above the graphic, up to this canvas: the intersection of their rectangles.
         bool clipped = false;
         bool hidden = false;
+        auto *maskable = dynamic_cast<MaskableGraphic *>(g);
+        const bool clips = !maskable || maskable->maskable();
         ClipRect clip{-kInfinity, -kInfinity, kInfinity, kInfinity};
         for (Object *o = g->owner(); o; o = o->parentObject()) {
             Handle<Mask> mask = o->GetComponent<Mask>();
             if (mask && mask->isActiveAndEnabled()) {
                 if (o == g->owner() && !mask->showMaskGraphic) hidden = true;
-                if (o != g->owner()) {
+                if (o != g->owner() && clips) {
                     Rect r = mask->ClipRectInRoot(*this);
                     clip = {std::max(clip.x0, r.xMin()), std::max(clip.y0, r.yMin()),
                             std::min(clip.x1, r.xMax()), std::min(clip.y1, r.yMax())};

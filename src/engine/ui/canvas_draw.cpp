@@ -1,7 +1,9 @@
 #include "engine/ui/canvas_draw.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/gl.h"
 #include "engine/render/graphics.h"
@@ -9,6 +11,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
 #include "engine/text/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_camera.h"
@@ -59,9 +63,7 @@ Mat4 ScreenToClip(int width, int height) {
     return Mat4::TRS({-1, -1, 0}, Quat{0, 0, 0, 1}, {2.0f / float(width), 2.0f / float(height), 1});
 }
 
-void DrawCanvas(const Canvas &canvas, const Mat4 &viewProjection) {
-    DrawContext context;
-    context.viewProjection = viewProjection;
+void DrawCanvas(const Canvas &canvas, const DrawContext &context) {
     const auto &vertices = canvas.drawVertices();
     const auto &indices = canvas.drawIndices();
     for (const UIDrawBatch &batch : canvas.drawBatches()) {
@@ -104,11 +106,35 @@ void DrawCanvases(int width, int height) {
     if (width <= 0 || height <= 0) return;
     glClear(GL_DEPTH_BUFFER_BIT);
     std::vector<Canvas *> canvases = Canvas::SortedCanvases();
+    DrawContext context;
+    // Canvases of cameras that are not in the scene, by their own matrices.
     for (Canvas *canvas : canvases)
-        if (const UICamera *camera = canvas->eventCamera()) DrawCanvas(*canvas, camera->viewProjection());
-    const Mat4 screen = ScreenToClip(width, height);
+        if (const UICamera *camera = canvas->eventCamera(); camera && !camera->sceneCamera()) {
+            context.viewProjection = camera->viewProjection();
+            DrawCanvas(*canvas, context);
+        }
+    context.viewProjection = ScreenToClip(width, height);
     for (Canvas *canvas : canvases)
-        if (!canvas->eventCamera()) DrawCanvas(*canvas, screen);
+        if (!canvas->eventCamera()) DrawCanvas(*canvas, context);
+}
+
+void AddCameraCanvases(const Camera &camera, std::vector<CameraPassDraw> &draws) {
+    for (Canvas *canvas : Canvas::SortedCanvases()) {
+        const UICamera *ui_camera = canvas->eventCamera();
+        if (!ui_camera || ui_camera->sceneCamera() != &camera) continue;
+        int layer = std::clamp(canvas->owner()->layer, 0, 31);
+        if (!(unsigned(camera.cullingMask) & (1u << layer))) continue;
+        CameraPassDraw draw;
+        draw.sortingOrder = canvas->sortingOrder();
+        // All canvases of one root share its plane, so among themselves they keep the
+        // order of the list.
+        draw.position = canvas->rootCanvas()->transform()->position();
+        Handle<Canvas> kept(canvas);
+        draw.draw = [kept](const DrawContext &context) {
+            if (kept) DrawCanvas(*kept, context);
+        };
+        draws.push_back(std::move(draw));
+    }
 }
 
 void EnsureCanvasDrawing() {
@@ -116,6 +142,7 @@ void EnsureCanvasDrawing() {
     if (added) return;
     added = true;
     Graphics::afterCameras([] { DrawCanvases(Display::width(), Display::height()); });
+    Camera::AddPassSource(&AddCameraCanvases);
 }
 
 }  // namespace eng

@@ -56,6 +56,27 @@ const float kClickChainSeconds = 0.3f;
 
 }  // namespace
 
+static std::vector<BaseRaycaster *> &Raycasters() {
+    static std::vector<BaseRaycaster *> casters;
+    return casters;
+}
+
+BaseRaycaster::~BaseRaycaster() { std::erase(Raycasters(), this); }
+
+void BaseRaycaster::OnEnable() {
+    if (std::find(Raycasters().begin(), Raycasters().end(), this) == Raycasters().end())
+        Raycasters().push_back(this);
+}
+
+void BaseRaycaster::OnDisable() { std::erase(Raycasters(), this); }
+
+const std::vector<BaseRaycaster *> &BaseRaycaster::All() { return Raycasters(); }
+
+const UICamera *GraphicRaycaster::eventCamera() const {
+    Handle<Canvas> canvas = GetComponent<Canvas>();
+    return canvas ? canvas->eventCamera() : nullptr;
+}
+
 void GraphicRaycaster::Raycast(Vec2 screen, std::vector<RaycastResult> &results) const {
     Handle<Canvas> canvas = GetComponent<Canvas>();
     if (!canvas || !canvas->isActiveAndEnabled()) return;
@@ -101,13 +122,22 @@ void EventSystem::OnDisable() {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
     std::vector<RaycastResult> results;
+    PointerEventData data;
+    data.position = screen;
     std::vector<Canvas *> canvases = Canvas::SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas *canvas = *it;
         if (!canvas->alive()) continue;
-        for (auto &caster : canvas->owner()->GetComponents<GraphicRaycaster>())
-            if (caster->isActiveAndEnabled()) caster->Raycast(screen, results);
+        for (auto &caster : canvas->owner()->GetComponents<BaseRaycaster>())
+            if (caster->isActiveAndEnabled()) caster->Raycast(data, results);
     }
+    std::vector<Handle<BaseRaycaster>> others;
+    for (BaseRaycaster *caster : BaseRaycaster::All()) {
+        Handle<Canvas> canvas = caster->GetComponent<Canvas>();
+        if (!canvas || !canvas->isActiveAndEnabled()) others.emplace_back(caster);
+    }
+    for (auto &caster : others)
+        if (caster && caster->isActiveAndEnabled()) caster->Raycast(data, results);
     return results;
 }
 

@@ -17,12 +17,39 @@ namespace eng {
 
 class Canvas;
 
+class UICamera;
+
+/// Casts pointers into what it covers. The event system asks the ray casters on the
+/// canvases' objects, topmost canvas first, then the enabled ones elsewhere in the order
+/// they were enabled, and takes the hits in that order.
+class REFLECTED BaseRaycaster : public UIBehaviour {
+public:
+    /// Appends the hits under the event's position, topmost first.
+    HIDDEN virtual void Raycast(PointerEventData &eventData, std::vector<RaycastResult> &results) = 0;
+    /// The camera its hits are seen through; none for screen pixels.
+    HIDDEN virtual const UICamera *eventCamera() const { return nullptr; }
+    /// Every enabled ray caster, in the order of enabling.
+    HIDDEN static const std::vector<BaseRaycaster *> &All();
+
+protected:
+    BaseRaycaster() = default;
+    void OnEnable() override;
+    void OnDisable() override;
+
+public:
+    ~BaseRaycaster() override;
+};
+
 /// Casts screen points into the graphics of the canvas on its object.
-class REFLECTED GraphicRaycaster : public UIBehaviour {
+class REFLECTED GraphicRaycaster : public BaseRaycaster {
 public:
     bool ignoreReversedGraphics = true;
     /// Hits in this canvas, topmost first.
     HIDDEN void Raycast(Vec2 screen, std::vector<RaycastResult> &results) const;
+    HIDDEN void Raycast(PointerEventData &eventData, std::vector<RaycastResult> &results) override {
+        Raycast(eventData.position, results);
+    }
+    HIDDEN const UICamera *eventCamera() const override;
 };
 
 class REFLECTED EventSystem : public UIBehaviour {

@@ -51,6 +51,12 @@ void Graphic::SetVerticesDirty() {
     if (Canvas *c = canvas()) c->SetHierarchyDirty();
 }
 
+void MaskableGraphic::maskable(bool on) {
+    if (maskable_ == on) return;
+    maskable_ = on;
+    SetVerticesDirty();
+}
+
 void Graphic::SetMaterialDirty() {
     if (Canvas *c = canvas()) c->SetHierarchyDirty();
 }

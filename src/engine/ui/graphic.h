@@ -75,6 +75,20 @@ private:
     mutable Handle<Canvas> canvas_;
 };
 
+/// A graphic that the masks above it clip. With maskable off it draws whole past them
+/// (an effect that should spill out of a list); masks still limit where it takes hits.
+class REFLECTED MaskableGraphic : public Graphic {
+public:
+    bool maskable() const { return maskable_; }
+    void maskable(bool on);
+
+protected:
+    MaskableGraphic() = default;
+
+private:
+    bool maskable_ = true;
+};
+
 /// A component that changes the mesh of the graphic on its object, after the graphic's own
 /// pass and in component order.
 class REFLECTED BaseMeshEffect : public UIBehaviour {

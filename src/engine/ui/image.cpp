@@ -46,6 +46,14 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string &spriteName) co
 void UIImage::sprite(std::shared_ptr<Sprite> value) {
     if (value == sprite_) return;
     sprite_ = std::move(value);
+    if (!override_) active_ = sprite_;
+    SetAllDirty();
+}
+
+void UIImage::overrideSprite(std::shared_ptr<Sprite> value) {
+    if (value == override_) return;
+    override_ = std::move(value);
+    active_ = override_ ? override_ : sprite_;
     SetAllDirty();
 }
 
@@ -70,18 +78,18 @@ void UIImage::fillAmount(float value) {
     SetVerticesDirty();
 }
 
-std::shared_ptr<Texture> UIImage::mainTexture() const { return sprite_ ? sprite_->texture() : nullptr; }
+std::shared_ptr<Texture> UIImage::mainTexture() const { return active_ ? active_->texture() : nullptr; }
 
 float UIImage::preferredWidth() const {
-    return sprite_ ? sprite_->rect().width * kReferencePixelsPerUnit / sprite_->pixelsPerUnit() : 0;
+    return active_ ? active_->rect().width * kReferencePixelsPerUnit / active_->pixelsPerUnit() : 0;
 }
 
 float UIImage::preferredHeight() const {
-    return sprite_ ? sprite_->rect().height * kReferencePixelsPerUnit / sprite_->pixelsPerUnit() : 0;
+    return active_ ? active_->rect().height * kReferencePixelsPerUnit / active_->pixelsPerUnit() : 0;
 }
 
 void UIImage::SetNativeSize() {
-    if (!sprite_) return;
+    if (!active_) return;
     RectTransform &rt = rectTransform();
     rt.anchorMax(rt.anchorMin());
     rt.sizeDelta({preferredWidth(), preferredHeight()});
@@ -89,7 +97,7 @@ void UIImage::SetNativeSize() {
 }
 
 void UIImage::OnPopulateMesh(VertexHelper &vh) {
-    if (!sprite_) {
+    if (!active_) {
         Graphic::OnPopulateMesh(vh);
         return;
     }
@@ -111,8 +119,8 @@ void UIImage::OnPopulateMesh(VertexHelper &vh) {
 
 void UIImage::Simple(VertexHelper &vh) const {
     Rect r = rectTransform().rect();
-    if (preserve_ && sprite_->rect().height > 0 && r.height > 0) {
-        float aspect = sprite_->rect().width / sprite_->rect().height;
+    if (preserve_ && active_->rect().height > 0 && r.height > 0) {
+        float aspect = active_->rect().width / active_->rect().height;
         Vec2 pivot = rectTransform().pivot();
         if (r.width / r.height > aspect) {
             float w = r.height * aspect;
@@ -124,15 +132,15 @@ void UIImage::Simple(VertexHelper &vh) const {
             r.height = h;
         }
     }
-    Vec4 uv = SpriteOuterUV(*sprite_);
+    Vec4 uv = SpriteOuterUV(*active_);
     Quad(vh, {r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, color(), {uv.x, uv.y}, {uv.z, uv.w});
 }
 
 void UIImage::Sliced(VertexHelper &vh) const {
     Rect r = rectTransform().rect();
-    float scale = kReferencePixelsPerUnit / sprite_->pixelsPerUnit();
-    Vec4 b{sprite_->border.x * scale, sprite_->border.y * scale, sprite_->border.z * scale,
-           sprite_->border.w * scale};
+    float scale = kReferencePixelsPerUnit / active_->pixelsPerUnit();
+    Vec4 b{active_->border.x * scale, active_->border.y * scale, active_->border.z * scale,
+           active_->border.w * scale};
     // Borders wider than the rectangle shrink together.
     float bw = b.x + b.z, bh = b.y + b.w;
     if (bw > r.width && bw > 0) {
@@ -145,7 +153,7 @@ void UIImage::Sliced(VertexHelper &vh) const {
         b.y *= f;
         b.w *= f;
     }
-    Vec4 outer = SpriteOuterUV(*sprite_), inner = SpriteInnerUV(*sprite_);
+    Vec4 outer = SpriteOuterUV(*active_), inner = SpriteInnerUV(*active_);
     float xs[4] = {r.xMin(), r.xMin() + b.x, r.xMax() - b.z, r.xMax()};
     float ys[4] = {r.yMin(), r.yMin() + b.y, r.yMax() - b.w, r.yMax()};
     float us[4] = {outer.x, inner.x, inner.z, outer.z};
@@ -161,15 +169,15 @@ void UIImage::Sliced(VertexHelper &vh) const {
 
 void UIImage::Tiled(VertexHelper &vh) const {
     Rect r = rectTransform().rect();
-    float scale = kReferencePixelsPerUnit / sprite_->pixelsPerUnit();
-    Vec2 tile{sprite_->rect().width * scale, sprite_->rect().height * scale};
+    float scale = kReferencePixelsPerUnit / active_->pixelsPerUnit();
+    Vec2 tile{active_->rect().width * scale, active_->rect().height * scale};
     if (tile.x <= 0 || tile.y <= 0) return;
     // A bound on quads, so that a tiny sprite in a huge rectangle cannot run away.
     constexpr int kMaxTiles = 10000;
     if (r.width / tile.x * (r.height / tile.y) > float(kMaxTiles)) {
         tile = tile * std::sqrt(r.width * r.height / (tile.x * tile.y * float(kMaxTiles)));
     }
-    Vec4 uv = SpriteOuterUV(*sprite_);
+    Vec4 uv = SpriteOuterUV(*active_);
     Color c = color();
     for (float y = r.yMin(); y < r.yMax() - 1e-4f; y += tile.y) {
         float y1 = std::min(y + tile.y, r.yMax());
@@ -186,7 +194,7 @@ void UIImage::Tiled(VertexHelper &vh) const {
 void UIImage::Filled(VertexHelper &vh) const {
     if (fill_amount_ <= 0) return;
     Rect r = rectTransform().rect();
-    Vec4 uv = SpriteOuterUV(*sprite_);
+    Vec4 uv = SpriteOuterUV(*active_);
     Color c = color();
     Vec2 lo{r.xMin(), r.yMin()}, hi{r.xMax(), r.yMax()};
     Vec2 uv_lo{uv.x, uv.y}, uv_hi{uv.z, uv.w};

@@ -34,10 +34,13 @@ public:
 enum class REFLECTED ImageType { Simple, Sliced, Tiled, Filled };
 enum class REFLECTED FillMethod { Horizontal, Vertical, Radial360 };
 
-class REFLECTED UIImage : public Graphic, public ILayoutElement {
+class REFLECTED UIImage : public MaskableGraphic, public ILayoutElement {
 public:
     HIDDEN std::shared_ptr<Sprite> sprite() const { return sprite_; }
     HIDDEN void sprite(std::shared_ptr<Sprite> value);
+    /// Drawn in place of sprite while set (a button's sprite for its state).
+    HIDDEN std::shared_ptr<Sprite> overrideSprite() const { return active_; }
+    HIDDEN void overrideSprite(std::shared_ptr<Sprite> value);
     ImageType type() const { return type_; }
     void type(ImageType value);
     bool preserveAspect() const { return preserve_; }
@@ -73,6 +76,8 @@ private:
     void Filled(VertexHelper &vh) const;
 
     std::shared_ptr<Sprite> sprite_;
+    std::shared_ptr<Sprite> override_;
+    std::shared_ptr<Sprite> active_;  ///< The override, else the sprite.
     ImageType type_ = ImageType::Simple;
     bool preserve_ = false;
     bool fill_center_ = true;
@@ -83,7 +88,7 @@ private:
 };
 
 /// A whole texture, or the part of it in uvRect.
-class REFLECTED RawImage : public Graphic {
+class REFLECTED RawImage : public MaskableGraphic {
 public:
     HIDDEN std::shared_ptr<Texture> texture() const { return texture_; }
     HIDDEN void texture(std::shared_ptr<Texture> value, Vec2 pixelSize);

@@ -1,5 +1,6 @@
 #include "engine/ui/input_field.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/text/text_generator.h"
@@ -18,6 +19,7 @@ void InputField::Set(const std::string &value, bool notify) {
     }
     if (fresh == text_) return;
     text_ = fresh;
+    caret_ = std::min(caret_, Length());
     if (textComponent) textComponent->text(text_);
     if (notify) onValueChanged.Invoke(text_);
 }
@@ -55,19 +57,29 @@ char32_t InputField::Validate(const std::string &current, int position, char32_t
     return 0;
 }
 
+int InputField::Length() const { return int(DecodeUtf8(text_).size()); }
+
+void InputField::caretPosition(int position) { caret_ = std::clamp(position, 0, Length()); }
+
 void InputField::Append(char32_t c) {
     if (c == '\n' && !multiLine) return;
-    int position = Utf16Length(text_);
+    std::u32string chars = DecodeUtf8(text_);
+    std::size_t at = std::size_t(std::clamp(caret_, 0, int(chars.size())));
+    // The validator sees the text before the caret's position in UTF-16 units.
+    int position = Utf16Length(EncodeUtf8(chars.substr(0, at)));
     char32_t accepted = Validate(text_, position, c);
     if (accepted && onValidateInput) accepted = onValidateInput(text_, position, accepted);
     if (!accepted) return;
-    std::string fresh = text_ + EncodeUtf8(std::u32string(1, accepted));
+    chars.insert(at, 1, accepted);
+    std::string fresh = EncodeUtf8(chars);
     if (characterLimit > 0 && Utf16Length(fresh) > characterLimit) return;
+    caret_ = int(at) + 1;
     Set(fresh, true);
 }
 
 void InputField::ActivateInputField() {
     if (!IsActive() || !IsInteractable()) return;
+    if (!focused_) MoveTextEnd();
     focused_ = true;
     ScreenInput::TakeText();  // text typed before focus is not ours
 }
@@ -99,10 +111,21 @@ void InputField::OnUpdateSelected(BaseEventData &) {
     Handle<EventSystem> es = EventSystem::current();
     if (!es) return;
     for (UIKey key : es->keysThisFrame()) {
-        if (key == UIKey::Backspace && !text_.empty()) {
+        if (key == UIKey::Backspace || key == UIKey::Delete) {
             std::u32string chars = DecodeUtf8(text_);
-            chars.pop_back();
+            int at = key == UIKey::Backspace ? caret_ - 1 : caret_;
+            if (at < 0 || at >= int(chars.size())) continue;
+            chars.erase(std::size_t(at), 1);
+            caret_ = at;
             Set(EncodeUtf8(chars), true);
+        } else if (key == UIKey::Left) {
+            caretPosition(caret_ - 1);
+        } else if (key == UIKey::Right) {
+            caretPosition(caret_ + 1);
+        } else if (key == UIKey::Home) {
+            MoveTextStart();
+        } else if (key == UIKey::End) {
+            MoveTextEnd();
         } else if (key == UIKey::Submit) {
             if (multiLine) {
                 Append('\n');

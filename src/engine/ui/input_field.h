@@ -1,7 +1,8 @@
 #pragma once
-/// A one-line or multi-line text entry. Selecting it starts editing; typed text goes in at
-/// the end, each character through the validator; Backspace deletes; Submit or losing the
-/// selection ends the edit with its event. The limit counts UTF-16 units.
+/// A one-line or multi-line text entry. Selecting it starts editing with the caret at the
+/// end; typed text goes in at the caret, each character through the validator; Backspace
+/// deletes before the caret and Delete after it; Left, Right, Home and End move it; Submit
+/// or losing the selection ends the edit with its event. The limit counts UTF-16 units.
 
 #include <functional>
 #include <string>
@@ -30,6 +31,11 @@ public:
     Event<std::string> onEndEdit;
     Event<std::string> onSubmit;
     bool isFocused() const { return focused_; }
+    /// Where typing goes in, in characters from the start (0 to the text's length).
+    int caretPosition() const { return caret_; }
+    void caretPosition(int position);
+    void MoveTextStart() { caretPosition(0); }
+    void MoveTextEnd() { caretPosition(Length()); }
 
     void ActivateInputField();
     void DeactivateInputField();
@@ -48,7 +54,9 @@ protected:
 private:
     void Set(const std::string &value, bool notify);
     void Append(char32_t c);
+    int Length() const;
     bool focused_ = false;
+    int caret_ = 0;
     std::string text_;
 };
 

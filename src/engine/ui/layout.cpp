@@ -99,6 +99,58 @@ void SetLayouts(Object *object, int axis) {
 
 }  // namespace
 
+// --- canvas update registry ---
+
+namespace {
+
+struct LayoutUpdateState {
+    std::vector<Handle<Component>> queue;
+    bool rebuilding = false;
+};
+
+LayoutUpdateState &LayoutUpdate() {
+    static LayoutUpdateState state;
+    return state;
+}
+
+}  // namespace
+
+void CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(Component &element) {
+    if (!dynamic_cast<ICanvasElement *>(&element)) return;
+    auto &queue = LayoutUpdate().queue;
+    Handle<Component> handle(&element);
+    if (std::find(queue.begin(), queue.end(), handle) == queue.end()) queue.push_back(handle);
+}
+
+void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(Component &element) {
+    std::erase(LayoutUpdate().queue, Handle<Component>(&element));
+}
+
+bool CanvasUpdateRegistry::IsRebuildingLayout() { return LayoutUpdate().rebuilding; }
+
+void CanvasUpdateRegistry::PerformLayoutUpdate(const std::function<void()> &layouts) {
+    LayoutUpdateState &state = LayoutUpdate();
+    if (state.rebuilding) return;
+    state.rebuilding = true;
+    // Registrations made during the steps wait for the next update.
+    std::vector<Handle<Component>> elements;
+    elements.swap(state.queue);
+    auto each = [&elements](const std::function<void(ICanvasElement &)> &step) {
+        for (auto &handle : elements)
+            if (auto *element = dynamic_cast<ICanvasElement *>(handle.Get())) step(*element);
+    };
+    try {
+        each([](ICanvasElement &e) { e.Rebuild(CanvasUpdate::Prelayout); });
+        if (layouts) layouts();
+        each([](ICanvasElement &e) { e.Rebuild(CanvasUpdate::PostLayout); });
+        each([](ICanvasElement &e) { e.LayoutComplete(); });
+    } catch (...) {
+        state.rebuilding = false;
+        throw;
+    }
+    state.rebuilding = false;
+}
+
 float LayoutUtility::GetMinSize(const RectTransform &rect, int axis) {
     return BestOf(
         rect, [axis](const ILayoutElement &e) { return axis == 0 ? e.minWidth() : e.minHeight(); }, 0);

@@ -4,6 +4,7 @@
 /// then rectangles top down) and then the vertical ones, so heights may depend on widths.
 /// Inactive children and those that ignore layout are skipped.
 
+#include <functional>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -36,6 +37,32 @@ public:
     virtual void SetLayoutVertical() = 0;
     /// Controllers of their own rectangle run before those of their children.
     virtual bool controlsSelf() const { return false; }
+};
+
+/// The steps of a canvas update that a canvas element may take part in.
+enum class REFLECTED CanvasUpdate { Prelayout, Layout, PostLayout, PreRender, LatePreRender };
+
+/// A component rebuilt around the layout passes of the next canvas update.
+class ICanvasElement {
+public:
+    virtual ~ICanvasElement() = default;
+    virtual void Rebuild(CanvasUpdate executing) = 0;
+    /// After every element's post-layout step.
+    virtual void LayoutComplete() {}
+    virtual void GraphicUpdateComplete() {}
+};
+
+/// The elements waiting for the next canvas update: each gets its pre-layout step, then
+/// the queued layouts are rebuilt, then each gets its post-layout step.
+class REFLECTED CanvasUpdateRegistry {
+public:
+    /// Registers a component that is an ICanvasElement; once until the update runs.
+    HIDDEN static void RegisterCanvasElementForLayoutRebuild(Component &element);
+    HIDDEN static void UnRegisterCanvasElementForRebuild(Component &element);
+    /// True while the canvas update runs the layout steps.
+    static bool IsRebuildingLayout();
+    /// The layout part of a canvas update; `layouts` rebuilds the queued layout roots.
+    HIDDEN static void PerformLayoutUpdate(const std::function<void()> &layouts);
 };
 
 /// Rectangle sizes as seen by layout: the highest-priority answer of the elements on an

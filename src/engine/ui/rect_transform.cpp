@@ -283,6 +283,7 @@ Vec2 SceneUICamera::pixelSize() const {
 }
 
 float SceneUICamera::depth() const { return camera_ ? camera_->depth : 0; }
+const Camera *SceneUICamera::sceneCamera() const { return camera_.Get(); }
 
 namespace {
 Vec2 &ScreenSize() {

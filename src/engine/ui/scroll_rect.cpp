@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -33,6 +34,7 @@ void ScrollRect::horizontalScrollbar(Handle<Scrollbar> bar) {
     if (h_bar_ && isActiveAndEnabled())
         h_bar_->onValueChanged.AddListener(
             Event<float>::Listener::Method(this, &ScrollRect::SetHorizontalNormalizedPosition));
+    SetDirtyCaching();
 }
 
 void ScrollRect::verticalScrollbar(Handle<Scrollbar> bar) {
@@ -43,6 +45,7 @@ void ScrollRect::verticalScrollbar(Handle<Scrollbar> bar) {
     if (v_bar_ && isActiveAndEnabled())
         v_bar_->onValueChanged.AddListener(
             Event<float>::Listener::Method(this, &ScrollRect::SetVerticalNormalizedPosition));
+    SetDirtyCaching();
 }
 
 bool ScrollRect::IsActive() const { return UIBehaviour::IsActive() && bool(content); }
@@ -157,6 +160,7 @@ void ScrollRect::OnEndDrag(PointerEventData &eventData) {
 
 void ScrollRect::OnScroll(PointerEventData &eventData) {
     if (!IsActive()) return;
+    EnsureLayoutHasRebuilt();
     UpdateBounds();
     Vec2 delta = eventData.scrollDelta;
     delta.y *= -1;
@@ -177,6 +181,7 @@ void ScrollRect::OnScroll(PointerEventData &eventData) {
 
 void ScrollRect::LateUpdate() {
     if (!content) return;
+    EnsureLayoutHasRebuilt();
     UpdateBounds();
     float dt = Time::unscaledDeltaTime();
     Vec2 offset = CalculateOffset({});
@@ -210,11 +215,27 @@ void ScrollRect::LateUpdate() {
         !(content->anchoredPosition() == prev_position_)) {
         UpdateScrollbars(offset);
         onValueChanged.Invoke(normalizedPosition());
-        prev_view_bounds_ = view_bounds_;
-        prev_content_bounds_ = content_bounds_;
-        prev_position_ = content->anchoredPosition();
+        UpdatePrevData();
     }
     UpdateScrollbarVisibility();
+    // A new viewport, scrollbar visibility or need to scroll on an expanding axis lays
+    // the viewport out again in this frame's layout phase.
+    if (viewport != cached_viewport_ || horizontalScrollbarVisibility != cached_h_visibility_ ||
+        verticalScrollbarVisibility != cached_v_visibility_)
+        SetDirtyCaching();
+    else if ((h_slider_expand_ && ScrollingNeeded(0) != laid_out_h_needed_) ||
+             (v_slider_expand_ && ScrollingNeeded(1) != laid_out_v_needed_))
+        SetDirty();
+}
+
+void ScrollRect::UpdatePrevData() {
+    prev_view_bounds_ = view_bounds_;
+    prev_content_bounds_ = content_bounds_;
+    prev_position_ = content ? content->anchoredPosition() : Vec2();
+}
+
+bool ScrollRect::ScrollingNeeded(int axis) const {
+    return A(BSize(content_bounds_), axis) > A(BSize(view_bounds_), axis) + 0.01f;
 }
 
 void ScrollRect::UpdateScrollbars(Vec2 offset) {
@@ -231,9 +252,7 @@ void ScrollRect::UpdateScrollbars(Vec2 offset) {
 void ScrollRect::UpdateScrollbarVisibility() {
     auto apply = [this](Scrollbar *bar, ScrollbarVisibility mode, bool allowed, int axis) {
         if (!bar) return;
-        bool show = mode == ScrollbarVisibility::Permanent
-                        ? allowed
-                        : A(BSize(content_bounds_), axis) > A(BSize(view_bounds_), axis) + 0.01f;
+        bool show = mode == ScrollbarVisibility::Permanent ? allowed : ScrollingNeeded(axis);
         if (bar->owner()->activeSelf() != show) bar->owner()->SetActive(show);
     };
     apply(v_bar_.Get(), verticalScrollbarVisibility, vertical, 1);
@@ -265,6 +284,7 @@ void ScrollRect::normalizedPosition(Vec2 value) {
 
 void ScrollRect::SetNormalizedPosition(float value, int axis) {
     if (!content) return;
+    EnsureLayoutHasRebuilt();
     UpdateBounds();
     float hidden = A(BSize(content_bounds_), axis) - A(BSize(view_bounds_), axis);
     float target_min = A(BMin(view_bounds_), axis) - value * hidden;
@@ -285,6 +305,8 @@ void ScrollRect::OnEnable() {
     if (v_bar_)
         v_bar_->onValueChanged.AddListener(
             Event<float>::Listener::Method(this, &ScrollRect::SetVerticalNormalizedPosition));
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(*this);
+    SetDirty();
     UpdateBounds();
 }
 
@@ -295,8 +317,115 @@ void ScrollRect::OnDisable() {
     if (v_bar_)
         v_bar_->onValueChanged.RemoveListener(
             Event<float>::Listener::Method(this, &ScrollRect::SetVerticalNormalizedPosition));
+    CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(*this);
+    has_rebuilt_layout_ = false;
     velocity_ = {};
     dragging_ = false;
+    if (owner()) LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void ScrollRect::horizontalScrollbarSpacing(float value) {
+    h_spacing_ = value;
+    SetDirty();
+}
+
+void ScrollRect::verticalScrollbarSpacing(float value) {
+    v_spacing_ = value;
+    SetDirty();
+}
+
+void ScrollRect::SetDirty() {
+    if (IsActive()) LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void ScrollRect::SetDirtyCaching() {
+    if (!isActiveAndEnabled()) return;
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(*this);
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void ScrollRect::EnsureLayoutHasRebuilt() {
+    if (!has_rebuilt_layout_ && !CanvasUpdateRegistry::IsRebuildingLayout()) Canvas::ForceUpdateCanvases();
+}
+
+void ScrollRect::UpdateCachedData() {
+    cached_viewport_ = viewport;
+    cached_h_visibility_ = horizontalScrollbarVisibility;
+    cached_v_visibility_ = verticalScrollbarVisibility;
+    Object *self = owner();
+    auto child_of_self = [self](const Component *c) {
+        return !c || (c->owner() && c->owner()->parentObject() == self);
+    };
+    bool all_children = viewport && child_of_self(viewport.Get()) && child_of_self(h_bar_.Get()) &&
+                        child_of_self(v_bar_.Get());
+    h_slider_expand_ = all_children && h_bar_ &&
+                       horizontalScrollbarVisibility == ScrollbarVisibility::AutoHideAndExpandViewport;
+    v_slider_expand_ = all_children && v_bar_ &&
+                       verticalScrollbarVisibility == ScrollbarVisibility::AutoHideAndExpandViewport;
+    h_slider_height_ = h_bar_ ? h_bar_->rectTransform().rect().height : 0;
+    v_slider_width_ = v_bar_ ? v_bar_->rectTransform().rect().width : 0;
+}
+
+void ScrollRect::Rebuild(CanvasUpdate executing) {
+    if (executing == CanvasUpdate::Prelayout) UpdateCachedData();
+    if (executing == CanvasUpdate::PostLayout) {
+        UpdateBounds();
+        UpdateScrollbars({});
+        UpdatePrevData();
+        has_rebuilt_layout_ = true;
+    }
+}
+
+void ScrollRect::SetLayoutHorizontal() {
+    if (!h_slider_expand_ && !v_slider_expand_) {
+        laid_out_h_needed_ = laid_out_v_needed_ = false;
+        return;
+    }
+    RectTransform &view = viewRect();
+    // The viewport fills the scroll view, then gives up the room of each scrollbar that
+    // is needed.
+    view.anchorMin({0, 0});
+    view.anchorMax({1, 1});
+    view.sizeDelta({0, 0});
+    view.anchoredPosition({0, 0});
+    if (content) LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+    UpdateBounds();
+    if (v_slider_expand_ && ScrollingNeeded(1)) {
+        view.sizeDelta({-(v_slider_width_ + v_spacing_), view.sizeDelta().y});
+        if (content) LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+        UpdateBounds();
+    }
+    if (h_slider_expand_ && ScrollingNeeded(0)) {
+        view.sizeDelta({view.sizeDelta().x, -(h_slider_height_ + h_spacing_)});
+        UpdateBounds();
+    }
+    // A horizontal bar that took height may have made vertical scrolling needed.
+    if (v_slider_expand_ && ScrollingNeeded(1) && view.sizeDelta().x == 0 && view.sizeDelta().y < 0)
+        view.sizeDelta({-(v_slider_width_ + v_spacing_), view.sizeDelta().y});
+    laid_out_h_needed_ = ScrollingNeeded(0);
+    laid_out_v_needed_ = ScrollingNeeded(1);
+}
+
+void ScrollRect::SetLayoutVertical() {
+    UpdateScrollbarLayout();
+    UpdateBounds();
+}
+
+void ScrollRect::UpdateScrollbarLayout() {
+    if (v_slider_expand_ && h_bar_) {
+        RectTransform &bar = h_bar_->rectTransform();
+        bar.anchorMin({0, bar.anchorMin().y});
+        bar.anchorMax({1, bar.anchorMax().y});
+        bar.anchoredPosition({0, bar.anchoredPosition().y});
+        bar.sizeDelta({ScrollingNeeded(1) ? -(v_slider_width_ + v_spacing_) : 0, bar.sizeDelta().y});
+    }
+    if (h_slider_expand_ && v_bar_) {
+        RectTransform &bar = v_bar_->rectTransform();
+        bar.anchorMin({bar.anchorMin().x, 0});
+        bar.anchorMax({bar.anchorMax().x, 1});
+        bar.anchoredPosition({bar.anchoredPosition().x, 0});
+        bar.sizeDelta({bar.sizeDelta().x, ScrollingNeeded(0) ? -(h_slider_height_ + h_spacing_) : 0});
+    }
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
@@ -43,9 +44,47 @@ SelectionState Selectable::currentSelectionState() const {
     return SelectionState::Normal;
 }
 
+void Selectable::transition(SelectableTransition value) {
+    if (value == transition_) return;
+    // What the old transition showed goes back to normal.
+    if (transition_ == SelectableTransition::ColorTint) {
+        if (Graphic *target = targetGraphic.Get()) target->color(normalColor);
+    } else if (transition_ == SelectableTransition::SpriteSwap) {
+        if (auto *image = dynamic_cast<UIImage *>(targetGraphic.Get())) image->overrideSprite(nullptr);
+    }
+    transition_ = value;
+    ApplyState();
+}
+
+void Selectable::spriteState(const SpriteState &value) {
+    sprite_state_ = value;
+    ApplyState();
+}
+
 void Selectable::ApplyState() {
     Graphic *target = targetGraphic.Get();
-    if (!target) return;
+    if (!target || transition_ == SelectableTransition::None) return;
+    if (transition_ == SelectableTransition::SpriteSwap) {
+        auto *image = dynamic_cast<UIImage *>(target);
+        if (!image) return;
+        switch (currentSelectionState()) {
+            case SelectionState::Highlighted:
+                image->overrideSprite(sprite_state_.highlightedSprite);
+                break;
+            case SelectionState::Pressed:
+                image->overrideSprite(sprite_state_.pressedSprite);
+                break;
+            case SelectionState::Selected:
+                image->overrideSprite(sprite_state_.selectedSprite);
+                break;
+            case SelectionState::Disabled:
+                image->overrideSprite(sprite_state_.disabledSprite);
+                break;
+            default:
+                image->overrideSprite(nullptr);
+        }
+        return;
+    }
     static const auto pick = [](const Selectable &s) {
         switch (s.currentSelectionState()) {
             case SelectionState::Highlighted:

@@ -1,9 +1,11 @@
 #pragma once
-/// The interactive widgets: a base that tints its target graphic by state, the button, the
+/// The interactive widgets: a base that shows its state on its target graphic (a tint, or a
+/// sprite of its own for each state on an image), the button, the
 /// toggle and its group, the slider and the scrollbar. Value events fire on every change,
 /// from input or from code, and never when the value stays the same.
 
 #include <deque>
+#include <memory>
 
 #include "engine/content/event.h"
 #include "engine/math/color.h"
@@ -14,8 +16,22 @@ namespace eng {
 
 class Graphic;
 class RectTransform;
+class Sprite;
 
 enum class REFLECTED SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
+
+/// How a selectable shows its state: not at all, by tinting its target graphic, or by
+/// swapping the sprite of its target image.
+enum class REFLECTED SelectableTransition { None, ColorTint, SpriteSwap };
+
+/// The sprites of a sprite swap; in the normal state (or for a state without a sprite)
+/// the image shows its own sprite.
+struct REFLECTED SpriteState {
+    std::shared_ptr<Sprite> highlightedSprite;
+    std::shared_ptr<Sprite> pressedSprite;
+    std::shared_ptr<Sprite> selectedSprite;
+    std::shared_ptr<Sprite> disabledSprite;
+};
 
 class REFLECTED Selectable : public UIBehaviour,
                              public IPointerDownHandler,
@@ -33,6 +49,10 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color selectedColor{0.96f, 0.96f, 0.96f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    SelectableTransition transition() const { return transition_; }
+    void transition(SelectableTransition value);
+    SpriteState spriteState() const { return sprite_state_; }
+    void spriteState(const SpriteState &value);
 
     /// Interactable itself and not switched off by a canvas group above.
     bool IsInteractable() const;
@@ -52,6 +72,8 @@ protected:
     void ApplyState();
 
 private:
+    SelectableTransition transition_ = SelectableTransition::ColorTint;
+    SpriteState sprite_state_;
     bool interactable_ = true;
     bool pressed_ = false;
     bool hovered_ = false;

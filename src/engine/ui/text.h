@@ -16,7 +16,7 @@ namespace eng {
 class Font;
 class SpriteAtlas;
 
-class REFLECTED Text : public Graphic, public ILayoutElement {
+class REFLECTED Text : public MaskableGraphic, public ILayoutElement {
 public:
     const std::string &text() const { return text_; }
     void text(const std::string &value);

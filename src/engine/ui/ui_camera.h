@@ -13,6 +13,8 @@ struct UIRay {
     Vec3 direction;
 };
 
+class Camera;
+
 class UICamera {
 public:
     virtual ~UICamera() = default;
@@ -22,6 +24,9 @@ public:
     virtual Vec2 pixelSize() const = 0;
     /// Cameras with a higher depth draw later, so their canvases lie on top.
     virtual float depth() const { return 0; }
+    /// The scene camera behind it, whose pass draws the canvases; none for a camera made
+    /// of fixed matrices, whose canvases draw into the window after every camera.
+    virtual const Camera *sceneCamera() const { return nullptr; }
 
     UIRay ScreenPointToRay(Vec2 screen) const;
     /// Where a perspective camera's rays meet; false for an orthographic camera.
@@ -43,8 +48,6 @@ public:
     static Mat4 Perspective(Vec3 position, float fovY, Vec2 pixels, float nearZ, float farZ);
 };
 
-class Camera;
-
 /// A scene camera seen by the UI; an absent camera gives identity matrices and no size.
 class SceneUICamera final : public UICamera {
 public:
@@ -52,6 +55,7 @@ public:
     Mat4 viewProjection() const override;
     Vec2 pixelSize() const override;
     float depth() const override;
+    const Camera *sceneCamera() const override;
 
 private:
     Handle<Camera> camera_;

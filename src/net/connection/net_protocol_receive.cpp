@@ -70,6 +70,8 @@ void NetProtocol::OnProcessMessageQueue() {
             auto handler = found->second;
             auto stream = NetWork::NetMsgInStream::Get();
             try {
+                // The stream pool makes streams once the connection has been initialised.
+                if (!stream) throw eng::Error("no input stream before the network's initialisation");
                 stream->Reset(record->data.data(), 0, record->header.length);
                 (*handler)(record->header.errorCode, stream->codedStream());
             } catch (const std::exception &error) {

@@ -6,6 +6,7 @@
 #include "engine/crypto/bytes.h"
 #include "net/connection/net_protocol.h"
 #include "net/ports.h"
+#include "script/lua_byte_buffer.h"
 
 namespace LuaFramework {
 namespace {
@@ -60,12 +61,18 @@ void LuaNetUtil::AddResponser(std::uint32_t id, ScriptResponser function, eng::V
         int size = 0;
         // The dispatcher points the stream at exactly the body; an empty body has no buffer.
         if (!stream.GetDirectBufferPointer(&data, &size)) size = 0;
-        auto bytes = static_cast<const std::uint8_t *>(data);
-        // A copy: the script may keep it, and the record is reused once this returns.
-        std::vector<std::uint8_t> body(bytes, bytes + size);
+        // The record is reused once this returns: the body goes to the script in a pooled
+        // buffer, which comes back to the pool after the call, also when the script fails.
+        struct Pooled {
+            LuaByteBuffer buffer;
+            ~Pooled() { LuaByteBufferPool::Recycle(buffer); }
+        } pooled{LuaByteBufferPool::Get(static_cast<const std::uint8_t *>(data), size)};
+        const LuaByteBuffer &buffer = pooled.buffer;
         // The binding may be released from inside the call; the callback lives until it returns.
         auto function = binding->function;
-        function(binding->module, code, body);
+        function(binding->module, code,
+                 std::string_view(reinterpret_cast<const char *>(buffer.buffer->data()),
+                                  std::size_t(buffer.Length)));
         return true;
     });
 }

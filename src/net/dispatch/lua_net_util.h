@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/callback.h"
@@ -19,9 +20,9 @@ namespace LuaFramework {
 
 class REFLECTED LuaNetUtil {
 public:
-    /// A bound handler: called with the module table (or nil), the result code and the body.
-    using ScriptResponser =
-        eng::Callback<void(const eng::Value &, std::uint16_t, const std::vector<std::uint8_t> &)>;
+    /// A bound handler: called with the module table (or nil), the result code and the body,
+    /// which reaches a script as a byte string.
+    using ScriptResponser = eng::Callback<void(const eng::Value &, std::uint16_t, std::string_view)>;
 
     /// Where the current connection object comes from; the network facade installs it.
     HIDDEN static inline std::function<std::shared_ptr<NetProtocol>()> protocolSource;

@@ -82,15 +82,24 @@ public:
     std::string memoryStream;
 };
 
-/// A pool of messages of one class; the reset action, once set, also disposes.
+/// A pool of messages of one class, registered as the class's parser pool while it lives,
+/// so that pooled parses of T draw from it. The reset action, once set, also disposes.
 template <class T>
-class NetMsgObjectPool {
+class NetMsgObjectPool : public protocol::ObjectPool<T> {
 public:
     NetMsgObjectPool() {
         pool_.SetCreateAction([] { return std::make_shared<T>(); });
+        T::Parser.SetPool(this);
     }
-    std::shared_ptr<T> Get() { return pool_.Get(); }
-    void Recycle(const std::shared_ptr<T> &t) { pool_.Recycle(t, true); }
+    ~NetMsgObjectPool() override {
+        // The parser must not keep a pool that is gone.
+        if (T::Parser.Pool() == this) T::Parser.SetPool(nullptr);
+    }
+    NetMsgObjectPool(const NetMsgObjectPool &) = delete;
+    NetMsgObjectPool &operator=(const NetMsgObjectPool &) = delete;
+
+    std::shared_ptr<T> Get() override { return pool_.Get(); }
+    void Recycle(const std::shared_ptr<T> &t) override { pool_.Recycle(t, true); }
     void OnRecycle(std::function<void(T &)> action) {
         pool_.SetRecycleAction(action);
         pool_.SetDisposeAction(std::move(action));

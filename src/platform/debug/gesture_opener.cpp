@@ -4,6 +4,7 @@
 
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
+#include "engine/input/input.h"
 #include "engine/io/preferences.h"
 #include "engine/scene/object.h"
 #include "platform/ports.h"
@@ -16,21 +17,48 @@ constexpr float kTolerance = 0.08f;
 constexpr int kLogViewerStarts = 20;
 }  // namespace
 
-void GestureOpener::Update(const std::vector<TouchMsg> &touches) {
-    if (touches.size() != 1) return;
-    ProcessTouch(touches[0]);
+int GestureOpener::TouchCount() {
+    if (eng::Input::isMobile()) return eng::Input::touchCount();
+    bool mouse =
+        eng::Input::GetMouseButton(0) || eng::Input::GetMouseButtonDown(0) || eng::Input::GetMouseButtonUp(0);
+    return mouse ? 1 : 0;
 }
 
-TouchMsg GestureOpener::GetTouchMsg(const std::string &phase, eng::Vec2 position, int fingerId) {
+void GestureOpener::Update() {
+    if (TouchCount() != 1) return;
+    if (auto msg = GetTouchMsg(0)) ProcessTouch(*msg);
+}
+
+std::optional<TouchMsg> GestureOpener::GetTouchMsg(int index) {
     TouchMsg msg;
-    if (phase == "began")
+    if (eng::Input::isMobile()) {
+        if (index < 0 || index >= eng::Input::touchCount()) return std::nullopt;
+        eng::Touch touch = eng::Input::GetTouch(index);
+        switch (touch.phase) {
+            case eng::TouchPhase::Began:
+                msg.Type = TouchType::Down;
+                break;
+            case eng::TouchPhase::Moved:
+            case eng::TouchPhase::Stationary:
+                msg.Type = TouchType::Move;
+                break;
+            case eng::TouchPhase::Ended:
+                msg.Type = TouchType::Up;
+                break;
+            case eng::TouchPhase::Canceled:
+                break;
+        }
+        msg.Position = eng::Vec3(touch.position.x, touch.position.y, 0);
+        msg.fingerId = touch.fingerId;
+        return msg;
+    }
+    if (eng::Input::GetMouseButtonDown(index))
         msg.Type = TouchType::Down;
-    else if (phase == "moved" || phase == "stationary")
-        msg.Type = TouchType::Move;
-    else if (phase == "ended")
+    else if (eng::Input::GetMouseButtonUp(index))
         msg.Type = TouchType::Up;
-    msg.Position = eng::Vec3(position.x, position.y, 0);
-    msg.fingerId = fingerId;
+    else if (eng::Input::GetMouseButton(index))
+        msg.Type = TouchType::Move;
+    msg.Position = eng::Input::mousePosition();
     return msg;
 }
 

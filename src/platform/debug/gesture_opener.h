@@ -2,14 +2,16 @@
 /// The hidden debug gestures: a single-finger stroke that passes through a fixed sequence
 /// of screen points (fractions of the screen, with a box of tolerance around each) opens
 /// the scripts' debug panel or the in-game log console. Frames with other than one touch
-/// are ignored and leave the stroke as it was.
+/// are ignored and leave the stroke as it was. The openers are components that read the
+/// engine's input each frame: the touches on a phone, the left mouse button elsewhere.
 
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
+#include "engine/scene/behaviour.h"
 #include "platform/debug/touch_msg.h"
 
 namespace eng {
@@ -18,28 +20,28 @@ class Object;
 
 namespace Brenic {
 
-class GestureOpener {
+class GestureOpener : public eng::Behaviour {
 public:
-    virtual ~GestureOpener() = default;
-
     bool isInit = false;
     std::vector<eng::Vec2> openTouchPath;
     eng::Vec2 checkArea;
     bool isStartOpenCheck = false;
     int curCheckPathIndex = 0;
 
-    /// The frame step with the frame's touches; only exactly one is followed.
-    void Update(const std::vector<TouchMsg> &touches);
-    /// A touch phase of the phone ("began", "moved", "stationary", "ended") as a record.
-    static TouchMsg GetTouchMsg(const std::string &phase, eng::Vec2 position, int fingerId);
+    /// On a phone, the touch at index (none past the touch count); elsewhere the mouse
+    /// button of that index at the mouse position.
+    static std::optional<TouchMsg> GetTouchMsg(int index);
     void ProcessTouch(const TouchMsg &msg);
 
 protected:
+    /// Follows the frame's touch when there is exactly one.
+    void Update() override;
     /// The sequence as fractions of the screen width and height.
     virtual std::vector<eng::Vec2> PathFractions() const = 0;
     virtual void Open() = 0;
 
 private:
+    static int TouchCount();
     void Build();
     bool Near(const eng::Vec2 &point, const eng::Vec3 &touch) const;
 };

@@ -11,11 +11,16 @@
 #include "core/util/game_util.h"
 #include "engine/io/folders.h"
 #include "engine/io/preferences.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/notch/ui_adapter_util.h"
 #include "platform/ports.h"
 
 namespace {
-NotchController *current = nullptr;
+eng::Handle<NotchController> current;
 constexpr float kDefaultWidth = 130;
 constexpr float kDefaultHeight = 550;
 constexpr float kSmallestHeight = 0.2f;
@@ -27,21 +32,42 @@ void RaiseMask(NotchController::Dir dir) {
 }
 }  // namespace
 
-NotchController *NotchController::Current() { return current; }
-
-NotchController::NotchController() { current = this; }
-
-NotchController::~NotchController() {
-    if (current == this) current = nullptr;
+/// The image of a child by name and its rectangle.
+void FindImage(const eng::Object &root, const char *name, eng::Handle<eng::UIImage> &image,
+               eng::Handle<eng::RectTransform> &rect) {
+    eng::Handle<eng::Transform> child = root.transform()->Find(name);
+    if (!child) return;
+    image = child->GetComponent<eng::UIImage>();
+    rect = child->GetComponent<eng::RectTransform>();
 }
 
+eng::Handle<NotchController> NotchController::Current() { return current; }
+
 void NotchController::Awake() {
+    current = eng::Handle<NotchController>(this);
+    FindImage(*object(), "Image_BangOffset", bangOffset, bangOffsetRect);
+    FindImage(*object(), "Bang", bang, bangRect);
     InitDic();
     OnLoadSave();
 }
 
 void NotchController::IsOpenObj() {
-    objectActive = eng::Preferences::Shared().GetInt("THE_NOTCH_ACTIVE", 0) > 0;
+    object()->SetActive(eng::Preferences::Shared().GetInt("THE_NOTCH_ACTIVE", 0) > 0);
+}
+
+void NotchController::SetIsShowOther() {
+    if (bangOffset) bangOffset->enabled(isShowOther);
+}
+
+void NotchController::SetBangSprite() {
+    if (bang) bang->sprite(sprite);
+}
+
+float NotchController::ReferenceHeight() const {
+    if (auto scaler = object()->GetComponentInParent<eng::CanvasScaler>(true))
+        return scaler->referenceResolution().y;
+    auto &screen = PlatformPorts::Installed().screen;
+    return screen ? screen->referenceHeight() : 0.0f;
 }
 
 void NotchController::InitDic() {
@@ -95,7 +121,7 @@ void NotchController::SaveNotchSetting(bool isActive) {
 
 void NotchController::SetTestState() {
     SaveNotchSetting(flag);
-    objectActive = flag;
+    object()->SetActive(flag);
     CFG::notchDebug = flag;
     if (flag) {
         state = State::Show;
@@ -115,25 +141,33 @@ void NotchController::SetNotchSize() {
     if (notchMode)
         if (auto *row = bangSizeDic.get(*notchMode)) width = (*row)->GetFloat("size");
     if (height < kSmallestHeight) height = kDefaultHeight;
-    bangSize = {width, height};
-    auto &screen = PlatformPorts::Installed().screen;
-    bangOffsetSize = {width, screen ? screen->referenceHeight() : 0.0f};
+    if (bangRect) bangRect->sizeDelta({width, height});
+    if (bangOffsetRect) bangOffsetRect->sizeDelta({width, ReferenceHeight()});
     UIAdapterUtil::InitAdapterSize();
     RaiseMask(dir);
 }
 
 void NotchController::SetBangDir() {
     if (!CFG::notchDebug) return;
-    if (dir == Dir::Right) anchor = {1, 0.5f};
-    if (dir == Dir::Left) anchor = {0, 0.5f};
+    std::optional<eng::Vec2> anchor;
+    if (dir == Dir::Right) anchor = eng::Vec2(1, 0.5f);
+    if (dir == Dir::Left) anchor = eng::Vec2(0, 0.5f);
+    for (auto &rect : {bangRect, bangOffsetRect}) {
+        if (!rect || !anchor) continue;
+        rect->anchorMin(*anchor);
+        rect->anchorMax(*anchor);
+        rect->pivot(*anchor);
+    }
     UIAdapterUtil::InitAdapterSize();
+    for (auto &rect : {bangRect, bangOffsetRect})
+        if (rect) rect->anchoredPosition({0, 0});
     RaiseMask(dir);
 }
 
 void NotchController::SetBangState() {
     if (!CFG::notchDebug) return;
-    if (state == State::Hide) bangEnabled = false;
-    if (state == State::Show) bangEnabled = true;
+    if (bang && state == State::Hide) bang->enabled(false);
+    if (bang && state == State::Show) bang->enabled(true);
     UIAdapterUtil::InitAdapterSize();
     RaiseMask(dir);
 }

@@ -1,24 +1,31 @@
 #pragma once
-/// The notch simulator: switched on through the preference store, it shows a fake notch
-/// of a chosen device model on the left or right edge and makes UIAdapterUtil compute the
-/// insets for that model, so layouts can be tried without such a phone. The fake notch
-/// and the inset strip are described here as sizes, anchors and an enabled flag, which
-/// the UI root's images take on.
+/// The notch simulator on the UI root's child "UINotchMask": switched on through the
+/// preference store, it shows a fake notch image ("Bang") of a chosen device model on the
+/// left or right edge, optionally the strip of the whole inset ("Image_BangOffset"), and
+/// makes UIAdapterUtil compute the insets for that model, so layouts can be tried without
+/// such a phone.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
+#include "engine/scene/behaviour.h"
 
 namespace DataProperty {
 class Data;
 }
+namespace eng {
+class RectTransform;
+class Sprite;
+class UIImage;
+}  // namespace eng
 
-class REFLECTED NotchController {
+class REFLECTED NotchController : public eng::Behaviour {
 public:
     enum class REFLECTED State { Show = 1, Hide = 2 };
     enum class REFLECTED Dir { Left = 1, Right = 2 };
@@ -27,27 +34,18 @@ public:
     ::NotchController::State state = State::Show;
     std::optional<std::string> notchMode;
     ::NotchController::Dir dir = Dir::Right;
+    /// Height of the fake notch, in UI units.
     float height = 550;
     bool isShowOther = false;
+    /// The fake notch's picture.
+    std::shared_ptr<eng::Sprite> sprite;
     HIDDEN eng::OrderedMap<std::string, std::shared_ptr<DataProperty::Data>> bangSizeDic;
+    eng::Handle<eng::UIImage> bang, bangOffset;
+    eng::Handle<eng::RectTransform> bangRect, bangOffsetRect;
 
-    // What the two images show.
-    bool objectActive = false;       ///< The simulator's scene object.
-    bool bangEnabled = true;         ///< The fake notch image.
-    bool bangOffsetEnabled = false;  ///< The inset strip image.
-    eng::Vec2 bangSize, bangOffsetSize;
-    eng::Vec2 anchor{1, 0.5f};  ///< Anchors and pivot of both images.
+    /// The simulator that was created last, while it lives.
+    static eng::Handle<NotchController> Current();
 
-    /// The simulator of the UI root, when one was created.
-    static NotchController *Current();
-
-    NotchController();
-    ~NotchController();
-    NotchController(const NotchController &) = delete;
-    NotchController &operator=(const NotchController &) = delete;
-
-    /// The creation steps: the model table, then the stored state.
-    void Awake();
     /// Activates the simulator's object exactly when "THE_NOTCH_ACTIVE" is above 0.
     void IsOpenObj();
     void InitDic();
@@ -57,11 +55,18 @@ public:
     void SetBangDir();
     void SetBangState();
     void SaveNotchSetting(bool isActive);
-    void SetIsShowOther() { bangOffsetEnabled = isShowOther; }
+    void SetIsShowOther();
+    void SetBangSprite();
     std::vector<std::string> GetNotchConfig() const;
-    /// Disabling saves the simulator as off for the next start.
-    void OnDisable() { SaveNotchSetting(false); }
+
+protected:
+    /// The two images, the model table, then the stored state.
+    void Awake() override;
+    /// Saves the simulator as off for the next start.
+    void OnDisable() override { SaveNotchSetting(false); }
 
 private:
     std::optional<std::string> FirstModel() const;
+    /// The reference height of the canvas scaler above, else the UI root's.
+    float ReferenceHeight() const;
 };

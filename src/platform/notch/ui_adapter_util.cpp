@@ -34,7 +34,7 @@ std::optional<std::string> UIAdapterUtil::GetDeviceModel() {
     if (!deviceMode || CFG::notchDebug) {
         deviceMode = PhoneNativeUtil::GetPhoneModel();
         if (CFG::notchDebug)
-            if (NotchController *simulator = NotchController::Current()) deviceMode = simulator->notchMode;
+            if (auto simulator = NotchController::Current()) deviceMode = simulator->notchMode;
     }
     return deviceMode;
 }
@@ -79,20 +79,4 @@ eng::Vec2 UIAdapterUtil::GetFullScreenSizeIPhoneX() {
         adapterFullSizeIPhoneX = full;
     }
     return adapterFullSizeIPhoneX;
-}
-
-bool UnregularButtonWithCollider::ContainsPoint(const std::vector<eng::Vec2> &polyPoints, eng::Vec2 p,
-                                                eng::Vec2 worldPosition) {
-    if (polyPoints.size() < 2) return false;
-    int crossings = 0;
-    for (std::size_t i = 0; i < polyPoints.size(); ++i) {
-        eng::Vec2 a = polyPoints[i] + worldPosition;
-        eng::Vec2 b = polyPoints[(i + 1) % polyPoints.size()] + worldPosition;
-        bool upward = a.y <= p.y && p.y < b.y;
-        bool downward = a.y > p.y && p.y >= b.y;
-        if (!upward && !downward) continue;
-        float x = a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
-        if (x > p.x) ++crossings;
-    }
-    return crossings % 2 == 1;
 }

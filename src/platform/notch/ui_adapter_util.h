@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
@@ -33,11 +32,4 @@ public:
 
     /// Back to the values of a fresh process (tests).
     HIDDEN static void ResetForTest();
-};
-
-/// A click test for UI elements whose clickable area is an irregular polygon.
-class REFLECTED UnregularButtonWithCollider {
-public:
-    /// Whether p lies inside the polygon whose points are moved by the element's position.
-    static bool ContainsPoint(const std::vector<eng::Vec2> &polyPoints, eng::Vec2 p, eng::Vec2 worldPosition);
 };

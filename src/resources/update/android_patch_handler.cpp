@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "core/events/event_const.h"
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
 #include "core/tables/data_list_manager.h"
@@ -17,6 +18,7 @@
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
 #include "resources/update/download_common.h"
+#include "resources/update/game_entry_state.h"
 #include "resources/zip_helper.h"
 
 namespace {
@@ -26,7 +28,6 @@ using ResService::AssetsUtil;
 namespace fs = std::filesystem;
 constexpr const char *kDownloaderClass = "AndroidPatchDownloader";
 constexpr const char *kCheckClass = "StartGameResLoadSystem";
-constexpr int kUnpackingState = 103;
 
 std::vector<std::string> Split(const std::string &text, char separator) {
     std::vector<std::string> parts;
@@ -358,7 +359,8 @@ eng::Routine AndroidPatchHandler::CheckLocalPatch() {
         RunTaskCompletedCallback();
         co_return;
     }
-    CustomEventSystem::EventManager::Dispatch("SET_GAME_ENTRY_STATE", eng::Value(kUnpackingState));
+    CustomEventSystem::EventManager::Dispatch(CustomEventSystem::EventConst::SET_GAME_ENTRY_STATE,
+                                              int(GameEntry::GameEntryState::DECOMRESSING_ANDROID_PATCH));
     co_await eng::Seconds(waitPreparePatch);
     const std::string temp = root + "download/temp/";
     DeleteDirectory(temp);

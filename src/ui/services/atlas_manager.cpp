@@ -14,7 +14,7 @@
 #include "engine/scene/transform.h"
 #include "resources/loader/res_manager.h"
 #include "resources/loader/template_asset.h"
-#include "ui/services/ui.h"
+#include "ui/ui.h"
 
 using BrenicLog::LogUtil;
 

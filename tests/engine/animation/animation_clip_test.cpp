@@ -9,6 +9,7 @@
 #include "engine/animation/animation_fixtures.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/timeline.h"
+#include "engine/app/engine_assets.h"
 #include "engine/assets/asset_types.h"
 #include "engine/core/error.h"
 #include "engine/engine_fixture.h"
@@ -201,9 +202,10 @@ TEST_F(ClipTest, ThePlayerPlaysNamedClipsAndFiresTheirEvents) {
 namespace {
 
 TEST(AnimationAssetTypes, ClipControllerAndTimelineFilesDecodeByExtension) {
-    eng::AnimationClip::RegisterAssetTypes();
-    eng::AnimatorController::RegisterAssetTypes();
-    eng::TimelineAsset::RegisterAssetTypes();
+    // The client's start-up registration covers the animation files with the others.
+    eng::InstallEngineAssetTypes();
+    for (const char *extension : {".anim", ".controller", ".playable", ".png", ".ogg", ".mp4", ".gltf"})
+        EXPECT_TRUE(eng::AssetTypes::Known(extension)) << extension;
     auto decode = [](const std::string &file, const std::string &text, const std::type_info &wanted,
                      eng::AssetFilter filter) {
         std::vector<std::uint8_t> bytes(text.begin(), text.end());

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -21,6 +23,33 @@ inline std::shared_ptr<eng::AudioClip> Tone(double hertz, double seconds, float 
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = amplitude * float(std::sin(2 * M_PI * hertz * double(i) / kRate));
     return std::make_shared<eng::AudioClip>("tone", 1, kRate, std::move(samples));
+}
+
+/// A 16-bit PCM WAV file.
+inline std::string Wav(int channels, int rate, const std::vector<std::int16_t> &samples) {
+    std::string out;
+    auto put32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
+    };
+    auto put16 = [&out](std::uint16_t v) {
+        out += char(v & 0xFF);
+        out += char(v >> 8);
+    };
+    std::uint32_t data = std::uint32_t(samples.size() * 2);
+    out += "RIFF";
+    put32(36 + data);
+    out += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(std::uint16_t(channels));
+    put32(std::uint32_t(rate));
+    put32(std::uint32_t(rate * channels * 2));
+    put16(std::uint16_t(channels * 2));
+    put16(16);
+    out += "data";
+    put32(data);
+    for (auto s : samples) put16(std::uint16_t(s));
+    return out;
 }
 
 /// Root mean square of one channel (0 left, 1 right) of interleaved stereo.

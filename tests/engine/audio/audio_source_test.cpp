@@ -15,6 +15,7 @@ using audiotest::AudioTest;
 using audiotest::Frequency;
 using audiotest::Rms;
 using audiotest::Tone;
+using audiotest::Wav;
 
 eng::Handle<eng::AudioSource> MakeSource(std::shared_ptr<eng::AudioClip> clip) {
     auto source = eng::Object::Create("Speaker")->AddComponent<eng::AudioSource>();
@@ -143,33 +144,6 @@ TEST_F(AudioTest, DisabledSourceDoesNotPlay) {
     EXPECT_TRUE(source->isPlaying());
     source->enabled(false);  // disabling stops it
     EXPECT_FALSE(source->isPlaying());
-}
-
-/// A 16-bit PCM WAV file.
-std::string Wav(int channels, int rate, const std::vector<std::int16_t> &samples) {
-    std::string out;
-    auto put32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
-    };
-    auto put16 = [&out](std::uint16_t v) {
-        out += char(v & 0xFF);
-        out += char(v >> 8);
-    };
-    std::uint32_t data = std::uint32_t(samples.size() * 2);
-    out += "RIFF";
-    put32(36 + data);
-    out += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(std::uint16_t(channels));
-    put32(std::uint32_t(rate));
-    put32(std::uint32_t(rate * channels * 2));
-    put16(std::uint16_t(channels * 2));
-    put16(16);
-    out += "data";
-    put32(data);
-    for (auto s : samples) put16(std::uint16_t(s));
-    return out;
 }
 
 class AudioAssetTest : public AudioTest {

@@ -13,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/tilemap.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/raster.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -565,6 +566,51 @@ TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
     EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::red()));
     eng::Graphics::keepLastFrame(false);
     eng::Display::SetResolution(kSize, kSize);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, DirectionalAndPointLightsReachTheStandardShader) {
+    Color ambient = eng::RenderSettings::ambientLight();
+    eng::RenderSettings::ambientLight(Color::black());
+    auto white = eng::Material::Create("Standard");
+    AddQuad("Wall", {0, 0, 0}, {2, 2, 1}, white);
+    EXPECT_TRUE(Looks(Shoot(), 0, 0, Color::black())) << "no light, no ambient";
+
+    auto sun = eng::Object::Create("Sun")->AddComponent<eng::Light>();  // shining along +z, onto the wall
+    sun->intensity = 0.5f;
+    eng::Image lit = Shoot();
+    EXPECT_TRUE(Looks(lit, -0.5f, 0, {0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(Looks(lit, 0.5f, 0, {0.5f, 0.5f, 0.5f, 1}));
+    sun->enabled(false);
+
+    // A red light near the left half and a blue one near the right, each reaching 0.6.
+    auto point = [](const char *name, eng::Vec3 at, Color color) {
+        auto object = eng::Object::Create(name);
+        object->transform()->position(at);
+        auto light = object->AddComponent<eng::Light>();
+        light->type = eng::LightType::Point;
+        light->color = color;
+        light->range = 0.6f;
+        return light;
+    };
+    point("Red", {-0.5f, 0, -0.2f}, Color::red());
+    auto blue = point("Blue", {0.5f, 0, -0.2f}, {0, 0, 1, 1});
+    eng::Image points = Shoot();
+    ASSERT_TRUE(points.SavePng(uitest::PicturePath("render_point_lights.png")));
+    // Straight in front at 0.2 of 0.6: (1 - (0.2 / 0.6)^2)^2 of the colour.
+    const float near = (1 - 0.04f / 0.36f) * (1 - 0.04f / 0.36f);
+    EXPECT_TRUE(Looks(points, -0.5f, 0, {near, 0, 0, 1}));
+    EXPECT_TRUE(Looks(points, 0.5f, 0, {0, 0, near, 1}));
+    EXPECT_TRUE(Looks(points, -0.5f, 0.9f, Color::black())) << "beyond the red light's range";
+    EXPECT_TRUE(Looks(points, 0, 0, Color::black())) << "between them, out of both ranges";
+    blue->range = 0;
+    EXPECT_TRUE(Looks(Shoot(), 0.5f, 0, Color::black())) << "a light of no range gives nothing";
+    eng::RenderSettings::ambientLight(ambient);
 }
 
 }  // namespace

@@ -227,3 +227,24 @@ TEST_F(UITest, TextMeshLabelFindsLinksAndDrawsSpritesOutlineAndGradient) {
     EXPECT_EQ(label->mesh().vertices()[std::size_t(glyphs * 4 * 4 + 2)].color, Color::blue());
     EXPECT_EQ(label->mesh().vertices()[0].color, Color::black());
 }
+
+TEST(FontAtlas, ClearingDynamicGlyphsEmptiesTheAtlasAndGlyphsComeBack) {
+    auto font = Font::Load(kChineseFont);
+    ASSERT_TRUE(font);
+    // Enough large glyphs to make the atlas grow past its first size.
+    for (char32_t c = U'一'; c < U'一' + 200; ++c) font->GetGlyph(c, 48, false);
+    ASSERT_GT(font->atlasSize(), Font::kFirstAtlasSize);
+    int version = font->atlasVersion();
+
+    font->ClearDynamicGlyphs();
+    EXPECT_EQ(font->atlasSize(), Font::kFirstAtlasSize);
+    EXPECT_GT(font->atlasVersion(), version) << "textures upload the emptied atlas";
+    EXPECT_TRUE(
+        std::all_of(font->atlas().begin(), font->atlas().end(), [](std::uint8_t v) { return v == 0; }));
+
+    const Glyph *again = font->GetGlyph(U'中', 48, false);
+    ASSERT_TRUE(again);
+    EXPECT_FLOAT_EQ(again->uv.x, 1.0f / 256) << "placed from the atlas's first corner";
+    EXPECT_GT(std::count_if(font->atlas().begin(), font->atlas().end(), [](std::uint8_t v) { return v > 0; }),
+              0);
+}

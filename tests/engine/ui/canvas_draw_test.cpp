@@ -3,7 +3,10 @@
 #include "engine/app/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_fixture.h"
+#include "engine/render/texture.h"
 #include "engine/text/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raster.h"
@@ -67,6 +70,65 @@ TEST_F(CanvasDrawTest, OverlayImageAndGlyphsDrawOverTheCameras) {
     EXPECT_GT(background, 10) << "around the glyph the camera's clear shows";
     ASSERT_TRUE(label->mainTexture());
     EXPECT_EQ(label->mainTexture()->width(), font->atlasSize());
+}
+
+TEST_F(CanvasDrawTest, AParticleSortsBetweenTwoCanvasesInItsCamerasTexture) {
+    // A camera of its own that draws into a texture: its canvases must come with it.
+    auto target = std::make_shared<RenderTexture>(kSize, kSize);
+    auto eye = Object::Create("UICamera");
+    eye->transform()->position({0, 0, -5});
+    auto ui_camera = eye->AddComponent<Camera>();
+    ui_camera->orthographic = true;
+    ui_camera->orthographicSize = 1;
+    ui_camera->depth = 1;
+    ui_camera->backgroundColor = Color::black();
+    ui_camera->targetTexture(target);
+
+    // The back canvas is red all over; a nested canvas at order 10 holds a blue square of
+    // 16 pixels in the middle.
+    auto back_object = Object::Create("Back");
+    back_object->AddComponent<RectTransform>();
+    auto back = back_object->AddComponent<Canvas>();
+    back->renderMode(RenderMode::ScreenSpaceCamera);
+    back->planeDistance = 5;
+    back->worldCamera(std::make_shared<SceneUICamera>(ui_camera));
+    Child(back_object, "Red", {float(kSize), float(kSize)})->AddComponent<UIImage>()->color({1, 0, 0, 1});
+    auto front_object = Child(back_object, "Front", {float(kSize), float(kSize)});
+    auto front = front_object->AddComponent<Canvas>();
+    front->overrideSorting(true);
+    front->sortingOrder(10);
+    Child(front_object, "Blue", {16, 16})->AddComponent<UIImage>()->color({0, 0, 1, 1});
+
+    // A green particle of 32 pixels, on the plane, in the middle.
+    auto spark = Object::Create("Spark")->AddComponent<ParticleSystem>();
+    spark->startSize = 1;
+    spark->startSpeed = 0;
+    spark->rateOverTime = 0;
+    spark->startColor = {0, 1, 0, 1};
+    spark->sharedMaterial(Material::Create("Unlit/Transparent"));
+    spark->Simulate(0);
+    spark->Emit(1);
+    ASSERT_EQ(spark->particleCount(), 1);
+
+    struct Case {
+        int order;
+        Color centre, ring;  // at the middle, and 12 pixels right of it
+    };
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    for (const Case &c : {Case{5, blue, green}, Case{20, green, green}, Case{-5, blue, red}}) {
+        spark->sortingOrder = c.order;
+        Frames(1);
+        Image shot = target->ReadPixels();
+        ASSERT_FALSE(shot.empty());
+        if (c.order == 5) {
+            ASSERT_TRUE(shot.SavePng(uitest::PicturePath("ui_particle_between_canvases.png")));
+        }
+        EXPECT_TRUE(Near(shot.GetPixel(kSize / 2, kSize / 2), c.centre)) << "order " << c.order;
+        EXPECT_TRUE(Near(shot.GetPixel(kSize / 2 + 12, kSize / 2), c.ring)) << "order " << c.order;
+        EXPECT_TRUE(Near(shot.GetPixel(3, 3), red)) << "order " << c.order;
+    }
+    // The window's camera clears to blue and shows none of the texture camera's canvases.
+    EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(3, 3), blue));
 }
 
 }  // namespace

@@ -172,6 +172,15 @@ TEST_F(UITest, MaskedSlicedImageRendersOnlyInsideTheMask) {
     EXPECT_NEAR(centre.r, 0.5f, 0.02f) << "half-transparent centre over the mask graphic";
     EXPECT_NEAR(centre.b, 0.25f, 0.02f);
     EXPECT_EQ(picture.at(390, 265), Color::red()) << "bottom border keeps its 10 pixels";
+
+    // Not maskable, the frame draws whole past the mask.
+    frame->maskable(false);
+    Frames(1);
+    uitest::Picture spilled(800, 600);
+    spilled.Fill(canvas->drawVertices(), canvas->drawIndices(), 6, int(canvas->drawIndices().size()) - 6,
+                 sampler);
+    EXPECT_EQ(spilled.at(455, 300), Color::red()) << "right border outside the mask";
+    EXPECT_NEAR(spilled.at(420, 300).r, 0.5f, 0.02f) << "centre outside the mask";
 }
 
 TEST_F(UITest, HitsHonourMasksGroupsPaddingAndEmptyMeshes) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/texture.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_handlers.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_mesh_widgets.h"
 #include "engine/ui/ui_fixture.h"
 
 using namespace eng;
@@ -190,6 +193,31 @@ TEST_F(UITest, TypingIntoAFieldValidatesAndEndsTheEdit) {
     EXPECT_EQ(field->text(), "a\xF0\x9F\x98\x80");
 }
 
+TEST_F(UITest, TextMeshFieldAndDropdownShowInTextMeshLabels) {
+    auto object = Child(root, "Field", {200, 40});
+    object->AddComponent<Quad>();
+    auto field = object->AddComponent<TextMeshInputField>();
+    auto label = Child(object, "Label", {200, 40})->AddComponent<TextMeshLabel>();
+    field->textComponent = label;
+    std::vector<std::string> seen;
+    field->onSelect.AddListener([&seen](std::string t) { seen.push_back("select:" + t); });
+    field->onDeselect.AddListener([&seen](std::string t) { seen.push_back("deselect:" + t); });
+    Tap({400, 300});
+    ScreenInput::Text("hi");
+    Frames(1);
+    EXPECT_EQ(label->text(), "hi");
+    Tap({50, 50});  // nothing there: the selection goes
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(seen, (std::vector<std::string>{"select:", "deselect:hi"}));
+
+    auto dropdown = Child(root, "Dropdown", {100, 30}, {0, 200})->AddComponent<TextMeshDropdown>();
+    auto caption = Child(dropdown->object(), "Caption", {100, 30})->AddComponent<TextMeshLabel>();
+    dropdown->captionText = caption;
+    dropdown->AddOptions({"one", "two"});
+    dropdown->value(1);
+    EXPECT_EQ(caption->text(), "two");
+}
+
 TEST_F(UITest, ValueEventsFireOnWritesFromCodeOnlyOnChange) {
     auto slider_object = Child(root, "Slider", {200, 20});
     slider_object->AddComponent<Quad>();
@@ -277,6 +305,78 @@ TEST_F(UITest, ATapInsideOneFrameStillClicks) {
     EXPECT_EQ(clicks, 1);
     Frames(1);
     EXPECT_EQ(clicks, 1);
+}
+
+/// Reports a hit on its own object for every point left of x = 200.
+class LeftEdgeCaster : public BaseRaycaster {
+public:
+    void Raycast(PointerEventData &eventData, std::vector<RaycastResult> &results) override {
+        if (eventData.position.x >= 200) return;
+        RaycastResult hit;
+        hit.gameObject = object();
+        hit.screenPosition = eventData.position;
+        results.push_back(hit);
+    }
+};
+
+TEST_F(UITest, RaycastersOffTheCanvasesTakeHitsAfterThem) {
+    auto edge = Object::Create("Edge");
+    edge->AddComponent<LeftEdgeCaster>();
+    edge->AddComponent<Listener>()->tag = "edge";
+    auto panel = QuadAt(root, "Panel", {100, 100}, {-250, 0});  // x 100..200 on the screen
+    panel->object()->AddComponent<Listener>()->tag = "panel";
+    auto hits = events->RaycastAll({150, 300});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject, panel->object()) << "the canvas first";
+    EXPECT_EQ(hits[1].gameObject, edge);
+    Tap({50, 300});
+    EXPECT_EQ(TakeLog(), "edge:down edge:up edge:click");
+    edge->GetComponent<LeftEdgeCaster>()->enabled(false);
+    EXPECT_TRUE(events->RaycastAll({50, 300}).empty());
+    // The canvas's own caster answers an event the same as a point.
+    PointerEventData data;
+    data.position = {150, 300};
+    std::vector<RaycastResult> direct;
+    root->GetComponent<GraphicRaycaster>()->Raycast(data, direct);
+    ASSERT_EQ(direct.size(), 1u);
+    EXPECT_EQ(direct[0].gameObject, panel->object());
+}
+
+TEST_F(UITest, ASpriteSwapButtonShowsTheSpriteOfItsState) {
+    auto sprite = [](const char *name) {
+        Image pixels;
+        pixels.width = pixels.height = 2;
+        pixels.rgba.assign(2 * 2 * 4, 255);
+        return Sprite::Create(Texture2D::FromImage(pixels, name), {0, 0, 2, 2});
+    };
+    auto own = sprite("own"), pressed = sprite("pressed"), disabled = sprite("disabled");
+    auto image = Child(root, "Button", {100, 100})->AddComponent<UIImage>();
+    image->sprite(own);
+    auto button = image->object()->AddComponent<Button>();
+    button->targetGraphic = image;
+    button->transition(SelectableTransition::SpriteSwap);
+    SpriteState states;
+    states.pressedSprite = pressed;
+    states.disabledSprite = disabled;
+    button->spriteState(states);
+
+    ScreenInput::Press(0, {400, 300});
+    Frames(1);
+    EXPECT_EQ(image->overrideSprite(), pressed);
+    EXPECT_EQ(image->mainTexture(), pressed->texture()) << "the state's sprite is drawn";
+    EXPECT_EQ(image->sprite(), own) << "the image keeps its own sprite";
+    ScreenInput::Release(0);
+    Frames(1);
+    // Selected after the click, a state without a sprite of its own shows the image's.
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Selected);
+    EXPECT_EQ(image->overrideSprite(), own);
+    button->interactable(false);
+    EXPECT_EQ(image->overrideSprite(), disabled);
+    EXPECT_EQ(image->color(), Color::white()) << "a sprite swap does not tint";
+    // Back to a tint: the swapped sprite goes.
+    button->transition(SelectableTransition::ColorTint);
+    EXPECT_EQ(image->overrideSprite(), own);
+    EXPECT_EQ(image->color(), button->disabledColor);
 }
 
 TEST_F(UITest, EventTriggerReceivesWheelSelectionAndNavigation) {

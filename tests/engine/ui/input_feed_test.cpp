@@ -2,6 +2,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "engine/input/input.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_fixture.h"
 
@@ -72,6 +73,43 @@ TEST_F(InputFeedTest, TypedTextAndWheelReachTheScreenInput) {
     FrameLoop::RemoveStep(step);
     EXPECT_EQ(seen.y, 2);
     EXPECT_EQ(ScreenInput::TakeText(), "h\xC3\xA9");
+}
+
+TEST_F(InputFeedTest, WindowKeysMoveTheCaretOfAFieldBeingEdited) {
+    auto object = Child(root, "Field", {200, 40});
+    object->AddComponent<Quad>();
+    auto field = object->AddComponent<InputField>();
+    field->text("bc");
+    field->Select();
+    ASSERT_TRUE(field->isFocused());
+    EXPECT_EQ(field->caretPosition(), 2) << "editing starts at the end";
+    auto press = [](KeyCode key) {
+        Input::InjectKey(key, true);
+        Frames(1);
+        Input::InjectKey(key, false);
+        Frames(1);
+    };
+    auto type = [](const char *text) {
+        Input::InjectText(text);
+        Frames(1);
+    };
+    press(KeyCode::Home);
+    type("a");
+    EXPECT_EQ(field->text(), "abc");
+    press(KeyCode::End);
+    type("\xE5\xAD\x97");  // one Chinese character
+    EXPECT_EQ(field->text(), "abc\xE5\xAD\x97");
+    EXPECT_EQ(field->caretPosition(), 4) << "counted in characters";
+    press(KeyCode::LeftArrow);
+    press(KeyCode::Backspace);
+    EXPECT_EQ(field->text(), "ab\xE5\xAD\x97");
+    press(KeyCode::Home);
+    press(KeyCode::Delete);
+    EXPECT_EQ(field->text(), "b\xE5\xAD\x97");
+    press(KeyCode::Backspace);
+    EXPECT_EQ(field->text(), "b\xE5\xAD\x97") << "nothing before the caret";
+    field->text("");
+    EXPECT_EQ(field->caretPosition(), 0) << "a shorter text from code pulls the caret in";
 }
 
 }  // namespace

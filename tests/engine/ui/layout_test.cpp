@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_fixture.h"
 
 using namespace eng;
@@ -105,4 +107,74 @@ TEST_F(UITest, RebuildNowWorksFromInsideALayoutPass) {
     trigger->other = other->GetComponent<RectTransform>();
     LayoutRebuilder::ForceRebuildLayoutImmediate(trigger->rectTransform());
     EXPECT_NEAR(Width(child), 100, 1e-3f) << "force-expanded to the row";
+}
+
+namespace {
+
+Handle<Scrollbar> Bar(Handle<Object> parent, const char *name, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
+    auto object = Object::Create(name, parent);
+    auto &rt = *object->AddComponent<RectTransform>();
+    rt.anchorMin(anchorMin);
+    rt.anchorMax(anchorMax);
+    rt.pivot(anchorMin);
+    rt.sizeDelta(size);
+    rt.anchoredPosition({});
+    return object->AddComponent<Scrollbar>();
+}
+
+}  // namespace
+
+TEST_F(UITest, ExpandingScrollbarsGiveTheirRoomToTheViewportWhileHidden) {
+    auto view = Child(root, "Scroll", {200, 200});
+    auto scroll = view->AddComponent<ScrollRect>();
+    auto viewport = Child(view, "Viewport", {50, 50});
+    auto content = Child(viewport, "Content", {100, 100});
+    auto &crt = *content->GetComponent<RectTransform>();
+    crt.anchorMin({0, 1});
+    crt.anchorMax({0, 1});
+    crt.pivot({0, 1});
+    crt.anchoredPosition({});
+    auto vbar = Bar(view, "Vertical", {1, 0}, {1, 1}, {20, 0});
+    auto hbar = Bar(view, "Horizontal", {0, 0}, {1, 0}, {0, 20});
+    scroll->content = content->GetComponent<RectTransform>();
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->verticalScrollbar(vbar);
+    scroll->horizontalScrollbar(hbar);
+    scroll->verticalScrollbarVisibility = ScrollbarVisibility::AutoHideAndExpandViewport;
+    scroll->horizontalScrollbarVisibility = ScrollbarVisibility::AutoHideAndExpandViewport;
+    scroll->verticalScrollbarSpacing(5);
+
+    struct Case {
+        Vec2 content;
+        bool vShown, hShown;
+        Vec2 viewport;
+        float hBarWidth, vBarHeight;
+    };
+    const Case cases[] = {
+        {{100, 100}, false, false, {200, 200}, 200, 200},
+        {{100, 500}, true, false, {175, 200}, 175, 200},  // the vertical bar's 20 and its spacing of 5
+        {{500, 500}, true, true, {175, 180}, 175, 180},
+        {{500, 100}, false, true, {200, 180}, 200, 180},
+        {{100, 100}, false, false, {200, 200}, 200, 200},
+    };
+    for (const Case &c : cases) {
+        crt.sizeDelta(c.content);
+        Frames(2);
+        std::string where =
+            "content " + std::to_string(int(c.content.x)) + " x " + std::to_string(int(c.content.y));
+        EXPECT_EQ(vbar->owner()->activeSelf(), c.vShown) << where;
+        EXPECT_EQ(hbar->owner()->activeSelf(), c.hShown) << where;
+        Rect r = scroll->viewport->rect();
+        EXPECT_NEAR(r.width, c.viewport.x, 1e-3f) << where;
+        EXPECT_NEAR(r.height, c.viewport.y, 1e-3f) << where;
+        EXPECT_NEAR(hbar->rectTransform().rect().width, c.hBarWidth, 1e-3f) << where;
+        EXPECT_NEAR(vbar->rectTransform().rect().height, c.vBarHeight, 1e-3f) << where;
+    }
+    // A permanent bar keeps its room, and the viewport stays as the layout left it.
+    scroll->verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
+    scroll->horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
+    crt.sizeDelta({100, 500});
+    Frames(2);
+    EXPECT_TRUE(vbar->owner()->activeSelf());
+    EXPECT_NEAR(scroll->viewport->rect().width, 200, 1e-3f);
 }

@@ -81,9 +81,6 @@ bool Picture::SavePng(const std::string &path) const {
     return stbi_write_png(path.c_str(), width, height, 4, bytes.data(), width * 4) != 0;
 }
 
-std::string PicturePath(const std::string &name) {
-    const char *folder = std::getenv("UI_PICTURES");
-    return ((folder && *folder) ? std::filesystem::path(folder) : support::DataDir()) / name;
-}
+std::string PicturePath(const std::string &name) { return support::PicturePath(name); }
 
 }  // namespace uitest

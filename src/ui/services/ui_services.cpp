@@ -1,4 +1,5 @@
-#include "ui/services/ui.h"
+#include "resources/loader/res_manager.h"
+#include "ui/ui.h"
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "core/events/event_manager.h"
 #include "core/language/localization_util.h"
 #include "core/log/log_util.h"
+#include "core/ports.h"
 #include "core/settings/cfg.h"
 #include "core/settings/res_ext.h"
 #include "core/tables/data_list_manager.h"
@@ -19,18 +21,12 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "resources/bundles/bundles.h"
+#include "ui/lua_behaviour.h"
 #include "ui/services/atlas_manager.h"
-#include "ui/services/services_ports.h"
 #include "ui/services/text_mesh_settings.h"
+#include "ui/ui_manager.h"
 
 using BrenicLog::LogUtil;
-
-namespace UIServicePorts {
-Ports &Installed() {
-    static Ports ports;
-    return ports;
-}
-}  // namespace UIServicePorts
 
 namespace {
 
@@ -50,29 +46,11 @@ constexpr const char *kFontPaths[][2] = {
 };
 constexpr const char *kMainFont = "UI/Font/SDFFont/SourceHanSansCN-Medium SDF";
 constexpr const char *kTextMeshBundle = "ui/font/tmp_default_font.ab";
-constexpr float kHiddenAt = 9999, kShrunk = 0.01f;
-/// Classes of other parts of the UI, found by their registered names.
-constexpr const char *kScriptClass = "LuaBehaviour";
-constexpr const char *kNoDrawClass = "NoDrawingRayCast";
-constexpr const char *kGuideClass = "GuideTargetObj";
 
 std::shared_ptr<eng::FontAsset> LoadFont(const std::string &path) {
     TextMeshFont::Register();
     auto asset = ResManager::ResLoad<TextMeshFont>(path, ".asset");
     return asset ? asset->fontAsset : nullptr;
-}
-
-eng::Handle<eng::Transform> RootChild(const char *name) {
-    if (!UI::mRoot) return {};
-    auto child = UI::mRoot->owner()->FindChild(name);
-    return child ? child->transform() : eng::Handle<eng::Transform>();
-}
-
-void Place(eng::Handle<eng::Transform> node, eng::Vec3 at) {
-    if (node) node->localPosition(at);
-}
-void Scale(eng::Handle<eng::Transform> node, float s) {
-    if (node) node->localScale({s, s, s});
 }
 
 }  // namespace
@@ -147,30 +125,6 @@ void UI::ChangeTMPOutlineColor(eng::Handle<eng::TextMeshLabel> label, int r, int
     label->outlineColor({channel(r), channel(g), channel(b), channel(a)});
 }
 
-// ---- HUD ----
-
-void UI::ChangeMainUIPos(bool isShow, bool isBattle) {
-    if (!mRoot) return;
-    eng::Vec3 at = isShow ? eng::Vec3{} : eng::Vec3{kHiddenAt, kHiddenAt, kHiddenAt};
-    auto &titles = UIServicePorts::Installed().titles;
-    eng::Handle<eng::Transform> actor_titles =
-        titles ? titles->ActorTitleNode() : eng::Handle<eng::Transform>();
-    eng::Handle<eng::Transform> player_titles =
-        titles ? titles->PlayerTitleNode() : eng::Handle<eng::Transform>();
-    Place(RootChild("MainUI"), at);
-    Place(actor_titles, at);
-    Place(player_titles, at);
-    if (isBattle) {
-        float s = isShow ? 1 : kShrunk;
-        for (auto node : {actor_titles, player_titles, RootChild("RootContainer"), RootChild("DamageTips")})
-            Scale(node, s);
-        Place(RootChild("UIMessage"), at);
-    } else {
-        Place(RootChild("UIMessage"), {});
-    }
-    CustomEventSystem::EventManager::Dispatch("ON_CHANGE_MAIN_UI_POS", eng::Value(isShow));
-}
-
 // ---- Element lookups ----
 
 std::optional<std::string> UI::ElementKey(const std::string &name) {
@@ -201,34 +155,19 @@ std::map<std::string, eng::Handle<eng::Button>> UI::GetButtonElement(eng::Handle
     return GetUIElement<eng::Button>(root);
 }
 
-std::map<std::string, eng::Handle<eng::Component>> UI::GetElementsOfClass(eng::Handle<eng::Transform> root,
-                                                                          const std::string &className) {
-    std::map<std::string, eng::Handle<eng::Component>> out;
-    auto &registry = eng::reflect::TypeRegistry::Get();
-    const auto *wanted = registry.Find(className);
-    if (!root || !wanted) return out;
-    for (auto &component : root->owner()->GetComponentsInChildren<eng::Component>(true)) {
-        const auto *type = registry.DynamicType(component.Get());
-        if (!type || !type->IsA(*wanted)) continue;
-        if (auto key = ElementKey(component->owner()->name)) out[*key] = component;
-    }
-    return out;
+std::map<std::string, eng::Handle<NoDrawingRayCast>> UI::GetNoDrawElement(eng::Handle<eng::Transform> root) {
+    return GetUIElement<NoDrawingRayCast>(root);
 }
 
-std::map<std::string, eng::Handle<eng::Component>> UI::GetNoDrawElement(eng::Handle<eng::Transform> root) {
-    return GetElementsOfClass(root, kNoDrawClass);
-}
-
-std::map<std::string, eng::Handle<eng::Component>> UI::GetGuideTargetElement(
+std::map<std::string, eng::Handle<GuideTargetObj>> UI::GetGuideTargetElement(
     eng::Handle<eng::Transform> root) {
-    return GetElementsOfClass(root, kGuideClass);
+    return GetUIElement<GuideTargetObj>(root);
 }
 
 std::map<std::string, eng::Handle<eng::RectTransform>> UI::GetGuideRectTransform(
     eng::Handle<eng::Transform> root) {
     std::map<std::string, eng::Handle<eng::RectTransform>> out;
-    for (auto &[key, mark] : GetElementsOfClass(root, kGuideClass))
-        out[key] = mark->owner()->GetComponent<eng::RectTransform>();
+    for (auto &[key, mark] : GetGuideTargetElement(root)) out[key] = mark->GetComponent<eng::RectTransform>();
     return out;
 }
 
@@ -242,10 +181,9 @@ eng::Value UI::MakeScriptObject(const std::string &path, eng::Handle<eng::Transf
     if (position) transform->localPosition(*position);
     transform->localRotation({});
     transform->localScale({1, 1, 1});
-    auto script = object->GetComponent(kScriptClass);
-    if (!script) return {};
+    auto script = object->GetComponent<LuaBehaviour>();
     // The component loads its module on first use.
-    return eng::reflect::TypeRegistry::Get().Invoke(script.Get(), "GetLuaModule", {});
+    return script ? script->GetLuaModule() : eng::Value();
 }
 
 eng::Value UI::CreateLuaBehaviourObj(const std::string &path, eng::Handle<eng::Transform> group) {
@@ -281,19 +219,6 @@ std::string UI::MappedFolder(const std::string &name) {
 std::string UI::GetPath(const std::string &rootPath, const std::string &name) {
     std::string folder = MappedFolder(name);
     return (folder.empty() ? rootPath : folder) + name;
-}
-
-std::string_view UI::TypeName(const std::type_info &type) {
-    auto *info = eng::reflect::TypeRegistry::Get().Find(std::type_index(type));
-    return info ? std::string_view(info->name) : std::string_view();
-}
-
-eng::Handle<eng::Object> UI::CreatePanelObject(const std::string &path) {
-    auto object = OBJ::CreateUIObject(path, mRoot, false);
-    if (!object) return {};
-    object->transform()->localRotation({});
-    object->transform()->localScale({1, 1, 1});
-    return object;
 }
 
 // ---- Text ----
@@ -464,8 +389,8 @@ eng::Handle<eng::Object> UI::AddEffect(eng::Handle<eng::Transform> parent, const
 eng::Handle<eng::Object> UI::AddEffectUnscaleTime(eng::Handle<eng::Transform> parent,
                                                   const std::string &effectName) {
     auto effect = AddEffect(parent, effectName);
-    auto &port = UIServicePorts::Installed().effectTime;
-    if (effect && port) port->SetUnscaleTime(effect);
+    // The effect keeps playing while the game's time is slowed or stopped.
+    if (auto &pools = CorePorts::Installed().pools; effect && pools) pools->SetUnscaleTime(effect, true);
     return effect;
 }
 
@@ -482,11 +407,11 @@ std::string UI::WaitParam(WaitType type, float seconds) {
 }
 
 void UI::Wait(WaitType type, float seconds) {
-    // The registry takes a {name, parameter} pair as it takes a panel request.
     CustomEventSystem::EventManager::Dispatch(
-        "OPEN_UI",
-        eng::Value(eng::Value::List{eng::Value("Panel_Wait"), eng::Value(WaitParam(type, seconds))}));
+        "OPEN_UI", eng::Value::Box(UIParams("Panel_Wait", eng::Value(WaitParam(type, seconds)))));
 }
+
+bool UI::IsShowPanel(const std::string &name) { return UIManager::Inst().IsShowPanel(name); }
 
 void UI::CloseWait() { CustomEventSystem::EventManager::Dispatch("CLOSE_UI", eng::Value("Panel_Wait")); }
 

@@ -1,17 +1,16 @@
 #pragma once
-/// The UI toolbox that native code and the scripts share: the text-mesh defaults and the
-/// font fallback chain of the current language, the main HUD moved out of sight and back,
-/// lookups of named UI elements, the generic panel creator, text wrapping, sprites and
-/// textures put into images, UI and character effects from the "UIEffect" table, the
-/// shared wait panel and the version text.
+/// The static entry of the UI: sets the two roots up once when the game starts, clears the
+/// panels, titles and pop-ups at every scene end and on the return to the login, and makes
+/// panels from their templates. Its other services (fonts, element lookups, images, effects,
+/// texts) are declared here too and live in ui/services/.
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
-#include "core/tables/data_list.h"
+#include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -20,11 +19,16 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "resources/loader/res_manager.h"
+#include "ui/widgets/button_feedback.h"
+#include "ui/widgets/guide_helper.h"
 
-class BaseImage;
+namespace DataProperty {
+class DataList;
+}
 
 enum class REFLECTED WaitType { CommonWait = 1, OfflineWait = 2, ResourceLoad = 10 };
+
+class BaseImage;
 
 class REFLECTED UI {
 public:
@@ -32,18 +36,39 @@ public:
     static inline eng::Vec3 hidePosition{0, 10000, 0};
     /// The local scale given to UI effects.
     static inline eng::Vec3 uiEffDefaultScale{108, 108, 108};
-    /// The main UI root ("UI Root").
+    /// The transform of "UI Root".
     static inline eng::Handle<eng::Transform> mRoot;
     static inline std::string curVersion;
     /// A slot the scripts read and write.
     static inline eng::Handle<eng::Component> curDungeonResPanel;
-    /// The tables "UIMapping" and "DontDestroyPanel".
-    static inline std::shared_ptr<DataProperty::DataList> uiPrefabPath;
-    static inline std::shared_ptr<DataProperty::DataList> dontDestroyPanelXml;
+    /// The table "UIMapping": a folder per panel, list item or widget name.
+    HIDDEN static inline std::shared_ptr<DataProperty::DataList> uiPrefabPath;
+    /// The table "DontDestroyPanel": panel object names that survive a scene end.
+    HIDDEN static inline std::shared_ptr<DataProperty::DataList> dontDestroyPanelXml;
     /// The main font, whose fallback chain SetTMPFallbackFont fills.
-    static inline std::shared_ptr<eng::FontAsset> originFont;
+    HIDDEN static inline std::shared_ptr<eng::FontAsset> originFont;
     /// The line break that WordWrap searches and writes.
     static inline std::string _newline = "\n";
+
+    // ---- Scene set-up ----
+    /// Places the roots, keeps them across scene loads, takes the two tables, fits the
+    /// notch insets, hands the title nodes over and creates the joystick. Runs once.
+    static void InitScene();
+    /// Brings back the panels kept across a dungeon trip.
+    static void OnStartScene();
+    /// Destroys the titles, damage numbers, pop-ups and the panels that do not survive,
+    /// resets the depth counters and hides what stays registered.
+    static void OnEndScene(bool removeAllPanel);
+    /// Appends every direct child's object of the node to the list.
+    static void ClearNode(eng::Handle<eng::Transform> node, std::vector<eng::Handle<eng::Object>> &list);
+    /// Appends the direct children named "...Panel_..." that do not survive the scene end.
+    static void ClearPanelNode(eng::Handle<eng::Transform> panelNode,
+                               std::vector<eng::Handle<eng::Object>> &list, bool removeAllPanel);
+    /// Clears the HUD, announcements and messages on the return to the login.
+    static void OnRestartLogin();
+    /// Destroys every head-up title now.
+    static void ClearTitle();
+    static eng::Handle<eng::Transform> GetRoot() { return mRoot; }
 
     // ---- Text-mesh assets and fonts ----
     static void InitTMPDefaultAssets();
@@ -54,26 +79,19 @@ public:
     /// The fonts appended after the main font for a language type, by short name.
     HIDDEN static std::vector<std::string> FallbackOrder(int languageType);
 
-    // ---- HUD ----
-    static void ChangeMainUIPos(bool isShow, bool isBattle);
-
     // ---- Element lookups: keyed by the second "_" part of each object's name ----
     static std::map<std::string, eng::Handle<eng::UIImage>> GetImageElement(eng::Handle<eng::Transform> root);
     static std::map<std::string, eng::Handle<eng::Text>> GetTextElement(eng::Handle<eng::Transform> root);
     static std::map<std::string, eng::Handle<eng::TextMeshLabel>> GetTmpTextElement(
         eng::Handle<eng::Transform> root);
     static std::map<std::string, eng::Handle<eng::Button>> GetButtonElement(eng::Handle<eng::Transform> root);
-    /// The input-only graphics, and the guide marks (each to its rectangle), by the class
-    /// names they are registered under.
-    static std::map<std::string, eng::Handle<eng::Component>> GetNoDrawElement(
+    static std::map<std::string, eng::Handle<NoDrawingRayCast>> GetNoDrawElement(
         eng::Handle<eng::Transform> root);
-    static std::map<std::string, eng::Handle<eng::Component>> GetGuideTargetElement(
+    /// The guide marks under the root, and each mark's rectangle.
+    static std::map<std::string, eng::Handle<GuideTargetObj>> GetGuideTargetElement(
         eng::Handle<eng::Transform> root);
     static std::map<std::string, eng::Handle<eng::RectTransform>> GetGuideRectTransform(
         eng::Handle<eng::Transform> root);
-    /// The components of a registered class (or one derived from it) under the root.
-    HIDDEN static std::map<std::string, eng::Handle<eng::Component>> GetElementsOfClass(
-        eng::Handle<eng::Transform> root, const std::string &className);
     /// Any component type, inactive objects included.
     template <class T>
     HIDDEN static std::map<std::string, eng::Handle<T>> GetUIElement(eng::Handle<eng::Transform> root) {
@@ -103,27 +121,6 @@ public:
     static eng::Value CreateLuaWidget(const std::string &name, eng::Handle<eng::Transform> group);
     static eng::Value CreateLuaWidget(const std::string &name, eng::Handle<eng::Transform> group,
                                       eng::Vec3 position);
-
-    // ---- Panels, generic over the panel component ----
-    template <class T>
-    HIDDEN static eng::Handle<T> GetPanel(const std::string &name) {
-        return Create<T>(name);
-    }
-    /// "UI/Panel/<name>", else the "UIMapping" folder of the name; none when neither makes
-    /// one. A name with neither a template nor a row is an error.
-    template <class T>
-    HIDDEN static eng::Handle<T> Create(const std::string &name) {
-        std::string panel = name.empty() ? std::string(TypeName(typeid(T))) : name;
-        if (auto made = CreatePanel<T>("UI/Panel/" + panel)) return made;
-        return CreatePanel<T>(MappedFolder(panel) + panel);
-    }
-    template <class T>
-    HIDDEN static eng::Handle<T> CreatePanel(const std::string &path) {
-        auto object = CreatePanelObject(path);
-        return object ? object->GetComponent<T>() : eng::Handle<T>();
-    }
-    /// The template at the path under the main root, rotation cleared and scale 1.
-    HIDDEN static eng::Handle<eng::Object> CreatePanelObject(const std::string &path);
 
     // ---- Text, in UTF-16 units ----
     /// Breaks lines longer than width at white space; the input's own breaks stay.
@@ -159,6 +156,8 @@ public:
     /// The open parameter of the wait panel: its kind's number, "|", the seconds.
     static std::string WaitParam(WaitType type, float seconds);
     static void CloseWait();
+    /// The registry shows the panel now.
+    static bool IsShowPanel(const std::string &name);
     static void RefershLayout(eng::Handle<eng::RectTransform> rect);
     static void InitUIMapping();
     /// The first object the ray caster hits at the screen point, or none.
@@ -168,11 +167,39 @@ public:
     static void SetVersion(const std::string &resVersion, const std::string &pkgVersion);
     static const std::string &GetVersion() { return curVersion; }
 
+    // ---- HUD position ----
+    /// Moves the HUD and the title nodes back to the origin (isShow) or far off; in a
+    /// battle also shrinks the titles, root container and damage numbers.
+    static void ChangeMainUIPos(bool isShow, bool isBattle);
+
+    // ---- Panels ----
+    /// A new panel of component type T from "UI/Panel/<name>", else from the folder of
+    /// the name's "UIMapping" row; none when neither template gives one. A name without a
+    /// row whose template is not under "UI/Panel/" throws.
+    template <class T>
+    static eng::Handle<T> GetPanel(const std::string &name) {
+        return Create<T>(name);
+    }
+    template <class T>
+    static eng::Handle<T> Create(const std::string &name) {
+        eng::Handle<eng::Object> made =
+            CreatePanelObject(name.empty() ? eng::ReadableTypeName(typeid(T)) : name);
+        return made ? made->GetComponent<T>() : eng::Handle<T>();
+    }
+    /// The template at the path, instantiated under the main root with rotation and scale
+    /// reset; its T component or none.
+    template <class T>
+    static eng::Handle<T> CreatePanel(const std::string &path) {
+        eng::Handle<eng::Object> made = InstantiatePanel(path);
+        return made ? made->GetComponent<T>() : eng::Handle<T>();
+    }
+
 private:
     static std::string MappedFolder(const std::string &name);
     static eng::Value MakeScriptObject(const std::string &path, eng::Handle<eng::Transform> group,
                                        const eng::Vec3 *position);
-    static std::string_view TypeName(const std::type_info &type);
     static eng::Handle<eng::Object> MakeEffect(eng::Handle<eng::Transform> parent,
                                                const std::string &effectName, bool character);
+    HIDDEN static eng::Handle<eng::Object> CreatePanelObject(const std::string &name);
+    HIDDEN static eng::Handle<eng::Object> InstantiatePanel(const std::string &path);
 };

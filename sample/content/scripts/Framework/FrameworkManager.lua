@@ -1,0 +1,15 @@
+-- The scene frameworks call these at their begin, loaded-scene and end steps.
+local FrameworkManager = { lastBuildIndex = -1, scene = 'None' }
+
+local function Enter(scene) FrameworkManager.scene = scene end
+
+function FrameworkManager.BeginLogin() Enter('Login') end
+function FrameworkManager.EndLogin() Enter('None') end
+function FrameworkManager.BeginZone() Enter('Zone') end
+function FrameworkManager.LoadedZoneScene() end
+function FrameworkManager.EndZone() Enter('None') end
+function FrameworkManager.BeginBattle() Enter('Battle') end
+function FrameworkManager.LoadedBattleScene() end
+function FrameworkManager.EndBattle() Enter('None') end
+
+return FrameworkManager

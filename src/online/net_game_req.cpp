@@ -1,0 +1,219 @@
+// The native requests of the login chain, the key, the clock and the local player's scene
+// requests. The movement reports are in net_game_req_move.cpp.
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "actors/player.h"
+#include "core/log/log_util.h"
+#include "core/settings/cfg.h"
+#include "net/connection/net_protocol.h"
+#include "online/net_game_req.h"
+#include "online/net_request_timer.h"
+#include "online/server_manager.h"
+#include "platform/analytics/analytics_manager.h"
+#include "platform/device/phone_native_util.h"
+#include "platform/push/push_manager.h"
+#include "platform/sdk/sdk_util.h"
+#include "protocol/login_request.h"
+#include "protocol/scene_request.h"
+#include "protocol/system_msg.h"
+
+using BrenicLog::LogUtil;
+
+namespace {
+
+constexpr const char *kClass = "NET_GAME_REQ";
+constexpr float kReconnectDelaySeconds = 1;
+
+template <class T>
+void Send(const T &message) {
+    if (auto protocol = NET::Protocol()) protocol->Send(message);
+}
+
+/// A decimal 64-bit integer that fills the whole text.
+std::optional<std::int64_t> ParseInt64(const std::string &text) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string NET::GAME_REQ::ParamText(const eng::Value &param) {
+    switch (param.kind()) {
+        case eng::Value::Kind::Text:
+            return param.AsText();
+        case eng::Value::Kind::Null:
+            return "";
+        case eng::Value::Kind::Float: {
+            // Script numbers arrive as doubles; a whole one stands for its integer.
+            double number = param.AsFloat();
+            if (std::nearbyint(number) == number && std::fabs(number) < 9.2e18)
+                return std::to_string(param.AsInt());
+            return param.ToString();
+        }
+        default:
+            return param.ToString();
+    }
+}
+
+void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
+    if (PLAYER::accountName.empty()) {
+        LogUtil::Info(kClass, "ReqAccountLogin", "account name is nil");
+        return;
+    }
+    SDKUtil &sdk = SDKUtil::Inst();
+    Message::ReqAccountLogin request;
+    request.Account(PLAYER::accountName);
+    request.RetailID(sdk.GetChannelName());
+    request.DeviceID(PhoneNativeUtil::GetDeviceId());
+    request.ClientVersion(CFG::version);
+    request.MobileType("android");
+    if (sdk.Token().empty()) {
+        LogUtil::Info(kClass, "ReqAccountLogin", "Token 为空");
+    } else {
+        request.RetailToken(sdk.Token());
+    }
+    request.ZoneId(ServerManager::Instance().GetCurServerId());
+    request.LoginType(sdk.LoginType());
+    request.Age(sdk.playerAge);
+    request.ChannelId(sdk.CurChannelID());
+    request.VisitorlId(AnalyticsManager::GetDistinctId());
+    request.Suid(sdk.UserId());
+    request.Country(sdk.ClientCountry());
+    if (sdk.SdkLogEnable()) {
+        LogUtil::Info(kClass, "ReqAccountLogin",
+                      "ServerId:" + std::to_string(request.ZoneId()) + " AccountId:" + request.Account() +
+                          " ChannelName:" + request.RetailID() + " LoginType:" +
+                          std::to_string(request.LoginType()) + " VisitorlId:" + request.VisitorlId());
+    }
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqPhoneVerify(const eng::Value &param) {
+    Message::ReqPhoneOneKey request;
+    request.RetailToken(ParamText(param));
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqUmengPhoneVerify(const eng::Value &param) {
+    // The SDK's text is outside input: anything but an object of three texts sends nothing.
+    auto json = nlohmann::json::parse(ParamText(param), nullptr, false);
+    auto text = [&json](const char *key) -> const std::string * {
+        auto found = json.find(key);
+        return found != json.end() && found->is_string() ? found->get_ptr<const std::string *>() : nullptr;
+    };
+    const std::string *appKey = json.is_object() ? text("app_key") : nullptr;
+    const std::string *verifyId = json.is_object() ? text("verify_id") : nullptr;
+    const std::string *token = json.is_object() ? text("token") : nullptr;
+    if (!appKey || !verifyId || !token) {
+        LogUtil::Error(kClass, "ReqUmengPhoneVerify",
+                       "not a verify text: app_key, verify_id and token wanted");
+        return;
+    }
+    Message::ReqUmengPhoneOneKey request;
+    request.Appkey(*appKey);
+    request.VerifyId(*verifyId);
+    request.RetailToken(*token);
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqTarselLogin(const eng::Value &param) {
+    Message::ReqTarselLogin request;
+    request.RetailToken(ParamText(param));
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqQuickSDKLogin(const eng::Value &param) {
+    std::string text = ParamText(param);
+    auto bar = text.find('|');
+    if (bar == std::string::npos) {
+        LogUtil::Error(kClass, "ReqQuickSDKLogin", "not a verify text: token|uid wanted");
+        return;
+    }
+    std::string uid = text.substr(bar + 1);
+    // A second "|" ends the user id, as a split would.
+    if (auto next = uid.find('|'); next != std::string::npos) uid.resize(next);
+    Message::ReqQuickSdkLogin request;
+    request.RetailToken(text.substr(0, bar));
+    request.Uid(uid);
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqClientQueueInfo(const eng::Value &param) {
+    Message::ReqClientQueueInfo request;
+    request.UserId(param.AsInt());
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqConnectToZone(const eng::Value &param) {
+    std::string text = ParamText(param);
+    auto guid = ParseInt64(text);
+    if (!guid) {
+        LogUtil::Error(kClass, "ReqConnectToZone", "role guid is not a 64-bit number: " + text);
+        return;
+    }
+    if (*guid == 0) return;
+    PLAYER::uid = *guid;
+    Message::ReqRoleEnterWorld request;
+    request.RoleGuid(*guid);
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqHeartbeat(const eng::Value &) { Send(Message::ReqHeartbeat()); }
+
+void NET::GAME_REQ::ReqServerTime(const eng::Value &) { Send(Message::ReqServerTime()); }
+
+void NET::GAME_REQ::RequestBlowFishKey() { Send(Message::ReqGetBlowFishKey()); }
+
+void NET::GAME_REQ::ReqUserLogin(const std::string &token, std::int64_t userId) {
+    Message::ReqUserLogin request;
+    request.UserId(userId);
+    request.Token(token);
+    if (SDKUtil::Inst().SdkLogEnable())
+        LogUtil::Info(kClass, "ReqUserLogin", "UserId=" + std::to_string(userId));
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqReconnectLogin() {
+    auto timer = NetRequestTimer::Inst();
+    if (!timer) return;
+    timer->Invoke("ReqReconnectLogin", kReconnectDelaySeconds, &NET::GAME_REQ::SendReconnectLogin);
+}
+
+void NET::GAME_REQ::SendReconnectLogin() {
+    Message::ReqReconnectLogin request;
+    request.Uid(PLAYER::uid);
+    request.Token(PLAYER::offlineToken);
+    request.AccountName(PLAYER::accountName);
+    request.OldBlowFish(PLAYER::OldBlowFish.value_or(""));
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqEnterPortalScene(std::int32_t npcId) {
+    Message::ReqEnterPortalScene request;
+    request.NpcId(npcId);
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqEnterCollectScene(std::int32_t collectId) {
+    Message::ReqEnterCollectScene request;
+    request.CollectId(collectId);
+    Send(request);
+}
+
+void NET::GAME_REQ::ReqRoleTransferPos(float x, float y) {
+    Message::ReqRoleTransferPos request;
+    request.X(x);
+    request.Y(y);
+    Send(request);
+}
+
+void NET::GAME_REQ::SendPushRegister() {
+    Message::ReqSetJPushRegistId request;
+    request.RegistId(PushManager::Inst().GetRegisterID());
+    Send(request);
+}

@@ -1,0 +1,64 @@
+#include "online/online_ports.h"
+
+#include <memory>
+
+#include "actors/player.h"
+#include "net/ports.h"
+#include "online/net.h"
+#include "online/net_game_req.h"
+#include "online/server_manager.h"
+#include "platform/ports.h"
+
+namespace online {
+namespace {
+
+class NetSide : public NetPorts::GatePort, public NetPorts::LoginRequestPort, public NetPorts::MovementPort {
+public:
+    NetPorts::Endpoint CurrentGate() override {
+        auto &gate = ServerManager::Instance().curGateServerItem;
+        if (!gate) return {};
+        return {gate->ip, gate->port};
+    }
+    void ReqReconnectLogin() override { NET::GAME_REQ::ReqReconnectLogin(); }
+    void RequestBlowFishKey() override { NET::GAME_REQ::RequestBlowFishKey(); }
+    void OnMoveWritten(float x, float y) override { PLAYER::SaveSendMovePos(x, y); }
+};
+
+class PlatformSide : public PlatformPorts::PlayerPort,
+                     public PlatformPorts::ServerPort,
+                     public PlatformPorts::NetPort {
+public:
+    std::string accountName() const override { return PLAYER::accountName; }
+    void accountName(const std::string &name) override { PLAYER::accountName = name; }
+    std::int64_t uid() const override { return PLAYER::uid; }
+    int roleCount() const override { return PLAYER::roleCount; }
+    // The character's record comes with the zone's characters; none stands in the world yet.
+    std::optional<ActorInfo> CurrentActor() const override { return std::nullopt; }
+    std::string guildName() const override { return ""; }
+
+    std::optional<ServerItem> curServerItem() const override {
+        auto &item = ServerManager::Instance().curServerItem;
+        if (!item) return std::nullopt;
+        return ServerItem{item->serverId, item->name, item->payNotifyUrl};
+    }
+    double GetServerTime() const override {
+        return double(LocalTimestamp::ToMilliseconds(ServerManager::GetServerTime())) / 1000.0;
+    }
+
+    bool IsConnectedToBarrack() const override { return NET::IsConnectedToBarrack(); }
+};
+
+}  // namespace
+
+void InstallOnlinePorts() {
+    auto net = std::make_shared<NetSide>();
+    NetPorts::Installed().gate = net;
+    NetPorts::Installed().loginRequests = net;
+    NetPorts::Installed().movement = net;
+    auto platform = std::make_shared<PlatformSide>();
+    PlatformPorts::Installed().player = platform;
+    PlatformPorts::Installed().server = platform;
+    PlatformPorts::Installed().net = platform;
+}
+
+}  // namespace online

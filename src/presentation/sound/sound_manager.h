@@ -1,0 +1,127 @@
+#pragma once
+/// The one owner of music and sound effects. It plays sounds by sound name, the row name
+/// of the table "Sound": music on one fixed source, a second fixed "common" source, and a
+/// pool of sources for overlapping effects that go back to the pool when their clip ends.
+/// It also registers and removes the middleware's cue sheets; the middleware's own playback
+/// calls (cues, music, volumes, mutes) do nothing in this client.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/singleton/singleton.h"
+#include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
+#include "engine/core/value.h"
+#include "presentation/sound/audio_source_pool_obj.h"
+
+namespace eng {
+class AudioClip;
+}
+namespace DataProperty {
+class Data;
+class DataList;
+}  // namespace DataProperty
+
+/// The values of the "Type" column of the table "CueSheet".
+enum class REFLECTED CueSheetType {
+    All = 0,
+    Story = 1,
+    Player = 2,
+    Guide = 3,
+    Npc = 4,
+    Preview = 5,
+    HeroActor = 7,
+    MonsterActor = 8,
+    FootStep = 9,
+};
+
+/// A middleware cue: its name in its sheet and the sheet's "CueSheet" row.
+class REFLECTED CueData {
+public:
+    std::string cueName;
+    HIDDEN std::shared_ptr<DataProperty::Data> sheetData;
+};
+
+class REFLECTED SoundManager : public core::Singleton<SoundManager> {
+public:
+    using AudioSourcePoolObj = Sound::AudioSourcePoolObj;
+
+    /// Sheets that AddCueSheet registered since the last bulk removal.
+    std::vector<std::string> removeList;
+    HIDDEN std::map<std::string, std::shared_ptr<CueData>> cueDataDic;
+    HIDDEN std::shared_ptr<DataProperty::DataList> CueSheetXml;
+    HIDDEN std::shared_ptr<DataProperty::DataList> SoundListCsv;
+    eng::Handle<AudioSourcePoolObj> bgmUnitySource;
+    eng::Handle<AudioSourcePoolObj> commonUnitySource;
+    /// Pooled sources in use, by their instance id.
+    HIDDEN std::map<std::int32_t, eng::Handle<AudioSourcePoolObj>> useSourceDic;
+    /// Free pooled sources, oldest first.
+    HIDDEN std::deque<eng::Handle<AudioSourcePoolObj>> notSourceQueue;
+    float curAudioPitch = 1;
+    float bgmVolume = 1;
+    float poolVolume = 1;
+
+    void InitAwake() override;
+
+    // ---- Music and the common source ----
+    void PlaySourceBGM(const std::string &name);
+    HIDDEN void PlaySourceBGM(const std::shared_ptr<eng::AudioClip> &clip);
+    void PlayCurZoneSourceBGM();
+    void BGMSourceStop();
+    void PlayCommonAudio(const std::string &name);
+    HIDDEN void PlayCommonAudio(const std::shared_ptr<eng::AudioClip> &clip);
+    void CommonStop();
+
+    // ---- Pooled sources ----
+    /// The pooled source's id, or -1 when nothing plays.
+    std::int32_t PlayMoreAudio(const std::string &name);
+    HIDDEN std::int32_t PlayMoreAudio(const std::shared_ptr<eng::AudioClip> &clip, bool isLoop);
+    HIDDEN void PlayAudio(const std::shared_ptr<eng::AudioClip> &clip,
+                          eng::Handle<AudioSourcePoolObj> source);
+    void SourcePoolStop(std::int32_t id);
+    void SourcePoolStop();
+    void SetAudioPitch(float speed);
+    void SetBGMSourceVolume(float volume);
+    void SetPoolSourceVolume(float volume);
+    bool IsAudioClipIsLoop(const std::string &name);
+    /// The clip of a sound name; `skip` tells a sound left out while its download waits.
+    HIDDEN std::shared_ptr<eng::AudioClip> GetAudioClip(const std::string &name, bool &skip);
+    HIDDEN eng::Handle<AudioSourcePoolObj> GetAudioSource();
+    HIDDEN eng::Handle<AudioSourcePoolObj> CreateAudioSource();
+    HIDDEN void OnRefreshSource(AudioSourcePoolObj &source);
+
+    // ---- Cue sheets ----
+    HIDDEN bool CheckCueType(const std::shared_ptr<DataProperty::Data> &sheetData);
+    void AddCueSheet(const std::string &name, bool check);
+    void RemoveCueSheet();
+    void RemoveCueSheet(const std::string &name);
+    HIDDEN std::shared_ptr<CueData> GetCueData(const std::string &name);
+
+    // ---- The middleware's playback: each returns at once ----
+    void PlayCue(const std::string &) {}
+    HIDDEN void PlayCue(const std::string &, eng::Value &, const eng::Value &) {}
+    void PlayBGM(const std::string &) {}
+    HIDDEN void PlayActorCue(const std::string &, const eng::Value &) {}
+    void PlayEffectCue(const std::string &, std::int32_t) {}
+    void ClearActorCue() {}
+    void RemoveCueSheetByType(std::int32_t, const std::string &) {}
+    void SFXVolume(float) {}
+    void MusicVolume(float) {}
+    void SetSFXMute(bool) {}
+    void SetBGMMute(bool) {}
+    void Stop() {}
+    void VoiceStop() {}
+    void BGMStop() {}
+    void Pause(const eng::Value &) {}
+
+private:
+    eng::Handle<AudioSourcePoolObj> FixedSource(const char *childName, Sound::AudioSourceObjType type);
+    /// Looks the clip up and logs a configuration error for a sound without one; false
+    /// when nothing is to play.
+    bool Lookup(const std::string &name, const char *method, std::shared_ptr<eng::AudioClip> &clip,
+                bool &skip);
+};

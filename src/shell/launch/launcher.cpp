@@ -1,0 +1,258 @@
+#include "shell/launch/launcher.h"
+
+#include <exception>
+
+#include "core/events/event_const.h"
+#include "core/events/event_manager.h"
+#include "core/language/localization_util.h"
+#include "core/log/log_util.h"
+#include "core/settings/cfg.h"
+#include "core/tables/data_list_manager.h"
+#include "core/util/game_util.h"
+#include "engine/app/application.h"
+#include "engine/assets/resources.h"
+#include "engine/content/template.h"
+#include "engine/device/device.h"
+#include "engine/io/preferences.h"
+#include "engine/math/text_format.h"
+#include "engine/render/display.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_manager.h"
+#include "platform/analytics/analytics_manager.h"
+#include "platform/debug/gesture_opener.h"
+#include "platform/sdk/brenic_sdk_util.h"
+#include "platform/sdk/sdk_util.h"
+#include "resources/loader/res_manager.h"
+#include "resources/paths/assets_util.h"
+#include "resources/update/game_entry_state.h"
+#include "resources/update/res_xml_parser_util.h"
+#include "shell/launch/game_entry_logic.h"
+#include "shell/launch/launch_panels.h"
+#include "shell/launch/panel_launch_ui.h"
+#include "shell/ports.h"
+
+using BrenicLog::LogUtil;
+using CustomEventSystem::EventConst;
+using CustomEventSystem::EventManager;
+using Listener = CustomEventSystem::EventManager::EventListenerDelegate;
+
+namespace GameEntry {
+namespace {
+
+constexpr const char *kPlatform = "android";
+/// The phone's crash reporter and the engine's description of the device.
+constexpr const char *kCrashReport = "engine.CrashReport";
+constexpr const char *kSystemInfo = "engine.SystemInfo";
+
+void RaiseState(GameEntryState state) {
+    EventManager::Dispatch(EventConst::SET_GAME_ENTRY_STATE, int(state));
+}
+
+std::string SystemInfo(const char *what) {
+    return eng::GetDevice().CallStatic(kSystemInfo, what, {}).ToString();
+}
+
+void QuitGame() {
+    GameUtil::ApplicationQuit();
+    eng::Application::Quit();
+}
+
+}  // namespace
+
+void Launcher::GameInit() {
+    InitLogView();
+    ResService::AssetsUtil::Init();
+    // The phone's answers reach the object of the SDK bridge in every later scene too.
+    if (auto sdk = eng::Object::Find(BrenicSDKUtil::kObjectName)) eng::Object::KeepAcrossLoads(sdk);
+    eng::GetDevice().CallStatic("engine.Screen", "NeverSleep", {});
+    LocalizationUtil::InitLocalization();
+    eng::Handle<Launcher> self(this);
+    SDKUtil::Inst().SDKPreInit([self] {
+        if (self) self->OnSDKPreInitSuccess();
+    });
+}
+
+void Launcher::InitLogView() {
+    if (eng::Preferences::Shared().GetInt("LogViewerEnable", 0) > 0)
+        Brenic::LogViewer::LogViewerUtil::CreateLogViewerReport();
+}
+
+void Launcher::OnDestroy() {
+    EventManager::RemoveListener(EventConst::START_INIT_GAME,
+                                 Listener::Method(this, &Launcher::StartLoadRes));
+}
+
+void Launcher::OnSDKPreInitSuccess() {
+    AddListener();
+    InitCriWare();
+    ShowSplashScreen();
+}
+
+void Launcher::AddListener() {
+    EventManager::AddListener(EventConst::START_INIT_GAME, Listener::Method(this, &Launcher::StartLoadRes));
+}
+
+void Launcher::InitCriWare() {
+    ShellPorts::Game().InitAudioConfig(CFG::assetBundleMode, ResService::AssetsUtil::persistPath);
+    auto tree = eng::Resources::Load<eng::ObjectTree>(kCriWareTemplate);
+    if (!tree) return;
+    eng::Handle<eng::Object> criware = tree->InstantiateAt(eng::Vec3(), eng::Quat());
+    criware->name = "CRIWARE";
+    // The middleware's object lives as long as the process.
+    eng::Object::KeepAcrossLoads(criware);
+}
+
+void Launcher::ShowSplashScreen() {
+    eng::Handle<eng::Object> splash = CreateLaunchPanel(Panel_SplashScreen::kTemplate);
+    if (splash) splashScreenPanel = splash->GetComponent<Panel_SplashScreen>();
+    eng::Handle<Launcher> self(this);
+    auto finish = [self] {
+        if (self) self->OnSplashScreenFinish();
+    };
+    if (splashScreenPanel)
+        splashScreenPanel->ShowSplashScreen(finish);
+    else
+        finish();
+}
+
+void Launcher::OnSplashScreenFinish() {
+    ShowLaunchUIPanel();
+    ShowPrivacyProtocol();
+}
+
+void Launcher::ShowLaunchUIPanel() {
+    eng::Handle<eng::Object> panel = CreateLaunchPanel(Panel_LaunchUI::kTemplate);
+    if (panel) launchUIPanel = panel->GetComponent<Panel_LaunchUI>();
+    RaiseState(GameEntryState::INIT_SDK);
+}
+
+void Launcher::ShowPrivacyProtocol() {
+    // The agreement is taken as given: no dialog, nothing stored.
+    OnAgreeProtocol();
+}
+
+void Launcher::OnAgreeProtocol() {
+    AnalyticsManager::OnStartAnalytics();
+    AnalyticsManager::Logout();
+    AnalyticsManager::TrackEventNoCountry(
+        "splash_end", {{"channelid", SDKUtil::Inst().CurChannelID()}, {"platform", kPlatform}}, "");
+    SDKInit();
+}
+
+void Launcher::SDKInit() {
+    eng::Handle<Launcher> self(this);
+    SDKUtil::Inst().SDKInit(
+        [self] {
+            if (self) self->OnSDKInitSuccess();
+        },
+        [self] {
+            if (self) self->OnSDKInitFailed();
+        });
+}
+
+void Launcher::OnSDKInitFailed() {
+    if (!launchUIPanel) return;
+    eng::Handle<Launcher> self(this);
+    launchUIPanel->OpenTipsDetails(
+        "SDKInitFailedTips",
+        [self] {
+            if (self) self->Invoke("SDKInit", kSdkRetryDelay, [self] { self->SDKInit(); });
+        },
+        QuitGame);
+}
+
+void Launcher::OnSDKInitSuccess() {
+    SDKUtil &sdk = SDKUtil::Inst();
+    AnalyticsManager::TrackEvent(
+        "device_activiate",
+        {{"channelid", sdk.CurChannelID()}, {"platform", kPlatform}, {"country", sdk.ClientCountry()}}, "");
+    StartGameSystemAfterProtocol();
+}
+
+void Launcher::StartGameSystemAfterProtocol() {
+    if (CFG::assetBundleMode) {
+        eng::Handle<eng::Object> main = eng::Object::Find("Main");
+        auto logic = main ? main->GetComponent<GameEntryLogic>() : eng::Handle<GameEntryLogic>();
+        if (logic)
+            logic->StartSystem(launchUIPanel);
+        else
+            LogUtil::Error("Launcher", "StartGameSystemAfterProtocol", "no GameEntryLogic on \"Main\"");
+    } else {
+        RaiseState(GameEntryState::PRELOAD_RES);
+    }
+    RaiseState(GameEntryState::INIT_GAME);
+    GameUtil::InitAndroidComponent();
+    VolcengineSDKUtil::Init();
+}
+
+void Launcher::StartLoadRes(const eng::Value &) { StartRoutine(LoadResCoroutine()); }
+
+eng::Routine Launcher::LoadResCoroutine() {
+    SetPreloadProcess(0.1f);
+    co_await eng::EndOfFrame();
+    ResService::ResXmlParserUtil::Clean();
+    SetPreloadProcess(0.2f);
+    co_await eng::EndOfFrame();
+    ResManager::InitResData();
+    SetPreloadProcess(0.3f);
+    co_await eng::EndOfFrame();
+    ResManager::LoadBaseAssetBundle();
+    SetPreloadProcess(0.4f);
+    co_await eng::EndOfFrame();
+    InitBugly();
+    ShowDeviceInfo();
+    SetPreloadProcess(0.5f);
+    co_await eng::EndOfFrame();
+    SDKUtil::Inst().SubmitTrackPlugin("loading_complete");
+    Invoke("EnterLoginScene", kEnterDelay, [this] { EnterLoginScene(); });
+}
+
+void Launcher::SetPreloadProcess(float curProcess) {
+    if (launchUIPanel) launchUIPanel->SetPreloadResProcess(curProcess, 1);
+}
+
+void Launcher::InitBugly() {
+    try {
+        auto row = DataProperty::DataListManager::Inst().GetData("GameClientConfig", "AndroidBuglyAppId");
+        const std::string appId = row ? row->GetString("default") : "";
+        eng::Device &device = eng::GetDevice();
+        device.CallStatic(kCrashReport, "SetDebug", {false});
+        device.CallStatic(kCrashReport, "Init", {appId});
+        device.CallStatic(kCrashReport, "EnableExceptionHandler", {true});
+    } catch (const std::exception &error) {
+        LogUtil::Error("Launcher", "InitBugly", std::string(error.what()));
+    }
+}
+
+void Launcher::ShowDeviceInfo() {
+    if (!CFG::IsLogEnable()) return;
+    std::string text = "设备信息： </color>\n\n<color>";
+    text += eng::Format("[Screen Solution] ==> {0}x{1}\n", eng::Display::width(), eng::Display::height());
+    text += eng::Format("[Device Model] ==> {0}\n", SystemInfo("deviceModel"));
+    text += eng::Format("[Device Name] ==> {0}\n", SystemInfo("deviceName"));
+    text += eng::Format("[Device Type] ==> {0}\n", SystemInfo("deviceType"));
+    text +=
+        eng::Format("[Device UId] ==> {0}\n",
+                    eng::GetDevice().CallStatic("engine.Device", "deviceUniqueIdentifier", {}).ToString());
+    text += eng::Format("[Graphics Device Name] ==> {0}\n", SystemInfo("graphicsDeviceName"));
+    text += eng::Format("[Graphics Memory Size] ==> {0}\n", SystemInfo("graphicsMemorySize"));
+    text += eng::Format("[System Memory Size] ==> {0}\n", SystemInfo("systemMemorySize"));
+    LogUtil::Info("Launcher", "ShowDevicesInfo", text);
+}
+
+void Launcher::EnterLoginScene() {
+    std::string scene = kTitleScene;
+    if (CFG::assetBundleMode) {
+        const std::string path = ResManager::ResLoadScene(kTitleScenePath).value_or("");
+        if (!path.empty()) scene = path;
+    }
+    sceneAsync = eng::SceneManager::LoadSceneAsync(scene);
+}
+
+void Launcher::Update() {
+    if (!sceneAsync) return;
+    const float progress = sceneAsync->progress();
+    SetPreloadProcess(progress >= 0.9f ? 1 : 0.5f + 0.5f * progress);
+}
+
+}  // namespace GameEntry

@@ -1,0 +1,67 @@
+#include "ui/script_clicks.h"
+
+#include "core/tables/data_list_manager.h"
+#include "engine/core/error.h"
+#include "engine/scene/object.h"
+#include "engine/ui/dropdown.h"
+#include "script/lua_manager.h"
+
+namespace {
+
+void ReleaseLater(const eng::LuaFunction &function) {
+    if (eng::Handle<LuaFramework::LuaManager> host = LuaFramework::LuaManager::Current())
+        host->SetClearLuaFunc(function);
+}
+
+}  // namespace
+
+eng::Handle<UIEventListener> ScriptClicks::Add(eng::Handle<eng::Object> object,
+                                               const eng::LuaFunction &function,
+                                               const std::optional<std::string> &soundName,
+                                               ModuleSource module) {
+    (void)object;
+    (void)function;
+    (void)soundName;
+    (void)module;
+    (void)ReleaseLater;
+    eng::NotBuilt("ScriptClicks::Add");
+    return {};
+}
+
+void ScriptClicks::Remove(eng::Handle<eng::Object> object) {
+    (void)object;
+    eng::NotBuilt("ScriptClicks::Remove");
+}
+
+void ScriptClicks::Clear(bool deferred) {
+    for (auto &[key, function] : functions) {
+        if (deferred)
+            ReleaseLater(function);
+        else
+            function.Dispose();
+    }
+    functions.clear();
+}
+
+std::string ScriptClicks::ModulePath(std::string &folder, const std::string &name, bool &noRow) {
+    if (!folder.ends_with('/')) folder += '/';
+    std::shared_ptr<DataProperty::Data> row =
+        DataProperty::DataListManager::Inst().GetData("UIMapping", name);
+    noRow = !row;
+    if (!row) return folder + name;
+    std::string mapped = row->GetString("path");
+    return (mapped.empty() ? folder : mapped) + name;
+}
+
+void ScriptClicks::InitDropdownOptions(eng::Handle<eng::Dropdown> dropdown, const std::string &text) {
+    if (!dropdown || text.empty()) return;
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t bar = text.find('|', start);
+        items.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    dropdown->AddOptions(items);
+}

@@ -1,0 +1,103 @@
+#include "ui/widgets/widget_ports.h"
+
+#include <vector>
+
+#include "engine/scene/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_handlers.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_behaviour.h"
+
+namespace UIWidgetPorts {
+
+namespace {
+
+/// Hands an object's pointer click, press and release to callbacks.
+class PointerRelay : public eng::UIBehaviour,
+                     public eng::IPointerClickHandler,
+                     public eng::IPointerDownHandler,
+                     public eng::IPointerUpHandler {
+public:
+    PointerPort::ObjectCallback onClick;
+    std::vector<PointerPort::ObjectCallback> onDown, onUp;
+
+    void OnPointerClick(eng::PointerEventData &) override {
+        if (onClick) onClick(object());
+    }
+    void OnPointerDown(eng::PointerEventData &) override { Run(onDown); }
+    void OnPointerUp(eng::PointerEventData &) override { Run(onUp); }
+
+private:
+    void Run(const std::vector<PointerPort::ObjectCallback> &list) {
+        // A callback may add another; walk a copy.
+        std::vector<PointerPort::ObjectCallback> snapshot = list;
+        for (const auto &callback : snapshot)
+            if (callback) callback(object());
+    }
+};
+
+class RelayPointerPort final : public PointerPort {
+public:
+    void SetClick(eng::Handle<eng::Object> object, ObjectCallback callback) override {
+        if (auto relay = Relay(object)) relay->onClick = std::move(callback);
+    }
+    void AddDown(eng::Handle<eng::Object> object, ObjectCallback callback) override {
+        if (auto relay = Relay(object)) relay->onDown.push_back(std::move(callback));
+    }
+    void AddUp(eng::Handle<eng::Object> object, ObjectCallback callback) override {
+        if (auto relay = Relay(object)) relay->onUp.push_back(std::move(callback));
+    }
+
+private:
+    static eng::Handle<PointerRelay> Relay(eng::Handle<eng::Object> object) {
+        if (!object) return {};
+        auto relay = object->GetComponent<PointerRelay>();
+        return relay ? relay : object->AddComponent<PointerRelay>();
+    }
+};
+
+/// A depth is a nested canvas that sorts by its own order.
+class CanvasDepthPort final : public DepthPort {
+public:
+    bool HasDepth(eng::Handle<eng::Object> object) override {
+        return object && object->GetComponent<eng::Canvas>();
+    }
+    void AddDepth(eng::Handle<eng::Object> object) override {
+        if (!object) return;
+        if (!object->GetComponent<eng::Canvas>()) object->AddComponent<eng::Canvas>()->overrideSorting(true);
+        if (!object->GetComponent<eng::GraphicRaycaster>()) object->AddComponent<eng::GraphicRaycaster>();
+    }
+    int Order(eng::Handle<eng::Object> object) override {
+        auto canvas = object ? object->GetComponent<eng::Canvas>() : eng::Handle<eng::Canvas>();
+        return canvas ? canvas->sortingOrder() : 0;
+    }
+    void SetOrder(eng::Handle<eng::Object> object, int order) override {
+        auto canvas = object ? object->GetComponent<eng::Canvas>() : eng::Handle<eng::Canvas>();
+        if (!canvas) return;
+        canvas->overrideSorting(true);
+        canvas->sortingOrder(order);
+    }
+};
+
+void FillDefaults(Ports &ports) {
+    if (!ports.depth) ports.depth = std::make_shared<CanvasDepthPort>();
+    if (!ports.pointer) ports.pointer = std::make_shared<RelayPointerPort>();
+}
+
+}  // namespace
+
+Ports &Installed() {
+    static Ports ports = [] {
+        Ports p;
+        FillDefaults(p);
+        return p;
+    }();
+    return ports;
+}
+
+void Install(Ports ports) {
+    FillDefaults(ports);
+    Installed() = std::move(ports);
+}
+
+}  // namespace UIWidgetPorts

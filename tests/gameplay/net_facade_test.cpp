@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "core/events/event_manager.h"
+#include "engine/core/error.h"
+#include "online/net_game_req.h"
+#include "online_fixture.h"
+#include "protocol/dungeon_response.h"
+#include "protocol/login_response.h"
+
+using namespace online_test;
+using CustomEventSystem::EventManager;
+
+namespace {
+
+class NetFacade : public OnlineTest {};
+
+/// The ids of the 27 native handlers, in binding order.
+const std::vector<std::uint32_t> kNativeIds = {11043, 11054, 11056, 11058, 11002, 11016, 1002,  11012, 11112,
+                                               11122, 1006,  27402, 12104, 12132, 12148, 12214, 12202, 12206,
+                                               12210, 12230, 12208, 12122, 12200, 12118, 28624, 12110, 12134};
+
+}  // namespace
+
+TEST_F(NetFacade, StopsAndStepsBeforeAStartDoNothing) {
+    NET::Terminate();
+    NET::Process(0.1f);
+    NET::SetLoginCacheState(true);
+    NET::FlushCacheMsg();
+    NET::Reconnect();
+    EXPECT_FALSE(NET::IsConnectedToGate());
+    EXPECT_FALSE(NET::IsConnectedToBarrack());
+    EXPECT_THROW(NET::StartConnectBarrack(), eng::Error);
+
+    NET::Init();
+    ASSERT_TRUE(NET::Protocol());
+    NET::Terminate();
+    NET::Terminate();
+    EXPECT_FALSE(NET::Protocol());
+}
+
+TEST_F(NetFacade, AStartBindsTheNativeHandlersAndHasTheScriptsBindTheirs) {
+    NET::Init();
+    EXPECT_EQ(Global("rebinds"), "1");
+    for (std::uint32_t id : kNativeIds) EXPECT_TRUE(NET::Protocol()->HasResponser(id)) << id;
+    for (std::uint32_t id : {11008u, 1004u, 1018u}) EXPECT_FALSE(NET::Protocol()->HasResponser(id)) << id;
+    EXPECT_THROW(NET::Protocol()->AddResponser(11002, nullptr), eng::Error);
+    EXPECT_EQ(Message::IdGenerator::Id<Message::MsgCallMonsters>::Value, 12134u);
+}
+
+TEST_F(NetFacade, EveryRequestEventKeepsOneListenerAcrossReturnsToLogin) {
+    NET::Init();
+    for (int i = 0; i < 3; ++i) {
+        NET::SetLoginCacheState(false);
+        NET::Terminate();
+        NET::Init();
+    }
+    EXPECT_EQ(Global("rebinds"), "4");
+    Listener peer;
+    ASSERT_TRUE(ConnectGate(peer));
+    EventManager::Dispatch("REQ_SERVER_TIME");
+    EventManager::Dispatch("REQ_PHONE_VERIFY", eng::Value("phone-token"));
+    auto frames = ReceiveFrames(peer, 2);
+    Steps(20);
+    auto later = Received(peer);
+    frames.insert(frames.end(), later.begin(), later.end());
+    EXPECT_EQ(Ids(frames), (std::vector<std::uint32_t>{1003, 11041}));
+}
+
+TEST_F(NetFacade, TheConnectionQueriesTellTheLoginServerFromTheGate) {
+    NET::Init();
+    Listener login;
+    NET::Protocol()->serverInfo = {"127.0.0.1", login.port()};
+    NET::StartConnectBarrack();
+    ASSERT_TRUE(StepUntil([&] { return NET::IsConnectedToBarrack() && login.Accept(); }, [] { Step(); }));
+    EXPECT_TRUE(NET::IsConnectedToGate()) << "connected, to whichever server";
+
+    Listener gate;
+    ASSERT_TRUE(ConnectGate(gate));
+    EXPECT_TRUE(NET::IsConnectedToGate());
+    EXPECT_FALSE(NET::IsConnectedToBarrack());
+}
+
+TEST_F(NetFacade, AParsedMessageWithoutHandlerIsRefusedAndItsStreamGoesBack) {
+    NET::Init();
+    auto stream = NetWork::NetMsgInStream::Get();
+    EXPECT_FALSE(NET::ParseServerMsg(4242, 0, stream));
+    EXPECT_TRUE(stream->isInPool);
+}
+
+TEST_F(NetFacade, APublicKeyComesFromTheScriptsAndItsAbsenceIsAnError) {
+    EXPECT_THROW(NET::GetPublicKey(), eng::Error);
+    Lua().DoString("publicKey = 'AQID'", "=test");
+    EXPECT_EQ(NET::GetPublicKey(), "AQID");
+}

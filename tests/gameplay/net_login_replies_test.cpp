@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "actors/character_manager.h"
+#include "core/settings/cfg.h"
+#include "engine/core/error.h"
+#include "net/cipher/rsa_helper.h"
+#include "online/net_game_req.h"
+#include "online_fixture.h"
+#include "protocol/login_request.h"
+#include "protocol/login_response.h"
+#include "protocol/system_msg.h"
+#include "support/test_env.h"
+
+using namespace online_test;
+using CryptoUtility::RSAHelper;
+using net_test::EventCounter;
+
+namespace {
+
+class LoginReplies : public OnlineTest {
+protected:
+    Listener peer;
+    RSAHelper::RSAKey keys = RSAHelper::GetRASKey();
+
+    void SetUp() override {
+        OnlineTest::SetUp();
+        Lua().DoString("publicKey = '" + keys.PublicKey + "'", "=test");
+        PLAYER::OldBlowFish.reset();
+        PLAYER::BlowFish.clear();
+        PLAYER::uid = 0;
+        NET::Init();
+        ASSERT_TRUE(ConnectGate(peer));
+    }
+    /// A key reply whose key text is `keyText`, wrapped with the pair's private key.
+    bool KeyReply(const std::string &keyText, const std::string &privateKey) {
+        Message::ResGetBlowFishKey reply;
+        reply.BlowfishKey(RSAHelper::EncryptString(keyText, privateKey));
+        return Reply(1002, reply);
+    }
+    bool WrappedKeyReply(const std::string &wrapped) {
+        Message::ResGetBlowFishKey reply;
+        reply.BlowfishKey(wrapped);
+        return Reply(1002, reply);
+    }
+    std::vector<SentFrame> SentWithin(int frames) {
+        std::vector<SentFrame> got;
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            auto more = Received(peer);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        return got;
+    }
+    static Message::ResAccountLogin AccountReply(int gatePort, bool queued) {
+        Message::ResAccountLogin reply;
+        reply.UserId(9);
+        reply.Token("gate-secret");
+        reply.GateIp("127.0.0.1");
+        reply.GatePort(gatePort);
+        reply.IsInQueue(queued);
+        reply.Account("ada");
+        return reply;
+    }
+};
+
+}  // namespace
+
+TEST_F(LoginReplies, AFailedAccountLoginGoesToTheScriptsAndShowsNoTip) {
+    int closes = wait->closes;
+    Reply(11002, Message::ResAccountLogin(), 125);
+    EXPECT_EQ(Eval("accountErrors[1]"), "125");
+    EXPECT_EQ(Eval("#tips"), "0");
+    EXPECT_EQ(wait->closes, closes + 1);
+}
+
+TEST_F(LoginReplies, VerificationRepliesMakeTheAccountAndFailuresShowTheirTip) {
+    Message::ResPhoneOneKey phone;
+    phone.Phone("13900000001");
+    Message::ResUmengPhoneOneKey umeng;
+    umeng.Phone("13900000002");
+    Message::ResTarselLogin tarsel;
+    tarsel.UserId("tarsel-7");
+    Message::ResQuickSdkLogin quick;
+    quick.UserId("quick-8");
+    const struct {
+        std::uint32_t id;
+        const protocol::IMessage &reply;
+        const char *account;
+    } cases[] = {{11043, phone, "13900000001"},
+                 {11054, umeng, "13900000002"},
+                 {11056, tarsel, "tarsel-7"},
+                 {11058, quick, "quick-8"}};
+    EventCounter success("ON_SDK_LOGIN_SUCCESS");
+    for (const auto &c : cases) {
+        PLAYER::accountName = "before";
+        Reply(c.id, c.reply, 10006);
+        EXPECT_EQ(PLAYER::accountName, "before") << c.id;
+        Reply(c.id, c.reply);
+        EXPECT_EQ(PLAYER::accountName, c.account) << c.id;
+    }
+    EXPECT_EQ(success.count(), 4);
+    EXPECT_EQ(Eval("#tips"), "4");
+}
+
+TEST_F(LoginReplies, AHeartbeatReplyIsLoggedAndAFailedOneIsIgnored) {
+    Message::ResHeartbeat beat;
+    beat.Timestamp(77);
+    support::LogCapture log;
+    Reply(1006, beat, 10004);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(Eval("#tips"), "0");
+    Reply(1006, beat);
+    EXPECT_TRUE(log.Contains("===========HeartBeatTime: 77"));
+}
+
+TEST_F(LoginReplies, KeyRepliesKeepTheWrappedKeyOfTheConnectionBefore) {
+    const struct {
+        std::vector<std::string> keys;
+        std::size_t blowFish, oldBlowFish;
+    } cases[] = {{{"a1a1", "b2b2", "c3c3"}, 2, 1}, {{"a1a1", "b2b2", "b2b2"}, 1, 0}};
+    for (const auto &c : cases) {
+        PLAYER::OldBlowFish.reset();
+        std::vector<std::string> wrapped;
+        for (const auto &key : c.keys) {
+            wrapped.push_back(RSAHelper::EncryptString(key, keys.PrivateKey));
+            ASSERT_TRUE(WrappedKeyReply(wrapped.back()));
+        }
+        EXPECT_EQ(PLAYER::BlowFish, wrapped[c.blowFish]);
+        EXPECT_EQ(PLAYER::OldBlowFish.value_or(""), wrapped[c.oldBlowFish]);
+    }
+}
+
+TEST_F(LoginReplies, AKeyThatCannotBeUnwrappedInstallsNoCipherAndSendsNoLogin) {
+    EXPECT_EQ(RSAHelper::DecryptString("not hex", keys.PublicKey), "not hex")
+        << "the unwrap hands its input back";
+    auto other = RSAHelper::GetRASKey();
+    int closes = wait->closes;
+    for (const std::string &wrapped :
+         {std::string("not hex"), RSAHelper::EncryptString("a1a1", other.PrivateKey)}) {
+        support::LogCapture log;
+        WrappedKeyReply(wrapped);
+        EXPECT_TRUE(log.Contains("could not be unwrapped"));
+        EXPECT_FALSE(NET::Protocol()->blowFishInst);
+    }
+    EXPECT_EQ(wait->closes, closes);
+    EXPECT_FALSE(PLAYER::OldBlowFish) << "no key was taken";
+    EXPECT_TRUE(SentWithin(20).empty());
+}
+
+TEST_F(LoginReplies, AKeyReplyWithoutAPublicKeyFailsBeforeAnyCipher) {
+    Lua().DoString("publicKey = nil", "=test");
+    EXPECT_THROW(KeyReply("a1a1", keys.PrivateKey), eng::Error);
+    EXPECT_FALSE(NET::Protocol()->blowFishInst);
+    EXPECT_TRUE(SentWithin(20).empty());
+}
+
+TEST_F(LoginReplies, WithoutTheCipherTheGateLoginFollowsAtOncePlain) {
+    Config(false);
+    CFG::lastLoginedServerPort("1");
+    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 4);
+    Listener gate;
+    EventCounter success("ON_ACCOUNT_LOGIN_SUCCESS"), waiting("ON_WAIT_ENTER_GAME");
+    support::LogCapture log;
+    Reply(11002, AccountReply(gate.port(), false));
+    EXPECT_EQ(waiting.count(), 1);
+    EXPECT_EQ(CFG::lastLoginedServerPort(), "4") << "the login's server is stored";
+    EXPECT_EQ(ServerManager::Instance().curGateServerItem->serverId, 3);
+    ASSERT_TRUE(StepUntil([&] { return gate.Accept(); }, [] { Step(); }));
+    auto frames = ReceiveFrames(gate, 1);
+    ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{11007});
+    EXPECT_FALSE(frames[0].keyed);
+    auto login = Message::ReqUserLogin::Parser.ParseFrom(frames[0].body.data(), frames[0].body.size());
+    EXPECT_EQ(login->UserId(), 9);
+    EXPECT_EQ(login->Token(), "gate-secret");
+    EXPECT_EQ(PLAYER::loginToken, "gate-secret");
+    EXPECT_EQ(PLAYER::loginUserId, 9);
+    EXPECT_EQ(success.count(), 1);
+    EXPECT_FALSE(log.Contains("gate-secret"));
+}
+
+TEST_F(LoginReplies, AQueuedLoginAsksForTheKeyThenTheQueueAndLogsInWhenLetIn) {
+    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(1, "127.0.0.1", 4);
+    Listener gate;
+    EventCounter success("ON_ACCOUNT_LOGIN_SUCCESS");
+    Reply(11002, AccountReply(gate.port(), true));
+    ASSERT_TRUE(StepUntil([&] { return gate.Accept(); }, [] { Step(); }));
+    auto frames = ReceiveFrames(gate, 1);
+    ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{1001});
+    EXPECT_FALSE(frames[0].keyed);
+
+    KeyReply("0123456789abcdef", keys.PrivateKey);
+    ASSERT_TRUE(NET::Protocol()->blowFishInst);
+    frames = ReceiveFrames(gate, 1);
+    ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{1017});
+    EXPECT_TRUE(frames[0].keyed);
+    EXPECT_EQ(
+        Message::ReqClientQueueInfo::Parser.ParseFrom(frames[0].body.data(), frames[0].body.size())->UserId(),
+        9);
+    EXPECT_EQ(success.count(), 0);
+
+    ServerManager::Instance().UserLogin();
+    frames = ReceiveFrames(gate, 1);
+    ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{11007});
+    EXPECT_TRUE(frames[0].keyed) << "the user login is enciphered";
+    EXPECT_EQ(success.count(), 1);
+}
+
+TEST_F(LoginReplies, AKeyForAChosenRoleSendsTheReconnectASecondLater) {
+    PLAYER::uid = 9007199254740993;
+    KeyReply("a1a1", keys.PrivateKey);
+    EXPECT_TRUE(SentWithin(45).empty());
+    auto frames = SentWithin(10);
+    ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{11015});
+    EXPECT_TRUE(frames[0].keyed);
+    auto request = Message::ReqReconnectLogin::Parser.ParseFrom(frames[0].body.data(), frames[0].body.size());
+    EXPECT_EQ(request->Uid(), 9007199254740993);
+    EXPECT_EQ(request->OldBlowFish(), PLAYER::BlowFish) << "the first key of the process";
+}
+
+TEST_F(LoginReplies, ReconnectRepliesRetryWhileTheOldLinkStandsAndOtherwiseEnd) {
+    PLAYER::uid = 5;
+    for (int i = 0; i < 3; ++i) {
+        Reply(11016, Message::ResReconnectLogin(), 10016);
+        EXPECT_TRUE(SentWithin(45).empty()) << i;
+        EXPECT_EQ(Ids(SentWithin(10)), std::vector<std::uint32_t>{11015}) << i;
+    }
+    EventCounter success("RECONNECT_SUCCESS"), tips("DISCONNECT_TIPS");
+    support::LogCapture log;
+    Reply(11016, Message::ResReconnectLogin());
+    EXPECT_TRUE(log.Contains("Reconnnect Success"));
+    EXPECT_EQ(success.count(), 1);
+    EXPECT_TRUE(CharacterManager::Inst()->isReconnectRefresh);
+    EXPECT_EQ(Ids(SentWithin(10)), std::vector<std::uint32_t>{1003});
+
+    Reply(11016, Message::ResReconnectLogin(), 10010);
+    EXPECT_EQ(tips.count(), 1);
+    EXPECT_EQ(NET::Protocol()->CurConnectType(), NetProtocol::ConnectType::NOT_CONNECT);
+    EXPECT_EQ(Eval("#tips"), "0");
+}

@@ -1,0 +1,192 @@
+// The scene state machine: one scene change from the request to the framework's process
+// step, the loading phases in order, no dispatch while a scene changes, and the frameworks
+// chosen by name.
+#include "shell/frameworks/framework_manager.h"
+#include "core/events/event_const.h"
+#include "shell/frameworks/frame_work_login.h"
+#include "shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+using CustomEventSystem::EventConst;
+using State = FrameworkManager::SceneState;
+
+class FrameworkManagerTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        for (const char *scene : {"Login", "SelectCharacter", "Town"}) AddScene(scene);
+        phases_ = Hear(EventConst::UPDATE_LOADING_PHASE);
+    }
+    eng::Handle<FrameworkManager> Manager() { return FrameworkManager::Inst(); }
+    std::vector<int> Phases() const {
+        std::vector<int> out;
+        for (const eng::Value &value : *phases_) out.push_back(int(value.AsInt()));
+        return out;
+    }
+    std::shared_ptr<std::vector<eng::Value>> phases_;
+};
+
+TEST_F(FrameworkManagerTest, ASceneChangeRunsItsPhasesInOrderAndHoldsTheNetworkBackUntilAfterBegin) {
+    auto manager = Manager();
+    ASSERT_TRUE(manager);
+    manager->ChangeScene("Login");
+    EXPECT_EQ(manager->sceneState, State::Change);
+    EXPECT_EQ(calls_.Count("BGMSourceStop"), 1);
+
+    // Change, load, the phases one frame apart on the first launch, then Begin.
+    std::vector<State> states;
+    std::vector<int> dispatchedIn;
+    for (int frame = 0; frame < 40 && manager->sceneState != State::Process; ++frame) {
+        const int before = net_->processed;
+        states.push_back(manager->sceneState);
+        Frames(1);
+        if (net_->processed != before) dispatchedIn.push_back(int(states.back()));
+    }
+    ASSERT_EQ(manager->sceneState, State::Process);
+    EXPECT_TRUE(dispatchedIn.empty()) << "the network step ran while the scene changed";
+    EXPECT_EQ(Phases(), (std::vector<int>{3, 2, 4}));
+    EXPECT_TRUE(manager->IsLoginFramework());
+    EXPECT_EQ(calls_.Count("StartPreload"), 1);
+
+    // The first Process frame runs the framework, not the network; the next ones run both.
+    EXPECT_EQ(net_->processed, 0);
+    Frames(1);
+    EXPECT_EQ(net_->processed, 0);
+    Frames(2);
+    EXPECT_EQ(net_->processed, 2);
+}
+
+TEST_F(FrameworkManagerTest, ChangeSceneEndsTheFrameworkAtOnceAndTheOldNameAnswersUntilTheChange) {
+    auto manager = Manager();
+    manager->ChangeScene("Login");
+    ASSERT_TRUE(FramesUntil([&] { return manager->sceneState == State::Process; }));
+    const int endedBefore = calls_.Count("UI.OnEndScene(false)");
+    manager->ChangeScene("SelectCharacter");
+    // The login framework's end step has run inside the call.
+    EXPECT_EQ(calls_.Count("UI.OnEndScene(false)"), endedBefore + 1);
+    EXPECT_EQ(calls_.Count("SoundManager.Stop"), 1);
+    EXPECT_FALSE(manager->mCurrentFrameWork);
+    EXPECT_TRUE(manager->IsLoginFramework());
+    Frames(1);
+    EXPECT_TRUE(manager->IsSelectedFramework());
+}
+
+TEST_F(FrameworkManagerTest, WithoutTheFirstLaunchFlagTheStepsWaitTwoTenthsOfASecondEach) {
+    ResManager::isFirstLaunch = false;
+    auto manager = Manager();
+    manager->ChangeScene("Town");
+    ASSERT_TRUE(FramesUntil([&] { return !phases_->empty(); }));
+    // 0.2 s at 0.02 s a frame before each of the two later phases.
+    Frames(9);
+    EXPECT_EQ(Phases(), std::vector<int>{3});
+    Frames(2);
+    EXPECT_EQ(Phases(), (std::vector<int>{3, 2}));
+    Frames(9);
+    EXPECT_EQ(manager->sceneState, State::Load);
+    Frames(2);
+    EXPECT_EQ(Phases(), (std::vector<int>{3, 2, 4}));
+    EXPECT_EQ(manager->sceneState, State::Begin);
+}
+
+TEST_F(FrameworkManagerTest, ANewChangeCancelsTheStepsOfTheLoadBefore) {
+    ResManager::isFirstLaunch = false;
+    auto manager = Manager();
+    manager->ChangeScene("Town");
+    ASSERT_TRUE(FramesUntil([&] { return !phases_->empty(); }));
+    // Halfway through the unload wait of "Town" another scene is asked for.
+    Frames(5);
+    manager->ChangeScene("Login");
+    ASSERT_TRUE(FramesUntil([&] { return manager->sceneState == State::Process; }));
+    // "Town"'s steps never ran on: one SceneLoaded for each load, one Begin, for "Login".
+    EXPECT_EQ(Phases(), (std::vector<int>{3, 3, 2, 4}));
+    EXPECT_TRUE(manager->IsLoginFramework());
+    ASSERT_TRUE(eng::SceneManager::GetSceneByName("Login"));
+}
+
+TEST_F(FrameworkManagerTest, AHandlerThatChangesTheSceneSkipsTheFrameworkStepOfThatFrame) {
+    auto manager = Manager();
+    manager->ChangeScene("Login");
+    ASSERT_TRUE(FramesUntil([&] { return manager->sceneState == State::Process; }));
+    Frames(2);
+    int escapes = 0;
+    net_->onProcess = [&] {
+        // A reply handler ends the current framework in the middle of the frame.
+        manager->ChangeScene("SelectCharacter");
+        ++escapes;
+        net_->onProcess = nullptr;
+    };
+    Frames(1);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(manager->sceneState, State::Change);
+    EXPECT_FALSE(manager->mCurrentFrameWork);
+    ASSERT_TRUE(FramesUntil([&] { return manager->sceneState == State::Process; }));
+    EXPECT_TRUE(manager->IsSelectedFramework());
+}
+
+TEST_F(FrameworkManagerTest, FrameworksAreChosenByTheSceneName) {
+    const struct {
+        const char *scene;
+        bool dungeon, video;
+        const char *framework;
+    } cases[] = {{"Login", false, false, "Login"},
+                 {"SelectCharacter", true, false, "SelectCharacter"},
+                 {"Dungeon1", true, false, "Battle"},
+                 {"Dungeon1", true, true, "BattleVideo"},
+                 {"Town", false, true, "Zone"}};
+    auto manager = Manager();
+    for (const auto &c : cases) {
+        game_->dungeon = c.dungeon;
+        game_->video = c.video;
+        manager->CreateNewFrameWork(c.scene);
+        EXPECT_EQ(manager->mSceneName, c.framework) << c.scene;
+        EXPECT_EQ(manager->mCurrentFrameWork->ID(), c.framework) << c.scene;
+        EXPECT_EQ(manager->IsBattleVideoFramework(), c.video && c.dungeon) << c.scene;
+        EXPECT_EQ(manager->IsBattleFramework(), std::string(c.framework) == "Battle") << c.scene;
+    }
+}
+
+TEST_F(FrameworkManagerTest, TheLoadingPanelClosesAfterTheConfiguredDelay) {
+    const struct {
+        const char *row;
+        float seconds;
+    } cases[] = {{"", 0.4f},
+                 {"4,LoadingDelayClose,1.5", 1.5f},
+                 {"4,LoadingDelayClose,", 0.4f},
+                 {"4,LoadingDelayClose,soon", 0.4f}};
+    for (const auto &c : cases) {
+        DataProperty::DataListManager::Inst().ClearAllData();
+        const std::string table =
+            std::string(",GameClientConfig,x\nID,Name,default\nint,string,string\n") + c.row + "\n";
+        DataProperty::DataListManager::Inst().ParseCSV("GameClientConfig", table);
+        auto object = eng::Object::Create(std::string("Frameworks ") + c.row);
+        auto manager = object->AddComponent<FrameworkManager>();
+        EXPECT_FLOAT_EQ(manager->delayCloseLoadingTime, c.seconds) << c.row;
+    }
+    auto closed = Hear(EventConst::CLOSE_UI);
+    auto manager = Manager();
+    manager->delayCloseLoadingTime = 0.4f;
+    CustomEventSystem::EventManager::Dispatch(EventConst::PANEL_LOADING_FINISHED);
+    Frames(19);
+    EXPECT_TRUE(closed->empty());
+    Frames(2);
+    ASSERT_FALSE(closed->empty());
+    EXPECT_EQ(closed->back().AsText(), "Panel_Loading");
+}
+
+TEST_F(FrameworkManagerTest, TheRoleSelectionRequestChangesTheSceneAndTheFrameworkClosesTheEnterZonePanel) {
+    auto opened = Hear(EventConst::OPEN_UI);
+    auto closed = Hear(EventConst::CLOSE_UI);
+    auto manager = Manager();
+    CustomEventSystem::EventManager::Dispatch(EventConst::CHANGE_SELECT_CHARACTER);
+    EXPECT_EQ(manager->nextScene, "SelectCharacter");
+    ASSERT_EQ(opened->size(), 1u);
+    EXPECT_EQ(opened->front().AsText(), "Panel_EnterZone");
+    ASSERT_TRUE(FramesUntil([&] { return manager->sceneState == State::Process; }));
+    ASSERT_FALSE(closed->empty());
+    EXPECT_EQ(closed->front().AsText(), "Panel_EnterZone");
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,95 @@
+// What the panels draw: read back from a hidden window and saved as pictures.
+#include <gtest/gtest.h>
+
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/transform.h"
+#include "panel_fixture.h"
+#include "ui/ui_depth.h"
+
+namespace {
+
+using paneltest::PanelTest;
+
+const eng::Color kBackdrop{0.08f, 0.09f, 0.12f, 1};
+const eng::Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
+
+class Drawing : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        if (!StartDrawing()) GTEST_SKIP() << "no GLES 3.0 context on this machine";
+    }
+    /// A screenshot of one colour, as the UI camera's blur would hand it over.
+    static std::shared_ptr<eng::RenderTexture> FilledShot(eng::Color color) {
+        auto shot = eng::RenderTexture::GetTemporary(64, 36);
+        auto eye = eng::Object::Create("ShotCamera");
+        auto camera = eye->AddComponent<eng::Camera>();
+        camera->backgroundColor = color;
+        camera->cullingMask = 0;
+        camera->targetTexture(shot);
+        camera->Render();
+        eng::Object::DestroyImmediate(eye);
+        return shot;
+    }
+};
+
+TEST_F(Drawing, ABlurPanelShowsTheScreenshotItsPortHandsIt) {
+    AddLoggingPanel("Panel_Blur", "\"isOpenUIBlur\": true", kWhite, {400, 200});
+    StartUI();
+    Open("Panel_Blur");
+    Frames(2);
+    EXPECT_TRUE(Near(At(Shot("ui_blur_waiting.png"), {0, 0}), kBackdrop)) << "nothing shows while it waits";
+    ASSERT_EQ(stage->waiting.size(), 1u);
+
+    stage->Capture(FilledShot(kGreen));
+    Frames(1);
+    const eng::Image &shot = Shot("ui_blur_shown.png");
+    EXPECT_TRUE(Near(At(shot, {0, 0}), kWhite)) << "the panel's content over its backdrop";
+    EXPECT_TRUE(Near(At(shot, {-700, 400}), kGreen)) << "the blurred screenshot beneath it";
+
+    Close("Panel_Blur");
+    Frames(1);
+    EXPECT_TRUE(Near(At(Shot("ui_blur_closed.png"), {-700, 400}), kBackdrop));
+}
+
+TEST_F(Drawing, AnEffectInsideAPanelDrawsBetweenItAndThePanelAbove) {
+    AddLoggingPanel("Panel_Back", "", kRed);
+    AddLoggingPanel("Panel_Front", "", kBlue, {400, 400});
+    StartUI();
+    Open("Panel_Back");
+    Open("Panel_Front");
+    ASSERT_EQ(Panel("Panel_Back")->GetPanelDepth(), 2025);
+    ASSERT_EQ(Panel("Panel_Front")->GetPanelDepth(), 2050);
+
+    // A green particle of 800 units in the middle of the back panel, ten above it.
+    auto effect = eng::Object::Create("Eff_Ui_Spark", Panel("Panel_Back")->object());
+    effect->layer = eng::Layers::NameToLayer("UI");
+    effect->transform()->localPosition({0, 0, 0});
+    auto spark = effect->AddComponent<eng::ParticleSystem>();
+    spark->startSize = 800 * UGUIRoot::Inst()->transform()->lossyScale().x;
+    spark->startSpeed = 0;
+    spark->rateOverTime = 0;
+    spark->startColor = kGreen;
+    spark->sharedMaterial(eng::Material::Create("Unlit/Transparent"));
+    spark->Simulate(0);
+    spark->Emit(1);
+    auto depth = effect->AddComponent<UIDepth>();
+    depth->isUI = false;
+    depth->order = 10;
+    Frames(2);
+    EXPECT_EQ(spark->sortingOrder, 2035);
+    const eng::Image &shot = Shot("ui_effect_between_panels.png");
+    EXPECT_TRUE(Near(At(shot, {0, 0}), kBlue)) << "the front panel covers the effect";
+    EXPECT_TRUE(Near(At(shot, {300, 0}), kGreen)) << "the effect covers the back panel";
+    EXPECT_TRUE(Near(At(shot, {-800, 450}), kRed)) << "the back panel around it";
+
+    // Reopening the back panel lifts it, and its effect with it, above the front panel.
+    Open("Panel_Back");
+    Frames(1);
+    EXPECT_EQ(spark->sortingOrder, 2085);
+    EXPECT_TRUE(Near(At(Shot("ui_effect_lifted.png"), {0, 0}), kGreen));
+}
+
+}  // namespace

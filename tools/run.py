@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+"""Plays the sample game: starts the local server on free loopback ports, packs the sample
+content for those ports, runs the client in a window and stops the server when the client
+ends. Arguments after the options go to the client."""
+import argparse
+import os
+import pathlib
+import signal
+import socket
+import subprocess
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+PYTHON = "/usr/bin/python3"
+HEADLESS_HINT = "make run ARGS='--headless --frames 600'"
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def has_display():
+    # SDL's offscreen driver draws without a display server (screenshots, say).
+    return bool(os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")
+                or os.environ.get("SDL_VIDEODRIVER") == "offscreen")
+
+
+def start_server(work, game_port):
+    content = work / "server-content"
+    content.mkdir(parents=True, exist_ok=True)
+    port_file = work / "http.port"
+    port_file.unlink(missing_ok=True)
+    script = ROOT / "sample/server/server.py"
+    command = [PYTHON, str(script), "--content", str(content), "--http-port", "0", "--port-file", str(port_file)]
+    usage = subprocess.run([PYTHON, str(script), "--help"], capture_output=True, text=True).stdout
+    if "--game-port" in usage:
+        command += ["--game-port", str(game_port)]
+    server = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+    # The server writes its port file, then prints its address.
+    if not server.stdout.readline():
+        server.wait()
+        raise RuntimeError("the local server did not start")
+    return server, int(port_file.read_text().strip())
+
+
+def pack(work, http_port, game_port):
+    command = [PYTHON, str(ROOT / "tools/pack/pack.py"), str(ROOT / "sample/content"),
+               "--package", str(work / "package"), "--server", str(work / "server-content"),
+               "--settings", str(work / "settings.json"),
+               "--base-url", f"http://127.0.0.1:{http_port}/", "--game-port", str(game_port)]
+    subprocess.run(command, check=True)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build/dev", help="the build folder")
+    options, client_args = parser.parse_known_args(argv)
+    if "--headless" not in client_args and not has_display():
+        print(f"run: no display to open a window on; run without one: {HEADLESS_HINT}", file=sys.stderr)
+        return 1
+    client = options.build / "bin/client"
+    if not client.exists():
+        print(f"run: no client at {client}; build it first (make build)", file=sys.stderr)
+        return 1
+    work = options.build / "run"
+    game_port = free_port()
+    server, http_port = start_server(work, game_port)
+    try:
+        pack(work, http_port, game_port)
+        print(f"run: content on http://127.0.0.1:{http_port}/, game server on 127.0.0.1:{game_port}", flush=True)
+        run = subprocess.Popen([str(client), "--package", str(work / "package"),
+                                "--settings", str(work / "settings.json"), *client_args])
+        try:
+            return run.wait()
+        except KeyboardInterrupt:
+            run.send_signal(signal.SIGINT)
+            return run.wait()
+    finally:
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
