@@ -14,7 +14,7 @@
 #include "engine/scene/transform.h"
 #include "resources/loader/res_manager.h"
 #include "resources/loader/template_asset.h"
-#include "ui/ui.h"
+#include "ui/ugui_root.h"
 
 using BrenicLog::LogUtil;
 
@@ -47,14 +47,6 @@ std::string Variant(const std::string &spriteName) {
 }
 
 }  // namespace
-
-// ---- BaseImage ----
-
-void BaseImage::sprite(std::shared_ptr<eng::Sprite> value) {
-    if (value == eng::UIImage::sprite()) return;
-    eng::UIImage::sprite(std::move(value));
-    SetAllDirty();
-}
 
 // ---- The sprite atlas asset ----
 
@@ -175,10 +167,7 @@ eng::Handle<UGUIAtlas> AtlasManager::GetTPAtlas(const std::string &atlasName) {
         return {};
     }
     eng::Handle<eng::Object> parent;
-    if (atlasNode)
-        parent = eng::Handle<eng::Object>(atlasNode->owner());
-    else if (UI::mRoot)
-        parent = UI::mRoot->owner()->FindChild("AtlasPrefab");
+    if (auto root = UGUIRoot::Inst(); root && root->AtlasPrefabNode) parent = root->AtlasPrefabNode->object();
     auto object = eng::Instantiate(*tmpl->tree, parent);
     eng::Handle<UGUIAtlas> atlas = object ? object->GetComponent<UGUIAtlas>() : eng::Handle<UGUIAtlas>();
     if (atlas) dict[atlasName] = atlas;

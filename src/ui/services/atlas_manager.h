@@ -13,14 +13,7 @@
 #include "engine/assets/data_asset.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/image.h"
-
-/// The client's own image graphic: setting the sprite it already shows rebuilds nothing.
-class REFLECTED BaseImage : public eng::UIImage {
-public:
-    HIDDEN std::shared_ptr<eng::Sprite> m_OverrideSprite;
-    std::shared_ptr<eng::Sprite> sprite() const { return eng::UIImage::sprite(); }
-    void sprite(std::shared_ptr<eng::Sprite> value);
-};
+#include "ui/services/base_image.h"
 
 /// A sprite atlas: sprites cut from one texture, stored as ".spriteatlas" text:
 /// {"texture": "<texture path>", "sprites": {"<name>": [x, y, width, height], ...}} with
@@ -76,8 +69,6 @@ public:
     /// Nothing: atlases outlive a language change.
     static void AtlasCleanup() {}
 
-    /// Where a packed atlas's template is made; the main root's atlas node by default.
-    HIDDEN static inline eng::Handle<eng::Transform> atlasNode;
     HIDDEN static std::shared_ptr<SpriteAtlasAsset> CachedSpriteAtlas(const std::string &atlasName);
 
 private:

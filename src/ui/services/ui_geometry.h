@@ -1,6 +1,6 @@
 #pragma once
 /// Small geometry services of the UI widgets: the camera that a UI element is seen
-/// through, and moving a rectangle's pivot without moving what it shows.
+/// through, and the redraw a pivot change needs.
 
 #include "engine/math/vector.h"
 
@@ -19,8 +19,5 @@ const eng::UICamera *CameraOf(const eng::Component &element);
 /// Rebuilds the meshes of the rectangle's own graphics, which are laid out around its
 /// pivot: a pivot change alone does not tell them.
 void RefreshGraphics(eng::RectTransform &rect);
-
-/// Sets the pivot and moves the rectangle so that it stays where it was on screen.
-void SetPivotInPlace(eng::RectTransform &rect, eng::Vec2 pivot);
 
 }  // namespace uigeometry

@@ -12,6 +12,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/ui_camera.h"
 #include "ui/services/ui_geometry.h"
+#include "ui/widgets/ui_extensions.h"
 
 using eng::Input;
 using eng::TouchPhase;
@@ -99,7 +100,7 @@ void GestureScaleTool::PivotTo(Vec2 screen) {
     if (size.x == 0 || size.y == 0) return;
     Vec2 fresh{std::clamp((pivot.x * size.x + local.x) / size.x, 0.f, 1.f),
                std::clamp((pivot.y * size.y + local.y) / size.y, 0.f, 1.f)};
-    uigeometry::SetPivotInPlace(*mRectTransform, fresh);
+    SetPivot(fresh);
 }
 
 void GestureScaleTool::ZoomAround(Vec2 screen, GestureScaleMode mode) {
@@ -121,7 +122,7 @@ void GestureScaleTool::ChangeScale(GestureScaleMode mode) {
     s = mode == GestureScaleMode::Down ? std::max(scaleMin, s - step) : std::min(scaleMax, s + step);
     mRectTransform->transform()->localScale({s, s, 1});
     RefreshLimitPos();
-    uigeometry::SetPivotInPlace(*mRectTransform, centrePivot);
+    SetPivot(centrePivot);
     mRectTransform->anchoredPosition(Clamped(mRectTransform->anchoredPosition()));
     if (scaleChangeBackCall) scaleChangeBackCall(ModuleTable());
     mCurCameraMode = mode;
@@ -129,6 +130,11 @@ void GestureScaleTool::ChangeScale(GestureScaleMode mode) {
 
 void GestureScaleTool::SetLuaBridge(eng::Handle<eng::Object> object) {
     if (object) m_luaBridge = object->GetComponent(kScriptComponent);
+}
+
+void GestureScaleTool::SetPivot(Vec2 pivot) {
+    RectTranformExtension::SetPivot(mRectTransform, pivot);
+    uigeometry::RefreshGraphics(*mRectTransform);
 }
 
 eng::Value GestureScaleTool::ModuleTable() const {
@@ -143,7 +149,7 @@ void GestureScaleTool::SetScale(float scale) {
 }
 
 void GestureScaleTool::SetContentPivot(float x, float y) {
-    if (mRectTransform) uigeometry::SetPivotInPlace(*mRectTransform, {x, y});
+    if (mRectTransform) SetPivot({x, y});
 }
 
 void GestureScaleTool::SetLocalPosition(eng::Vec3 position) {

@@ -70,6 +70,8 @@ private:
     void PivotTo(eng::Vec2 screen);
     eng::Vec2 Clamped(eng::Vec2 position) const;
     eng::Value ModuleTable() const;
+    /// Moves the content's pivot, the content staying where it is on screen.
+    void SetPivot(eng::Vec2 pivot);
 
     /// The script component ("LuaBehaviour") whose module table the callback gets.
     eng::Handle<eng::Component> m_luaBridge;
