@@ -134,6 +134,9 @@ public:
                                   const std::string &spriteName);
     static void UpdateSpriteImage(eng::Handle<BaseImage> image, const std::string &atlasName,
                                   const std::string &spriteName);
+    /// The button's pressed sprite from an atlas.
+    static void UpdateSpriteStatePressed(eng::Handle<eng::Button> button, const std::string &atlasName,
+                                         const std::string &spriteName);
     static void UpdateRawImageImage(eng::Handle<eng::RawImage> image, const std::string &atlasName,
                                     const std::string &spriteName);
     static void UpdateRawImageImage(eng::Handle<eng::RawImage> image, const std::string &imagePath);

@@ -137,6 +137,12 @@ TEST_F(UIServicesTest, SpriteAtlasesAndPackedAtlasesFillImages) {
     AtlasManager::UpdateSpriteImage(image, "Common", "Green");
     ASSERT_TRUE(image->sprite());
     EXPECT_EQ(image->sprite()->rect().x, 2);
+    auto button = Child(root, "Btn_Go", {20, 20})->AddComponent<Button>();
+    UI::UpdateSpriteStatePressed(button, "Common", "Red");
+    ASSERT_TRUE(button->spriteState().pressedSprite);
+    UI::UpdateSpriteStatePressed(button, "Common", "Blue");
+    EXPECT_FALSE(button->spriteState().pressedSprite) << "a miss clears the pressed sprite";
+    EXPECT_TRUE(log.Contains("找不到图集小图: 图集名：Common 图片名：Blue"));
     AtlasManager::UpdateSpriteImage(image, "Common", "Blue");
     EXPECT_TRUE(log.Contains("找不到图集小图: 图集名：Common 图片名：Blue   Img_Icon"));
     EXPECT_EQ(image->sprite()->rect().x, 2) << "a miss leaves the image";

@@ -220,6 +220,22 @@ void AtlasManager::UpdateSpriteImage(eng::Handle<eng::UIImage> image, const std:
                          {atlasName, spriteName, image->owner()->name});
 }
 
+void AtlasManager::UpdateSpriteImage(eng::Handle<eng::Button> button, const std::string &atlasName,
+                                     const std::string &spriteName) {
+    if (!button) {
+        LogUtil::Error("AtlasManager", "UpdateSpriteImage", "Button为空");
+        return;
+    }
+    auto sprite = Localised(atlasName, spriteName);
+    tempState = button->spriteState();
+    // A miss clears the pressed sprite.
+    tempState.pressedSprite = sprite;
+    button->spriteState(tempState);
+    if (!sprite)
+        LogUtil::ErrorFormat("AtlasManager", "UpdateSpriteImage", "找不到图集小图: 图集名：{0} 图片名：{1}",
+                             {atlasName, spriteName});
+}
+
 void AtlasManager::UpdateSpriteImage(eng::Handle<BaseImage> image, const std::string &atlasName,
                                      const std::string &spriteName) {
     if (!image) {

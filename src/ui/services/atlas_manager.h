@@ -13,6 +13,7 @@
 #include "engine/assets/data_asset.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "ui/services/base_image.h"
 
 /// A sprite atlas: sprites cut from one texture, stored as ".spriteatlas" text:
@@ -59,6 +60,9 @@ public:
                                                   const std::string &spriteName);
     static void UpdateSpriteImage(eng::Handle<eng::UIImage> image, const std::string &atlasName,
                                   const std::string &spriteName);
+    /// The button's pressed sprite; a miss clears it.
+    static void UpdateSpriteImage(eng::Handle<eng::Button> button, const std::string &atlasName,
+                                  const std::string &spriteName);
     static void UpdateSpriteImage(eng::Handle<BaseImage> image, const std::string &atlasName,
                                   const std::string &spriteName);
     /// The raw image shows the sprite's whole texture.
@@ -69,6 +73,8 @@ public:
     /// Nothing: atlases outlive a language change.
     static void AtlasCleanup() {}
 
+    /// The button's four state sprites, reused for each update.
+    HIDDEN static inline eng::SpriteState tempState;
     HIDDEN static std::shared_ptr<SpriteAtlasAsset> CachedSpriteAtlas(const std::string &atlasName);
 
 private:

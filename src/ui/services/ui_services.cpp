@@ -292,6 +292,11 @@ void UI::UpdateSpriteImage(eng::Handle<BaseImage> image, const std::string &atla
     AtlasManager::UpdateSpriteImage(image, atlasName, spriteName);
 }
 
+void UI::UpdateSpriteStatePressed(eng::Handle<eng::Button> button, const std::string &atlasName,
+                                  const std::string &spriteName) {
+    AtlasManager::UpdateSpriteImage(button, atlasName, spriteName);
+}
+
 void UI::UpdateRawImageImage(eng::Handle<eng::RawImage> image, const std::string &atlasName,
                              const std::string &spriteName) {
     AtlasManager::UpdateSpriteImage(image, atlasName, spriteName);
