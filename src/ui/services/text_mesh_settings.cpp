@@ -1,6 +1,7 @@
 #include "ui/services/text_mesh_settings.h"
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/settings/res_ext.h"
@@ -50,7 +51,14 @@ void TextMeshFont::Read(const nlohmann::ordered_json &fields) {
     size = fields.value("size", 32);
     std::string file = FamilyFile(family);
     if (file.empty()) throw eng::Error("no font of the family \"" + family + "\" on this system");
+    // Many font assets name one family; its file is read once.
+    static std::map<std::string, std::weak_ptr<eng::Font>> loaded;
+    auto font = loaded[file].lock();
+    if (!font) {
+        font = eng::Font::Load(file);
+        loaded[file] = font;
+    }
     fontAsset = std::make_shared<eng::FontAsset>();
-    fontAsset->font = eng::Font::Load(file);
+    fontAsset->font = font;
     if (!fontAsset->font) throw eng::Error("the font file " + file + " cannot be read");
 }
