@@ -15,6 +15,7 @@
 #include "resources/loader/template_asset.h"
 #include "support/test_env.h"
 #include "ui/services/atlas_manager.h"
+#include "ui/services/text_mesh_settings.h"
 #include "ui/ui.h"
 #include "ui/widget_fixture.h"
 #include "ui/widgets/ui_event_listener.h"
@@ -219,4 +220,25 @@ TEST_F(UIServicesTest, ElementsOfAKindAndScriptObjectsFromTemplates) {
     EXPECT_EQ(panel->GetChild(panel->childCount() - 1)->transform()->localPosition(), (Vec3{5, 6, 0}))
         << "without a position the template's stays";
     EXPECT_THROW(UI::CreateLuaWidget("Widget_None", panel->transform()), Error);
+}
+
+TEST_F(UIServicesTest, TheFallbackChainIsBuiltInTheLanguagesOrderWithGapsForMissingFonts) {
+    const char *paths[] = {"UI/Font/SDFFont/SourceHanSansCN-Medium SDF", "UI/Font/SDFFont_TH/CSChatThai SDF",
+                           "UI/Font/SDFFont_EN/SourceHanSansEN-Medium SDF",
+                           "UI/Font/SDFFont_CN/SourceHanSansCN-All-Medium SDF"};
+    for (const char *path : paths)
+        Write(std::string(path) + ".asset", R"({"type": "FontAsset", "family": "DejaVu Sans", "size": 32})");
+    LocalizationUtil::SetLocalizationType(LocalizationType::TH);
+    UI::SetTMPFallbackFont();
+    ASSERT_TRUE(UI::originFont);
+    const auto &chain = UI::originFont->fallbacks();
+    ASSERT_EQ(chain.size(), 12u);
+    auto font = [](const char *path) { return ResManager::ResLoad<TextMeshFont>(path, ".asset")->fontAsset; };
+    EXPECT_EQ(chain[0], font(paths[1])) << "Thai first";
+    EXPECT_EQ(chain[1], font(paths[2])) << "then English";
+    EXPECT_EQ(chain[2], font(paths[3]));
+    EXPECT_FALSE(chain[3]) << "a font that is not there keeps its place as none";
+    UI::ClearTMPFallbackFont();
+    EXPECT_TRUE(UI::originFont->fallbacks().empty());
+    LocalizationUtil::ResetForTest();
 }
