@@ -1,16 +1,30 @@
 #pragma once
 /// The process-wide state of the local player: the login identity that the login chain
 /// fills and reads (account, gate token, user id, role guid, the token of the last world
-/// entry, the wrapped connection keys), the movement the server last received, and the
-/// local character while one stands in the world. The login tokens live in memory only.
+/// entry, the wrapped connection keys), the movement the server last received, the local
+/// character while one stands in the world, the last touch, and the client walks. The login
+/// tokens live in memory only. Members marked HIDDEN have no body yet and join the script
+/// bindings with it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/math/vec2.h"
+#include "engine/core/error.h"
+#include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
+#include "engine/math/vector.h"
+
+class Actor;
+class ActorInfo;
+class PCActor;
+namespace Message::Model {
+class RoleBaseInfo;
+class UnitInfo;
+}  // namespace Message::Model
 
 /// What the local player's state and the movement reports ask of the local character.
 /// The zone's character implements it and sets itself as `PLAYER::currentActor`.
@@ -57,6 +71,13 @@ public:
     static inline std::string BlowFish;
     static inline std::int32_t roleCount = 0;
     static inline bool mapTransforming = false;
+    /// The player's current main task.
+    static inline std::int32_t mainTaskId = 0;
+    /// The facing to give the own character after the next loading; 0 for none.
+    static inline float tempLookAngle = 0;
+    /// The cutscene the player is in.
+    static inline std::int32_t plotId = 0;
+    static inline bool isFirstCreateRole = false;
     /// The player walks a path found on the client.
     static inline bool IsFindPathInClient = false;
 
@@ -66,6 +87,36 @@ public:
     /// The last position the server received; written when a movement frame is written.
     static inline CommonUtility::Vec2 sendMovePos;
     static void SaveSendMovePos(float x, float y) { sendMovePos = {x, y}; }
+
+    /// The character under the last touch, and the last touched one other than the own.
+    HIDDEN static inline eng::Handle<Actor> inputTargetActor;
+    HIDDEN static inline eng::Handle<Actor> hudTargetActor;
+    static inline eng::Vec3 InputPoint;
+    /// A touch that the scene framework has not handled yet, and whether it was a release.
+    static inline bool IsPlayerInput = false;
+    static inline bool InputIsUp = false;
+
+    /// The own role's record, a player record.
+    HIDDEN static std::shared_ptr<ActorInfo> CurrentActorInfo();
+    HIDDEN static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);
+    /// The own character of the scene, looked up in the registry by the record's id.
+    HIDDEN static eng::Handle<PCActor> CurrentActor() {
+        eng::NotBuilt("PLAYER::CurrentActor");
+        return {};
+    }
+    HIDDEN static void InitPlayer(const Message::Model::RoleBaseInfo &info);
+    HIDDEN static void UpdatePlayer(const Message::Model::UnitInfo &info);
+    HIDDEN static void SetZonePlayerStartPos();
+    HIDDEN static void SetBattlePlayerStartPos();
+    HIDDEN static void SetInput(eng::Handle<Actor> target, eng::Vec3 point, bool isUp);
+    static CommonUtility::Vec2 GetSendMovePos() { return sendMovePos; }
+    HIDDEN static void SetClientFindPathState(float endRange, std::function<void()> callBack);
+    HIDDEN static bool CheckMoveDestRange(eng::Handle<Actor> actor, const CommonUtility::Vec2 &dest);
+    HIDDEN static void AutoFindingEnd(eng::Handle<Actor> actor, bool isMoveEnd);
+    HIDDEN static void OnLoadingEndMoveCallback();
+    HIDDEN static void ClearLoadingEndMoveCallback();
+    HIDDEN static void OnTransferPosCallback();
+    HIDDEN static void SetJoyStickEnable(bool enable);
 
     static void Clear() { uid = 0; }
     static void ClearCurActor() { currentActor.reset(); }

@@ -243,7 +243,11 @@ int LuaUtil::GetNetworkState() {
 
 void LuaUtil::PickDate(const eng::Callback<void(std::string)> &picked) {
     auto picker = ScriptPorts::Installed().datePicker;
-    if (!picker) return eng::NotBuilt("LuaUtil::PickDate without the UI's date picker");
+    if (!picker) {
+        // The UI layer installs its date picker; a run without one has nothing to open.
+        BrenicLog::LogUtil::Error(kClass, "PickDate", eng::Value("no date picker is installed"));
+        return;
+    }
     picker->PickDate([picked](const std::string &date) {
         if (picked) picked(date);
     });

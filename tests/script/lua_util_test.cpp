@@ -124,6 +124,11 @@ TEST_F(LuaUtilTest, TheDatePickersAnswerReachesTheScriptFunction) {
             pending = std::move(picked);
         }
     };
+    {
+        support::LogCapture log;
+        LuaUtil::PickDate(eng::Callback<void(std::string)>([](std::string) {}));
+        EXPECT_TRUE(log.Contains("[ERROR] [LuaUtil.PickDate]: no date picker is installed"));
+    }
     auto picker = std::make_shared<Picker>();
     auto ports = ScriptPorts::Installed();
     ports.datePicker = picker;

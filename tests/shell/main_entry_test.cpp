@@ -187,6 +187,7 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     EXPECT_TRUE(std::filesystem::is_directory(data));
     EXPECT_EQ(eng::GetDevice().Setting("channel").value_or(""), "desk");
     EXPECT_NE(ScriptPorts::Installed().binder, nullptr);
+    EXPECT_NE(ScriptPorts::Installed().datePicker, nullptr);
     // The built-in texts come from the package just given, through each layer's port.
     ASSERT_NE(NetPorts::Installed().scriptHost, nullptr);
     EXPECT_EQ(NetPorts::Installed().scriptHost->LoadTextResource("Lua/PBLua/Login").value_or(""), "schema");

@@ -6,6 +6,7 @@ import json
 import pathlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -187,6 +188,21 @@ class SamplePack(unittest.TestCase):
         png = self.bundle("other/builtin_res.ab")["Other/White.png"]
         self.assertTrue(png.startswith(b"\x89PNG\r\n\x1a\n"))
 
+    def test_walkable_grids_are_derived_from_their_text_maps(self):
+        data = self.bundle("scene/grid.ab")["Grid/Zone_Meadow.bytes"]
+        count = struct.unpack_from("<i", data, 8)[0]
+        cells = [struct.unpack_from("<ii", data, 12 + 8 * k) for k in range(count)]
+        self.assertEqual(struct.unpack_from("<d", data, 0)[0], 0.0)
+        self.assertEqual(len(data), 12 + 8 * count)
+        lines = (CONTENT / "maps" / "Zone_Meadow.txt").read_text(encoding="utf-8").splitlines()
+        self.assertEqual(count, sum(line.count(".") for line in lines))
+        # The last line is z = 0; the one above it, "#.......####", makes (1, 1) walkable
+        # and (0, 1) and (10, 1) not; (10, 8) lies in the top corridor.
+        self.assertIn((1, 1), cells)
+        self.assertNotIn((0, 1), cells)
+        self.assertIn((10, 8), cells)
+        self.assertNotIn((10, 1), cells)
+
     def test_manifests_list_each_part_with_direct_dependencies(self):
         manifest = json.loads(self.bundle("Assets_Client.ab")["Assets_Client.manifest"])
         self.assertEqual(manifest["bundles"]["ui/panel/panel_album.ab"], ["ui/atlas/common.ab"])
@@ -242,6 +258,19 @@ class SamplePack(unittest.TestCase):
             self.assertEqual(listing[name], {"md5": hashlib.md5(data).hexdigest().upper(), "size": len(data)})
             with zipfile.ZipFile(io.BytesIO(data)) as archive:
                 self.assertTrue(all(not n.startswith("/") and ".." not in n for n in archive.namelist()))
+
+    def test_tones_are_written_as_sounds_that_fade_out(self):
+        import wave
+
+        entries = self.bundle("sound/ui.ab")
+        data = entries["Sound/UI/common_DropMenuOpen.wav"]
+        with wave.open(io.BytesIO(data)) as sound:
+            self.assertEqual((sound.getnchannels(), sound.getsampwidth()), (1, 2))
+            frames = sound.readframes(sound.getnframes())
+        self.assertAlmostEqual(len(frames) / 2 / 22050, 0.12, places=2)
+        samples = [int.from_bytes(frames[i:i + 2], "little", signed=True) for i in range(0, len(frames), 2)]
+        quarter = len(samples) // 4
+        self.assertGreater(max(map(abs, samples[:quarter])), 2 * max(map(abs, samples[-quarter:])))
 
 
 class Scrambler(unittest.TestCase):

@@ -6,6 +6,7 @@
 /// Tests may put their own templates and modules into the package before they open them,
 /// and may open a hidden window to read what was drawn.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "engine/content/json_scene_source.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
@@ -81,6 +83,10 @@ protected:
         eng::Input::ResetInputAxes();
         eng::UIScreen::size({float(kWidth), float(kHeight)});
         CopySampleContent();
+        // The registry tests drive a login panel of their own, not the shipped screen.
+        const fs::path own = support::SourceDir() / "tests/ui/panels";
+        AddPanel("Panel_Login", eng::ReadTextFile(own / "Panel_Login.prefab").value_or(""),
+                 eng::ReadTextFile(own / "Panel_Login.lua").value_or(""));
         UseFolder({});
         for (const char *table : {"GameClientConfig", "UIMapping", "DontDestroyPanel", "UIPanelDepth"})
             LoadSampleTable(table);
@@ -99,8 +105,7 @@ protected:
     /// Loads the title scene, starts the script host and sets the UI up as the game
     /// manager does; the registry reads its configuration here, on first use.
     void StartUI() {
-        eng::SceneManager::InstallSource(
-            std::make_shared<eng::JsonSceneSource>(support::SourceDir() / "sample/content/scenes"));
+        eng::SceneManager::InstallSource(std::make_shared<eng::JsonSceneSource>(UILayerScenes()));
         auto load = eng::SceneManager::LoadSceneAsync("Title");
         Frames(3);
         ASSERT_TRUE(load->isDone() && load->scene) << load->error;
@@ -110,6 +115,37 @@ protected:
         ASSERT_TRUE(Start());
         UI::InitScene();
         UIManager::Inst().Init();
+    }
+
+    /// The sample's scenes as this layer sees them: objects that carry a component of a
+    /// layer above (the game manager and the like) are dropped with their children.
+    static fs::path UILayerScenes() {
+        fs::path folder = support::DataDir() / "ui-scenes";
+        fs::create_directories(folder);
+        auto known = [](const nlohmann::json &object) {
+            if (!object.contains("components")) return true;
+            for (const auto &component : object["components"])
+                if (!eng::reflect::TypeRegistry::Get().Find(component["type"].get<std::string>()))
+                    return false;
+            return true;
+        };
+        std::function<void(nlohmann::json &)> strip = [&](nlohmann::json &objects) {
+            for (auto it = objects.begin(); it != objects.end();) {
+                if (!known(*it)) {
+                    it = objects.erase(it);
+                    continue;
+                }
+                if (it->contains("children")) strip((*it)["children"]);
+                ++it;
+            }
+        };
+        for (const auto &entry : fs::directory_iterator(support::SourceDir() / "sample/content/scenes")) {
+            std::ifstream in(entry.path());
+            nlohmann::json scene = nlohmann::json::parse(in);
+            if (scene.contains("objects")) strip(scene["objects"]);
+            std::ofstream(folder / entry.path().filename()) << scene.dump();
+        }
+        return folder;
     }
 
     /// A hidden window of the test screen; false without a GLES context.
@@ -227,8 +263,10 @@ private:
             for (const auto &item : bundle["items"]) {
                 if (!item.contains("src") || !item.contains("res")) continue;
                 fs::path source = content / item["src"].get<std::string>();
-                fs::path target =
-                    package / "resources" / (item["res"].get<std::string>() + source.extension().string());
+                // Bundles name scripts by folder parts joined with "$"; loose files keep folders.
+                std::string res = item["res"].get<std::string>();
+                std::replace(res.begin(), res.end(), '$', '/');
+                fs::path target = package / "resources" / (res + source.extension().string());
                 fs::create_directories(target.parent_path());
                 fs::copy_file(source, target, fs::copy_options::overwrite_existing);
             }

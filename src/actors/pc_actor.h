@@ -1,0 +1,8 @@
+#pragma once
+/// A player character: the local player's own or another player's, with its player
+/// record, hand-held weapon, the move points sent to the server and the places (camp,
+/// tavern, guild map, cutscene) where its moves are not reported.
+
+#include "actors/actor.h"
+
+class PCActor : public Actor {};
