@@ -9,7 +9,6 @@
 #include "engine/render/texture.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "ui/widgets/ui_multi_scroller.h"
 #include "ui/widgets/ui_scroller.h"
 
@@ -29,17 +28,9 @@ inline int RowAt(const eng::Image &shot, int x, int y) {
 class REFLECTED RowPainter : public eng::Behaviour {
 public:
     HIDDEN static inline int focusCalls = 0;
-    /// The row's size, set when the item is made: a copy of a live template keeps its
-    /// stored fields but not its rectangle's size.
-    eng::Vec2 size{180, 40};
 
 protected:
     void Awake() override {
-        if (auto rect = GetComponent<eng::RectTransform>()) {
-            rect->anchorMin({0, 1});
-            rect->anchorMax({0, 1});
-            rect->sizeDelta(size);
-        }
         eng::Handle<eng::UIImage> image = GetComponent<eng::UIImage>();
         auto paint = [image](int index) {
             ++focusCalls;

@@ -31,7 +31,7 @@ protected:
         rt.sizeDelta(size);
         row->AddComponent<UIImage>();
         row->AddComponent<Item>();
-        row->AddComponent<listtest::RowPainter>()->size = size;
+        row->AddComponent<listtest::RowPainter>();
         return row;
     }
 

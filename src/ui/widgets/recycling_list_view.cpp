@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/log/log_util.h"
-#include "engine/content/template.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "ui/widgets/scroll_lines.h"
 
 namespace RecyclingLists {
 
@@ -53,8 +53,9 @@ eng::Handle<RecyclingListItem> RecyclingListView::NewListViewItem(const std::str
         BrenicLog::LogUtil::Error("RecyclingListView", "NewListViewItem", "no item template " + prefabName);
         return {};
     }
-    auto object = eng::Instantiate(eng::Handle<eng::Object>((*prefab)->owner()),
-                                   eng::Handle<eng::Object>(content->owner()));
+    auto object = scrolllines::NewItemObject(eng::Handle<eng::Object>((*prefab)->owner()), content,
+                                             "RecyclingListView");
+    if (!object) return {};
     object->SetActive(true);
     auto item = object->GetComponent<RecyclingListItem>();
     item->Bind(eng::Handle<RecyclingListView>(this), prefabName);

@@ -16,7 +16,18 @@ eng::Handle<eng::Object> NewItemObject(eng::Handle<eng::Object> itemPrefab,
     eng::Handle<eng::Object> parent =
         content ? eng::Handle<eng::Object>(content->owner()) : eng::Handle<eng::Object>();
     auto object = eng::Instantiate(itemPrefab, parent);
-    if (object && content) object->layer = content->owner()->layer;
+    if (!object) return {};
+    if (content) object->layer = content->owner()->layer;
+    // A copy of a live object keeps its stored fields but not its rectangle, which the
+    // cells are laid out by; it takes the template's.
+    auto from = itemPrefab->GetComponent<eng::RectTransform>();
+    auto to = object->GetComponent<eng::RectTransform>();
+    if (from && to) {
+        to->anchorMin(from->anchorMin());
+        to->anchorMax(from->anchorMax());
+        to->pivot(from->pivot());
+        to->sizeDelta(from->sizeDelta());
+    }
     return object;
 }
 
