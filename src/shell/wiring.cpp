@@ -254,6 +254,7 @@ public:
     void InitUIManager() override { UIManager::Inst().Init(); }
     void OnEndScene(bool removeAllPanel) override { UI::OnEndScene(removeAllPanel); }
     void OnStartScene() override { UI::OnStartScene(); }
+    void ClearTMPFallbackFont() override { UI::ClearTMPFallbackFont(); }
     void OnRestartLogin() override { UI::OnRestartLogin(); }
     void SetCameraRawImageActive(bool active) override {
         if (auto root = UGUIRoot::Inst()) root->SetCameraRawImageActive(active);
@@ -293,10 +294,10 @@ public:
 /// The launch tips dialog as the library patch asks for its restart.
 class LaunchTipsPort : public ResourcePorts::UiPort {
 public:
-    void Wait(int, float) override {}
-    void CloseWait() override {}
-    void InitTMPDefaultAssets() override {}
-    void SetTMPFallbackFont() override {}
+    void Wait(int waitType, float seconds) override { UI::Wait(WaitType(waitType), seconds); }
+    void CloseWait() override { UI::CloseWait(); }
+    void InitTMPDefaultAssets() override { UI::InitTMPDefaultAssets(); }
+    void SetTMPFallbackFont() override { UI::SetTMPFallbackFont(); }
     void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
                                  std::function<void()> action) override {
         if (auto tips = Panel_StartGameTips::Inst())
