@@ -45,6 +45,7 @@
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
+#include "ui/services/base_image.h"
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
@@ -66,6 +67,29 @@ public:
     void PickDate(std::function<void(const std::string &)> picked) override {
         if (auto helper = PickDateHelper::Inst())
             helper->PickDate(eng::Callback<void(std::string)>([picked](std::string date) { picked(date); }));
+    }
+};
+
+/// Localised images set their sprites and textures through the UI's atlas service.
+class CoreUIPort : public CorePorts::UIPort {
+public:
+    void UpdateSpriteImage(eng::Handle<eng::UIImage> image, const std::string &atlas,
+                           const std::string &sprite) override {
+        UI::UpdateSpriteImage(image, atlas, sprite);
+    }
+    void UpdateCircleSpriteImage(eng::Handle<eng::UIImage> circleImage, const std::string &atlas,
+                                 const std::string &sprite) override {
+        if (eng::Handle<BaseImage> image = circleImage.As<BaseImage>())
+            UI::UpdateSpriteImage(image, atlas, sprite);
+        else
+            UI::UpdateSpriteImage(circleImage, atlas, sprite);
+    }
+    void UpdateRawImageImage(eng::Handle<eng::RawImage> image, const std::string &atlas,
+                             const std::string &sprite) override {
+        UI::UpdateRawImageImage(image, atlas, sprite);
+    }
+    void UpdateRawImageTexture(eng::Handle<eng::RawImage> image, const std::string &texturePath) override {
+        UI::UpdateRawImageImage(image, texturePath);
     }
 };
 
@@ -372,6 +396,7 @@ std::string WireServices(const ClientOptions &options) {
     CorePorts::Installed().script = std::make_shared<CoreScriptPort>();
     CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
     CorePorts::Installed().localization = std::make_shared<CoreLocalizationPort>();
+    CorePorts::Installed().ui = std::make_shared<CoreUIPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
     PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();

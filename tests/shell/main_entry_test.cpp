@@ -197,6 +197,7 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     ASSERT_NE(CorePorts::Installed().resources, nullptr);
     EXPECT_EQ(CorePorts::Installed().resources->LoadPackageText("Lua/PBLua/Login").value_or(""), "schema");
     EXPECT_NE(CorePorts::InstalledSettings().device, nullptr);
+    EXPECT_NE(CorePorts::Installed().ui, nullptr);
 }
 
 }  // namespace
