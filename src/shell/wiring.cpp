@@ -16,6 +16,7 @@
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -370,9 +371,20 @@ void InstallWidgetPorts() {
     UIWidgetPorts::Install(std::move(ports));
 }
 
+/// The game's layers: scenes and templates name them, and the code finds them by name.
+void DefineGameLayers() {
+    static constexpr std::pair<int, const char *> kLayers[] = {
+        {8, "Character"},    {9, "ClickRayObj"},      {10, "Tok"},
+        {11, "PlayerActor"}, {12, "CharacterEffect"}, {13, "SceneEffect"},
+        {14, "Map"},         {15, "AirWall"},         {16, "FormationGrid"},
+    };
+    for (const auto &[layer, name] : kLayers) eng::Layers::Define(layer, name);
+}
+
 }  // namespace
 
 std::string WireServices(const ClientOptions &options) {
+    DefineGameLayers();
     // The phone's side first: a malformed settings file stops the start before anything
     // else is touched.
     if (!options.settings.empty()) {
