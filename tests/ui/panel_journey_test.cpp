@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "panel_fixture.h"
+#include "ui/lua_behaviour.h"
 
 namespace {
 
@@ -190,6 +191,25 @@ TEST_F(Clicks, AnEmptySoundNamePlaysNothingAndARemovedClickIsGone) {
     EXPECT_FALSE(button->GetComponent<UIEventListener>());
     TapAt({0, -200});
     EXPECT_EQ(TakeClicks(), "");
+}
+
+TEST_F(Clicks, AScriptComponentClearsItsClicksAtOnce) {
+    OpenShopWith("");
+    eng::Handle<eng::Object> button = Panel("Panel_Shop")->transform()->Find("Button_Buy")->object();
+    auto behaviour = button->AddComponent<LuaBehaviour>();
+    Lua().DoString("Buy = function(module, clicked) table.insert(Clicks, 'buy:' .. tostring(module)) end");
+    behaviour->AddClick(button, Lua().GetGlobal("Buy"));
+    TapAt({0, -200});
+    EXPECT_EQ(TakeClicks(), "buy:nil") << "a component without a module passes nil";
+    EXPECT_EQ(stage->sounds, std::vector<std::string>{"common_ButtonClick"}) << "the scripts' default sound";
+
+    behaviour->ClearClick();
+    EXPECT_TRUE(LuaFramework::LuaManager::Inst()->clearLuaFuncDict.empty())
+        << "released at once, not deferred";
+    Frames(10);
+    TapAt({0, -200});
+    EXPECT_EQ(TakeClicks(), "");
+    EXPECT_TRUE(button->GetComponent<UIEventListener>()) << "the listener stays";
 }
 
 }  // namespace
