@@ -54,14 +54,7 @@ protected:
         if (!StartDrawing()) GTEST_SKIP() << "no GLES 3.0 context on this machine";
     }
     static std::string Button(const char *name, eng::Vec2 at, eng::Color color) {
-        return std::string("{\"name\": \"") + name +
-               "\", \"layer\": \"UI\", \"components\": [{\"type\": \"eng.RectTransform\", \"fields\": "
-               "{\"sizeDelta\": [300, 150], \"anchoredPosition\": [" +
-               std::to_string(at.x) + ", " + std::to_string(at.y) +
-               "]}}, {\"type\": \"eng.UIImage\", \"fields\": "
-               "{\"color\": [" +
-               std::to_string(color.r) + ", " + std::to_string(color.g) + ", " + std::to_string(color.b) +
-               ", 1]}}]}";
+        return ImageObject(name, {300, 150}, at, color);
     }
 };
 
