@@ -3,6 +3,7 @@
 /// zone or battle), keeps the one render texture the current rig draws into, and shows
 /// that texture on a raw image of the UI under the panels. The controller, both rigs and
 /// the image are placed together in the start-up scene.
+/// Built from: camera base and camera controller.
 
 #include <memory>
 #include <string>
