@@ -65,6 +65,8 @@ private:
     /// "SCENE_CAMERA_RESOLUTION_REFRESH": a new texture at the map texture size.
     void OnResolutionRefresh(const eng::Value &);
     void RebuildCameraTexture();
+    /// Makes one rig current and switches the other off.
+    void UseRig(eng::Handle<BaseCamera> current, eng::Handle<BaseCamera> other);
     void DestroyCameraTexture();
 
     std::shared_ptr<eng::RenderTexture> cameraTexture_;
