@@ -45,11 +45,14 @@ def start_server(work, game_port):
     return server, int(port_file.read_text().strip())
 
 
-def pack(work, http_port, game_port):
+def pack(work, http_port, game_port, loose):
     command = [PYTHON, str(ROOT / "tools/pack/pack.py"), str(ROOT / "sample/content"),
                "--package", str(work / "package"), "--server", str(work / "server-content"),
                "--settings", str(work / "settings.json"),
                "--base-url", f"http://127.0.0.1:{http_port}/", "--game-port", str(game_port)]
+    # A client that reads no bundles finds the content as plain files of the package.
+    if loose:
+        command.append("--loose")
     subprocess.run(command, check=True)
 
 
@@ -68,7 +71,7 @@ def main(argv=None):
     game_port = free_port()
     server, http_port = start_server(work, game_port)
     try:
-        pack(work, http_port, game_port)
+        pack(work, http_port, game_port, "--no-bundles" in client_args)
         print(f"run: content on http://127.0.0.1:{http_port}/, game server on 127.0.0.1:{game_port}", flush=True)
         run = subprocess.Popen([str(client), "--package", str(work / "package"),
                                 "--settings", str(work / "settings.json"), *client_args])

@@ -494,8 +494,9 @@ def on_reconnect(link, body):
             or not same_secret(request.OldBlowFish, session.wrapped_key)):
         raise Refused(TOKEN_ERROR)
     if session.link is not None and session.link is not link:
-        # The old connection still stands: it is closed now, and the client asks again.
+        # The old connection still stands: it is closed and left now, and the client asks again.
         session.link.close()
+        session.link = None
         raise Refused(CONNECT_NOT_CLOSED)
     session.link, session.wrapped_key = link, link.wrapped_key
     link.account, link.session = session.account, session

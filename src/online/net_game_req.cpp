@@ -100,15 +100,15 @@ void NET::GAME_REQ::ReqPhoneVerify(const eng::Value &param) {
 }
 
 void NET::GAME_REQ::ReqUmengPhoneVerify(const eng::Value &param) {
-    // The SDK's text is outside input: anything but an object of three texts sends nothing.
+    // The SDK's text is outside input: anything but an object with the three members sends nothing.
     auto json = nlohmann::json::parse(ParamText(param), nullptr, false);
-    auto text = [&json](const char *key) -> const std::string * {
+    auto text = [&json](const char *key) -> std::optional<std::string> {
+        if (!json.is_object()) return std::nullopt;
         auto found = json.find(key);
-        return found != json.end() && found->is_string() ? found->get_ptr<const std::string *>() : nullptr;
+        if (found == json.end() || found->is_null() || found->is_structured()) return std::nullopt;
+        return found->is_string() ? found->get<std::string>() : found->dump();
     };
-    const std::string *appKey = json.is_object() ? text("app_key") : nullptr;
-    const std::string *verifyId = json.is_object() ? text("verify_id") : nullptr;
-    const std::string *token = json.is_object() ? text("token") : nullptr;
+    auto appKey = text("app_key"), verifyId = text("verify_id"), token = text("token");
     if (!appKey || !verifyId || !token) {
         LogUtil::Error(kClass, "ReqUmengPhoneVerify",
                        "not a verify text: app_key, verify_id and token wanted");

@@ -52,6 +52,20 @@ void Bind(NetProtocol &protocol, NetProtocol::Responser handler) {
     protocol.AddResponser(IdGenerator::Id<T>::Value, std::move(handler));
 }
 
+/// A verification reply: its identity goes to the SDK facade, a failure shows its tip.
+template <class Reply>
+bool Verified(std::uint16_t errorCode, protocol::InputStream &stream,
+              const std::string &(Reply::*identity)() const,
+              void (SDKUtil::*onSuccess)(const std::string &)) {
+    if (errorCode != 0) {
+        GameUtil::ShowErrorCodeTips(errorCode);
+        return false;
+    }
+    auto reply = Reply::Parser.ParseFrom(stream);
+    (SDKUtil::Inst().*onSuccess)(((*reply).*identity)());
+    return true;
+}
+
 /// The next request of a new login once the gate is ready: the queue, or the user login.
 void ContinueLogin(std::int64_t userId) {
     if (ServerManager::Instance().isInQueue) {
@@ -109,43 +123,23 @@ void NET::GAME_RES::BindGateProtocol() {
 }
 
 bool NET::GAME_RES::OnResPhoneVerify(std::uint16_t errorCode, protocol::InputStream &stream) {
-    if (errorCode != 0) {
-        GameUtil::ShowErrorCodeTips(errorCode);
-        return false;
-    }
-    auto reply = Message::ResPhoneOneKey::Parser.ParseFrom(stream);
-    SDKUtil::Inst().OnPhoneVerifySuccess(reply->Phone());
-    return true;
+    return Verified<Message::ResPhoneOneKey>(errorCode, stream, &Message::ResPhoneOneKey::Phone,
+                                             &SDKUtil::OnPhoneVerifySuccess);
 }
 
 bool NET::GAME_RES::OnResUmengPhoneVerify(std::uint16_t errorCode, protocol::InputStream &stream) {
-    if (errorCode != 0) {
-        GameUtil::ShowErrorCodeTips(errorCode);
-        return false;
-    }
-    auto reply = Message::ResUmengPhoneOneKey::Parser.ParseFrom(stream);
-    SDKUtil::Inst().OnPhoneVerifySuccess(reply->Phone());
-    return true;
+    return Verified<Message::ResUmengPhoneOneKey>(errorCode, stream, &Message::ResUmengPhoneOneKey::Phone,
+                                                  &SDKUtil::OnPhoneVerifySuccess);
 }
 
 bool NET::GAME_RES::OnResTarselLogin(std::uint16_t errorCode, protocol::InputStream &stream) {
-    if (errorCode != 0) {
-        GameUtil::ShowErrorCodeTips(errorCode);
-        return false;
-    }
-    auto reply = Message::ResTarselLogin::Parser.ParseFrom(stream);
-    SDKUtil::Inst().OnTarselTokenVerifySuccess(reply->UserId());
-    return true;
+    return Verified<Message::ResTarselLogin>(errorCode, stream, &Message::ResTarselLogin::UserId,
+                                             &SDKUtil::OnTarselTokenVerifySuccess);
 }
 
 bool NET::GAME_RES::OnResQuickSDKLogin(std::uint16_t errorCode, protocol::InputStream &stream) {
-    if (errorCode != 0) {
-        GameUtil::ShowErrorCodeTips(errorCode);
-        return false;
-    }
-    auto reply = Message::ResQuickSdkLogin::Parser.ParseFrom(stream);
-    SDKUtil::Inst().OnTarselTokenVerifySuccess(reply->UserId());
-    return true;
+    return Verified<Message::ResQuickSdkLogin>(errorCode, stream, &Message::ResQuickSdkLogin::UserId,
+                                               &SDKUtil::OnTarselTokenVerifySuccess);
 }
 
 bool NET::GAME_RES::OnResAccountLogin(std::uint16_t errorCode, protocol::InputStream &stream) {

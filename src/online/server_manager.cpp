@@ -55,8 +55,8 @@ ServerItem::ServerItem(std::int32_t serverId_, std::string ip_, std::int32_t por
       warZoneGroup(warZoneGroup_) {}
 
 ServerManager &ServerManager::Instance() {
-    static ServerManager instance;
-    return instance;
+    if (!mInstance) mInstance = std::make_unique<ServerManager>();
+    return *mInstance;
 }
 
 std::shared_ptr<ServerItem> ServerManager::MakeItem(const DataProperty::Data &row) {

@@ -75,6 +75,9 @@ public:
     static LocalDateTime GetServerTime();
 
 private:
+    /// The instance, made on first use of Instance.
+    static inline std::unique_ptr<ServerManager> mInstance;
+
     void AddTable(const std::string &tableName);
     static std::shared_ptr<ServerItem> MakeItem(const DataProperty::Data &row);
     static inline bool serverTimeSet_ = false;

@@ -17,6 +17,7 @@
 #include "engine/render/graphics.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
+#include "engine/ui/ui_camera.h"
 #include "shell/wiring.h"
 
 namespace shell {
@@ -143,6 +144,7 @@ int RunClient(int argc, char **argv) {
     // Without a display server the window is an offscreen surface with real GL.
     eng::InstallEngineAssetTypes();
     if (!o.headless) eng::Display::Open({});
+    eng::UIScreen::size({float(eng::Display::width()), float(eng::Display::height())});
     if (!o.screenshot.empty()) eng::Graphics::keepLastFrame(true);
 
     g_stop.store(false);

@@ -15,7 +15,6 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
-#include "engine/render/display.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
@@ -30,13 +29,18 @@
 #include "platform/native_actions.h"
 #include "platform/ports.h"
 #include "platform/sdk/sdk_util.h"
+#include "presentation/media/cri_atom.h"
 #include "presentation/presentation_ports.h"
+#include "presentation/shaders/shader_helper.h"
+#include "presentation/sound/sound_manager.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
 #include "script/lua_loader.h"
 #include "script/lua_manager.h"
 #include "script/ports.h"
+#include "shell/frameworks/framework_manager.h"
+#include "shell/game/game_manager.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
@@ -45,6 +49,7 @@
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
+#include "ui/widgets/widget_ports.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/map/map_manager.h"
@@ -142,15 +147,15 @@ public:
     }
 };
 
-/// The window's size and the UI root's reference resolution.
+/// The screen size the quality manager recorded and the UI root's reference resolution.
 class ScreenPort : public PlatformPorts::ScreenPort {
 public:
-    int screenWidth() const override { return eng::Display::width(); }
-    int screenHeight() const override { return eng::Display::height(); }
+    int screenWidth() const override { return QualityManager::screenWidth; }
+    int screenHeight() const override { return QualityManager::screenHeight; }
     float referenceHeight() const override {
-        auto root = eng::Object::Find("UI Root");
-        auto scaler = root ? root->GetComponent<eng::CanvasScaler>() : eng::Handle<eng::CanvasScaler>();
-        return scaler ? scaler->referenceResolution().y : 0.0f;
+        // Found, not created: before the title scene there is no UI root.
+        auto root = eng::Object::FindComponent<UGUIRoot>();
+        return root ? root->ReferenceResolution.y : 0.0f;
     }
 };
 
@@ -192,8 +197,7 @@ public:
     // The atlas service keeps no per-language state to clean up.
     void AtlasCleanup() override {}
     void ChangeScene(const std::string &sceneName) override {
-        (void)sceneName;
-        eng::NotBuilt("FrameworkManager.ChangeScene");
+        if (auto frameworks = FrameworkManager::Inst()) frameworks->ChangeScene(sceneName);
     }
     std::string SystemLanguageName() override { return eng::SystemLanguage(); }
 };
@@ -274,6 +278,20 @@ public:
     }
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+    void WarmUpShaders() override { ShaderHelper::WarmUp(); }
+    void StopBgm() override {
+        if (auto sound = SoundManager::Inst()) sound->BGMSourceStop();
+    }
+    void StopSound() override {
+        if (auto sound = SoundManager::Inst()) sound->Stop();
+    }
+    void PlayZoneBgm() override {
+        if (auto sound = SoundManager::Inst()) sound->PlayCurZoneSourceBGM();
+    }
+    void InitAudioConfig(bool bundleMode, const std::string &persistentFolder) override {
+        CriAtom::InitCustomConfig(bundleMode, persistentFolder);
+    }
+    void SetMovieQuality(int level) override { CriAtom::movieQuality = level; }
 
     bool HasCurrentCamera() override {
         eng::Handle<CameraController> cameras = CameraController::Inst();
@@ -339,6 +357,40 @@ void InstallShellPorts() {
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
+// ---- The widgets' ports ----
+
+class WidgetSoundPort : public UIWidgetPorts::SoundPort {
+public:
+    int PlayMoreAudio(const std::string &name) override {
+        auto sound = SoundManager::Inst();
+        return sound ? sound->PlayMoreAudio(name) : -1;
+    }
+    void PlayCue(const std::string &cue) override {
+        if (auto sound = SoundManager::Inst()) sound->PlayCue(cue);
+    }
+};
+
+class WidgetShaderPort : public UIWidgetPorts::ShaderPort {
+public:
+    std::shared_ptr<eng::Shader> Find(const std::string &name) override { return ShaderHelper::Find(name); }
+};
+
+class WidgetGamePort : public UIWidgetPorts::GamePort {
+public:
+    int LastPingValue() override {
+        auto game = GameManager::Inst();
+        return game ? game->lastPingValue : -1000;
+    }
+};
+
+void InstallWidgetPorts() {
+    UIWidgetPorts::Ports ports;
+    ports.sound = std::make_shared<WidgetSoundPort>();
+    ports.shaders = std::make_shared<WidgetShaderPort>();
+    ports.game = std::make_shared<WidgetGamePort>();
+    UIWidgetPorts::Install(std::move(ports));
+}
+
 }  // namespace
 
 std::string WireServices(const ClientOptions &options) {
@@ -377,6 +429,7 @@ std::string WireServices(const ClientOptions &options) {
     online::InstallOnlinePorts();
     presentation::InstallPresentationPorts();
     InstallShellPorts();
+    InstallWidgetPorts();
     return "";
 }
 

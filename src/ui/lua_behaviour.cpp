@@ -100,11 +100,7 @@ eng::Handle<UIEventListener> LuaBehaviour::AddClick(eng::Handle<eng::Text> label
 eng::Handle<UIEventListener> LuaBehaviour::AddClick(eng::Handle<NoDrawingRayCast> graphic,
                                                     const eng::Value &function,
                                                     const std::string &soundName) {
-    (void)graphic;
-    (void)function;
-    (void)soundName;
-    eng::NotBuilt("LuaBehaviour::AddClick(NoDrawingRayCast)");
-    return {};
+    return AddClickOn(ObjectOf(graphic), function, soundName);
 }
 eng::Handle<UIEventListener> LuaBehaviour::AddClick(const std::string &childName, const eng::Value &function,
                                                     const std::string &soundName) {
@@ -118,10 +114,7 @@ void LuaBehaviour::RemoveClick(eng::Handle<eng::Object> object) { buttons.Remove
 void LuaBehaviour::RemoveClick(eng::Handle<eng::Button> button) { buttons.Remove(ObjectOf(button)); }
 void LuaBehaviour::RemoveClick(eng::Handle<eng::Text> label) { buttons.Remove(ObjectOf(label)); }
 void LuaBehaviour::RemoveClick(eng::Handle<eng::UIImage> image) { buttons.Remove(ObjectOf(image)); }
-void LuaBehaviour::RemoveClick(eng::Handle<NoDrawingRayCast> graphic) {
-    (void)graphic;
-    eng::NotBuilt("LuaBehaviour::RemoveClick(NoDrawingRayCast)");
-}
+void LuaBehaviour::RemoveClick(eng::Handle<NoDrawingRayCast> graphic) { buttons.Remove(ObjectOf(graphic)); }
 
 void LuaBehaviour::ClearClick() { buttons.Clear(false); }
 

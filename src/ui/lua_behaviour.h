@@ -16,11 +16,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "ui/widgets/button_feedback.h"
 
 namespace LuaFramework {
 class LuaBridge;
 }
-class NoDrawingRayCast;
 class UIEventListener;
 
 class REFLECTED LuaBehaviour : public eng::Behaviour {

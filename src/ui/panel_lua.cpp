@@ -14,6 +14,7 @@
 #include "script/lua_bridge.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
+#include "ui/widgets/ui_animation.h"
 
 namespace {
 
@@ -86,13 +87,14 @@ void Panel_Lua::OnMoveToHideNode() { CallModule("OnMoveToHideNode"); }
 void Panel_Lua::OnOpen(const eng::Value &param) {
     if (!m_luaBridge) return;
     m_luaBridge->Call("OnOpen", param);
-    if (animationMode != ::UIAnimationMode::None) eng::NotBuilt("UIAnimationController.OpenUI");
+    // Opening also ends a close tween still running, so the panel stays open.
+    UIAnimationController::OpenUI(animationMode, eng::Handle<Panel_Lua>(this), maskName);
 }
 
 void Panel_Lua::OnClose() {
     if (!m_luaBridge) return;
     m_luaBridge->Call("OnClose");
-    if (animationMode != ::UIAnimationMode::None) eng::NotBuilt("UIAnimationController.CloseUI");
+    UIAnimationController::CloseUI(animationMode, eng::Handle<Panel_Lua>(this), maskName);
 }
 
 void Panel_Lua::CloseAll() {
@@ -147,11 +149,7 @@ eng::Handle<UIEventListener> Panel_Lua::AddClick(eng::Handle<eng::Text> label, c
 eng::Handle<UIEventListener> Panel_Lua::AddClick(eng::Handle<NoDrawingRayCast> graphic,
                                                  const eng::Value &function,
                                                  const std::optional<std::string> &soundName) {
-    (void)graphic;
-    (void)function;
-    (void)soundName;
-    eng::NotBuilt("Panel_Lua::AddClick(NoDrawingRayCast)");
-    return {};
+    return AddClickOn(ObjectOf(graphic), function, soundName);
 }
 eng::Handle<UIEventListener> Panel_Lua::AddClick(const std::string &childName, const eng::Value &function,
                                                  const std::optional<std::string> &soundName) {
@@ -165,10 +163,7 @@ void Panel_Lua::RemoveClick(eng::Handle<eng::Object> object) { buttons.Remove(ob
 void Panel_Lua::RemoveClick(eng::Handle<eng::Button> button) { buttons.Remove(ObjectOf(button)); }
 void Panel_Lua::RemoveClick(eng::Handle<eng::Text> label) { buttons.Remove(ObjectOf(label)); }
 void Panel_Lua::RemoveClick(eng::Handle<eng::UIImage> image) { buttons.Remove(ObjectOf(image)); }
-void Panel_Lua::RemoveClick(eng::Handle<NoDrawingRayCast> graphic) {
-    (void)graphic;
-    eng::NotBuilt("Panel_Lua::RemoveClick(NoDrawingRayCast)");
-}
+void Panel_Lua::RemoveClick(eng::Handle<NoDrawingRayCast> graphic) { buttons.Remove(ObjectOf(graphic)); }
 
 void Panel_Lua::ClearClick() { buttons.Clear(true); }
 

@@ -20,11 +20,11 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "ui/widgets/button_feedback.h"
 
 namespace LuaFramework {
 class LuaBridge;
 }
-class NoDrawingRayCast;
 class UIEventListener;
 
 class REFLECTED Panel_Lua : public IPanel {

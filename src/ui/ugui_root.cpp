@@ -33,7 +33,7 @@ void ShowUnder(eng::Handle<IPanel> panel, eng::Handle<eng::RectTransform> node) 
     transform->localPosition(eng::Vec3{});
 }
 
-void SetMask(eng::Handle<eng::Graphic> mask, bool active) {
+void SetMask(eng::Handle<NoDrawingRayCast> mask, bool active) {
     if (mask) mask->enabled(active);
 }
 
@@ -63,7 +63,7 @@ void UGUIRoot::InitAwake() {
     PopWidgetNode = ChildComponent<eng::RectTransform>(root, "UIPopWidget");
     UIMessageNode = ChildComponent<eng::RectTransform>(root, "UIMessage");
     AtlasPrefabNode = ChildTransform(root, "AtlasPrefab");
-    mUIRootMask = ChildComponent<eng::Graphic>(root, "UIRootMask");
+    mUIRootMask = ChildComponent<NoDrawingRayCast>(root, "UIRootMask");
     temp = root.FindChild("Temp");
     if (eng::Handle<eng::Object> notch = root.FindChild("UINotchMask")) {
         UIBangCtr = notch->GetComponent<NotchController>();
@@ -116,7 +116,7 @@ void UGUIOverlayRoot::InitAwake() {
     PopWidgetNode = ChildComponent<eng::RectTransform>(root, "UIPopWidget");
     UIMessageNode = ChildComponent<eng::RectTransform>(root, "UIMessage");
     AnnouncementNode = ChildComponent<eng::RectTransform>(root, "Announcement");
-    mUIRootMask = ChildComponent<eng::Graphic>(root, "UIRootMask");
+    mUIRootMask = ChildComponent<NoDrawingRayCast>(root, "UIRootMask");
     ReferenceResolution = ReferenceOf(GetComponent<eng::CanvasScaler>());
     eng::Object::KeepAcrossLoads(object());
 }

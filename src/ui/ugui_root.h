@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/notch/notch_controller.h"
+#include "ui/widgets/button_feedback.h"
 
 class IPanel;
 
@@ -63,7 +64,7 @@ public:
     void SetCameraRawImageActive(bool active);
 
 private:
-    eng::Handle<eng::Graphic> mUIRootMask;
+    eng::Handle<NoDrawingRayCast> mUIRootMask;
     eng::Handle<eng::Transform> loadingAutoOpenNode;
 };
 
@@ -86,5 +87,5 @@ public:
     void SetShowParent(eng::Handle<IPanel> panel);
 
 private:
-    eng::Handle<eng::Graphic> mUIRootMask;
+    eng::Handle<NoDrawingRayCast> mUIRootMask;
 };

@@ -61,19 +61,24 @@ public:
     }
     template <class T>
     static eng::Handle<T> Create(const std::string &name) {
-        eng::Handle<eng::Object> made =
-            CreatePanelObject(name.empty() ? eng::ReadableTypeName(typeid(T)) : name);
-        return made ? made->GetComponent<T>() : eng::Handle<T>();
+        return ComponentOf<T>(CreatePanelObject(name.empty() ? eng::ReadableTypeName(typeid(T)) : name));
     }
     /// The template at the path, instantiated under the main root with rotation and scale
     /// reset; its T component or none.
     template <class T>
     static eng::Handle<T> CreatePanel(const std::string &path) {
-        eng::Handle<eng::Object> made = InstantiatePanel(path);
-        return made ? made->GetComponent<T>() : eng::Handle<T>();
+        return ComponentOf<T>(InstantiatePanel(path));
     }
 
 private:
+    /// The made object's T; an object without one is destroyed, so no stray copy stays.
+    template <class T>
+    static eng::Handle<T> ComponentOf(eng::Handle<eng::Object> made) {
+        if (!made) return {};
+        eng::Handle<T> component = made->GetComponent<T>();
+        if (!component) eng::Object::DestroyImmediate(made);
+        return component;
+    }
     HIDDEN static eng::Handle<eng::Object> CreatePanelObject(const std::string &name);
     HIDDEN static eng::Handle<eng::Object> InstantiatePanel(const std::string &path);
 };

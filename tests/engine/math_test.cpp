@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/math/bounds.h"
+#include "engine/math/color.h"
 #include "engine/math/curve.h"
 #include "engine/math/functions.h"
 #include "engine/math/quat.h"
@@ -12,6 +13,8 @@
 
 namespace {
 
+using eng::Color;
+using eng::ColorUtility;
 using eng::Quat;
 using eng::Vec3;
 
@@ -219,3 +222,28 @@ TEST(NumberParser, IsTolerantAndLocaleFree) {
 }
 
 }  // namespace
+
+TEST(ColorText, ParsesHexAndNamesAndWritesHex) {
+    const struct {
+        const char *text;
+        bool ok;
+        Color color;
+    } cases[] = {
+        {"#FF000080", true, {1, 0, 0, 128 / 255.f}},
+        {"#00ff00", true, {0, 1, 0, 1}},
+        {"#f0c", true, {1, 0, 0.8f, 1}},
+        {"#f0c8", true, {1, 0, 0.8f, 0x88 / 255.f}},
+        {"red", true, {1, 0, 0, 1}},
+        {"#12345", false, {}},
+        {"#GG0000", false, {}},
+        {"FF0000", false, {}},
+        {"", false, {}},
+    };
+    for (const auto &c : cases) {
+        Color color{0.1f, 0.2f, 0.3f, 0.4f};
+        EXPECT_EQ(ColorUtility::TryParseHtmlString(c.text, color), c.ok) << c.text;
+        EXPECT_EQ(color, c.ok ? c.color : Color(0.1f, 0.2f, 0.3f, 0.4f)) << c.text;
+    }
+    EXPECT_EQ(ColorUtility::ToHtmlStringRGB({1, 0.5f, 0, 0.25f}), "FF8000");
+    EXPECT_EQ(ColorUtility::ToHtmlStringRGBA({1, 0.5f, 0, 0.25f}), "FF800040");
+}

@@ -42,15 +42,7 @@ protected:
         reply.BlowfishKey(wrapped);
         return Reply(1002, reply);
     }
-    std::vector<SentFrame> SentWithin(int frames) {
-        std::vector<SentFrame> got;
-        for (int i = 0; i < frames; ++i) {
-            Step();
-            auto more = Received(peer);
-            got.insert(got.end(), more.begin(), more.end());
-        }
-        return got;
-    }
+    std::vector<SentFrame> SentWithin(int frames) { return OnlineTest::SentWithin(peer, frames); }
     static Message::ResAccountLogin AccountReply(int gatePort, bool queued) {
         Message::ResAccountLogin reply;
         reply.UserId(9);

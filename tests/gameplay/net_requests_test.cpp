@@ -54,15 +54,7 @@ protected:
         ASSERT_TRUE(ConnectGate(peer));
     }
     /// The frames sent within the next second of game time.
-    std::vector<SentFrame> SentWithin(int frames = 50) {
-        std::vector<SentFrame> got;
-        for (int i = 0; i < frames; ++i) {
-            Step();
-            auto more = Received(peer);
-            got.insert(got.end(), more.begin(), more.end());
-        }
-        return got;
-    }
+    std::vector<SentFrame> SentWithin(int frames = 50) { return OnlineTest::SentWithin(peer, frames); }
     template <class T>
     static std::unique_ptr<T> Body(const SentFrame &frame) {
         return T::Parser.ParseFrom(frame.body.data(), frame.body.size());
@@ -105,10 +97,12 @@ TEST_F(NetRequests, VerifyTextsBecomeTheirRequestsAndMalformedOnesSendNothing) {
     EventManager::Dispatch("REQ_QUICKSDK_VERIFY", eng::Value("quick-token|42"));
     EventManager::Dispatch("REQ_QUICKSDK_VERIFY", eng::Value("no bar"));
     EventManager::Dispatch("REQ_UMENG_PHONE_VERIFY",
-                           eng::Value(R"({"app_key": "k", "verify_id": "v", "token": "umeng-token"})"));
+                           eng::Value(R"({"app_key": "k", "verify_id": 5, "token": "umeng-token"})"));
     EventManager::Dispatch("REQ_UMENG_PHONE_VERIFY", eng::Value(R"({"app_key": "k", "token": "t"})"));
     EventManager::Dispatch("REQ_UMENG_PHONE_VERIFY", eng::Value("{not json"));
     EventManager::Dispatch("REQ_UMENG_PHONE_VERIFY", eng::Value(R"(["k", "v", "t"])"));
+    EventManager::Dispatch("REQ_UMENG_PHONE_VERIFY",
+                           eng::Value(R"({"app_key": "k", "verify_id": {}, "token": "t"})"));
     EventManager::Dispatch("REQ_TARSEL_VERIFY", eng::Value("tarsel-token"));
     EventManager::Dispatch("REQ_CLIENT_QUEUE_INFO", eng::Value(std::int64_t(9007199254740995)));
     auto frames = SentWithin();
@@ -117,11 +111,11 @@ TEST_F(NetRequests, VerifyTextsBecomeTheirRequestsAndMalformedOnesSendNothing) {
     EXPECT_EQ(std::make_pair(quick->RetailToken(), quick->Uid()),
               std::make_pair(std::string("quick-token"), std::string("42")));
     auto umeng = Body<Message::ReqUmengPhoneOneKey>(frames[1]);
-    EXPECT_EQ(umeng->Appkey() + umeng->VerifyId() + umeng->RetailToken(), "kvumeng-token");
+    EXPECT_EQ(umeng->Appkey() + umeng->VerifyId() + umeng->RetailToken(), "k5umeng-token");
     EXPECT_EQ(Body<Message::ReqTarselLogin>(frames[2])->RetailToken(), "tarsel-token");
     EXPECT_EQ(Body<Message::ReqClientQueueInfo>(frames[3])->UserId(), 9007199254740995);
     EXPECT_EQ(log.Count("ReqQuickSDKLogin"), 1);
-    EXPECT_EQ(log.Count("ReqUmengPhoneVerify"), 3);
+    EXPECT_EQ(log.Count("ReqUmengPhoneVerify"), 4);
     for (const char *token : {"quick-token", "umeng-token", "tarsel-token"})
         EXPECT_FALSE(log.Contains(token)) << "the tokens stay out of the log";
 }

@@ -162,6 +162,16 @@ protected:
             [] { Step(); }, 5);
         return got;
     }
+    /// The frames the peer reads while `frames` more frames run.
+    std::vector<SentFrame> SentWithin(Listener &peer, int frames) {
+        std::vector<SentFrame> got;
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            auto more = Received(peer);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        return got;
+    }
     static std::vector<std::uint32_t> Ids(const std::vector<SentFrame> &frames) {
         std::vector<std::uint32_t> ids;
         for (const auto &frame : frames) ids.push_back(frame.id);

@@ -59,8 +59,8 @@ using Middleware = PackageTest;
 
 TEST_F(Shaders, TheWarmUpMapsTheBundlesShadersByNameAndWarmsItsCollection) {
     CFG::assetBundleMode = true;
-    auto bundle = Bundle({{"UI/Gray.shader", kShaderText},
-                          {"UI/ColorAdditive.shader", kShaderText},
+    auto bundle = Bundle({{"Shader/UI/Gray.shader", kShaderText},
+                          {"Shader/UI/ColorAdditive.shader", kShaderText},
                           {"Notes.txt", "not a shader"},
                           {"ShaderVariantCollection_Android.asset",
                            R"({"type": "ShaderVariantCollection", "shaders": ["UI/Gray"]})"}});
@@ -68,6 +68,7 @@ TEST_F(Shaders, TheWarmUpMapsTheBundlesShadersByNameAndWarmsItsCollection) {
     ShaderHelper::SetShaderBundle(bundle);
     ShaderHelper::WarmUp();
     EXPECT_EQ(ShaderHelper::allShaders.size(), 2u);
+    EXPECT_TRUE(ShaderHelper::allShaders.contains("UI/ColorAdditive"));
     ASSERT_TRUE(ShaderHelper::baseCollection);
     EXPECT_TRUE(ShaderHelper::baseCollection->isWarmedUp());
     EXPECT_EQ(ShaderHelper::baseCollection->shaders, std::vector<std::string>{"UI/Gray"});
@@ -83,8 +84,10 @@ TEST_F(Shaders, TheWarmUpMapsTheBundlesShadersByNameAndWarmsItsCollection) {
 
 TEST_F(Shaders, ABundleMissReadsTheBundleAndOutsideBundleModeTheEngineAnswers) {
     CFG::assetBundleMode = true;
-    ShaderHelper::SetShaderBundle(Bundle({{"K7CharacterShader_Dissolve.shader", kShaderText}}));
-    EXPECT_TRUE(ShaderHelper::Find("K7CharacterShader_Dissolve")) << "before any warm-up";
+    ShaderHelper::SetShaderBundle(Bundle({{"Shader/Character/K7CharacterShader_Dissolve.shader", kShaderText},
+                                          {"Preview.shader", kShaderText}}));
+    EXPECT_TRUE(ShaderHelper::Find("Character/K7CharacterShader_Dissolve")) << "before any warm-up";
+    EXPECT_TRUE(ShaderHelper::Find("Preview")) << "an entry outside the shaders' folder";
     EXPECT_TRUE(ShaderHelper::allShaders.empty()) << "a bundle load is not kept";
 
     CFG::assetBundleMode = false;

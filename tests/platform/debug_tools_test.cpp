@@ -2,6 +2,7 @@
 
 #include "core/log/log_util.h"
 #include "engine/app/frame_loop.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/io/preferences.h"
 #include "engine/render/camera.h"
@@ -209,7 +210,9 @@ TEST_F(Gestures, TheLogConsoleShowsTheNewestLinesOverTheGame) {
         BrenicLog::LogUtil::Info("Console", "Fill", eng::Value("line " + std::to_string(i)));
     BrenicLog::LogUtil::Error("Console", "Fill", eng::Value("<b>not markup</b>"));
     ASSERT_FALSE(console->lines().empty());
-    EXPECT_NE(console->lines().back().find("<b>not markup</b>"), std::string::npos);
+    EXPECT_EQ(console->lines().back(), "[ERROR] [Console.Fill]: <b>not markup</b>") << "one level tag";
+    eng::LogWarning("an engine line");
+    EXPECT_EQ(console->lines().back(), "W an engine line");
 
     if (!drawn) GTEST_SKIP() << "no GLES 3.0 context on this machine";
     auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();

@@ -19,7 +19,7 @@ protected:
         helper.GetLocation([this](int s, float lon, float lat) { reports.push_back({s, lon, lat}); });
     }
     void Seconds(int n) {
-        for (int i = 0; i < n * 2; ++i) helper.Update(0.5f);
+        for (int i = 0; i < n * 2; ++i) helper.Advance(0.5f);
     }
 };
 

@@ -190,3 +190,82 @@ TEST_F(FrameworkManagerTest, TheRoleSelectionRequestChangesTheSceneAndTheFramewo
 
 }  // namespace
 }  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+/// The login screen's re-check of the published lists, from local files.
+class LoginRecheckTest : public FrameworkManagerTest {
+protected:
+    void SetUp() override {
+        FrameworkManagerTest::SetUp();
+        CFG::assetBundleMode = true;
+        ResService::AssetsUtil::ResAddr1 = "file://" + (root_ / "remote").string() + "/";
+        ResService::AssetsUtil::ServerListAddr1 = "file://" + (root_ / "remote/ServerList.xml").string();
+        WriteText(root_ / "remote/ServerList.xml", "<idspace id=\"ServerList_Remote\"></idspace>");
+        checks_ = Hear(EventConst::LOGIN_CHECK_RES);
+    }
+    void TearDown() override {
+        ResService::AssetsUtil::ResAddr1 = ResService::AssetsUtil::ServerListAddr1 = "";
+        FrameworkManagerTest::TearDown();
+    }
+    static std::string List(const std::string &rows) {
+        return "<!-- ResVer=\"1\" -->\n<idspace id=\"Res\" Version=\"7\">\n" + rows + "</idspace>\n";
+    }
+    static std::string Row(const char *name, const char *md5, int delay) {
+        return std::string("<class name=\"") + name + "\" size=\"1\" md5=\"" + md5 + "\" delay=\"" +
+               std::to_string(delay) + "\"/>\n";
+    }
+    void StoreList(const std::string &text) {
+        WriteText(fs::path(ResService::AssetsUtil::persistPath) / "Res.xml", text);
+    }
+    std::shared_ptr<std::vector<eng::Value>> checks_;
+};
+
+TEST_F(LoginRecheckTest, AFreshListThatDiffersNowRaisesTheCheck) {
+    const std::string stored = List(Row("a.ab", "AA", 0) + Row("b.ab", "BB", 2));
+    const struct {
+        std::string fresh;
+        bool inGameDone, raised;
+    } cases[] = {{List(Row("a.ab", "AA", 0) + Row("b.ab", "BB", 2)), false, false},
+                 {List(Row("a.ab", "A2", 0)), false, true},
+                 {List(Row("a.ab", "AA", 0) + Row("c.ab", "CC", 0)), false, true},
+                 {List(Row("a.ab", "AA", 0) + Row("c.ab", "CC", 2)), false, false},
+                 {List(Row("a.ab", "AA", 0) + Row("c.ab", "CC", 2)), true, true},
+                 {"<html>503</html>", true, false}};
+    StoreList(stored);
+    Manager()->mSceneName = "Login";
+    for (const auto &c : cases) {
+        checks_->clear();
+        ResService::AssetsUtil::isFinishInGameResState = c.inGameDone;
+        FrameWork_Login::GetResCfgSuccess(c.fresh);
+        EXPECT_EQ(checks_->size(), c.raised ? 1u : 0u) << c.fresh;
+    }
+    // Outside the login framework nothing is checked.
+    Manager()->mSceneName = "Zone";
+    FrameWork_Login::GetResCfgSuccess(List(Row("a.ab", "A2", 0)));
+    EXPECT_EQ(checks_->size(), 0u);
+}
+
+TEST_F(LoginRecheckTest, TheListsAreFetchedAgainOnlyTwoMinutesAfterTheFirstLoginScreen) {
+    StoreList(List(Row("a.ab", "AA", 0)));
+    WriteText(root_ / "remote/Res.xml", List(Row("a.ab", "A2", 0)));
+    auto manager = Manager();
+    const auto login = [&] {
+        manager->ChangeScene("Login");
+        ASSERT_TRUE(FramesUntil([&] { return manager->sceneState == State::Process; }));
+        Frames(5);
+    };
+    login();
+    EXPECT_TRUE(checks_->empty());
+    Advance(119);
+    login();
+    EXPECT_TRUE(checks_->empty());
+    Advance(2);
+    login();
+    EXPECT_EQ(checks_->size(), 1u);
+    EXPECT_TRUE(DataProperty::DataListManager::Inst().IsParse("ServerList_Remote"));
+}
+
+}  // namespace
+}  // namespace shelltest

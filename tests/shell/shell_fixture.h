@@ -28,6 +28,8 @@
 #include "engine/scene/scene_world.h"
 #include "engine/time/clock.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/debug/touch_msg.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
@@ -224,6 +226,25 @@ protected:
     std::shared_ptr<RecordingNet> net_;
     std::shared_ptr<RecordingGame> game_;
     eng::Handle<eng::Object> managers_;
+};
+
+/// The first scene's part that the launch panels need: "UI Root" with its canvas and
+/// scaler, and the sample's built-in templates and texts in the package.
+class LaunchTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        InstallSampleBuiltins(package_);
+        eng::Resources::Rescan();
+        auto root = eng::Object::Create("UI Root");
+        root->AddComponent<eng::RectTransform>();
+        root->AddComponent<eng::Canvas>();
+        root->AddComponent<eng::CanvasScaler>()->referenceResolution({1280, 720});
+    }
+    void TearDown() override {
+        ResService::AssetsUtil::openRGXLog = false;
+        ShellTest::TearDown();
+    }
 };
 
 }  // namespace shelltest

@@ -1,10 +1,13 @@
 """The local game server's login chain, played by a small client of the wire format: the
 login port, the gate with its key exchange and cipher, the queue, roles, the entry into the
 world and the reconnect, and the checks that refuse what does not belong together."""
+import json
 import os
 import pathlib
+import signal
 import socket
 import struct
+import subprocess
 import sys
 import tempfile
 import threading
@@ -254,6 +257,37 @@ class LoginQueue(GameServerTest):
                            "Message.ResClientQueueInfo")[1].QueueCount for _ in range(2)]
         self.assertEqual(counts, [1, 0])
         self.assertEqual(gate.ask(11007, login, "Message.ResUserLogin")[0], 0)
+
+
+class EntryProgram(unittest.TestCase):
+    def test_the_local_server_runs_the_game_server_beside_the_content_and_publishes_its_key(self):
+        with tempfile.TemporaryDirectory() as temp:
+            temp = pathlib.Path(temp)
+            (temp / "content").mkdir()
+            settings = temp / "settings.json"
+            settings.write_text(json.dumps({"device": {"values": {"textSignKey": "k" * 18}}}))
+            game_port_file = temp / "game.port"
+            process = subprocess.Popen(
+                [sys.executable, str(ROOT / "sample" / "server" / "server.py"), "--content", str(temp / "content"),
+                 "--http-port", "0", "--descriptors", DESCRIPTORS, "--game-port", "0", "--game-port-file",
+                 str(game_port_file), "--keys", str(temp / "keys"), "--settings", str(settings)],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                self.assertTrue(process.stdout.readline().startswith(b"content: "))
+                self.assertTrue(process.stdout.readline().startswith(b"game: 127.0.0.1:"))
+                values = json.loads(settings.read_text())["device"]["values"]
+                self.assertEqual(values["textSignKey"], "k" * 18, "the other values stay")
+                self.assertEqual(values["server.publicKey"], (temp / "keys" / "public_key.txt").read_text().strip())
+                client = Client(int(game_port_file.read_text()))
+                code, clock = client.ask(1003, message("Message.ReqServerTime"), "Message.ResServerTime")
+                client.close()
+                self.assertEqual(code, 0)
+            finally:
+                process.send_signal(signal.SIGTERM)
+                code = process.wait(timeout=20)
+                process.stdout.close()
+                process.stderr.close()
+            self.assertEqual(code, 0)
 
 
 if __name__ == "__main__":

@@ -259,6 +259,19 @@ class SamplePack(unittest.TestCase):
             with zipfile.ZipFile(io.BytesIO(data)) as archive:
                 self.assertTrue(all(not n.startswith("/") and ".." not in n for n in archive.namelist()))
 
+    def test_tones_are_written_as_sounds_that_fade_out(self):
+        import wave
+
+        entries = self.bundle("sound/ui.ab")
+        data = entries["Sound/UI/common_DropMenuOpen.wav"]
+        with wave.open(io.BytesIO(data)) as sound:
+            self.assertEqual((sound.getnchannels(), sound.getsampwidth()), (1, 2))
+            frames = sound.readframes(sound.getnframes())
+        self.assertAlmostEqual(len(frames) / 2 / 22050, 0.12, places=2)
+        samples = [int.from_bytes(frames[i:i + 2], "little", signed=True) for i in range(0, len(frames), 2)]
+        quarter = len(samples) // 4
+        self.assertGreater(max(map(abs, samples[:quarter])), 2 * max(map(abs, samples[-quarter:])))
+
 
 class Scrambler(unittest.TestCase):
     def test_blocks_followed_by_a_byte_take_the_pattern_and_the_rest_is_inverted(self):

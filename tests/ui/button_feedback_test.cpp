@@ -3,6 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "engine/content/template.h"
+#include "engine/io/folders.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_assets.h"
+#include "engine/scene/layers.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "ui/widgets/button_feedback.h"
@@ -21,11 +28,6 @@ public:
         auto effect = Object::Create(name, parent ? parent->object() : Handle<Object>());
         return effect;
     }
-    std::shared_ptr<UICamera> MainUICamera() override { return nullptr; }
-    std::shared_ptr<UICamera> OverlayUICamera() override { return nullptr; }
-    Handle<RectTransform> MainRoot() override { return {}; }
-    Handle<RectTransform> PanelContainer() override { return {}; }
-    Vec2 ReferenceResolution() override { return {1280, 720}; }
 };
 
 class ButtonFeedbackTest : public widgettest::WidgetTest {
@@ -157,6 +159,32 @@ TEST_F(ButtonFeedbackTest, NoDrawingRayCastTakesTapsAndDrawsNothing) {
     EXPECT_EQ(n, 1);
     hit->Rebuild();
     EXPECT_EQ(hit->mesh().currentVertCount(), 0);
+}
+
+TEST_F(ButtonFeedbackTest, EveryEffectNamedShipsWithTheSampleAsADrawnParticleTemplate) {
+    namespace fs = std::filesystem;
+    const fs::path package = support::DataDir() / "package";
+    fs::create_directories(package / "resources/UI/Material/Effect");
+    fs::copy_file(support::SourceDir() / "sample/content/materials/UIEffect.mat",
+                  package / "resources/UI/Material/Effect/UIEffect.mat",
+                  fs::copy_options::overwrite_existing);
+    Folders::Configure(
+        {.package = package, .data = support::DataDir() / "data", .cache = support::DataDir() / "cache"});
+    InstallRenderAssetTypes();
+    std::vector<std::string> names{UIToggleChooseAnim::kGlowEffect};
+    for (int size = 1; size <= 6; ++size)
+        names.emplace_back(UIButtonClickAnim::EffectName(UIButtonClickAnim::ButtonEffectSize(size)));
+    EXPECT_EQ(std::string(UIButtonClickAnim::EffectName(UIButtonClickAnim::ButtonEffectSize(7))), "");
+    for (const std::string &name : names) {
+        auto tree =
+            ObjectTree::Load(support::SourceDir() / "sample/content/templates/effects" / (name + ".prefab"));
+        ASSERT_TRUE(tree) << name;
+        auto effect = Instantiate(*tree, root);
+        auto particles = effect->GetComponent<ParticleSystem>();
+        ASSERT_TRUE(particles) << name;
+        EXPECT_TRUE(particles->sharedMaterial()) << name;
+        EXPECT_EQ(effect->layer, Layers::NameToLayer("UI")) << name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "ui/ui_depth.h"
 #include "ui/widgets/custom_dropdown.h"
 #include "widget_fixture.h"
 
@@ -37,9 +38,10 @@ protected:
         UIWidgetPorts::Install(ports);
     }
 
-    void Build(bool animate, int delayedIndex = -1) {
+    void Build(bool animate, int delayedIndex = -1, bool withRaycaster = false) {
         DeferHooks defer;
         auto object = Child(root, "Dropdown", {100, 30});
+        if (withRaycaster) object->AddComponent<GraphicRaycaster>();
         object->AddComponent<UIImage>()->color({0.3f, 0.3f, 0.3f, 1});
         auto button = object->AddComponent<Button>();
         auto list = Child(object, "List", {100, 90}, {0, -60});
@@ -147,14 +149,16 @@ TEST_F(CustomDropdownTest, AnimatedCloseEndsInactiveAfterItsFade) {
 }
 
 TEST_F(CustomDropdownTest, ADelayedFirstChoiceClosesWithTheDepthAlreadySet) {
-    // Chosen before the options existed; applied at creation, after the depth is made.
-    Build(true, 0);
+    // Chosen before the options existed; applied at creation, after the depth is made. The
+    // template gave a ray caster but no depth.
+    Build(true, 0, true);
     Frames(1);
     EXPECT_EQ(chosen, std::vector<int>{0});
     EXPECT_TRUE(dropdown->optionItems()[0]->selected());
     ASSERT_TRUE(dropdown->object()->GetComponent<Canvas>());
     EXPECT_EQ(dropdown->object()->GetComponent<Canvas>()->sortingOrder(), 1);
-    EXPECT_TRUE(dropdown->object()->GetComponent<GraphicRaycaster>());
+    EXPECT_TRUE(dropdown->object()->GetComponent<UIDepth>());
+    EXPECT_EQ(dropdown->object()->GetComponents<GraphicRaycaster>().size(), 1u);
     EXPECT_FALSE(Open());
 }
 

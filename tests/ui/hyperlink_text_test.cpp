@@ -28,6 +28,8 @@ TEST_F(HyperlinkTextTest, PlainModeShowsTheBareLabelForGood) {
     Frames(1);
     EXPECT_EQ(label->text(), "go to the shop now");
     EXPECT_TRUE(label->hrefInfos().empty());
+    // Several links, one label over a line break, a bare "<a" that is no link.
+    EXPECT_EQ(UGUIHyperlinkText::PlainText("a <a href=x>b\nc</a> d <a href=y>e</a> <a f"), "a b\nc d e <a f");
 }
 
 TEST_F(HyperlinkTextTest, VisibleLengthSkipsSpacesAndTagsAndCountsUtf16Units) {

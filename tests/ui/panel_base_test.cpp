@@ -119,6 +119,35 @@ TEST_F(PanelTest, HidingAPanelStampsItsCloseTimeAndShowingPutsItLast) {
     EXPECT_FALSE(a->object()->activeSelf());
 }
 
+TEST_F(PanelTest, APanelWithACloseAnimationLeavesAsItsAnimationEnds) {
+    AddLoggingPanel("Panel_Scaled", "\"animationMode\": \"PanelScale\"");
+    AddLoggingPanel("Panel_Clips", "\"animationMode\": \"Customize\"");
+    StartUI();
+    Open("Panel_Clips");
+    Close("Panel_Clips");
+    EXPECT_FALSE(Panel("Panel_Clips")->IsVisible());
+    EXPECT_TRUE(Panel("Panel_Clips")->object()->activeSelf()) << "its own clips take it away";
+
+    eng::Handle<IPanel> scaled;
+    Open("Panel_Scaled");
+    scaled = Panel("Panel_Scaled");
+    Close("Panel_Scaled");
+    EXPECT_TRUE(scaled->object()->activeSelf()) << "the scale-out runs first";
+    Frames(20);
+    EXPECT_FALSE(scaled->object()->activeSelf());
+
+    // Opened again while it scales out, it stays open at its full size.
+    Open("Panel_Scaled");
+    Frames(20);
+    Close("Panel_Scaled");
+    Frames(2);
+    Open("Panel_Scaled");
+    Frames(20);
+    EXPECT_TRUE(scaled->IsVisible());
+    EXPECT_TRUE(scaled->object()->activeSelf());
+    EXPECT_EQ(scaled->transform()->localScale(), (eng::Vec3{1, 1, 1}));
+}
+
 TEST_F(PanelTest, APanelWithoutAModuleLeavesTheRegistryWhenDestroyed) {
     AddPanel(
         "Panel_Bare",

@@ -92,4 +92,18 @@ TEST_F(Drawing, AnEffectInsideAPanelDrawsBetweenItAndThePanelAbove) {
     EXPECT_TRUE(Near(At(Shot("ui_effect_lifted.png"), {0, 0}), kGreen));
 }
 
+TEST_F(Drawing, TheSampleLoginAndWaitPanelsDrawInTheirOrder) {
+    StartUI();
+    Open("Panel_Login");
+    Frames(1);
+    const eng::Image &login = Shot("ui_login.png");
+    EXPECT_TRUE(Near(At(login, {-700, 300}), {0.16f, 0.22f, 0.36f, 1}));
+    EXPECT_TRUE(Near(At(login, {0, -300}), {0.93f, 0.66f, 0.2f, 1})) << "the start button";
+    Open("Panel_Wait");
+    Frames(1);
+    const eng::Image &waiting = Shot("ui_login_waiting.png");
+    EXPECT_TRUE(Near(At(waiting, {-700, 300}), {0.08f, 0.11f, 0.18f, 1})) << "dimmed by half";
+    EXPECT_TRUE(Near(At(waiting, {0, 0}), {0.9f, 0.9f, 0.9f, 1})) << "the spinner on top";
+}
+
 }  // namespace

@@ -83,6 +83,10 @@ protected:
         eng::Input::ResetInputAxes();
         eng::UIScreen::size({float(kWidth), float(kHeight)});
         CopySampleContent();
+        // The registry tests drive a login panel of their own, not the shipped screen.
+        const fs::path own = support::SourceDir() / "tests/ui/panels";
+        AddPanel("Panel_Login", eng::ReadTextFile(own / "Panel_Login.prefab").value_or(""),
+                 eng::ReadTextFile(own / "Panel_Login.lua").value_or(""));
         UseFolder({});
         for (const char *table : {"GameClientConfig", "UIMapping", "DontDestroyPanel", "UIPanelDepth"})
             LoadSampleTable(table);

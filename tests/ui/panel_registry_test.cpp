@@ -210,4 +210,40 @@ TEST_F(Registry, HooksThatOpenAndCloseDuringAWalkLeaveTheRegistrySound) {
     EXPECT_TRUE(UIManager::Inst().fullScreenUI.empty());
 }
 
+TEST_F(Registry, APanelThatCannotBeMadeLeavesNoTrace) {
+    AddPanel("Panel_Plain",
+             R"({"objects": [{"name": "Panel_Plain", "components": [{"type": "eng.RectTransform"}]}]})", "");
+    StartUI();
+    support::LogCapture log;
+    Open("Panel_Missing");
+    EXPECT_TRUE(log.Contains("CreatePanel panelName: Panel_Missing "));
+    Open("Panel_Plain");
+    EXPECT_TRUE(UIManager::Inst().uiDict.empty());
+    EXPECT_EQ(UIManager::Inst().curOrder, 2000);
+    EXPECT_FALSE(UI::GetRoot()->Find("Panel_Plain")) << "a template without a script panel leaves no copy";
+    // Closing a name that was never opened only forgets it among the fast panels.
+    Close("Panel_Missing");
+    EXPECT_TRUE(stage->fps.empty());
+}
+
+TEST_F(Registry, FastPanelsRaiseTheFrameRateWhileOpen) {
+    AddLoggingPanel("Panel_Fight", "\"isHighFpsPanel\": true");
+    AddLoggingPanel("Panel_Full", "\"isFullScreen\": true");
+    StartUI();
+    Open("Panel_Fight");
+    Open("Panel_Fight");
+    EXPECT_EQ(stage->fps, std::vector<std::string>{"high"});
+    EXPECT_TRUE(UIManager::Inst().IsOpenHighFpsUI());
+    Open("Panel_Full");
+    Frames(1);
+    EXPECT_EQ(stage->fps, std::vector<std::string>{"high"}) << "the world camera goes off, the rate stays";
+    Close("Panel_Fight");
+    EXPECT_EQ(stage->fps, (std::vector<std::string>{"high", "default"}));
+    EXPECT_FALSE(UIManager::Inst().IsOpenHighFpsUI());
+    // Without a zone or battle camera the camera switch does nothing.
+    stage->hasCamera = false;
+    Close("Panel_Full");
+    EXPECT_FALSE(stage->cameraOn);
+}
+
 }  // namespace

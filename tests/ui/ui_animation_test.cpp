@@ -42,31 +42,32 @@ TEST_F(UIAnimationTest, RolledNumbersPassThroughInBetweenValues) {
 TEST_F(UIAnimationTest, ReopeningInsideTheCloseTweenKeepsThePanelOpenAtItsScale) {
     auto panel = Child(root, "Panel_Bag", {100, 100});
     auto mask = Child(panel, "Mask", {100, 100})->transform();
-    UIAnimationController::CloseUI(UIAnimationMode::PanelScale, panel, mask, "Mask");
+    UIAnimationController::ScaleOut(panel, mask);
     Frames(3);
     EXPECT_LT(panel->transform()->localScale().x, 1);
     EXPECT_NEAR(mask->localScale().x * panel->transform()->localScale().x, 1, 1e-4)
         << "the mask keeps its size";
 
     // Opened again while it closes: the close must not deactivate it later.
-    UIAnimationController::OpenUI(UIAnimationMode::PanelScale, panel, mask, "Mask");
+    UIAnimationController::ScaleIn(panel, mask);
     Frames(20);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_NEAR(panel->transform()->localScale().x, 1, 1e-4);
     EXPECT_NEAR(mask->localScale().x, 1, 1e-4);
 
-    UIAnimationController::CloseUI(UIAnimationMode::PanelScale, panel, mask, "Mask");
+    UIAnimationController::ScaleOut(panel, mask);
     Frames(10);
     EXPECT_FALSE(panel->activeSelf()) << "a close that runs out deactivates";
     EXPECT_NEAR(panel->transform()->localScale().x, 1, 1e-4) << "and puts the scale back";
 }
 
-TEST_F(UIAnimationTest, ModeNoneDoesNothing) {
+TEST_F(UIAnimationTest, APanelWithoutAMaskScalesAlone) {
     auto panel = Child(root, "Panel_Bag", {100, 100});
-    UIAnimationController::CloseUI(UIAnimationMode::None, panel, {}, "");
+    UIAnimationController::ScaleIn(panel, {});
+    Frames(3);
+    EXPECT_GT(panel->transform()->localScale().x, 0.95f);
     Frames(10);
-    EXPECT_TRUE(panel->activeSelf());
-    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 1);
+    EXPECT_NEAR(panel->transform()->localScale().x, 1, 1e-4);
 }
 
 TEST_F(UIAnimationTest, ClosingATipScalesDownThenAsksToCloseItsPanel) {

@@ -2,8 +2,10 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_fixture.h"
 #include "ui/ipanel.h"
+#include "ui/panel_joystick.h"
 #include "ui/ui_depth.h"
 
 namespace {
@@ -84,6 +86,32 @@ TEST_F(Depth, APanelThatNeverHadADepthAnswersZero) {
     EXPECT_EQ(panel->GetPanelDepth(), 0);
     EXPECT_FALSE(UIDepth::GetCanvasInParentRecursive(eng::Object::Create("Loose")->transform()));
     EXPECT_EQ(UIDepth::GetCanvasInParentRecursive(panel->transform()), canvas);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Depth, TheJoystickPanelFadesItsImageInWhileShownAndOutWhileHidden) {
+    auto object = Child(root, "Panel_Joystick", {100, 100});
+    auto image = Child(object, "Sprite", {50, 50})->AddComponent<eng::UIImage>();
+    image->color({1, 1, 1, 0});
+    auto panel = object->AddComponent<Panel_Joystick>();
+    panel->mFadeTime = 0.2f;  // 0.1 a frame
+    panel->SetVisible(true);
+    Frames(3);
+    EXPECT_NEAR(image->color().a, 0.3f, 1e-4);
+    Frames(5);
+    EXPECT_NEAR(image->color().a, 0.5f, 0.1f) << "stops once at or past half";
+    const float shown = image->color().a;
+    Frames(2);
+    EXPECT_EQ(image->color().a, shown);
+
+    panel->SetVisible(false);
+    panel->SetHide(false);  // hidden but still ticking, as when a close animation runs
+    EXPECT_EQ(image->color().a, 0.5f);
+    Frames(10);
+    EXPECT_LE(image->color().a, 0.0f);
 }
 
 }  // namespace

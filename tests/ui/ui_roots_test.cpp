@@ -121,6 +121,13 @@ TEST_F(SceneEnd, TheReturnToTheLoginClearsTheHudAndTheWorldPicture) {
     EXPECT_FALSE(root->CameraRawImage->object()->activeSelf());
     EXPECT_TRUE(root->BottomImageNode->object()->activeSelf());
 
+    // The input blockers switch their hit areas.
+    auto mask = root->transform()->Find("UIRootMask")->object()->GetComponent<eng::Graphic>();
+    root->SetUIRootMask(false);
+    EXPECT_FALSE(mask->enabled());
+    root->SetUIRootMask(true);
+    EXPECT_TRUE(mask->enabled());
+
     // Without a backdrop node the world picture still shows.
     eng::Object::DestroyImmediate(root->BottomImageNode->object());
     root->SetCameraRawImageActive(true);

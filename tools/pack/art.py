@@ -1,5 +1,9 @@
-"""Draws the sample's pictures from a few numbers, so no image file is kept in the tree."""
+"""Draws the sample's pictures and sounds from a few numbers, so no image or sound file is
+kept in the tree."""
 import io
+import math
+import struct
+import wave
 
 from PIL import Image, ImageDraw
 
@@ -69,6 +73,28 @@ def _checker(size, args):
 
 
 DRAWINGS = {"solid": _solid, "panel": _panel, "banner": _banner, "checker": _checker}
+
+
+def tone_wav(hz, seconds, volume=0.3):
+    """The bytes of a mono 16-bit WAV of a sine tone that fades out; the same arguments
+    give the same bytes."""
+    hz, seconds, volume = float(hz), float(seconds), float(volume)
+    if not (20 <= hz <= 20000 and 0 < seconds <= 10 and 0 < volume <= 1):
+        raise ValueError(f"tone {hz} Hz, {seconds} s, volume {volume} is out of range")
+    rate = 22050
+    count = int(rate * seconds)
+    samples = bytearray()
+    for i in range(count):
+        fade = 1 - i / count
+        value = int(32767 * volume * fade * math.sin(2 * math.pi * hz * i / rate))
+        samples += struct.pack("<h", value)
+    out = io.BytesIO()
+    with wave.open(out, "wb") as writer:
+        writer.setnchannels(1)
+        writer.setsampwidth(2)
+        writer.setframerate(rate)
+        writer.writeframes(bytes(samples))
+    return out.getvalue()
 
 
 def draw_png(kind, size, args=None):

@@ -170,14 +170,17 @@ class Packer:
         return self.content_entry(f"bundle {bundle.path}", item)
 
     def content_entry(self, where, item):
-        """The name and bytes of one item: a generated table, a drawn picture, a walkable grid
-        derived from a text map, or a file."""
+        """The name and bytes of one item: a generated table, a drawn picture, a tone, a
+        walkable grid derived from a text map, or a file."""
         if "generate" in item:
             name = item["generate"]
             return name + ".csv", self.table_text(name)
         res = safe_relative(item.get("res"), where)
         if "draw" in item:
             return res + ".png", art.draw_png(item["draw"], item.get("size", [32, 32]), item.get("args"))
+        if "tone" in item:
+            tone = item["tone"]
+            return res + ".wav", art.tone_wav(tone.get("hz", 440), tone.get("seconds", 0.2), tone.get("volume", 0.3))
         if "grid" in item:
             text_map = self.content / safe_relative(item["grid"], where)
             try:
@@ -226,6 +229,17 @@ class Packer:
             files.append((path, formats.bundle_file_name(path), data, "res", 0, False))
         for b in self.bundles:
             files.append((b.path, b.file_name, b.data, b.list, b.delay, b.packaged))
+        return files
+
+    def loose_files(self):
+        """Every mapped item of every bundle as a plain file under "resources/"."""
+        files = {}
+        for bundle in self.bundles:
+            for item in bundle.items:
+                if "generate" in item:
+                    continue
+                name, data = self.content_entry(f"bundle {bundle.path}", item)
+                files["resources/" + loose_name(name)] = data
         return files
 
     def route(self):
@@ -336,6 +350,8 @@ class Packer:
         for item in self.recipe.get("builtin", []):
             name, data = self.content_entry("builtin", item)
             package["resources/" + name] = data
+        if self.options.loose:
+            package.update(self.loose_files())
         package["resources/XML/Local/ChannelAddress.xml"] = self.address_table(
             "ChannelAddress", [("channelAddress", self.base + CHANNEL_FILE)])
         route_rows = [("routeAddress", self.base + ROUTE_FOLDER)]
@@ -347,6 +363,14 @@ class Packer:
                 raise PackError(f"channel category {name!r} is not a plain name")
             package[f"resources/XML/Local/ClientAddress_{name}.xml"] = self.address_table("ClientAddress", route_rows)
         return package, server
+
+
+def loose_name(entry):
+    """Where a bundle entry lies among the package's resources when the client reads no
+    bundles: scripts as "Lua/<folders>/<name>.lua", everything else under its own name."""
+    if entry.startswith("Lua/") and entry.endswith(".bytes"):
+        return entry[: -len(".bytes")].replace("$", "/") + ".lua"
+    return entry
 
 
 def csv_field(text):
@@ -390,6 +414,8 @@ def parse_args(argv):
     parser.add_argument("--base-url", default="http://127.0.0.1:8480/", help="where the content server answers")
     parser.add_argument("--game-host", default="127.0.0.1", help="the game server's host in the server list")
     parser.add_argument("--game-port", type=int, default=8481, help="the game server's port in the server list")
+    parser.add_argument("--loose", action="store_true",
+                        help="also write every bundle item as a plain file of the package (for --no-bundles)")
     return parser.parse_args(argv)
 
 

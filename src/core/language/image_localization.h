@@ -9,11 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
-
-namespace eng {
-class UIImage;
-class RawImage;
-}  // namespace eng
+#include "engine/ui/image.h"
 
 class REFLECTED ImageLocalization : public eng::Behaviour {
 public:

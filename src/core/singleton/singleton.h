@@ -2,7 +2,9 @@
 /// Bases of the managers that are single components. Singleton<T>::Inst finds the
 /// manager in the loaded scenes or adds it under "GameManager/Managers", which lives for
 /// the whole process; once the application quits it creates nothing. SingletonCustom<T>
-/// only finds a manager that a scene holds. A destroyed manager counts as absent.
+/// only finds a manager that a scene holds; ResidentSingleton<T> always gives one, by
+/// reference, for the services that native code calls from anywhere. A destroyed manager
+/// counts as absent.
 /// Managers set themselves up in InitAwake, which runs when the component is created.
 
 #include "core/settings/cfg.h"
@@ -59,6 +61,35 @@ public:
             if (!Base::_inst) Base::_inst = added;
         }
         return Base::_inst;
+    }
+};
+
+/// A manager that native code reaches by reference at any time, also before the title
+/// scene exists: the stored one, else the first active one in the scenes, else a new one
+/// under "GameManager/Managers", else one on an object of its own that scene loads keep.
+/// Being a component, it is the same live object that the scripts reach.
+template <class T>
+class ResidentSingleton : public SingletonBase<T> {
+    using Base = SingletonBase<T>;
+
+public:
+    using Base::Inst;
+    static T &Inst() {
+        if (Base::_inst || Base::Found()) return *Base::_inst;
+        eng::Handle<eng::Object> host = eng::Object::Find(kManagersPath);
+        if (!host) {
+            host = eng::Object::Create(eng::ReadableTypeName(typeid(T)));
+            eng::Object::KeepAcrossLoads(host);
+        }
+        eng::Handle<T> added = host->AddComponent<T>();
+        // The creation step stored it already unless the host is inactive.
+        if (!Base::_inst) Base::_inst = added;
+        return *Base::_inst;
+    }
+    /// Removes the manager; the next Inst makes a fresh one (tests).
+    static void Drop() {
+        if (Base::_inst) eng::Object::Destroy(eng::Handle<eng::Component>(Base::_inst.Get()));
+        Base::_inst = {};
     }
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 /// Linear RGBA colours with float channels in [0, 1].
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/reflect_marks.h"
 
 namespace eng {
@@ -25,6 +28,17 @@ struct REFLECTED Color {
     Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     bool operator==(Color o) const;
+};
+
+/// Colours written as text, as in rich-text tags and tables: "#RGB", "#RGBA", "#RRGGBB",
+/// "#RRGGBBAA" (hex digits, either case) or a colour name.
+class REFLECTED ColorUtility {
+public:
+    /// Sets color and answers true for a colour text; anything else leaves it as it was.
+    HIDDEN static bool TryParseHtmlString(std::string_view text, Color &color);
+    /// Upper-case hex digits without "#": six, or eight with alpha.
+    static std::string ToHtmlStringRGB(Color color);
+    static std::string ToHtmlStringRGBA(Color color);
 };
 
 }  // namespace eng

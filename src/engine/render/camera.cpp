@@ -276,14 +276,31 @@ void Camera::Render() {
     int full_w = target_ ? target_->width() : Display::width();
     int full_h = target_ ? target_->height() : Display::height();
     unsigned target_fb = target_ ? target_->Framebuffer() : 0;
+    // A texture is drawn multisampled, as the window's back buffer is, when the camera
+    // allows it and clears the picture (the multisampled copy starts empty).
+    const int samples =
+        allowMSAA && (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox)
+            ? Display::antiAliasing()
+            : 0;
+    auto draw_into = [this, samples](RenderTexture &texture, Rect viewport) {
+        if (unsigned ms = texture.MultisampleFramebuffer(samples)) {
+            DrawScene(ms, texture.width(), texture.height(), viewport);
+            texture.ResolveMultisample();
+        } else {
+            DrawScene(texture.Framebuffer(), texture.width(), texture.height(), viewport);
+        }
+    };
     if (effects.empty()) {
-        DrawScene(target_fb, full_w, full_h, pixelRect());
+        if (target_)
+            draw_into(*target_, pixelRect());
+        else
+            DrawScene(target_fb, full_w, full_h, pixelRect());
         return;
     }
     // Effects read the camera's picture from a texture of its own size.
     int w = pixelWidth(), h = pixelHeight();
     auto source = RenderTexture::GetTemporary(w, h, 24);
-    DrawScene(source->Framebuffer(), w, h, {0, 0, float(w), float(h)});
+    draw_into(*source, {0, 0, float(w), float(h)});
     for (ImageEffect *effect : effects) {
         auto destination = RenderTexture::GetTemporary(w, h, 0);
         effect->OnRenderImage(*source, *destination);

@@ -54,6 +54,8 @@ public:
     int cullingMask = -1;  ///< Bit per object layer.
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
+    /// Draws a target texture with the display's anti-aliasing samples when the camera
+    /// clears the picture (the window's back buffer has its own).
     bool allowMSAA = true;
     /// Marks this camera as the one Camera::main returns.
     bool isMainCamera = false;

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/gl.h"
+#include "engine/render/screen.h"
 
 namespace eng {
 namespace {
@@ -88,6 +89,8 @@ bool Display::Open(const DisplayOptions &options) {
         LogError(std::string("Display: no video: ") + SDL_GetError());
         return false;
     }
+    // The screen's sleep setting, asked for before there was a screen.
+    Screen::sleepTimeout(Screen::sleepTimeout());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -1,9 +1,9 @@
 #pragma once
-/// The base of everything a camera draws: mesh, skinned mesh and, from the UI toolkit and
-/// the particle system, canvases and particles. Every enabled renderer on an active
-/// object is listed; each camera culls the list by layer, distance and bounds, and sorts
-/// it by render queue, then sorting layer and order, then distance (front to back below
-/// queue 2500, back to front from it), so canvases and particles that share order numbers
+/// The base of what a camera draws: mesh, skinned mesh, sprite, trail and particles. Every
+/// enabled renderer on an active object is listed; each camera culls the list by layer,
+/// distance and bounds, and sorts it, together with its pass draws (the canvases it shows),
+/// by render queue, then sorting layer and order, then distance (front to back below queue
+/// 2500, back to front from it), so canvases and particles that share order numbers
 /// interleave.
 ///
 /// A subclass says where it is (`bounds`) and draws in `Draw`, usually through

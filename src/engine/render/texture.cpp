@@ -177,11 +177,59 @@ RenderTexture::~RenderTexture() { Release(); }
 
 void RenderTexture::Release() {
     if (Display::hasContext()) {
+        if (ms_framebuffer_) glDeleteFramebuffers(1, &ms_framebuffer_);
+        if (ms_color_) glDeleteRenderbuffers(1, &ms_color_);
+        if (ms_depth_) glDeleteRenderbuffers(1, &ms_depth_);
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
         if (depth_buffer_) glDeleteTextures(1, &depth_buffer_);
         if (id_) glDeleteTextures(1, &id_);
     }
     framebuffer_ = depth_buffer_ = id_ = 0;
+    ms_framebuffer_ = ms_color_ = ms_depth_ = 0;
+    ms_samples_ = 0;
+}
+
+unsigned RenderTexture::MultisampleFramebuffer(int samples) {
+    if (!Display::hasContext() || samples < 2 || !Framebuffer()) return 0;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(samples, int(most));
+    if (samples < 2) return 0;
+    if (ms_framebuffer_ && ms_samples_ == samples) return ms_framebuffer_;
+    if (ms_framebuffer_) glDeleteFramebuffers(1, &ms_framebuffer_);
+    if (ms_color_) glDeleteRenderbuffers(1, &ms_color_);
+    if (ms_depth_) glDeleteRenderbuffers(1, &ms_depth_);
+    ms_color_ = ms_depth_ = 0;
+    glGenFramebuffers(1, &ms_framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, ms_framebuffer_);
+    glGenRenderbuffers(1, &ms_color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, ms_color_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ms_color_);
+    // Drawing needs a depth buffer even when the texture keeps none.
+    glGenRenderbuffers(1, &ms_depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, ms_depth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, ms_depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        LogError("RenderTexture '" + name() + "': no multisampled framebuffer");
+        glDeleteFramebuffers(1, &ms_framebuffer_);
+        glDeleteRenderbuffers(1, &ms_color_);
+        glDeleteRenderbuffers(1, &ms_depth_);
+        ms_framebuffer_ = ms_color_ = ms_depth_ = 0;
+        return 0;
+    }
+    ms_samples_ = samples;
+    return ms_framebuffer_;
+}
+
+void RenderTexture::ResolveMultisample() {
+    if (!ms_framebuffer_ || !Display::hasContext()) return;
+    GLbitfield what = GL_COLOR_BUFFER_BIT | (depth_bits_ ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, what, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 unsigned RenderTexture::Framebuffer() {

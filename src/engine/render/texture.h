@@ -91,6 +91,12 @@ public:
     /// The depth buffer as a texture to sample (0 near to 1 far, not linear); null when
     /// the texture has no depth.
     std::shared_ptr<Texture> depthTexture();
+    /// A multisampled framebuffer of the texture's size to draw into instead (2 or 4
+    /// samples, fewer when the device has fewer); ResolveMultisample then brings its picture
+    /// into the texture. It does not start with the texture's picture, so only a drawing
+    /// that clears it first uses it. 0 without a context or multisampling.
+    HIDDEN unsigned MultisampleFramebuffer(int samples);
+    HIDDEN void ResolveMultisample();
     /// The pixels now in the texture; empty without a context.
     HIDDEN Image ReadPixels();
     /// Writes the texture as PNG.
@@ -108,6 +114,9 @@ private:
     int depth_bits_ = 24;
     unsigned framebuffer_ = 0;
     unsigned depth_buffer_ = 0;
+    unsigned ms_framebuffer_ = 0;
+    unsigned ms_color_ = 0, ms_depth_ = 0;
+    int ms_samples_ = 0;
     std::shared_ptr<Texture> depth_view_;
 };
 

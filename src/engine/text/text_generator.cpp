@@ -30,30 +30,10 @@ bool IsCjk(char32_t c) {
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
 
-int Hex(char32_t c) {
-    if (c >= '0' && c <= '9') return int(c - '0');
-    if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
-    return -1;
-}
-
 std::optional<Color> ParseColor(const std::u32string &v) {
-    static const struct {
-        const char32_t *name;
-        Color color;
-    } named[] = {{U"red", Color::red()},     {U"green", Color::green()}, {U"blue", Color::blue()},
-                 {U"white", Color::white()}, {U"black", Color::black()}, {U"yellow", {1, 0.92f, 0.016f, 1}}};
-    for (auto &n : named)
-        if (v == n.name) return n.color;
-    if (v.size() != 7 && v.size() != 9) return std::nullopt;
-    if (v[0] != '#') return std::nullopt;
-    float channels[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
-        int hi = Hex(v[i + 1]), lo = i + 2 < v.size() ? Hex(v[i + 2]) : -1;
-        if (hi < 0 || lo < 0) return std::nullopt;
-        channels[i / 2] = float(hi * 16 + lo) / 255.0f;
-    }
-    return Color(channels[0], channels[1], channels[2], channels[3]);
+    Color color;
+    if (!ColorUtility::TryParseHtmlString(EncodeUtf8(v), color)) return std::nullopt;
+    return color;
 }
 
 std::u32string Unquote(std::u32string v) {

@@ -82,7 +82,7 @@ std::vector<UIVertex> ClipEdge(const std::vector<UIVertex> &in, int axis, float 
         if (a_in) out.push_back(a);
         if (a_in != b_in) {
             float t = (limit - coord(a)) / (coord(b) - coord(a));
-            UIVertex m;
+            UIVertex m = a;
             m.position = Vec3::LerpUnclamped(a.position, b.position, t);
             m.color = a.color + (b.color - a.color) * t;
             m.uv0 = a.uv0 + (b.uv0 - a.uv0) * t;
@@ -383,15 +383,21 @@ void Canvas::BuildBatches() {
                 }
             }
         }
-        int count = int(indices_.size()) - first_index;
-        if (count == 0) continue;
+        if (int(indices_.size()) == first_index) continue;
+        // Runs of triangles on one texture page, in order, join the batch before them when
+        // they share its material and texture.
         auto material = g->material();
-        auto texture = g->mainTexture();
-        if (!batches_.empty() && batches_.back().material == material && batches_.back().texture == texture &&
-            batches_.back().firstIndex + batches_.back().indexCount == first_index) {
-            batches_.back().indexCount += count;
-        } else {
-            batches_.push_back({material, texture, first_index, count});
+        auto main_texture = g->mainTexture();
+        for (int i = first_index; i + 2 < int(indices_.size()); i += 3) {
+            int page = vertices_[std::size_t(indices_[std::size_t(i)])].texturePage;
+            std::shared_ptr<Texture> texture = page == 0 ? main_texture : g->pageTexture(page);
+            if (!batches_.empty() && batches_.back().material == material &&
+                batches_.back().texture == texture &&
+                batches_.back().firstIndex + batches_.back().indexCount == i) {
+                batches_.back().indexCount += 3;
+            } else {
+                batches_.push_back({material, texture, i, 3});
+            }
         }
     }
 }

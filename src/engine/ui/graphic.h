@@ -30,6 +30,10 @@ public:
     HIDDEN void material(std::shared_ptr<Material> value);
     /// The texture drawn; none draws plain colour.
     HIDDEN virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+    /// The texture of a vertex's texture page; the main texture for page 0.
+    HIDDEN virtual std::shared_ptr<Texture> pageTexture(int page) const {
+        return page == 0 ? mainTexture() : nullptr;
+    }
 
     /// The canvas that draws this graphic: the nearest one above it.
     HIDDEN Canvas *canvas() const;

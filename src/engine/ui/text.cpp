@@ -1,8 +1,9 @@
 #include "engine/ui/text.h"
 
-#include "engine/ui/canvas_draw.h"
+#include <algorithm>
 
 #include "engine/text/font.h"
+#include "engine/ui/canvas_draw.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
@@ -69,16 +70,49 @@ float Text::preferredHeight() const {
 void Text::OnPopulateMesh(VertexHelper &vh) {
     generator_.Populate(text_, Settings());
     layout_current_ = true;
+    pages_.clear();
     EmitGlyphs(vh);
+}
+
+std::shared_ptr<Texture> Text::pageTexture(int page) const {
+    if (page == 0) return mainTexture();
+    return page > 0 && std::size_t(page) <= pages_.size() ? pages_[std::size_t(page) - 1] : nullptr;
+}
+
+int Text::PageOf(const std::shared_ptr<Texture> &texture) {
+    if (!texture || texture == mainTexture()) return 0;
+    auto it = std::find(pages_.begin(), pages_.end(), texture);
+    if (it == pages_.end()) it = pages_.insert(pages_.end(), texture);
+    return int(it - pages_.begin()) + 1;
+}
+
+namespace {
+
+/// The font among root and its fallbacks (depth first) at that address.
+std::shared_ptr<Font> FindFont(const std::shared_ptr<Font> &root, const Font *wanted, int depth = 0) {
+    if (!root || depth > 8) return nullptr;
+    if (root.get() == wanted) return root;
+    for (const auto &f : root->fallbacks)
+        if (auto found = FindFont(f, wanted, depth + 1)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+int Text::FontPage(const Font *font) {
+    if (!font || font == font_.get()) return 0;
+    std::shared_ptr<Font> found = FindFont(font_, font);
+    return found ? PageOf(FontTexture(found)) : 0;
 }
 
 void Text::EmitGlyphs(VertexHelper &vh) {
     const auto &verts = generator_.vertices();
     for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
         UIVertex q[4];
+        int page = FontPage(verts[i].font);
         for (int k = 0; k < 4; ++k)
             q[k] = {verts[i + std::size_t(k)].position, verts[i + std::size_t(k)].color,
-                    verts[i + std::size_t(k)].uv};
+                    verts[i + std::size_t(k)].uv, page};
         vh.AddQuad(q[0], q[1], q[2], q[3]);
     }
 }
@@ -131,9 +165,10 @@ void TextMeshLabel::EmitGlyphs(VertexHelper &vh) {
         for (Vec2 o : offsets)
             for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
                 UIVertex q[4];
+                int page = FontPage(verts[i].font);
                 for (int k = 0; k < 4; ++k) {
                     const auto &v = verts[i + std::size_t(k)];
-                    q[k] = {v.position + Vec3(o.x, o.y, 0), outline_color_, v.uv};
+                    q[k] = {v.position + Vec3(o.x, o.y, 0), outline_color_, v.uv, page};
                 }
                 vh.AddQuad(q[0], q[1], q[2], q[3]);
             }
@@ -141,13 +176,14 @@ void TextMeshLabel::EmitGlyphs(VertexHelper &vh) {
     const auto &sprites = generator_.sprites();
     for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
         UIVertex q[4];
+        int page = FontPage(verts[i].font);
         for (int k = 0; k < 4; ++k) {
             const auto &v = verts[i + std::size_t(k)];
             Color c = v.color;
             if (gradient_on_) c = c * gradient_[k];
-            q[k] = {v.position, c, v.uv};
+            q[k] = {v.position, c, v.uv, page};
         }
-        // Inline sprites take their uvs from the atlas.
+        // Inline sprites take their uvs and texture from the sprite sheet.
         for (const TextSprite &s : sprites) {
             if (std::size_t(s.firstVertex) != i) continue;
             std::shared_ptr<Sprite> sprite = spriteAsset ? spriteAsset->GetSprite(s.name) : nullptr;
@@ -156,6 +192,8 @@ void TextMeshLabel::EmitGlyphs(VertexHelper &vh) {
             q[1].uv0 = {uv.z, uv.w};
             q[2].uv0 = {uv.z, uv.y};
             q[3].uv0 = {uv.x, uv.y};
+            int sprite_page = sprite ? PageOf(sprite->texture()) : 0;
+            for (UIVertex &v : q) v.texturePage = sprite_page;
         }
         vh.AddQuad(q[0], q[1], q[2], q[3]);
     }

@@ -42,6 +42,8 @@ public:
     HIDDEN const TextGenerator &generator();
     /// The font's atlas texture.
     HIDDEN std::shared_ptr<Texture> mainTexture() const override;
+    /// The atlas of a fallback font, or an inline sprite's texture, by page.
+    HIDDEN std::shared_ptr<Texture> pageTexture(int page) const override;
 
 protected:
     void OnPopulateMesh(VertexHelper &vh) override;
@@ -49,11 +51,16 @@ protected:
     void Changed();
     /// Writes the generator's glyphs into the mesh; subclasses change the colours.
     virtual void EmitGlyphs(VertexHelper &vh);
+    /// The page of a texture, added when new; none is page 0.
+    int PageOf(const std::shared_ptr<Texture> &texture);
+    /// The page of the atlas of the font (this one or a fallback) that holds a glyph.
+    int FontPage(const Font *font);
 
     TextGenerator generator_;
     bool layout_current_ = false;
 
 private:
+    std::vector<std::shared_ptr<Texture>> pages_;  ///< Beyond page 0, as emitted.
     std::string text_;
     std::shared_ptr<Font> font_;
     int font_size_ = 14;

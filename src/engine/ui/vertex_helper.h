@@ -13,6 +13,10 @@ struct REFLECTED UIVertex {
     Vec3 position;
     Color color = Color::white();
     Vec2 uv0;
+    /// Which of its graphic's textures the vertex samples (Graphic::pageTexture); 0 is
+    /// the main texture. A text's glyphs of a fallback font and its inline sprites use
+    /// pages of their own.
+    int texturePage = 0;
 };
 
 class REFLECTED VertexHelper {

@@ -17,50 +17,12 @@ constexpr float kTolerance = 0.08f;
 constexpr int kLogViewerStarts = 20;
 }  // namespace
 
-int GestureOpener::TouchCount() {
-    if (eng::Input::isMobile()) return eng::Input::touchCount();
-    bool mouse =
-        eng::Input::GetMouseButton(0) || eng::Input::GetMouseButtonDown(0) || eng::Input::GetMouseButtonUp(0);
-    return mouse ? 1 : 0;
-}
-
 void GestureOpener::Update() {
-    if (TouchCount() != 1) return;
+    if (ReadTouchCount() != 1) return;
     if (auto msg = GetTouchMsg(0)) ProcessTouch(*msg);
 }
 
-std::optional<TouchMsg> GestureOpener::GetTouchMsg(int index) {
-    TouchMsg msg;
-    if (eng::Input::isMobile()) {
-        if (index < 0 || index >= eng::Input::touchCount()) return std::nullopt;
-        eng::Touch touch = eng::Input::GetTouch(index);
-        switch (touch.phase) {
-            case eng::TouchPhase::Began:
-                msg.Type = TouchType::Down;
-                break;
-            case eng::TouchPhase::Moved:
-            case eng::TouchPhase::Stationary:
-                msg.Type = TouchType::Move;
-                break;
-            case eng::TouchPhase::Ended:
-                msg.Type = TouchType::Up;
-                break;
-            case eng::TouchPhase::Canceled:
-                break;
-        }
-        msg.Position = eng::Vec3(touch.position.x, touch.position.y, 0);
-        msg.fingerId = touch.fingerId;
-        return msg;
-    }
-    if (eng::Input::GetMouseButtonDown(index))
-        msg.Type = TouchType::Down;
-    else if (eng::Input::GetMouseButtonUp(index))
-        msg.Type = TouchType::Up;
-    else if (eng::Input::GetMouseButton(index))
-        msg.Type = TouchType::Move;
-    msg.Position = eng::Input::mousePosition();
-    return msg;
-}
+std::optional<TouchMsg> GestureOpener::GetTouchMsg(int index) { return ReadTouchMsg(index); }
 
 void GestureOpener::Build() {
     auto &screen = PlatformPorts::Installed().screen;

@@ -41,7 +41,6 @@ protected:
     virtual void Open() = 0;
 
 private:
-    static int TouchCount();
     void Build();
     bool Near(const eng::Vec2 &point, const eng::Vec3 &touch) const;
 };

@@ -67,8 +67,10 @@ void LogViewerReporter::Awake() {
     label->color(eng::Color::white());
 
     // Cancelled in OnDestroy, before the component goes.
-    sink_ = eng::AddLogSink(
-        [this](eng::LogLevel level, std::string_view line) { Add(LevelTag(level) + std::string(line)); });
+    sink_ = eng::AddLogSink([this](eng::LogLevel level, std::string_view line) {
+        // The game's own lines carry their level tag already.
+        Add(line.starts_with("[") ? std::string(line) : LevelTag(level) + std::string(line));
+    });
 }
 
 void LogViewerReporter::OnDestroy() {

@@ -9,11 +9,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
-
-namespace eng {
-class Text;
-class UIImage;
-}  // namespace eng
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace Brenic::LogViewer {
 

@@ -146,7 +146,7 @@ bool PermissionUtil::IsGranted(const std::string &permission) {
         .AsBool();
 }
 
-void PermissionUtil::RequestPermission(const std::string &permission, const std::function<void()> &callback) {
+void PermissionUtil::RequestPermission(const std::string &permission, const eng::Callback<void()> &callback) {
     if (!IsGranted(permission)) GameUtil::RequestSinglePermission(permission);
     if (callback) callback();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 
@@ -66,7 +67,7 @@ public:
 
     static void RequestPermission();
     /// Requests the permission when it is not granted, then runs the callback at once.
-    static void RequestPermission(const std::string &permission, const std::function<void()> &callback);
+    static void RequestPermission(const std::string &permission, const eng::Callback<void()> &callback);
     static bool IsGranted(const std::string &permission);
     static void RequestPermissionBeginLogin();
 };

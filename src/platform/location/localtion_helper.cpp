@@ -1,29 +1,15 @@
 #include "platform/location/localtion_helper.h"
 
-#include <memory>
-
 #include "engine/device/device.h"
+#include "engine/time/time.h"
 
 namespace {
-
-std::unique_ptr<LocaltionHelper> &Instance() {
-    static std::unique_ptr<LocaltionHelper> instance;
-    return instance;
-}
 
 eng::Value Service(const char *method, const eng::Value::List &args = {}) {
     return eng::GetDevice().CallStatic(LocaltionHelper::kLocationClass, method, args);
 }
 
 }  // namespace
-
-LocaltionHelper &LocaltionHelper::Inst() {
-    auto &instance = Instance();
-    if (!instance) instance = std::make_unique<LocaltionHelper>();
-    return *instance;
-}
-
-void LocaltionHelper::ResetForTest() { Instance().reset(); }
 
 void LocaltionHelper::GetLocation(Callback cb) {
     if (isSettingGPS) return;
@@ -45,7 +31,9 @@ void LocaltionHelper::StartGPS() {
     Check();
 }
 
-void LocaltionHelper::Update(float deltaTime) {
+void LocaltionHelper::Update() { Advance(eng::Time::deltaTime()); }
+
+void LocaltionHelper::Advance(float deltaTime) {
     if (!running_) return;
     waited_ += deltaTime;
     while (running_ && waited_ >= kWaitSeconds) {

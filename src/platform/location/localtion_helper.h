@@ -3,14 +3,14 @@
 /// twenty one-second steps for it to come up, reports one result with longitude and
 /// latitude, and stops the service again. Requests made while an attempt runs are dropped.
 
-#include <functional>
-
+#include "core/singleton/singleton.h"
+#include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
 
-class REFLECTED LocaltionHelper {
+class REFLECTED LocaltionHelper : public core::ResidentSingleton<LocaltionHelper> {
 public:
     enum class REFLECTED LocaltionState { SUCCESS = 0, SERVICE_NOT_OPEN = 1, TIME_OUT = 2, FAILED = 3 };
-    using Callback = std::function<void(int state, float longitude, float latitude)>;
+    using Callback = eng::Callback<void(int state, float longitude, float latitude)>;
 
     /// The phone's location service: isEnabledByUser() → bool, start(accuracy, distance),
     /// status() → "Initializing", "Running", "Failed" or "Stopped", lastLongitude(),
@@ -21,7 +21,7 @@ public:
     static constexpr int kTries = 20;
     static constexpr float kWaitSeconds = 1;
 
-    static LocaltionHelper &Inst();
+    using ResidentSingleton::Inst;
 
     bool isSettingGPS = false;
     Callback callback;
@@ -34,9 +34,11 @@ public:
     void GetLocaltionResult(LocaltionState resultType);
 
     /// The frame step: advances a running attempt by the frame's scaled seconds.
-    void Update(float deltaTime);
+    void Update() override;
+    /// Advances a running attempt by that many seconds.
+    void Advance(float deltaTime);
 
-    HIDDEN static void ResetForTest();
+    HIDDEN static void ResetForTest() { Drop(); }
 
 private:
     /// Ends the attempt when the service is up, has failed, or the tries are used up.

@@ -14,16 +14,14 @@
 #include "engine/core/ordered_map.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/behaviour.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 
 namespace DataProperty {
 class Data;
 }
-namespace eng {
-class RectTransform;
-class Sprite;
-class UIImage;
-}  // namespace eng
 
 class REFLECTED NotchController : public eng::Behaviour {
 public:

@@ -23,11 +23,6 @@ constexpr std::int64_t kDayMs = 86400000;
 constexpr std::int64_t kWeekMs = 7 * kDayMs;
 constexpr std::int64_t kQuietMarginMs = 60000;
 
-std::unique_ptr<PushManager> &Instance() {
-    static std::unique_ptr<PushManager> instance;
-    return instance;
-}
-
 eng::Value Sdk(const char *method, const eng::Value::List &args = {}) {
     return eng::GetDevice().CallStatic(PushManager::kPushClass, method, args);
 }
@@ -62,17 +57,6 @@ bool HasPart(const std::string &name, const char *switchName) {
 }
 
 }  // namespace
-
-PushManager &PushManager::Inst() {
-    auto &instance = Instance();
-    if (!instance) {
-        instance = std::make_unique<PushManager>();
-        instance->InitAwake();
-    }
-    return *instance;
-}
-
-void PushManager::ResetForTest() { Instance().reset(); }
 
 void PushManager::InitAwake() {
     isAddLocalPush = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/singleton/singleton.h"
 #include "core/util/game_util.h"
 #include "engine/core/reflect_marks.h"
 
@@ -24,7 +25,7 @@ struct REFLECTED PushInfo {
     LocalDateTime Time;
 };
 
-class REFLECTED PushManager {
+class REFLECTED PushManager : public core::ResidentSingleton<PushManager> {
 public:
     enum class REFLECTED PushType {
         EVERY_DAY_PUSH = 1,
@@ -35,7 +36,7 @@ public:
 
     static constexpr const char *kPushClass = "com.brenicgame.push.LocalPush";
 
-    static PushManager &Inst();
+    using ResidentSingleton::Inst;
 
     std::vector<PushInfo> list;
     std::vector<PushInfo> dynamicPushList;
@@ -48,7 +49,7 @@ public:
     bool isAddLocalPush = false;
 
     /// The creation steps: the SDK, the tables and the quiet period.
-    void InitAwake();
+    void InitAwake() override;
     void InitPush();
     std::string GetRegisterID();
     bool IsPushStopped();
@@ -61,9 +62,9 @@ public:
     void InitPushStopTime(const LocalDateTime &now);
     void NotificationMessage(const PushInfo &info, bool isRepeatDay);
     /// Clears the notifications when the application comes back, not when it leaves.
-    void OnApplicationPause(bool paused);
+    void OnApplicationPause(bool paused) override;
 
-    HIDDEN static void ResetForTest();
+    HIDDEN static void ResetForTest() { Drop(); }
 
 private:
     bool Unlocked(int limitId, bool daily);

@@ -30,11 +30,6 @@ constexpr const char *kQuickSdk = "quick_sdk";
 /// The deployment value that holds the 4-character key of GameEventKeyForamt.
 constexpr const char *kEventKeySetting = "sdk.gameEventKey";
 
-std::unique_ptr<SDKUtil> &Instance() {
-    static std::unique_ptr<SDKUtil> instance;
-    return instance;
-}
-
 void Dispatch(const char *event, const eng::Value &argument = eng::Value()) {
     CustomEventSystem::EventManager::Dispatch(event, argument);
 }
@@ -78,14 +73,6 @@ std::shared_ptr<DataProperty::Data> ChannelRow(const std::string &name) {
 }
 
 }  // namespace
-
-SDKUtil &SDKUtil::Inst() {
-    auto &instance = Instance();
-    if (!instance) instance = std::make_unique<SDKUtil>();
-    return *instance;
-}
-
-void SDKUtil::ResetForTest() { Instance().reset(); }
 
 void SDKUtil::SDKLog(const std::string &log) {
     if (sdkLogEnable) LogUtil::Info(kClass, "SDKLog", eng::Value(log));

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "core/singleton/singleton.h"
+#include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 
@@ -32,12 +34,11 @@ enum class REFLECTED SDKChannelCategoryEnum {
     TL_LIVE = 202,
 };
 
-class REFLECTED SDKUtil {
+class REFLECTED SDKUtil : public core::ResidentSingleton<SDKUtil> {
 public:
-    using InitFinishCB = std::function<void()>;
+    using InitFinishCB = eng::Callback<void()>;
 
-    /// The process's instance.
-    static SDKUtil &Inst();
+    using ResidentSingleton::Inst;
 
     bool isLogin = false;
     bool isInitSDK = false;
@@ -137,7 +138,7 @@ public:
     // ---- Operations that do nothing on this platform ----
     void SubmitTrackPlugin(const std::string &) {}
     void SubmitTrackPlugin(const std::string &, const std::map<std::string, std::string> &) {}
-    void FullScreenBrowser(const std::string &, std::function<void(const std::string &)>) {}
+    void FullScreenBrowser(const std::string &, eng::Callback<void(const std::string &)>) {}
     void CloseBrowserDialog() {}
     void AppStoreScore() {}
     void ChangeSDKLanguage() {}
@@ -150,10 +151,10 @@ public:
     /// One SDK callback text: dispatches on its "code".
     void UserExternalCall(const std::string &msg);
     /// The per-frame step: releases a held login token once the login server is connected.
-    void Update();
+    void Update() override;
 
     /// Back to the state of a fresh process (tests).
-    HIDDEN static void ResetForTest();
+    HIDDEN static void ResetForTest() { Drop(); }
 
 private:
     // The handlers of the callback codes.

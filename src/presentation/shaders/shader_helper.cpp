@@ -10,11 +10,23 @@ namespace {
 
 constexpr const char *kPackageFolder = "Shader/";
 
-std::string ShaderName(const std::string &entry) {
+constexpr const char *kShaderExtension = ".shader";
+
+/// A bundle entry's shader name: its path without the shaders' folder and the extension
+/// ("UI/Gray" for "Shader/UI/Gray.shader").
+std::string ShaderName(std::string entry) {
+    if (entry.rfind(kPackageFolder, 0) == 0) entry.erase(0, std::string_view(kPackageFolder).size());
     auto dot = entry.rfind('.');
     auto slash = entry.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return entry;
-    return entry.substr(0, dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) entry.resize(dot);
+    return entry;
+}
+
+/// The bundle's shader of a name: its entry under the shaders' folder, else an entry the
+/// bundle finds by that name.
+std::shared_ptr<eng::Shader> LoadFromBundle(eng::Bundle &bundle, const std::string &name) {
+    if (auto shader = bundle.LoadAsset<eng::Shader>(kPackageFolder + name + kShaderExtension)) return shader;
+    return bundle.LoadAsset<eng::Shader>(name);
 }
 
 }  // namespace
@@ -28,7 +40,7 @@ std::shared_ptr<eng::Shader> ShaderHelper::Find(const std::string &name) {
             found = hit->second;
         } else if (shaderBundle) {
             // Loaded from the bundle on every miss; the map keeps only the warm-up's.
-            found = shaderBundle->LoadAsset<eng::Shader>(name);
+            found = LoadFromBundle(*shaderBundle, name);
         }
     }
     if (found) return found;
@@ -48,7 +60,6 @@ void ShaderHelper::WarmUp() {
     if (CFG::assetBundleMode && shaderBundle && !shaderBundle->closed()) {
         fromBundle = true;
         allShaders.clear();
-        // A shader's name is its path in the bundle ("UI/Gray" for "UI/Gray.shader").
         for (const auto &entry : shaderBundle->AssetNames())
             if (auto shader = shaderBundle->LoadAsset<eng::Shader>(entry))
                 allShaders.try_emplace(ShaderName(entry), shader);

@@ -24,7 +24,8 @@ public:
     HIDDEN static inline std::shared_ptr<ShaderVariantCollection> baseCollection;
     /// The collection's asset name in the bundle, and behind "Shader/" its package path.
     static inline std::string shaderCollectionPath = "ShaderVariantCollection_Android";
-    /// The bundle's shaders by name (their path in the bundle), filled by WarmUp in bundle mode.
+    /// The bundle's shaders by name, their path below "Shader/" ("UI/Gray"); filled by
+    /// WarmUp in bundle mode.
     HIDDEN static inline std::map<std::string, std::shared_ptr<eng::Shader>> allShaders;
     /// FindInResources answers by name, misses included.
     HIDDEN static inline std::map<std::string, std::shared_ptr<eng::Shader>> tmpShaders;

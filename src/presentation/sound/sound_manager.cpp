@@ -53,6 +53,21 @@ eng::Handle<Sound::AudioSourcePoolObj> SoundManager::FixedSource(const char *chi
     return source;
 }
 
+std::optional<std::shared_ptr<eng::AudioClip>> SoundManager::FixedSourceClip(
+    const std::string &name, const char *method, eng::Handle<AudioSourcePoolObj> source) {
+    // Both fixed sources follow the music switch.
+    if (!SettingConfig::BGMOn() || name.empty()) {
+        if (source) source->Stop();
+        return std::nullopt;
+    }
+    std::shared_ptr<eng::AudioClip> clip;
+    bool skip = false;
+    if (!Lookup(name, method, clip, skip)) return std::nullopt;
+    // A skipped sound (null) sets the loop flag and plays nothing.
+    if (source) source->Source()->loop(IsAudioClipIsLoop(name));
+    return clip;
+}
+
 bool SoundManager::Lookup(const std::string &name, const char *method, std::shared_ptr<eng::AudioClip> &clip,
                           bool &skip) {
     clip = GetAudioClip(name, skip);
@@ -82,15 +97,8 @@ std::shared_ptr<eng::AudioClip> SoundManager::GetAudioClip(const std::string &na
 }
 
 void SoundManager::PlaySourceBGM(const std::string &name) {
-    if (!SettingConfig::BGMOn() || name.empty()) {
-        BGMSourceStop();
-        return;
-    }
-    std::shared_ptr<eng::AudioClip> clip;
-    bool skip = false;
-    if (!Lookup(name, "PlaySourceBGM", clip, skip)) return;
-    if (bgmUnitySource) bgmUnitySource->Source()->loop(IsAudioClipIsLoop(name));
-    PlaySourceBGM(clip);
+    auto clip = FixedSourceClip(name, "PlaySourceBGM", bgmUnitySource);
+    if (clip) PlaySourceBGM(*clip);
 }
 
 void SoundManager::PlaySourceBGM(const std::shared_ptr<eng::AudioClip> &clip) {
@@ -106,16 +114,8 @@ void SoundManager::BGMSourceStop() {
 }
 
 void SoundManager::PlayCommonAudio(const std::string &name) {
-    // The common source follows the music switch.
-    if (!SettingConfig::BGMOn() || name.empty()) {
-        CommonStop();
-        return;
-    }
-    std::shared_ptr<eng::AudioClip> clip;
-    bool skip = false;
-    if (!Lookup(name, "PlayCommonAudio", clip, skip)) return;
-    if (commonUnitySource) commonUnitySource->Source()->loop(IsAudioClipIsLoop(name));
-    PlayCommonAudio(clip);
+    auto clip = FixedSourceClip(name, "PlayCommonAudio", commonUnitySource);
+    if (clip) PlayCommonAudio(*clip);
 }
 
 void SoundManager::PlayCommonAudio(const std::shared_ptr<eng::AudioClip> &clip) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,11 @@ public:
 
 private:
     eng::Handle<AudioSourcePoolObj> FixedSource(const char *childName, Sound::AudioSourceObjType type);
+    /// The clip of a name for the music or the common source, which stops instead while
+    /// the music switch is off or the name is empty; none when nothing is to play.
+    std::optional<std::shared_ptr<eng::AudioClip>> FixedSourceClip(const std::string &name,
+                                                                   const char *method,
+                                                                   eng::Handle<AudioSourcePoolObj> source);
     /// Looks the clip up and logs a configuration error for a sound without one; false
     /// when nothing is to play.
     bool Lookup(const std::string &name, const char *method, std::shared_ptr<eng::AudioClip> &clip,

@@ -53,13 +53,7 @@ void InputManager::ResetTouchTime(bool darken) {
     ShellPorts::Game().CullingMaskHidenEffect(darken);
 }
 
-int InputManager::GetTouchCount() const {
-    if (eng::Input::isMobile()) return eng::Input::touchCount();
-    return eng::Input::GetMouseButtonDown(0) || eng::Input::GetMouseButton(0) ||
-                   eng::Input::GetMouseButtonUp(0)
-               ? 1
-               : 0;
-}
+int InputManager::GetTouchCount() const { return ReadTouchCount(); }
 
 void InputManager::ResetJoystickInput() {
     startTouchDownMsg.reset();
@@ -67,38 +61,9 @@ void InputManager::ResetJoystickInput() {
 }
 
 bool InputManager::GetTouchMsg(int index, TouchMsg &msg) const {
-    msg = TouchMsg{};
-    if (!eng::Input::isMobile()) {
-        if (eng::Input::GetMouseButtonDown(index))
-            msg.Type = TouchType::Down;
-        else if (eng::Input::GetMouseButton(index))
-            msg.Type = TouchType::Move;
-        else if (eng::Input::GetMouseButtonUp(index))
-            msg.Type = TouchType::Up;
-        msg.Position = eng::Input::mousePosition();
-        msg.fingerId = 0;
-        return true;
-    }
-    if (index < 0 || index >= eng::Input::touchCount()) return false;
-    const eng::Touch touch = eng::Input::GetTouch(index);
-    switch (touch.phase) {
-        case eng::TouchPhase::Began:
-            msg.Type = TouchType::Down;
-            break;
-        case eng::TouchPhase::Moved:
-        case eng::TouchPhase::Stationary:
-            msg.Type = TouchType::Move;
-            break;
-        case eng::TouchPhase::Ended:
-            msg.Type = TouchType::Up;
-            break;
-        case eng::TouchPhase::Canceled:
-            msg.Type = TouchType::None;
-            break;
-    }
-    msg.Position = eng::Vec3(touch.position.x, touch.position.y, 0);
-    msg.fingerId = touch.fingerId;
-    return true;
+    std::optional<TouchMsg> read = ReadTouchMsg(index);
+    msg = read.value_or(TouchMsg{});
+    return read.has_value();
 }
 
 bool InputManager::GetTouchByFingerId(int fingerId, TouchMsg &msg) const {

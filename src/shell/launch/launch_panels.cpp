@@ -61,9 +61,12 @@ eng::Handle<Panel_StartGameTips> Panel_StartGameTips::Inst() {
 }
 
 void Panel_StartGameTips::Awake() {
-    auto find = [this](const char *child) {
-        eng::Handle<eng::Object> found = object()->FindChild(child);
-        return found ? found->GetComponent<eng::Button>() : eng::Handle<eng::Button>();
+    // The buttons are found by their objects' names anywhere below the panel.
+    const auto buttons = object()->GetComponentsInChildren<eng::Button>(true);
+    auto find = [&buttons](const char *child) {
+        for (const auto &button : buttons)
+            if (button->object()->name == child) return button;
+        return eng::Handle<eng::Button>();
     };
     tipsCancelBtn = find("Image_Cancel");
     tipsConfirmBtn = find("Image_Confirm");
@@ -174,6 +177,11 @@ void Panel_ProtocolUI::ClosePanel() {
 // ---- Panel_SplashScreen ----
 
 void Panel_SplashScreen::Awake() {
+    if (!logoGroup)
+        if (auto logo = object()->FindChild("LogoNode")) logoGroup = logo->GetComponent<eng::CanvasGroup>();
+    if (!splashImage)
+        if (auto image = object()->FindChild("RawImage_Splash1"))
+            splashImage = image->GetComponent<eng::RawImage>();
     if (logoGroup) logoGroup->alpha(0);
     if (splashImage) {
         splashImage->color(eng::Color(1, 1, 1, 0));
@@ -265,5 +273,14 @@ void RefreshLaunchUIFont::RefreshTextFont() {
         }
         label->fontAsset(nullptr);
         label->font(font);
+    }
+}
+
+void DefaultLabelFont::LateUpdate() {
+    for (const char *root : {kUIRoot, "UIRoot_Overlay"}) {
+        eng::Handle<eng::Object> found = eng::Object::Find(root);
+        if (!found) continue;
+        for (const auto &label : found->GetComponentsInChildren<eng::TextMeshLabel>(true))
+            if (!label->font()) label->font(RefreshLaunchUIFont::LaunchFont());
     }
 }

@@ -112,3 +112,11 @@ public:
 protected:
     void Awake() override { RefreshTextFont(); }
 };
+
+/// Gives every text-mesh label under the two UI roots that has no font the launch font,
+/// also labels of panels made later, so that the panels' texts draw while the downloads
+/// name no font asset. The title scene's game manager object carries it.
+class REFLECTED DefaultLabelFont : public eng::Behaviour {
+protected:
+    void LateUpdate() override;
+};

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/time/time.h"
+#include "engine/ui/ui_camera.h"
 #include "shell/frameworks/framework_manager.h"
 #include "shell/ports.h"
 
@@ -81,6 +82,8 @@ void QualityManager::SetResolution(int quality) {
     screenWidth = width;
     screenHeight = height;
     eng::Display::SetResolution(width, height);
+    // The UI lays its canvases out on the new size.
+    eng::UIScreen::size({float(eng::Display::width()), float(eng::Display::height())});
 }
 
 void QualityManager::SetCameraResolution(int quality) {

@@ -8,6 +8,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/ui_depth.h"
 #include "ui/widgets/button_feedback.h"
 #include "ui/widgets/widget_ports.h"
 
@@ -51,14 +52,16 @@ void CustomDropdown::Awake() {
         tempImage = dropdownPanel->GetComponent<eng::UIImage>();
         tempScale = {1, 0, 1};
     }
-    auto &depth = *UIWidgetPorts::Installed().depth;
-    if (!depth.HasDepth(object())) {
-        depth.AddDepth(object());
-        depth.SetOrder(object(), mOrder);
-    } else {
-        mOrder = depth.Order(object());
-    }
+    // Either may be missing: the list's own canvas needs both to sort and take taps.
     mGraphic = object()->GetComponent<eng::GraphicRaycaster>();
+    if (!mGraphic) mGraphic = object()->AddComponent<eng::GraphicRaycaster>();
+    mDepth = object()->GetComponent<UIDepth>();
+    if (!mDepth) {
+        mDepth = object()->AddComponent<UIDepth>();
+        mDepth->Order(mOrder);
+    } else {
+        mOrder = mDepth->Order();
+    }
 
     if (delaySetIndex >= 0) {
         int index = delaySetIndex;
@@ -116,7 +119,9 @@ void CustomDropdown::ChangeVisible() {
 
 void CustomDropdown::OnClickMask(eng::Handle<eng::Object>) { SetVisible(false, true); }
 
-void CustomDropdown::OnSetDepth(int order) { UIWidgetPorts::Installed().depth->SetOrder(object(), order); }
+void CustomDropdown::OnSetDepth(int order) {
+    if (mDepth) mDepth->Order(order);
+}
 
 void CustomDropdown::SetVisible(bool visible, bool byClick) {
     if (!dropdownPanel) return;

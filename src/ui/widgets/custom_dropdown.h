@@ -22,6 +22,7 @@ class UIImage;
 }  // namespace eng
 
 class CustomDropdownItem;
+class UIDepth;
 
 class REFLECTED CustomDropdown : public eng::UIBehaviour {
 public:
@@ -75,6 +76,7 @@ private:
     int curSelectedIndex = 0;
     int delaySetIndex = -1;
     eng::Handle<eng::GraphicRaycaster> mGraphic;
+    eng::Handle<UIDepth> mDepth;
     eng::Handle<eng::UIImage> tempImage;
     std::shared_ptr<eng::Tween> tween;
     eng::Vec3 tempScale{1, 0, 1};

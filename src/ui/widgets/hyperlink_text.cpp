@@ -1,14 +1,19 @@
 #include "ui/widgets/hyperlink_text.h"
 
+#include <unicode/regex.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
+#include <memory>
+
+#include "engine/core/error.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/text_generator.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_camera.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/widgets/root_views.h"
 
 namespace {
 
@@ -53,10 +58,35 @@ int Utf16Units(const std::u32string &text) {
 
 // ---- UGUIHyperlinkText ----
 
-const std::regex &UGUIHyperlinkText::s_HrefRegex() {
-    // The label may run over line breaks; the target stops at white space and ">".
-    static const std::regex regex("<a href=([^>\\n\\s]+)>([\\s\\S]*?)(</a>)");
-    return regex;
+std::vector<UGUIHyperlinkText::Link> UGUIHyperlinkText::FindLinks(const std::string &text,
+                                                                  std::string &tail) {
+    // Built once; the dot also matches line breaks.
+    static const std::unique_ptr<icu::RegexPattern> s_HrefRegex = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError parse{};
+        std::unique_ptr<icu::RegexPattern> made(icu::RegexPattern::compile(
+            icu::UnicodeString::fromUTF8(kHrefPattern), UREGEX_DOTALL, parse, status));
+        if (U_FAILURE(status)) throw eng::Error(std::string("link pattern: ") + u_errorName(status));
+        return made;
+    }();
+    auto utf8 = [](const icu::UnicodeString &u) {
+        std::string out;
+        u.toUTF8String(out);
+        return out;
+    };
+    const icu::UnicodeString all = icu::UnicodeString::fromUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(s_HrefRegex->matcher(all, status));
+    std::vector<Link> links;
+    int32_t cursor = 0;
+    while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+        const int32_t start = matcher->start(status);
+        links.push_back({utf8(icu::UnicodeString(all, cursor, start - cursor)),
+                         utf8(matcher->group(1, status)), utf8(matcher->group(2, status))});
+        cursor = matcher->end(status);
+    }
+    tail = utf8(icu::UnicodeString(all, cursor));
+    return links;
 }
 
 int UGUIHyperlinkText::VisibleLength(const std::string &text) {
@@ -64,31 +94,15 @@ int UGUIHyperlinkText::VisibleLength(const std::string &text) {
 }
 
 std::string UGUIHyperlinkText::PlainText(const std::string &text) {
-    std::string out;
-    auto begin = std::sregex_iterator(text.begin(), text.end(), s_HrefRegex());
-    std::size_t cursor = 0;
-    for (auto it = begin; it != std::sregex_iterator(); ++it) {
-        const std::smatch &m = *it;
-        out += text.substr(cursor, std::size_t(m.position(0)) - cursor);
-        out += m.str(2);
-        cursor = std::size_t(m.position(0) + m.length(0));
-    }
-    out += text.substr(cursor);
-    return out;
+    std::string tail, out;
+    for (const Link &link : FindLinks(text, tail)) out += link.before + link.label;
+    return out + tail;
 }
 
 std::string UGUIHyperlinkText::DisplayText(const std::string &text) {
-    std::string out;
-    std::size_t cursor = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), s_HrefRegex());
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch &m = *it;
-        out += text.substr(cursor, std::size_t(m.position(0)) - cursor);
-        out += kLinkOpen + m.str(2) + kLinkClose;
-        cursor = std::size_t(m.position(0) + m.length(0));
-    }
-    out += text.substr(cursor);
-    return out;
+    std::string tail, out;
+    for (const Link &link : FindLinks(text, tail)) out += link.before + kLinkOpen + link.label + kLinkClose;
+    return out + tail;
 }
 
 void UGUIHyperlinkText::Set_TextLinkFuncCB(eng::Callback<void(const std::string &)> callback) {
@@ -136,23 +150,19 @@ void UGUIHyperlinkText::BuildHrefInfos(const std::string &text, int vertexCount)
     const int total = VisibleLength(text);
     // A text generator that also made quads for tags and spaces.
     const bool tagMode = 4 * total < vertexCount;
-    std::string built;
-    std::size_t cursor = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), s_HrefRegex());
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch &m = *it;
-        built += text.substr(cursor, std::size_t(m.position(0)) - cursor);
+    std::string built, tail;
+    for (const Link &link : FindLinks(text, tail)) {
+        built += link.before;
         const std::u32string b = eng::DecodeUtf8(built);
         const int a = tagMode ? 4 * (Utf16Units(b) - Utf16Units(WithoutTags(b))) : 0;
         built += kLinkOpen;
         const int s = Utf16Units(WithoutTags(WithoutSpaces(eng::DecodeUtf8(built))));
         HrefInfo_ info;
         info.startIndex = (tagMode ? 80 : 0) + a + 4 * s;
-        info.endIndex = a + (tagMode ? 87 : -1) + 4 * (s + VisibleLength(m.str(2)));
-        info.name = m.str(1);
+        info.endIndex = a + (tagMode ? 87 : -1) + 4 * (s + VisibleLength(link.label));
+        info.name = link.target;
         m_HrefInfos.push_back(std::move(info));
-        built += m.str(2) + kLinkClose;
-        cursor = std::size_t(m.position(0) + m.length(0));
+        built += link.label + kLinkClose;
     }
 }
 
@@ -215,8 +225,8 @@ void TMPUTextLinkSelector::OnPointerClick(eng::PointerEventData &eventData) {
         auto node = eng::Object::Find("UI Root/Camera");
         if (auto cam = node ? node->GetComponent<eng::Camera>() : eng::Handle<eng::Camera>())
             camera = std::make_shared<eng::SceneUICamera>(cam);
-    } else if (auto &ui = UIWidgetPorts::Installed().ui) {
-        camera = isOverlayCamera ? ui->OverlayUICamera() : ui->MainUICamera();
+    } else {
+        camera = isOverlayCamera ? RootViews::OverlayUICamera() : RootViews::MainUICamera();
     }
     const eng::Vec2 at = eventData.position;
     const int index = text->FindIntersectingLink(at, camera.get());

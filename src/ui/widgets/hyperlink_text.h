@@ -5,7 +5,6 @@
 /// hands a tapped link's target to a callback; in plain mode it shows the bare labels.
 /// TMPUTextLinkSelector asks a text-mesh text for the link under a tap and passes its id on.
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,8 @@ public:
 
 class REFLECTED UGUIHyperlinkText : public eng::Text, public eng::IPointerClickHandler {
 public:
+    /// A link; the label may run over line breaks, the target stops at white space.
+    static constexpr const char *kHrefPattern = "<a href=([^>\n\\s]+)>(.*?)(</a>)";
     static constexpr int perCharVerCount = 4;
     static constexpr const char *kLinkOpen = "<color=#f49037><b>";
     static constexpr const char *kLinkClose = "</b></color>";
@@ -57,7 +58,12 @@ protected:
 private:
     /// The display text: labels wrapped in the link colour and bold.
     static std::string DisplayText(const std::string &text);
-    static const std::regex &s_HrefRegex();
+    /// One link found in a text, with the text before it since the previous link.
+    struct Link {
+        std::string before, target, label;
+    };
+    /// The links in order and the text after the last one.
+    static std::vector<Link> FindLinks(const std::string &text, std::string &tail);
     void BuildHrefInfos(const std::string &text, int vertexCount);
     void BuildBoxes(const eng::VertexHelper &vh);
     eng::Routine RebuildLayoutAtEndOfFrame();

@@ -7,7 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_camera.h"
 #include "platform/notch/ui_adapter_util.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/widgets/root_views.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ eng::Routine FullScreen::FitAtEndOfFrame() {
     eng::Handle<eng::RectTransform> root;
     if (IsBeforeLogin) {
         root = LaunchRoot();
-    } else if (auto &ui = UIWidgetPorts::Installed().ui) {
-        root = ui->MainRoot();
+    } else {
+        root = RootViews::MainRoot();
     }
     auto own = object()->GetComponent<eng::RectTransform>();
     if (!root || !own) co_return;
@@ -73,8 +73,8 @@ void UIBGScale::Start() {
         auto root = eng::Object::Find(kLaunchRoot);
         auto scaler = root ? root->GetComponent<eng::CanvasScaler>() : eng::Handle<eng::CanvasScaler>();
         if (scaler) reference = scaler->referenceResolution();
-    } else if (auto &ui = UIWidgetPorts::Installed().ui) {
-        reference = ui->ReferenceResolution();
+    } else {
+        reference = RootViews::ReferenceResolution();
     }
     if (auto rect = object()->GetComponent<eng::RectTransform>())
         rect->sizeDelta(CoverSize(screen, reference));

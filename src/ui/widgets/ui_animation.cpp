@@ -13,6 +13,7 @@
 #include "engine/math/random.h"
 #include "engine/text/text_generator.h"
 #include "engine/time/time.h"
+#include "ui/panel_lua.h"
 #include "ui/widgets/widget_ports.h"
 
 namespace {
@@ -188,24 +189,32 @@ void CloseTipPanel(eng::Handle<eng::Object> object, std::string_view panelName) 
 
 // ---- UIAnimationController ----
 
-void UIAnimationController::OpenUI(UIAnimationMode mode, eng::Handle<eng::Object> panel,
-                                   eng::Handle<eng::Transform> maskNode, const std::string &) {
-    if (mode == UIAnimationMode::Customize) OpenPanelWithAnim(panel);
-    if (mode == UIAnimationMode::PanelScale) OpenPanelScale(panel, maskNode);
+void UIAnimationController::OpenUI(::UIAnimationMode mode, eng::Handle<Panel_Lua> panel,
+                                   const std::string &maskName) {
+    if (mode == ::UIAnimationMode::Customize) OpenPanelWithAnim(panel);
+    if (mode == ::UIAnimationMode::PanelScale) OpenPanelScale(panel, maskName);
 }
 
-void UIAnimationController::CloseUI(UIAnimationMode mode, eng::Handle<eng::Object> panel,
-                                    eng::Handle<eng::Transform> maskNode, const std::string &) {
-    if (mode == UIAnimationMode::Customize) ClosePanelWithAnim(panel);
-    if (mode == UIAnimationMode::PanelScale) ClosePanelScale(panel, maskNode);
+void UIAnimationController::CloseUI(::UIAnimationMode mode, eng::Handle<Panel_Lua> panel,
+                                    const std::string &maskName) {
+    if (mode == ::UIAnimationMode::Customize) ClosePanelWithAnim(panel);
+    if (mode == ::UIAnimationMode::PanelScale) ClosePanelScale(panel, maskName);
 }
 
-void UIAnimationController::OpenPanelWithAnim(eng::Handle<eng::Object> panel) {
+void UIAnimationController::OpenPanelScale(eng::Handle<Panel_Lua> panel, const std::string &) {
+    if (panel) ScaleIn(panel->object(), panel->maskNode);
+}
+
+void UIAnimationController::ClosePanelScale(eng::Handle<Panel_Lua> panel, const std::string &) {
+    if (panel) ScaleOut(panel->object(), panel->maskNode);
+}
+
+void UIAnimationController::OpenPanelWithAnim(eng::Handle<Panel_Lua> panel) {
     if (auto player = panel ? panel->GetComponent<eng::Animation>() : eng::Handle<eng::Animation>())
         player->Play("Opened");
 }
 
-void UIAnimationController::ClosePanelWithAnim(eng::Handle<eng::Object> panel) {
+void UIAnimationController::ClosePanelWithAnim(eng::Handle<Panel_Lua> panel) {
     if (auto player = panel ? panel->GetComponent<eng::Animation>() : eng::Handle<eng::Animation>())
         player->Play("Closed");
 }
@@ -224,8 +233,7 @@ void UIAnimationController::StopCloseScale(eng::Handle<eng::Object> panel,
     if (maskNode) maskNode->localScale({1, 1, 1});
 }
 
-void UIAnimationController::OpenPanelScale(eng::Handle<eng::Object> panel,
-                                           eng::Handle<eng::Transform> maskNode) {
+void UIAnimationController::ScaleIn(eng::Handle<eng::Object> panel, eng::Handle<eng::Transform> maskNode) {
     if (!panel) return;
     StopCloseScale(panel, maskNode);
     auto node = panel->transform();
@@ -237,8 +245,7 @@ void UIAnimationController::OpenPanelScale(eng::Handle<eng::Object> panel,
     sequence->OnUpdate([node, maskNode] { CompensateMask(node, maskNode); });
 }
 
-void UIAnimationController::ClosePanelScale(eng::Handle<eng::Object> panel,
-                                            eng::Handle<eng::Transform> maskNode) {
+void UIAnimationController::ScaleOut(eng::Handle<eng::Object> panel, eng::Handle<eng::Transform> maskNode) {
     if (!panel) return;
     auto node = panel->transform();
     const eng::Vec3 remembered = node->localScale();

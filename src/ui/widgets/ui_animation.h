@@ -21,6 +21,8 @@
 #include "engine/ui/text.h"
 #include "ui/ui_animation_mode.h"
 
+class Panel_Lua;
+
 /// A display label for the template editor; nothing at run time.
 class REFLECTED EnumLabelAttribute {
 public:
@@ -29,16 +31,17 @@ public:
 
 class REFLECTED UIAnimationController {
 public:
-    /// The panel's own object and its full-screen mask child (none when it has none); the
-    /// mask name is passed on, the scale animations use the mask node.
-    static void OpenUI(UIAnimationMode mode, eng::Handle<eng::Object> panel,
-                       eng::Handle<eng::Transform> maskNode, const std::string &maskName);
-    static void CloseUI(UIAnimationMode mode, eng::Handle<eng::Object> panel,
-                        eng::Handle<eng::Transform> maskNode, const std::string &maskName);
-    HIDDEN static void OpenPanelScale(eng::Handle<eng::Object> panel, eng::Handle<eng::Transform> maskNode);
-    HIDDEN static void ClosePanelScale(eng::Handle<eng::Object> panel, eng::Handle<eng::Transform> maskNode);
-    HIDDEN static void OpenPanelWithAnim(eng::Handle<eng::Object> panel);
-    HIDDEN static void ClosePanelWithAnim(eng::Handle<eng::Object> panel);
+    /// The mask name is passed on; the scale animations use the panel's mask node.
+    static void OpenUI(::UIAnimationMode mode, eng::Handle<Panel_Lua> panel, const std::string &maskName);
+    static void CloseUI(::UIAnimationMode mode, eng::Handle<Panel_Lua> panel, const std::string &maskName);
+    HIDDEN static void OpenPanelScale(eng::Handle<Panel_Lua> panel, const std::string &maskName);
+    HIDDEN static void ClosePanelScale(eng::Handle<Panel_Lua> panel, const std::string &maskName);
+    HIDDEN static void OpenPanelWithAnim(eng::Handle<Panel_Lua> panel);
+    HIDDEN static void ClosePanelWithAnim(eng::Handle<Panel_Lua> panel);
+    /// The scale in and out of a panel object with its full-screen mask child (none when
+    /// it has none), which keeps its size on screen.
+    HIDDEN static void ScaleIn(eng::Handle<eng::Object> panel, eng::Handle<eng::Transform> maskNode);
+    HIDDEN static void ScaleOut(eng::Handle<eng::Object> panel, eng::Handle<eng::Transform> maskNode);
     /// Multiplies the local scale of the panel's child of that name by factor.
     HIDDEN static void SetMask(eng::Handle<eng::Object> panel, const std::string &childName, float factor);
     /// Ends a running scale-out of the panel without completing it and puts its scale

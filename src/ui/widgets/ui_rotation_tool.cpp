@@ -13,6 +13,8 @@
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_camera.h"
+#include "platform/debug/gesture_opener.h"
+#include "ui/widgets/root_views.h"
 #include "ui/widgets/widget_ports.h"
 
 namespace {
@@ -23,46 +25,7 @@ constexpr float kSameRotation = 0.999999f;
 float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 eng::Vec3 Signed(eng::Vec3 e) { return {Signed(e.x), Signed(e.y), Signed(e.z)}; }
 
-/// The one pointer of a drag: the first touch on a phone, else the left mouse button.
-bool ReadPointer(TouchMsg &msg) {
-    if (eng::Input::isMobile()) {
-        if (eng::Input::touchCount() == 0) return false;
-        const eng::Touch touch = eng::Input::GetTouch(0);
-        switch (touch.phase) {
-            case eng::TouchPhase::Began:
-                msg.Type = TouchType::Down;
-                break;
-            case eng::TouchPhase::Moved:
-            case eng::TouchPhase::Stationary:
-                msg.Type = TouchType::Move;
-                break;
-            case eng::TouchPhase::Ended:
-                msg.Type = TouchType::Up;
-                break;
-            case eng::TouchPhase::Canceled:
-                msg.Type = TouchType::None;
-                break;
-        }
-        msg.Position = {touch.position.x, touch.position.y, 0};
-        msg.fingerId = touch.fingerId;
-        return true;
-    }
-    if (eng::Input::GetMouseButtonDown(0))
-        msg.Type = TouchType::Down;
-    else if (eng::Input::GetMouseButtonUp(0))
-        msg.Type = TouchType::Up;
-    else if (eng::Input::GetMouseButton(0))
-        msg.Type = TouchType::Move;
-    else
-        return false;
-    msg.Position = eng::Input::mousePosition();
-    return true;
-}
-
-std::shared_ptr<eng::UICamera> MainUICamera() {
-    auto &ui = UIWidgetPorts::Installed().ui;
-    return ui ? ui->MainUICamera() : nullptr;
-}
+std::shared_ptr<eng::UICamera> MainUICamera() { return RootViews::MainUICamera(); }
 
 }  // namespace
 
@@ -135,8 +98,10 @@ void UIRotationTool::Update() {
 }
 
 void UIRotationTool::ProcessInput() {
-    TouchMsg msg;
-    if (!ReadPointer(msg)) return;
+    // The one pointer of a drag: the first touch on a phone, else the left mouse button.
+    const std::optional<TouchMsg> pointer = Brenic::GestureOpener::GetTouchMsg(0);
+    if (!pointer) return;
+    const TouchMsg &msg = *pointer;
     using CustomEventSystem::EventConst;
     using CustomEventSystem::EventManager;
     switch (msg.Type) {
@@ -240,14 +205,13 @@ std::vector<float> UIRotationTool::PointPosition(const std::vector<eng::Handle<e
     if (!rotationObj || index < 1 || index > int(points.size())) return none;
     const auto &point = points[std::size_t(index - 1)];
     auto &camera = UIWidgetPorts::Installed().camera;
-    auto &ui = UIWidgetPorts::Installed().ui;
-    if (!point || !camera || !ui) return none;
+    if (!point || !camera) return none;
     auto sceneCamera = camera->MainUICameraRef();
-    auto container = ui->PanelContainer();
+    auto container = RootViews::PanelContainer();
     if (!sceneCamera || !container) return none;
     const eng::Vec3 screen = sceneCamera->WorldToScreenPoint(point->transform()->position());
     eng::Vec2 local;
-    auto uiCamera = ui->MainUICamera();
+    auto uiCamera = MainUICamera();
     eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(*container, {screen.x, screen.y},
                                                                   uiCamera.get(), local);
     return {local.x, local.y, 0};

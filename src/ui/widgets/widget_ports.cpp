@@ -3,9 +3,7 @@
 #include <vector>
 
 #include "engine/scene/object.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_handlers.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace UIWidgetPorts {
@@ -56,31 +54,7 @@ private:
     }
 };
 
-/// A depth is a nested canvas that sorts by its own order.
-class CanvasDepthPort final : public DepthPort {
-public:
-    bool HasDepth(eng::Handle<eng::Object> object) override {
-        return object && object->GetComponent<eng::Canvas>();
-    }
-    void AddDepth(eng::Handle<eng::Object> object) override {
-        if (!object) return;
-        if (!object->GetComponent<eng::Canvas>()) object->AddComponent<eng::Canvas>()->overrideSorting(true);
-        if (!object->GetComponent<eng::GraphicRaycaster>()) object->AddComponent<eng::GraphicRaycaster>();
-    }
-    int Order(eng::Handle<eng::Object> object) override {
-        auto canvas = object ? object->GetComponent<eng::Canvas>() : eng::Handle<eng::Canvas>();
-        return canvas ? canvas->sortingOrder() : 0;
-    }
-    void SetOrder(eng::Handle<eng::Object> object, int order) override {
-        auto canvas = object ? object->GetComponent<eng::Canvas>() : eng::Handle<eng::Canvas>();
-        if (!canvas) return;
-        canvas->overrideSorting(true);
-        canvas->sortingOrder(order);
-    }
-};
-
 void FillDefaults(Ports &ports) {
-    if (!ports.depth) ports.depth = std::make_shared<CanvasDepthPort>();
     if (!ports.pointer) ports.pointer = std::make_shared<RelayPointerPort>();
 }
 

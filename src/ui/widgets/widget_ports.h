@@ -1,9 +1,9 @@
 #pragma once
 /// Calls that the widgets make up into the game's higher layers (sound, shaders, the scene
-/// camera, quality) and across to the UI's own roots, depth and pointer listener. The
-/// shell's wiring installs the implementations; tests install their own. A missing port
-/// makes its calls do nothing (and its queries answer none), except depth and pointer
-/// wiring, which fall back to plain engine canvases and a small relay of pointer events.
+/// camera, quality, the game manager) and across to the UI services, roots and pointer
+/// listener. The shell's wiring installs the implementations; tests install their own. A
+/// missing port makes its calls do nothing (and its queries answer none), except the
+/// pointer wiring, which falls back to a small relay of pointer events.
 
 #include <memory>
 #include <string>
@@ -15,11 +15,9 @@
 namespace eng {
 class Camera;
 class Object;
-class RectTransform;
 class Shader;
 class Texture;
 class Transform;
-class UICamera;
 }  // namespace eng
 
 namespace UIWidgetPorts {
@@ -62,7 +60,7 @@ public:
     virtual bool AntiAliasing() = 0;
 };
 
-/// The UI services and roots.
+/// The UI services' effects.
 class UIPort {
 public:
     virtual ~UIPort() = default;
@@ -70,14 +68,6 @@ public:
     /// effect.
     virtual eng::Handle<eng::Object> AddEffect(eng::Handle<eng::Transform> parent,
                                                const std::string &name) = 0;
-    /// The UI camera of the main root and of the overlay root.
-    virtual std::shared_ptr<eng::UICamera> MainUICamera() = 0;
-    virtual std::shared_ptr<eng::UICamera> OverlayUICamera() = 0;
-    /// The main root's own rectangle and its panel container.
-    virtual eng::Handle<eng::RectTransform> MainRoot() = 0;
-    virtual eng::Handle<eng::RectTransform> PanelContainer() = 0;
-    /// The main root's canvas scaler's reference resolution.
-    virtual eng::Vec2 ReferenceResolution() = 0;
 };
 
 /// The game manager.
@@ -86,19 +76,6 @@ public:
     virtual ~GamePort() = default;
     /// The last server ping measured, -1000 before the first.
     virtual int LastPingValue() = 0;
-};
-
-/// The sorting depth of an object's own canvas.
-class DepthPort {
-public:
-    virtual ~DepthPort() = default;
-    /// True when the object carries a depth of its own.
-    virtual bool HasDepth(eng::Handle<eng::Object> object) = 0;
-    /// Gives the object a depth (and a raycaster for its canvas).
-    virtual void AddDepth(eng::Handle<eng::Object> object) = 0;
-    virtual int Order(eng::Handle<eng::Object> object) = 0;
-    /// Sets the order and refreshes the depth.
-    virtual void SetOrder(eng::Handle<eng::Object> object, int order) = 0;
 };
 
 /// The pointer event listener of an object.
@@ -120,11 +97,10 @@ struct Ports {
     std::shared_ptr<QualityPort> quality;
     std::shared_ptr<UIPort> ui;
     std::shared_ptr<GamePort> game;
-    std::shared_ptr<DepthPort> depth;
     std::shared_ptr<PointerPort> pointer;
 };
 
-/// The installed ports; depth and pointer are never empty.
+/// The installed ports; the pointer port is never empty.
 Ports &Installed();
 void Install(Ports ports);
 

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_loader.h"
 #include "engine/render/overdraw_monitor.h"
+#include "engine/render/screen.h"
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite.h"
@@ -565,6 +566,13 @@ TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
     eng::FrameLoop::RunFrame();
     EXPECT_TRUE(Near(eng::Graphics::lastFrame().GetPixel(20, 15), Color::red()));
     eng::Graphics::keepLastFrame(false);
+
+    // The screen is the window: its size, and an orientation that follows its shape.
+    EXPECT_EQ(eng::Screen::width(), 40);
+    EXPECT_EQ(eng::Screen::orientation(), eng::ScreenOrientation::LandscapeLeft);
+    eng::Screen::SetResolution(30, 50, true);
+    EXPECT_EQ(eng::Display::height(), 50);
+    EXPECT_EQ(eng::Screen::orientation(), eng::ScreenOrientation::Portrait);
     eng::Display::SetResolution(kSize, kSize);
 }
 
@@ -611,6 +619,38 @@ TEST_F(RenderTest, DirectionalAndPointLightsReachTheStandardShader) {
     blue->range = 0;
     EXPECT_TRUE(Looks(Shoot(), 0.5f, 0, Color::black())) << "a light of no range gives nothing";
     eng::RenderSettings::ambientLight(ambient);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, CamerasThatAllowItDrawTexturesMultisampled) {
+    // A white square turned 30 degrees: its edges cross pixels.
+    auto quad = AddQuad("Square", {0, 0, 0}, {1, 1, 1}, eng::Material::Create("Unlit/Color"));
+    quad->transform()->rotation(eng::Quat::Euler(0, 0, 30));
+    auto partly_covered = [this] {
+        eng::Image image = Shoot();
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                float r = image.GetPixel(x, y).r;
+                n += r > 0.1f && r < 0.9f;
+            }
+        return n;
+    };
+    EXPECT_EQ(partly_covered(), 0) << "without anti-aliasing a pixel is in or out";
+    eng::Display::antiAliasing(4);
+    EXPECT_GT(partly_covered(), 20) << "edge pixels blend";
+    camera->allowMSAA = false;
+    EXPECT_EQ(partly_covered(), 0);
+    camera->allowMSAA = true;
+    camera->clearFlags = eng::CameraClearFlags::Depth;
+    EXPECT_EQ(partly_covered(), 0) << "a camera that keeps the picture draws it as it is";
+    camera->clearFlags = eng::CameraClearFlags::SolidColor;
+    eng::Display::antiAliasing(0);
 }
 
 }  // namespace

@@ -215,6 +215,12 @@ TEST_F(UITest, TextMeshLabelFindsLinksAndDrawsSpritesOutlineAndGradient) {
     int glyphs = gen.characterCountVisible();
     ASSERT_EQ(int(mesh.size()), glyphs * 4);
     EXPECT_NEAR(mesh.back().uv0.x, 0.5f, 1e-4f);
+    // ...and they draw from the sheet, the glyphs from the font's atlas.
+    const auto &batches = canvas->drawBatches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].texture, label->mainTexture());
+    EXPECT_EQ(batches[1].texture, coin->texture());
+    EXPECT_EQ(batches[1].indexCount, 6) << "one quad";
 
     label->outlineWidth(1);
     label->enableVertexGradient(true);

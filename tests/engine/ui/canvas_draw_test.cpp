@@ -8,6 +8,7 @@
 #include "engine/render/render_fixture.h"
 #include "engine/render/texture.h"
 #include "engine/text/font.h"
+#include "engine/text/text_generator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raster.h"
 #include "engine/ui/text.h"
@@ -129,6 +130,76 @@ TEST_F(CanvasDrawTest, AParticleSortsBetweenTwoCanvasesInItsCamerasTexture) {
     }
     // The window's camera clears to blue and shows none of the texture camera's canvases.
     EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(3, 3), blue));
+}
+
+TEST_F(CanvasDrawTest, MaskedSlicedImageAndWrappedTextWithAFallbackDrawIntoATexture) {
+    auto target = std::make_shared<RenderTexture>(256, 128);
+    auto eye = Object::Create("UICamera");
+    eye->transform()->position({0, 0, -5});
+    auto ui_camera = eye->AddComponent<Camera>();
+    ui_camera->orthographic = true;
+    ui_camera->backgroundColor = Color::black();
+    ui_camera->targetTexture(target);
+    auto canvas_object = Object::Create("Canvas");
+    canvas_object->AddComponent<RectTransform>();
+    auto camera_canvas = canvas_object->AddComponent<Canvas>();
+    camera_canvas->renderMode(RenderMode::ScreenSpaceCamera);
+    camera_canvas->planeDistance = 5;
+    camera_canvas->worldCamera(std::make_shared<SceneUICamera>(ui_camera));
+
+    // A mask over x 0..64 showing dark blue; in it a red sliced frame over x 40..100,
+    // y 34..94, with 10 pixel borders and a see-through centre.
+    auto mask = Child(canvas_object, "Mask", {64, 128}, {-96, 0});
+    mask->AddComponent<uitest::Quad>()->color({0, 0, 0.5f, 1});
+    mask->AddComponent<Mask>();
+    Image sheet;
+    sheet.width = sheet.height = 30;
+    sheet.rgba.assign(30 * 30 * 4, 255);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x) sheet.rgba[std::size_t((y * 30 + x) * 4 + 3)] = 0;
+    auto sprite = Sprite::Create(Texture2D::FromImage(sheet, "frame"), {0, 0, 30, 30});
+    sprite->border = {10, 10, 10, 10};
+    auto frame = Child(mask, "Frame", {60, 60}, {38, 0})->AddComponent<UIImage>();
+    frame->sprite(sprite);
+    frame->type(ImageType::Sliced);
+    frame->color({1, 0, 0, 1});
+
+    // Two lines of English and Chinese in a Latin font that falls back to a Chinese one.
+    auto latin = Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    auto chinese = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    ASSERT_TRUE(latin && chinese);
+    latin->fallbacks = {chinese};
+    auto label = Child(canvas_object, "Label", {120, 120}, {64, 0})->AddComponent<Text>();
+    label->font(latin);
+    label->fontSize(24);
+    label->text("Hello \xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C");  // four Chinese characters
+    Frames(2);
+    Image shot = target->ReadPixels();
+    ASSERT_FALSE(shot.empty());
+    ASSERT_TRUE(shot.SavePng(uitest::PicturePath("ui_masked_sliced_and_text.png")));
+
+    const Color red{1, 0, 0, 1}, mask_blue{0, 0, 0.5f, 1}, black{0, 0, 0, 1};
+    EXPECT_TRUE(Near(shot.GetPixel(45, 64), red)) << "left border";
+    EXPECT_TRUE(Near(shot.GetPixel(60, 89), red)) << "top border inside the mask";
+    EXPECT_TRUE(Near(shot.GetPixel(58, 64), mask_blue)) << "the mask through the frame's centre";
+    EXPECT_TRUE(Near(shot.GetPixel(95, 64), black)) << "right border clipped by the mask";
+    EXPECT_TRUE(Near(shot.GetPixel(75, 89), black)) << "top border clipped by the mask";
+
+    EXPECT_EQ(label->generator().lineCount(), 2);
+    int chinese_glyphs = 0;
+    for (const auto &v : label->generator().vertices()) chinese_glyphs += v.font == chinese.get();
+    EXPECT_EQ(chinese_glyphs, 4 * 4) << "each Chinese character from the fallback";
+    // The label spans x 132..252, y 4..124; its lines run down from the top.
+    auto ink = [&shot](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 132; x < 252; ++x) n += shot.GetPixel(x, y).r > 0.5f;
+        return n;
+    };
+    EXPECT_GT(ink(96, 124), 50) << "first line";
+    EXPECT_GT(ink(66, 96), 50) << "second line";
+    EXPECT_EQ(ink(4, 50), 0) << "nothing below two lines";
+    latin->fallbacks.clear();
 }
 
 }  // namespace

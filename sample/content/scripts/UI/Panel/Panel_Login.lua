@@ -1,26 +1,101 @@
--- The login screen: its start button puts up the wait panel while the login runs.
-local OPEN_UI = 29
+-- The login screen: the chosen server, the account name, and the button that logs in
+-- through the platform's account service and then with the login server.
+local ON_SDK_LOGIN_SUCCESS = 14
+local ON_UPDATE_SERVER_LIST_XML = 67
 
 local Panel_Login = {}
 Panel_Login.__index = Panel_Login
 
 function Panel_Login.New(class)
-    return setmetatable({ openCount = 0 }, class)
+    -- openCount and param: how often the screen opened, and with what.
+    return setmetatable({ listeners = {}, openCount = 0 }, class)
+end
+
+-- A button's click calls the module function with the module.
+local function OnClick(self, root, path, fn)
+    root:FindChild(path):GetComponent('eng.Button').onClick:AddListener(function() fn(self) end)
+end
+
+local function Label(root, path, text)
+    local label = root:FindChild(path):GetComponent('eng.TextMeshLabel')
+    if text then label.text = text end
+    return label
 end
 
 function Panel_Login:OnAwake(gameObject, panel)
-    self.gameObject = gameObject
-    self.panel = panel
-    panel:AddClick('Button_Start', Panel_Login.OnClickStart, '')
+    self.root = gameObject
+    Label(gameObject, 'Text_Title', TEXT.LABEL('Login_Title'))
+    Label(gameObject, 'Text_ServerCaption', TEXT.LABEL('Login_Server'))
+    Label(gameObject, 'Text_AccountCaption', TEXT.LABEL('Login_Account'))
+    Label(gameObject, 'Button_Start/Text_Start', TEXT.LABEL('Login_Start'))
+    self.serverName = Label(gameObject, 'Button_Server/Text_ServerName')
+    self.hint = Label(gameObject, 'Input_Account/Text_AccountHint', TEXT.LABEL('Login_AccountHint'))
+    self.account = gameObject:FindChild('Input_Account'):GetComponent('eng.InputField')
+    self.account.text = CFG.lastLoginedID
+    self.account.onValueChanged:AddListener(function(text) self:OnAccountEdited(self.account, text) end)
+    OnClick(self, gameObject, 'Button_Server', Panel_Login.OnClickServer)
+    OnClick(self, gameObject, 'Button_Start', Panel_Login.OnClickStart)
+    local events = LuaFramework.LuaEventManager
+    self.listeners = {
+        events.AddListener(ON_SDK_LOGIN_SUCCESS, Panel_Login.OnSdkLogin, self),
+        events.AddListener(ON_UPDATE_SERVER_LIST_XML, Panel_Login.ShowServer, self),
+    }
 end
 
 function Panel_Login:OnOpen(param)
     self.openCount = self.openCount + 1
     self.param = param
+    self:ShowServer()
+    self:OnAccountEdited(self.account, self.account.text)
+end
+
+function Panel_Login:OnDestroy()
+    for _, ref in ipairs(self.listeners) do LuaFramework.LuaEventManager.RemoveListener(ref) end
+    self.listeners = {}
+end
+
+-- Shows the current server and connects to its login server.
+function Panel_Login:ShowServer()
+    -- A client without the server list (the UI layer's own tests) shows none.
+    local servers = ServerManager and ServerManager.Instance()
+    local server = servers and servers.curServerItem
+    if server == nil then
+        self.serverName.text = TEXT.LABEL('Login_NoServer')
+        return
+    end
+    self.serverName.text = server.name
+    servers:ChangeServer(server.serverId, server.ip, tostring(server.port))
+end
+
+-- The next server of the list, round the end.
+function Panel_Login:OnClickServer()
+    local servers = ServerManager.Instance()
+    local list = servers:GetAllServerList()
+    if #list == 0 then return end
+    local next = list[1]
+    for i, server in ipairs(list) do
+        if servers.curServerItem and server.serverId == servers.curServerItem.serverId then
+            next = list[i % #list + 1]
+        end
+    end
+    servers.curServerItem = next
+    self:ShowServer()
+end
+
+function Panel_Login:OnAccountEdited(field, text)
+    self.hint.enabled = text == nil or text == ''
 end
 
 function Panel_Login:OnClickStart()
-    LuaFramework.LuaEventManager.Dispatch(OPEN_UI, { 'Panel_Wait', 'login' })
+    SDKUtil.Inst():SdkLogin(false)
+end
+
+-- The platform knows the player: the typed name, else the platform's, is the account.
+function Panel_Login:OnSdkLogin(accountName)
+    local typed = self.account.text
+    PLAYER.accountName = (typed ~= nil and typed ~= '') and typed or accountName
+    CFG.lastLoginedID = PLAYER.accountName
+    CustomEventSystem.EventManager.Dispatch('REQ_LOGIN')
 end
 
 return Panel_Login

@@ -1,0 +1,85 @@
+#pragma once
+// The client's own start for tests: the sample content packed for the sample's server on a
+// free loopback port, the client program's wiring over that package and a fresh data
+// folder, and the first scene loading. It records the start-up states it sees.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/events/event_const.h"
+#include "engine/core/log.h"
+#include "engine/device/desktop_device.h"
+#include "engine/scene/scene_manager.h"
+#include "resources/resources_fixture.h"
+#include "shell/frameworks/framework_manager.h"
+#include "shell/main_entry.h"
+#include "shell/ports.h"
+#include "shell/wiring.h"
+
+namespace shelltest {
+
+/// The error lines written while it lives.
+class ErrorLines {
+public:
+    ErrorLines() {
+        sink_ = eng::AddLogSink([this](eng::LogLevel level, std::string_view line) {
+            if (level == eng::LogLevel::Error) lines.emplace_back(line);
+        });
+    }
+    ~ErrorLines() { eng::RemoveLogSink(sink_); }
+    ErrorLines(const ErrorLines &) = delete;
+    ErrorLines &operator=(const ErrorLines &) = delete;
+    std::vector<std::string> lines;
+
+private:
+    int sink_ = 0;
+};
+
+/// The client's own start: the packed sample served by the sample's server, the wiring of
+/// the client program and its first scene.
+class StartUpTest : public restest::ResourcesTest {
+protected:
+    void SetUp() override {
+        ResourcesTest::SetUp();
+        server_ = std::make_unique<restest::SampleServer>(root_ / "server");
+        ASSERT_TRUE(server_->ready());
+        const std::string command =
+            "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
+            (support::SourceDir() / "sample/content").string() + " --package " + (root_ / "packed").string() +
+            " --server " + server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
+            " --base-url " + server_->Url("/") + (WithoutBundles() ? " --loose" : "") + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        eng::SceneWorld::DestroyEverything();
+        shell::ClientOptions options;
+        options.package = root_ / "packed";
+        options.data = root_ / "data";
+        options.settings = root_ / "settings.json";
+        ASSERT_EQ(shell::WireServices(options), "");
+        CFG::assetBundleMode = !WithoutBundles();
+        states_ = std::make_shared<std::vector<int>>();
+        auto states = states_;
+        CustomEventSystem::EventManager::AddListener(
+            CustomEventSystem::EventConst::SET_GAME_ENTRY_STATE,
+            [states](const eng::Value &v) { states->push_back(int(v.AsInt())); });
+        eng::SceneManager::LoadSceneAsync("Launch");
+    }
+    void TearDown() override {
+        eng::SetDevice(std::make_unique<eng::DesktopDevice>());
+        ShellPorts::Install({});
+        ResourcesTest::TearDown();
+    }
+    /// The client reads the package's plain files instead of bundles.
+    virtual bool WithoutBundles() const { return false; }
+    static bool InLogin() {
+        auto frameworks = eng::Object::FindComponent<FrameworkManager>();
+        return frameworks && frameworks->IsLoginFramework() &&
+               frameworks->sceneState == FrameworkManager::SceneState::Process;
+    }
+
+    std::unique_ptr<restest::SampleServer> server_;
+    std::shared_ptr<std::vector<int>> states_;
+};
+
+}  // namespace shelltest
