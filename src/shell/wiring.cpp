@@ -16,6 +16,7 @@
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -45,6 +46,7 @@
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
+#include "ui/services/base_image.h"
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
@@ -70,6 +72,29 @@ public:
     void PickDate(std::function<void(const std::string &)> picked) override {
         if (auto helper = PickDateHelper::Inst())
             helper->PickDate(eng::Callback<void(std::string)>([picked](std::string date) { picked(date); }));
+    }
+};
+
+/// Localised images set their sprites and textures through the UI's atlas service.
+class CoreUIPort : public CorePorts::UIPort {
+public:
+    void UpdateSpriteImage(eng::Handle<eng::UIImage> image, const std::string &atlas,
+                           const std::string &sprite) override {
+        UI::UpdateSpriteImage(image, atlas, sprite);
+    }
+    void UpdateCircleSpriteImage(eng::Handle<eng::UIImage> circleImage, const std::string &atlas,
+                                 const std::string &sprite) override {
+        if (eng::Handle<BaseImage> image = circleImage.As<BaseImage>())
+            UI::UpdateSpriteImage(image, atlas, sprite);
+        else
+            UI::UpdateSpriteImage(circleImage, atlas, sprite);
+    }
+    void UpdateRawImageImage(eng::Handle<eng::RawImage> image, const std::string &atlas,
+                             const std::string &sprite) override {
+        UI::UpdateRawImageImage(image, atlas, sprite);
+    }
+    void UpdateRawImageTexture(eng::Handle<eng::RawImage> image, const std::string &texturePath) override {
+        UI::UpdateRawImageImage(image, texturePath);
     }
 };
 
@@ -258,6 +283,7 @@ public:
     void InitUIManager() override { UIManager::Inst().Init(); }
     void OnEndScene(bool removeAllPanel) override { UI::OnEndScene(removeAllPanel); }
     void OnStartScene() override { UI::OnStartScene(); }
+    void ClearTMPFallbackFont() override { UI::ClearTMPFallbackFont(); }
     void OnRestartLogin() override { UI::OnRestartLogin(); }
     void SetCameraRawImageActive(bool active) override {
         if (auto root = UGUIRoot::Inst()) root->SetCameraRawImageActive(active);
@@ -338,10 +364,10 @@ public:
 /// The launch tips dialog as the library patch asks for its restart.
 class LaunchTipsPort : public ResourcePorts::UiPort {
 public:
-    void Wait(int, float) override {}
-    void CloseWait() override {}
-    void InitTMPDefaultAssets() override {}
-    void SetTMPFallbackFont() override {}
+    void Wait(int waitType, float seconds) override { UI::Wait(WaitType(waitType), seconds); }
+    void CloseWait() override { UI::CloseWait(); }
+    void InitTMPDefaultAssets() override { UI::InitTMPDefaultAssets(); }
+    void SetTMPFallbackFont() override { UI::SetTMPFallbackFont(); }
     void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
                                  std::function<void()> action) override {
         if (auto tips = Panel_StartGameTips::Inst())
@@ -391,9 +417,20 @@ void InstallWidgetPorts() {
     UIWidgetPorts::Install(std::move(ports));
 }
 
+/// The game's layers: scenes and templates name them, and the code finds them by name.
+void DefineGameLayers() {
+    static constexpr std::pair<int, const char *> kLayers[] = {
+        {8, "Character"},    {9, "ClickRayObj"},      {10, "Tok"},
+        {11, "PlayerActor"}, {12, "CharacterEffect"}, {13, "SceneEffect"},
+        {14, "Map"},         {15, "AirWall"},         {16, "FormationGrid"},
+    };
+    for (const auto &[layer, name] : kLayers) eng::Layers::Define(layer, name);
+}
+
 }  // namespace
 
 std::string WireServices(const ClientOptions &options) {
+    DefineGameLayers();
     // The phone's side first: a malformed settings file stops the start before anything
     // else is touched.
     if (!options.settings.empty()) {
@@ -417,6 +454,7 @@ std::string WireServices(const ClientOptions &options) {
     CorePorts::Installed().script = std::make_shared<CoreScriptPort>();
     CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
     CorePorts::Installed().localization = std::make_shared<CoreLocalizationPort>();
+    CorePorts::Installed().ui = std::make_shared<CoreUIPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
     PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();
