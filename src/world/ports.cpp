@@ -1,4 +1,4 @@
-#include "world/world_ports.h"
+#include "world/ports.h"
 
 namespace WorldPorts {
 
