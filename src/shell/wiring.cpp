@@ -55,7 +55,7 @@
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/map/map_manager.h"
-#include "world/ports.h"
+#include "world/world_ports.h"
 
 namespace shell {
 namespace {

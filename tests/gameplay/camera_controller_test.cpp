@@ -22,7 +22,7 @@
 #include "world/cameras/battle_camera_controller.h"
 #include "world/cameras/camera_controller.h"
 #include "world/cameras/main_camera_controller.h"
-#include "world/ports.h"
+#include "world/world_ports.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "world/cameras/battle_camera_controller.h"
 #include "world/cameras/main_camera_controller.h"
 #include "world/cameras/opa_camera_controller.h"
-#include "world/ports.h"
+#include "world/world_ports.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "world/map/map_color_controller.h"
 #include "world/map/map_effect_controller.h"
 #include "world/map/map_manager.h"
-#include "world/ports.h"
+#include "world/world_ports.h"
 
 namespace {
 

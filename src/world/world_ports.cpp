@@ -1,4 +1,4 @@
-#include "world/ports.h"
+#include "world/world_ports.h"
 
 namespace WorldPorts {
 
