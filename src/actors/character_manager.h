@@ -71,6 +71,8 @@ public:
     /// Set after a reconnect; the next region broadcast clears it.
     bool isReconnectRefresh = false;
     HIDDEN eng::Handle<eng::Transform> mActorsNode;
+    /// The player's current task ids, as a set.
+    HIDDEN eng::OrderedMap<std::int32_t, std::int32_t> curTaskIdDic;
 
     HIDDEN eng::Handle<eng::Transform> ActorsNode();
     HIDDEN void SetWork(bool work);
@@ -115,4 +117,8 @@ public:
     HIDDEN std::int32_t GetCrossSceneGateList(std::int32_t fromSceneId, std::int32_t toSceneId,
                                               std::vector<std::int32_t> &scenePath);
     HIDDEN std::int32_t GetGateIdSceneId(std::int32_t sceneId, std::int32_t nextSceneId);
+
+    // ---- Tasks ----
+    /// The id is one of the player's current tasks.
+    HIDDEN bool CheckIsHaveTask(std::int32_t taskId) const { return curTaskIdDic.contains(taskId); }
 };

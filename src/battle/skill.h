@@ -47,6 +47,8 @@ public:
 
     bool IsNormalAttack() const { return Type == SkillType::NormalAtk; }
     bool IsSkill() const { return !IsNormalAttack(); }
+    /// Appends each "|" item of text read as a float; "" appends nothing.
+    static void SplitParamString(const std::string &text, std::vector<float> &list);
 };
 
 /// One unit's skill.
