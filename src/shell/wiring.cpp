@@ -52,6 +52,10 @@
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
 #include "ui/widgets/widget_ports.h"
+#include "world/cameras/base_camera.h"
+#include "world/cameras/camera_controller.h"
+#include "world/map/map_manager.h"
+#include "world/world_ports.h"
 
 namespace shell {
 namespace {
@@ -314,6 +318,47 @@ public:
         CriAtom::InitCustomConfig(bundleMode, persistentFolder);
     }
     void SetMovieQuality(int level) override { CriAtom::movieQuality = level; }
+
+    bool HasCurrentCamera() override {
+        eng::Handle<CameraController> cameras = CameraController::Inst();
+        return cameras && cameras->CurCamera();
+    }
+    void NoCameraMode() override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->NoCameraMode();
+    }
+    void UseCameraMSAA(bool on) override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->UseCameraMSAA(on);
+    }
+    void CullingMaskHidenEffect(bool hide) override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst())
+            cameras->CullingMaskHidenEffect(hide);
+    }
+    bool IsSavedScene(const std::string &scene) override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->IsSavedScene(scene);
+    }
+    bool UseCachedScene(const std::string &scene) override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->UseCachedScene(scene);
+    }
+    void ClearCacheScene() override {
+        if (eng::Handle<MapManager> map = MapManager::Inst()) map->ClearCacheScene();
+    }
+    bool IsDungeonMap() override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->IsDungeonMap();
+    }
+    bool IsLastDungeonMap() override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->CheckLastSceneIsDungeon();
+    }
+};
+
+/// The quality settings' scene texture size, as the camera controller asks for it.
+class WorldShellPort : public WorldPorts::ShellPort {
+public:
+    int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
+    int MapTextureHeight() override { return QualityManager::MapTextureHeight(); }
 };
 
 /// The launch tips dialog as the library patch asks for its restart.
@@ -334,6 +379,7 @@ void InstallShellPorts() {
     ShellPorts::Installed().ui = std::make_shared<ShellUiPort>();
     ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
+    WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
