@@ -46,6 +46,7 @@
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
+#include "ui/ports.h"
 #include "ui/services/base_image.h"
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
@@ -385,7 +386,8 @@ void InstallShellPorts() {
 
 // ---- The widgets' ports ----
 
-class WidgetSoundPort : public UIWidgetPorts::SoundPort {
+/// Sound effects for the panels and the widgets alike.
+class WidgetSoundPort : public UIWidgetPorts::SoundPort, public UIPorts::SoundPort {
 public:
     int PlayMoreAudio(const std::string &name) override {
         auto sound = SoundManager::Inst();
@@ -409,9 +411,40 @@ public:
     }
 };
 
+/// The panels switch the current zone or battle rig's world camera off under full-screen
+/// panels.
+class UiCameraPort : public UIPorts::CameraPort {
+public:
+    bool HasMainCamera() override { return bool(MainCamera()); }
+    bool IsMainCameraEnabled() override {
+        eng::Handle<eng::Camera> camera = MainCamera();
+        return camera && camera->enabled();
+    }
+    void SetMainCameraEnabled(bool enabled) override {
+        if (eng::Handle<eng::Camera> camera = MainCamera()) camera->enabled(enabled);
+    }
+
+private:
+    static eng::Handle<eng::Camera> MainCamera() {
+        eng::Handle<CameraController> controller = CameraController::Inst();
+        eng::Handle<BaseCamera> current = controller ? controller->CurCamera() : eng::Handle<BaseCamera>();
+        return current ? current->mainCamera : eng::Handle<eng::Camera>();
+    }
+};
+
+class UiQualityPort : public UIPorts::QualityPort {
+public:
+    void SwitchToHighFps() override { QualityManager::SwitchToHighFps(); }
+    void SwitchToDefaultFps() override { QualityManager::SwitchToDefaultFps(); }
+};
+
 void InstallWidgetPorts() {
     UIWidgetPorts::Ports ports;
-    ports.sound = std::make_shared<WidgetSoundPort>();
+    auto sound = std::make_shared<WidgetSoundPort>();
+    ports.sound = sound;
+    UIPorts::Installed().sound = sound;
+    UIPorts::Installed().camera = std::make_shared<UiCameraPort>();
+    UIPorts::Installed().quality = std::make_shared<UiQualityPort>();
     ports.shaders = std::make_shared<WidgetShaderPort>();
     ports.game = std::make_shared<WidgetGamePort>();
     UIWidgetPorts::Install(std::move(ports));
