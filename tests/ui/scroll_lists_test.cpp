@@ -209,6 +209,15 @@ TEST_F(ScrollListTest, OneLineListNamesItsItemsAndPassesOverDestroyedParkedOnes)
     indexes.clear();
     for (const auto &item : list->items()) indexes.insert(item->Index());
     EXPECT_EQ(indexes, Range(0, 8)) << "the item after the window's end fills the gap";
+
+    // Deleting an entry past the window leaves one item per line in view.
+    list->DelItem(50);
+    EXPECT_EQ(list->DataCount(), 98);
+    indexes.clear();
+    for (const auto &item : list->items()) indexes.insert(item->Index());
+    EXPECT_EQ(indexes, Range(0, 8));
+    EXPECT_EQ(list->items().size(), 8u) << "no second item for the last line";
+    EXPECT_EQ(view.content->owner()->childCount(), 8);
 }
 
 TEST_F(ScrollListTest, ListViewAsksForTheRowsInItsWindowAndParksTheRest) {
