@@ -263,6 +263,14 @@ TEST_F(ScrollListTest, ListViewAsksForTheRowsInItsWindowAndParksTheRest) {
     Frames(1);
     EXPECT_EQ(view.content->anchoredPosition().y, 500 * 45);
     EXPECT_EQ(list->GetShownItemByItemIndex(500)->ItemIndex(), 500);
+
+    // A shown row destroyed by others is asked for again rather than left blank.
+    Object::DestroyImmediate(Handle<Object>(list->GetShownItemByItemIndex(501)->owner()));
+    asked.clear();
+    Frames(1);
+    EXPECT_EQ(asked, (std::vector<int>{501}));
+    ASSERT_TRUE(list->GetShownItemByItemIndex(501));
+    EXPECT_TRUE(list->GetShownItemByItemIndex(501)->owner()->activeSelf());
     list->SetListItemCount(3, true);
     Frames(1);
     EXPECT_EQ(list->ShownItemCount(), 3);
