@@ -209,6 +209,15 @@ TEST_F(ScrollListTest, OneLineListNamesItsItemsAndPassesOverDestroyedParkedOnes)
     indexes.clear();
     for (const auto &item : list->items()) indexes.insert(item->Index());
     EXPECT_EQ(indexes, Range(0, 8)) << "the item after the window's end fills the gap";
+
+    // Deleting an entry past the window leaves one item per line in view.
+    list->DelItem(50);
+    EXPECT_EQ(list->DataCount(), 98);
+    indexes.clear();
+    for (const auto &item : list->items()) indexes.insert(item->Index());
+    EXPECT_EQ(indexes, Range(0, 8));
+    EXPECT_EQ(list->items().size(), 8u) << "no second item for the last line";
+    EXPECT_EQ(view.content->owner()->childCount(), 8);
 }
 
 TEST_F(ScrollListTest, ListViewAsksForTheRowsInItsWindowAndParksTheRest) {
@@ -254,6 +263,14 @@ TEST_F(ScrollListTest, ListViewAsksForTheRowsInItsWindowAndParksTheRest) {
     Frames(1);
     EXPECT_EQ(view.content->anchoredPosition().y, 500 * 45);
     EXPECT_EQ(list->GetShownItemByItemIndex(500)->ItemIndex(), 500);
+
+    // A shown row destroyed by others is asked for again rather than left blank.
+    Object::DestroyImmediate(Handle<Object>(list->GetShownItemByItemIndex(501)->owner()));
+    asked.clear();
+    Frames(1);
+    EXPECT_EQ(asked, (std::vector<int>{501}));
+    ASSERT_TRUE(list->GetShownItemByItemIndex(501));
+    EXPECT_TRUE(list->GetShownItemByItemIndex(501)->owner()->activeSelf());
     list->SetListItemCount(3, true);
     Frames(1);
     EXPECT_EQ(list->ShownItemCount(), 3);

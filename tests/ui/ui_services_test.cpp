@@ -37,6 +37,10 @@ TEST(UIWordWrap, BreaksLongLinesAndKeepsTheInputsBreaks) {
         {"abcdefgh", 3, "abc\ndef\ngh"},
         {"one two three", 8, "one two\nthree"},
         {"尾巴 很长的句子", 3, "尾巴\n很长的\n句子"},  // counted in UTF-16 units
+        // A broken piece followed only by white space ends its line: no blank line, and
+        // no break is added at the end of the text.
+        {"aaaa bbbb  \ncc", 4, "aaaa\nbbbb\ncc"},
+        {"aaaa  ", 4, "aaaa"},
     };
     for (auto [text, width, wrapped] : cases)
         EXPECT_EQ(UI::WordWrap(text, width), wrapped) << text << " at " << width;

@@ -246,18 +246,19 @@ std::u16string UI::WordWrap16(const std::u16string &text, int width) {
         if (eol > pos) {
             while (pos < eol) {
                 int len = eol - pos;
-                if (len > width) {
+                bool broken = len > width;
+                if (broken) {
                     len = BreakLine16(text, pos, width);
                     // A line that starts with white space longer than the width breaks
                     // nowhere; take the whole width rather than loop.
                     if (len == 0) len = width;
-                    out.append(text, std::size_t(pos), std::size_t(len));
-                    out += newline;
-                } else {
-                    out.append(text, std::size_t(pos), std::size_t(len));
                 }
+                out.append(text, std::size_t(pos), std::size_t(len));
                 pos += len;
                 while (pos < eol && std::iswspace(text[std::size_t(pos)])) ++pos;
+                // A broken piece followed only by white space ends the line, whose own
+                // break (if any) follows: no blank line, and none added at the end.
+                if (broken && pos < eol) out += newline;
             }
             // The input's own line break stays.
             if (found != std::u16string::npos) out += newline;

@@ -105,8 +105,13 @@ void RecyclingListView::UpdateWindow() {
         content->anchoredPosition().y + scroll_->rectTransform().rect().height + param_.cacheExtent;
     int first = std::max(0, int(std::floor(top / Pitch())));
     int end = std::min(count_, int(std::ceil(bottom / Pitch())));
-    for (auto &[index, item] : std::map(shown_))
-        if (index < first || index >= end || !item) Recycle(item);
+    for (auto &[index, item] : std::map(shown_)) {
+        // A row whose object was destroyed elsewhere is asked for again below.
+        if (!item)
+            shown_.erase(index);
+        else if (index < first || index >= end)
+            Recycle(item);
+    }
     for (int i = first; i < end; ++i)
         if (!shown_.contains(i)) Show(i);
 }

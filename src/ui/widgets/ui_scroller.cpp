@@ -98,7 +98,10 @@ void UIScroller::DelItem(int index) {
     if (auto item = scrolllines::TakeIndex(_itemList, index))
         eng::Object::DestroyImmediate(eng::Handle<eng::Object>(item->owner()));
     scrolllines::ShiftIndexes(_itemList, index + 1, -1);
-    if (highest >= 0 && highest < _dataCount - 1) CreateItem(highest);
+    // The highest line loses its item to the move only when an item at or below it went;
+    // a deletion past the window moves nothing, and that line keeps its one item.
+    if (highest >= 0 && highest < _dataCount - 1 && !scrolllines::HasIndex(_itemList, highest))
+        CreateItem(highest);
     _dataCount -= 1;
     UpdateTotalWidth();
 }
