@@ -6,7 +6,8 @@
 #include "world/cameras/camera_controller.h"
 
 void BgFogEffect::ResetMainCamera() {
-    auto current = CameraController::Inst()->CurCamera();
+    auto controller = CameraController::Inst();
+    auto current = controller ? controller->CurCamera() : eng::Handle<BaseCamera>();
     mainCamera = current ? current->mainCamera : eng::Handle<eng::Camera>();
 }
 
