@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "actors/actor_shader_manager_base.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
 #include "engine/render/mesh.h"
@@ -7,6 +10,7 @@
 #include "engine/render/render_fixture.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
+#include "presentation/effects/br_billboard.h"
 #include "presentation/effects/eff_2d.h"
 #include "presentation/effects/eff_reset_transform.h"
 #include "presentation/effects/effect_fade.h"
@@ -164,6 +168,80 @@ TEST(Eff2DNames, TakesMaterialsNamedFor2D) {
     } cases[] = {{"Hit_2d", true},     {"Hit_2D", true}, {"A_2D_Glow", true},
                  {"A_2d_Glow", false}, {"Hit", false},   {"2D", false}};
     for (auto [name, flat] : cases) EXPECT_EQ(Eff2D::Is2DMaterialName(name), flat) << name;
+}
+
+using BillboardTest = EngineTest;
+
+TEST_F(BillboardTest, FacesTheMainCameraWithTheChosenAxis) {
+    auto cameraObject = eng::Object::Create("Main");
+    cameraObject->transform()->position({0, 0, -10});
+    cameraObject->AddComponent<eng::Camera>()->isMainCamera = true;
+    const struct {
+        BRBillboard::AXIS_TYPE front;
+        eng::Vec3 towardsCamera;  ///< The local axis that ends up pointing at the camera.
+    } cases[] = {{BRBillboard::AXIS_TYPE::AXIS_FORWARD, {0, 0, 1}},
+                 {BRBillboard::AXIS_TYPE::AXIS_BACK, {0, 0, -1}},
+                 {BRBillboard::AXIS_TYPE::AXIS_UP, {0, 1, 0}}};
+    for (auto [front, axis] : cases) {
+        auto object = eng::Object::Create("Sprite");
+        object->SetActive(false);
+        object->transform()->position({0, 0, 0});
+        auto board = object->AddComponent<BRBillboard>();
+        board->frontAxis = front;
+        object->SetActive(true);  // faces at once on enable
+        eng::Vec3 pointing = object->transform()->TransformDirection(axis);
+        EXPECT_NEAR(pointing.z, -1, 1e-4f) << int(front);
+        eng::Object::Destroy(object);
+    }
+}
+
+TEST_F(BillboardTest, ARandomRollIsDrawnOnEveryEnable) {
+    auto cameraObject = eng::Object::Create("Main");
+    cameraObject->AddComponent<eng::Camera>()->isMainCamera = true;
+    auto object = eng::Object::Create("Sprite");
+    auto board = object->AddComponent<BRBillboard>();
+    board->ratationMode = BRBillboard::ROTATION::RND;
+    std::vector<float> drawn;
+    for (int i = 0; i < 4; ++i) {
+        object->SetActive(false);
+        object->SetActive(true);
+        drawn.push_back(board->rndValue);
+        EXPECT_GE(board->rndValue, 0);
+        EXPECT_LE(board->rndValue, 360);
+    }
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_NE(drawn.front(), drawn.back());
+}
+
+using Eff2DTest = EngineTest;
+
+TEST_F(Eff2DTest, WritesTheCharactersMatricesWhenItsControllerRefreshed) {
+    auto actor = eng::Object::Create("Actor");
+    auto manager = actor->AddComponent<ActorShaderManagerBase>();
+    auto personal = eng::Object::Create("PersonalCamera", actor);
+    personal->transform()->position({0, 2, -5});
+    manager->mCam = personal->AddComponent<eng::Camera>();
+    manager->mDistCam = eng::Object::Create("DistCamera", actor)->AddComponent<eng::Camera>();
+    manager->mAxis = eng::Object::Create("AxisTransform", actor)->transform();
+    manager->mAxis->position({1, 2, 3});
+    EffectQuad effect;
+    effect.renderer->sharedMaterial()->set_name("Glow_2d");
+    EffectQuad plain;
+    plain.root->transform()->SetParent(effect.root->transform());
+    effect.root->transform()->SetParent(actor->transform());
+    effect.root->AddComponent<Eff2D>();
+    Frames(1);
+    eng::MaterialPropertyBlock block;
+    effect.renderer->GetPropertyBlock(block);
+    EXPECT_FALSE(block.Has("_PosM")) << "the controller has not refreshed since";
+    manager->lastRenderUpdate(1);
+    Frames(1);
+    effect.renderer->GetPropertyBlock(block);
+    ASSERT_TRUE(block.Has("_PosM"));
+    EXPECT_EQ(block.GetMatrix("_PosM").MultiplyPoint3x4({0, 0, 0}), eng::Vec3(1, 2, 3));
+    EXPECT_TRUE(block.Has("_2DCamVP") && block.Has("_2D_V") && block.Has("_AxisM"));
+    plain.renderer->GetPropertyBlock(block);
+    EXPECT_FALSE(block.Has("_PosM")) << "not a 2D material";
 }
 
 // ---- drawn ----
