@@ -11,6 +11,7 @@
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "presentation/effects/br_billboard.h"
+#include "presentation/effects/br_material_animation.h"
 #include "presentation/effects/eff_2d.h"
 #include "presentation/effects/eff_reset_transform.h"
 #include "presentation/effects/effect_fade.h"
@@ -300,6 +301,40 @@ TEST_F(DrawnEffect, AScrollMovesTheTextureAcrossTheEffect) {
                  std::abs(was.b - now.b) < 0.1f)
         << "the picture moved";
     EXPECT_EQ(At(second, -0.9f, 0).r > 0.5f, At(first, -0.4f, 0).r > 0.5f) << "by one column";
+}
+
+TEST_F(DrawnEffect, ADissolveCutsAwayWhereTheMaskLiesBelowTheThreshold) {
+    auto shader = eng::Shader::LoadFile(
+        "Effect/Dissolve", (support::SourceDir() / "sample/content/shaders/Effect/Dissolve.shader").string());
+    ASSERT_TRUE(shader);
+    auto mask = std::make_shared<eng::Texture2D>(2, 1);
+    mask->SetPixel(0, 0, {0.2f, 0.2f, 0.2f, 1});
+    mask->SetPixel(1, 0, {0.8f, 0.8f, 0.8f, 1});
+    mask->filterMode(eng::FilterMode::Point);
+    mask->Apply();
+    auto material = std::make_shared<eng::Material>(shader);
+    material->SetColor("_TintColor", eng::Color::white());
+    material->SetFloat("_EffectOpacity", 1);
+    material->SetTexture("_MaskTex", mask);
+    material->SetVector("_MaskTex_ST", {1, 1, 0, 0});
+    auto object = eng::Object::Create("Dissolving");
+    object->SetActive(false);
+    object->transform()->localScale({2, 2, 1});
+    auto renderer = object->AddComponent<eng::MeshRenderer>();
+    renderer->mesh = eng::Mesh::Quad();
+    renderer->sharedMaterial(material);
+    auto anim = object->AddComponent<BREffect::BRMaterialAnimation>();
+    anim->duration = 1;
+    anim->DissolutionMaterial = true;
+    object->SetActive(true);
+    Frames(1);
+    eng::Image whole = Shot("dissolve_0.png");
+    Frames(25);  // threshold about 0.5
+    eng::Image half = Shot("dissolve_1.png");
+    EXPECT_GT(At(whole, -0.5f, 0).r, 0.9f);
+    EXPECT_GT(At(whole, 0.5f, 0).r, 0.9f);
+    EXPECT_LT(At(half, -0.5f, 0).r, 0.1f) << "mask 0.2 lies below the threshold";
+    EXPECT_GT(At(half, 0.5f, 0).r, 0.9f) << "mask 0.8 stays";
 }
 
 }  // namespace
