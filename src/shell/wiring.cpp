@@ -47,13 +47,18 @@
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
+#include "ui/ports.h"
 #include "ui/services/base_image.h"
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
 #include "ui/widgets/widget_ports.h"
+#include "world/cameras/base_camera.h"
+#include "world/cameras/camera_controller.h"
 #include "world/effects/effect_unscale_time_util.h"
+#include "world/map/map_manager.h"
+#include "world/world_ports.h"
 
 namespace shell {
 namespace {
@@ -324,6 +329,47 @@ public:
         CriAtom::InitCustomConfig(bundleMode, persistentFolder);
     }
     void SetMovieQuality(int level) override { CriAtom::movieQuality = level; }
+
+    bool HasCurrentCamera() override {
+        eng::Handle<CameraController> cameras = CameraController::Inst();
+        return cameras && cameras->CurCamera();
+    }
+    void NoCameraMode() override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->NoCameraMode();
+    }
+    void UseCameraMSAA(bool on) override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->UseCameraMSAA(on);
+    }
+    void CullingMaskHidenEffect(bool hide) override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst())
+            cameras->CullingMaskHidenEffect(hide);
+    }
+    bool IsSavedScene(const std::string &scene) override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->IsSavedScene(scene);
+    }
+    bool UseCachedScene(const std::string &scene) override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->UseCachedScene(scene);
+    }
+    void ClearCacheScene() override {
+        if (eng::Handle<MapManager> map = MapManager::Inst()) map->ClearCacheScene();
+    }
+    bool IsDungeonMap() override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->IsDungeonMap();
+    }
+    bool IsLastDungeonMap() override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->CheckLastSceneIsDungeon();
+    }
+};
+
+/// The quality settings' scene texture size, as the camera controller asks for it.
+class WorldShellPort : public WorldPorts::ShellPort {
+public:
+    int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
+    int MapTextureHeight() override { return QualityManager::MapTextureHeight(); }
 };
 
 /// The launch tips dialog as the library patch asks for its restart.
@@ -344,12 +390,14 @@ void InstallShellPorts() {
     ShellPorts::Installed().ui = std::make_shared<ShellUiPort>();
     ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
+    WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
 // ---- The widgets' ports ----
 
-class WidgetSoundPort : public UIWidgetPorts::SoundPort {
+/// Sound effects for the panels and the widgets alike.
+class WidgetSoundPort : public UIWidgetPorts::SoundPort, public UIPorts::SoundPort {
 public:
     int PlayMoreAudio(const std::string &name) override {
         auto sound = SoundManager::Inst();
@@ -373,9 +421,40 @@ public:
     }
 };
 
+/// The panels switch the current zone or battle rig's world camera off under full-screen
+/// panels.
+class UiCameraPort : public UIPorts::CameraPort {
+public:
+    bool HasMainCamera() override { return bool(MainCamera()); }
+    bool IsMainCameraEnabled() override {
+        eng::Handle<eng::Camera> camera = MainCamera();
+        return camera && camera->enabled();
+    }
+    void SetMainCameraEnabled(bool enabled) override {
+        if (eng::Handle<eng::Camera> camera = MainCamera()) camera->enabled(enabled);
+    }
+
+private:
+    static eng::Handle<eng::Camera> MainCamera() {
+        eng::Handle<CameraController> controller = CameraController::Inst();
+        eng::Handle<BaseCamera> current = controller ? controller->CurCamera() : eng::Handle<BaseCamera>();
+        return current ? current->mainCamera : eng::Handle<eng::Camera>();
+    }
+};
+
+class UiQualityPort : public UIPorts::QualityPort {
+public:
+    void SwitchToHighFps() override { QualityManager::SwitchToHighFps(); }
+    void SwitchToDefaultFps() override { QualityManager::SwitchToDefaultFps(); }
+};
+
 void InstallWidgetPorts() {
     UIWidgetPorts::Ports ports;
-    ports.sound = std::make_shared<WidgetSoundPort>();
+    auto sound = std::make_shared<WidgetSoundPort>();
+    ports.sound = sound;
+    UIPorts::Installed().sound = sound;
+    UIPorts::Installed().camera = std::make_shared<UiCameraPort>();
+    UIPorts::Installed().quality = std::make_shared<UiQualityPort>();
     ports.shaders = std::make_shared<WidgetShaderPort>();
     ports.game = std::make_shared<WidgetGamePort>();
     UIWidgetPorts::Install(std::move(ports));

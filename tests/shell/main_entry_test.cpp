@@ -19,6 +19,7 @@
 #include "script/ports.h"
 #include "shell/main_entry.h"
 #include "support/test_env.h"
+#include "ui/ports.h"
 
 namespace {
 
@@ -199,6 +200,9 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     EXPECT_EQ(CorePorts::Installed().resources->LoadPackageText("Lua/PBLua/Login").value_or(""), "schema");
     EXPECT_NE(CorePorts::InstalledSettings().device, nullptr);
     EXPECT_NE(CorePorts::Installed().ui, nullptr);
+    EXPECT_NE(UIPorts::Installed().camera, nullptr);
+    EXPECT_NE(UIPorts::Installed().sound, nullptr);
+    EXPECT_NE(UIPorts::Installed().quality, nullptr);
     EXPECT_EQ(eng::Layers::NameToLayer("Tok"), 10);
     EXPECT_EQ(eng::Layers::NameToLayer("PlayerActor"), 11);
 }

@@ -1,9 +1,11 @@
-// A panel driven by its script module and the back key, seen in the drawn frames: open,
-// parking under a full-screen panel, the back key, the cache, layering and the close.
+// A panel driven by its script module through taps and the back key, seen in the drawn
+// frames: open, layering above the panel it covers, parking under a full-screen panel,
+// the back key, the cache, and the close.
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
 #include "panel_fixture.h"
+#include "ui/lua_behaviour.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ end
 
 function Panel_Shop:OnAwake(gameObject, panel)
     self.awakes = self.awakes + 1
+    panel:AddClick('Button_Bag', Panel_Shop.OnClickBag, 'ui_click')
+    panel:AddClick('Button_Close', Panel_Shop.OnClickClose, '')
 end
 
 function Panel_Shop:OnOpen() self.opens = self.opens + 1 end
@@ -49,27 +53,12 @@ protected:
         PanelTest::SetUp();
         if (!StartDrawing()) GTEST_SKIP() << "no GLES 3.0 context on this machine";
     }
-    /// Runs one of the shop module's handlers, as its button would.
-    static void PressButton(const std::string &handler) {
-        eng::Handle<Panel_Lua> shop = Panel("Panel_Shop").As<Panel_Lua>();
-        ASSERT_TRUE(shop);
-        eng::LuaTable module = shop->LuaModule();
-        module.GetFunction(handler).Call(module);
-        Frames(1);
-    }
     static std::string Button(const char *name, eng::Vec2 at, eng::Color color) {
-        return std::string("{\"name\": \"") + name +
-               "\", \"layer\": \"UI\", \"components\": [{\"type\": \"eng.RectTransform\", \"fields\": "
-               "{\"sizeDelta\": [300, 150], \"anchoredPosition\": [" +
-               std::to_string(at.x) + ", " + std::to_string(at.y) +
-               "]}}, {\"type\": \"eng.UIImage\", \"fields\": "
-               "{\"color\": [" +
-               std::to_string(color.r) + ", " + std::to_string(color.g) + ", " + std::to_string(color.b) +
-               ", 1]}}]}";
+        return ImageObject(name, {300, 150}, at, color);
     }
 };
 
-TEST_F(Journey, AScriptModuleDrivesItsPanelAndTheBackKeyClosesIt) {
+TEST_F(Journey, AScriptModuleDrivesItsPanelThroughTapsAndTheBackKey) {
     AddLoggingPanel(
         "Panel_Shop", "", kRed, {1200, 700}, {0, 0},
         Button("Button_Bag", {-300, -200}, kGreen) + ", " + Button("Button_Close", {300, -200}, kBlue));
@@ -86,8 +75,11 @@ TEST_F(Journey, AScriptModuleDrivesItsPanelAndTheBackKeyClosesIt) {
     EXPECT_TRUE(Near(At(opened, {-300, -200}), kGreen));
     EXPECT_EQ(Panel("Panel_Shop")->GetPanelDepth(), 2025);
 
-    // Its bag handler opens the full-screen bag above it, which parks the shop.
-    PressButton("OnClickBag");
+    // A tap on its bag button opens the full-screen bag above it, which parks the shop.
+    // Clicks are throttled to one each 0.2 s of game time, counted from the start.
+    Frames(10);
+    TapAt({-300, -200});
+    EXPECT_EQ(stage->sounds, std::vector<std::string>{"ui_click"});
     ASSERT_TRUE(Panel("Panel_Bag"));
     EXPECT_EQ(Panel("Panel_Bag")->GetPanelDepth(), 2050);
     Frames(1);
@@ -107,8 +99,8 @@ TEST_F(Journey, AScriptModuleDrivesItsPanelAndTheBackKeyClosesIt) {
     EXPECT_TRUE(stage->cameraOn);
     EXPECT_EQ(keys->unanswered, 0);
 
-    // Its close handler hides it; the registry keeps it for the next open.
-    PressButton("OnClickClose");
+    // Its close button hides it; the registry keeps it for the next open.
+    TapAt({300, -200});
     Frames(1);
     EXPECT_TRUE(Near(At(Shot("ui_journey_closed.png"), {-500, 250}), kBackdrop));
     eng::Handle<IPanel> cached = Panel("Panel_Shop");
@@ -133,6 +125,84 @@ TEST_F(Journey, AScriptModuleDrivesItsPanelAndTheBackKeyClosesIt) {
     }
     EXPECT_FALSE(cached->IsVisible());
     EXPECT_EQ(keys->unanswered, 1) << "the framework would ask the platform to quit";
+}
+
+}  // namespace
+
+namespace {
+
+class Clicks : public Journey {
+protected:
+    void OpenShopWith(const std::string &onAwake) {
+        const std::string module =
+            "local M = {}\nM.__index = M\nfunction M.New(class) return setmetatable({}, class) end\n"
+            "function M:OnAwake(gameObject, panel)\n" +
+            onAwake + "\nend\nreturn M\n";
+        AddLoggingPanel("Panel_Shop", "", kRed, {1200, 700}, {0, 0}, Button("Button_Buy", {0, -200}, kGreen));
+        eng::WriteFileAtomically(package / "resources/Lua/UI/Panel/Panel_Shop.lua", module);
+        StartUI();
+        Lua().DoString("Clicks = {}");
+        Open("Panel_Shop");
+        Frames(10);  // past the click throttle's first 0.2 s
+    }
+    static std::string TakeClicks() {
+        Lua().DoString("ClickText = table.concat(Clicks, ' '); Clicks = {}");
+        return Global("ClickText");
+    }
+};
+
+TEST_F(Clicks, ASecondBindingReplacesTheFirstAndTheSoundComesFirst) {
+    std::vector<std::size_t> soundsAtCall;
+    CustomEventSystem::EventManager::EventListenerDelegate probe(
+        [&](const eng::Value &) { soundsAtCall.push_back(stage->sounds.size()); });
+    CustomEventSystem::EventManager::AddListener("500", probe);
+    OpenShopWith(R"(
+        self.first = function(module, button) table.insert(Clicks, 'first:' .. button.name) end
+        panel:AddClick('Button_Buy', self.first, 'common_ButtonClick')
+        panel:AddClick('Button_Buy', function(module, button)
+            LuaFramework.LuaEventManager.Dispatch(500, 'clicked')
+            table.insert(Clicks, (module == self and 'second:' or 'stranger:') .. button.name)
+        end, 'common_ButtonClick'))");
+    TapAt({0, -200});
+    EXPECT_EQ(TakeClicks(), "second:Button_Buy");
+    EXPECT_EQ(soundsAtCall, std::vector<std::size_t>{1}) << "the click sound started before the script ran";
+    CustomEventSystem::EventManager::RemoveListener("500", probe);
+}
+
+TEST_F(Clicks, AnEmptySoundNamePlaysNothingAndARemovedClickIsGone) {
+    OpenShopWith(R"(
+        panel:AddClick('Button_Buy', function() table.insert(Clicks, 'buy') end, '')
+        self.panel = panel)");
+    TapAt({0, -200});
+    EXPECT_EQ(TakeClicks(), "buy");
+    EXPECT_TRUE(stage->sounds.empty());
+
+    eng::Handle<Panel_Lua> shop = Panel("Panel_Shop").As<Panel_Lua>();
+    eng::Handle<eng::Object> button = shop->transform()->Find("Button_Buy")->object();
+    shop->RemoveClick(button);
+    Frames(10);
+    EXPECT_FALSE(button->GetComponent<UIEventListener>());
+    TapAt({0, -200});
+    EXPECT_EQ(TakeClicks(), "");
+}
+
+TEST_F(Clicks, AScriptComponentClearsItsClicksAtOnce) {
+    OpenShopWith("");
+    eng::Handle<eng::Object> button = Panel("Panel_Shop")->transform()->Find("Button_Buy")->object();
+    auto behaviour = button->AddComponent<LuaBehaviour>();
+    Lua().DoString("Buy = function(module, clicked) table.insert(Clicks, 'buy:' .. tostring(module)) end");
+    behaviour->AddClick(button, Lua().GetGlobal("Buy"));
+    TapAt({0, -200});
+    EXPECT_EQ(TakeClicks(), "buy:nil") << "a component without a module passes nil";
+    EXPECT_EQ(stage->sounds, std::vector<std::string>{"common_ButtonClick"}) << "the scripts' default sound";
+
+    behaviour->ClearClick();
+    EXPECT_TRUE(LuaFramework::LuaManager::Inst()->clearLuaFuncDict.empty())
+        << "released at once, not deferred";
+    Frames(10);
+    TapAt({0, -200});
+    EXPECT_EQ(TakeClicks(), "");
+    EXPECT_TRUE(button->GetComponent<UIEventListener>()) << "the listener stays";
 }
 
 }  // namespace
