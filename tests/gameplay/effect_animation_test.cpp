@@ -125,6 +125,23 @@ TEST_F(EffectAnimation, ALoopKeepsScrollingAndColouringButStopsTheOffsetAndDisso
     EXPECT_LT(Tint().r, 0.6f) << "the looping curve runs the colour again";
 }
 
+TEST_F(EffectAnimation, ScrollingGoesOnFromWhereItStoodWhenAPooledEffectIsEnabledAgain) {
+    auto object = Effect();
+    auto anim = object->AddComponent<BRMaterialAnimation>();
+    anim->duration = 1;
+    anim->uvSpeedEnable = true;
+    anim->speedX = 1;
+    anim->uvOffsetEnable = false;
+    object->SetActive(true);
+    Frames(20);
+    float scrolled = MainST().z;
+    EXPECT_GT(scrolled, 0.3f);
+    object->SetActive(false);
+    object->SetActive(true);
+    Frames(1);
+    EXPECT_GE(MainST().z, scrolled) << "the texture vector is set from tiling and offset only at start";
+}
+
 TEST_F(EffectAnimation, AMaterialWithoutAColourPropertyIsLeftAlone) {
     auto object = eng::Object::Create("Plain");
     object->SetActive(false);
