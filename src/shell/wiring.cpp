@@ -30,6 +30,7 @@
 #include "platform/native_actions.h"
 #include "platform/ports.h"
 #include "platform/sdk/sdk_util.h"
+#include "presentation/effects/effect_fade.h"
 #include "presentation/media/cri_atom.h"
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
@@ -55,6 +56,7 @@
 #include "ui/widgets/widget_ports.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
+#include "world/effects/effect_unscale_time_util.h"
 #include "world/map/map_manager.h"
 #include "world/world_ports.h"
 
@@ -164,12 +166,20 @@ public:
         return OBJ::CreateObject(path, {}, false);
     }
     void SetUnscaleTime(eng::Handle<eng::Object> object, bool useUnscaledTime) override {
-        (void)object, (void)useUnscaledTime;
-        eng::NotBuilt("EffectUnscaleTimeUtil.SetUnscaleTime");
+        if (!object) return;
+        auto util = object->GetComponent<EffectUnscaleTimeUtil>();
+        // Only switching on adds the component; switching off one that never ran is moot.
+        if (!util && useUnscaledTime) util = object->AddComponent<EffectUnscaleTimeUtil>();
+        if (util) util->SetUnscaleTime(useUnscaledTime);
     }
     void FadeTo(eng::Handle<eng::Object> object, float duration, float opacity) override {
-        (void)object, (void)duration, (void)opacity;
-        eng::NotBuilt("EffectFade.FadeTo");
+        if (!object) return;
+        auto fade = object->GetComponent<EffectFade>();
+        if (!fade) {
+            fade = object->AddComponent<EffectFade>();
+            fade->useUnscaledTime = true;
+        }
+        fade->FadeTo(duration, opacity);
     }
 };
 
