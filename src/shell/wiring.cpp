@@ -49,6 +49,7 @@
 #include "shell/settings/quality_manager.h"
 #include "ui/ports.h"
 #include "ui/services/base_image.h"
+#include "ui/services/text_mesh_settings.h"
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
@@ -75,6 +76,14 @@ public:
     void PickDate(std::function<void(const std::string &)> picked) override {
         if (auto helper = PickDateHelper::Inst())
             helper->PickDate(eng::Callback<void(std::string)>([picked](std::string date) { picked(date); }));
+    }
+};
+
+/// Text-mesh font assets by resource path, for the dynamic font clear.
+class CoreFontPort : public CorePorts::FontPort {
+public:
+    std::shared_ptr<eng::FontAsset> LoadFontAsset(const std::string &path) override {
+        return TextMeshFont::Load(path);
     }
 };
 
@@ -498,6 +507,7 @@ std::string WireServices(const ClientOptions &options) {
     CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
     CorePorts::Installed().localization = std::make_shared<CoreLocalizationPort>();
     CorePorts::Installed().ui = std::make_shared<CoreUIPort>();
+    CorePorts::Installed().fonts = std::make_shared<CoreFontPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
     PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();

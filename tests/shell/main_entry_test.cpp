@@ -200,6 +200,7 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     EXPECT_EQ(CorePorts::Installed().resources->LoadPackageText("Lua/PBLua/Login").value_or(""), "schema");
     EXPECT_NE(CorePorts::InstalledSettings().device, nullptr);
     EXPECT_NE(CorePorts::Installed().ui, nullptr);
+    EXPECT_NE(CorePorts::Installed().fonts, nullptr);
     EXPECT_NE(UIPorts::Installed().camera, nullptr);
     EXPECT_NE(UIPorts::Installed().sound, nullptr);
     EXPECT_NE(UIPorts::Installed().quality, nullptr);

@@ -7,6 +7,7 @@
 #include "core/settings/res_ext.h"
 #include "engine/core/error.h"
 #include "engine/text/font.h"
+#include "resources/loader/res_manager.h"
 
 namespace {
 
@@ -61,4 +62,10 @@ void TextMeshFont::Read(const nlohmann::ordered_json &fields) {
     fontAsset = std::make_shared<eng::FontAsset>();
     fontAsset->font = font;
     if (!fontAsset->font) throw eng::Error("the font file " + file + " cannot be read");
+}
+
+std::shared_ptr<eng::FontAsset> TextMeshFont::Load(const std::string &path) {
+    Register();
+    auto asset = ResManager::ResLoad<TextMeshFont>(path, ".asset");
+    return asset ? asset->fontAsset : nullptr;
 }

@@ -33,6 +33,8 @@ public:
     std::shared_ptr<eng::FontAsset> fontAsset;
 
     static void Register();
+    /// The font of the text-mesh font asset at a resource path; null when there is none.
+    static std::shared_ptr<eng::FontAsset> Load(const std::string &path);
     void Read(const nlohmann::ordered_json &fields) override;
     /// The font file of a family the system provides, or "" when it has none.
     static std::string FamilyFile(const std::string &family);

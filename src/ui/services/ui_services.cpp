@@ -47,11 +47,7 @@ constexpr const char *kFontPaths[][2] = {
 constexpr const char *kMainFont = "UI/Font/SDFFont/SourceHanSansCN-Medium SDF";
 constexpr const char *kTextMeshBundle = "ui/font/tmp_default_font.ab";
 
-std::shared_ptr<eng::FontAsset> LoadFont(const std::string &path) {
-    TextMeshFont::Register();
-    auto asset = ResManager::ResLoad<TextMeshFont>(path, ".asset");
-    return asset ? asset->fontAsset : nullptr;
-}
+std::shared_ptr<eng::FontAsset> LoadFont(const std::string &path) { return TextMeshFont::Load(path); }
 
 }  // namespace
 
