@@ -33,6 +33,7 @@
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
 #include "presentation/sound/sound_manager.h"
+#include "resources/bundles/asset_bundle_manager.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
@@ -346,6 +347,11 @@ void InstallWidgetPorts() {
 }
 
 }  // namespace
+
+void ReleaseServices() {
+    ShaderHelper::SetShaderBundle(nullptr);
+    BundleManager::AssetBundleManager::Reset();
+}
 
 std::string WireServices(const ClientOptions &options) {
     // The phone's side first: a malformed settings file stops the start before anything
