@@ -35,6 +35,7 @@
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
 #include "presentation/sound/sound_manager.h"
+#include "resources/bundles/asset_bundle_manager.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
@@ -480,6 +481,11 @@ void DefineGameLayers() {
 }
 
 }  // namespace
+
+void ReleaseServices() {
+    ShaderHelper::SetShaderBundle(nullptr);
+    BundleManager::AssetBundleManager::Reset();
+}
 
 std::string WireServices(const ClientOptions &options) {
     DefineGameLayers();
