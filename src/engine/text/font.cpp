@@ -150,6 +150,7 @@ void Font::ClearDynamicGlyphs() {
     pen_x_ = pen_y_ = kPadding;
     row_height_ = 0;
     ++atlas_version_;
+    ++glyph_layout_epoch_;
 }
 
 void Font::Grow() {
@@ -164,6 +165,7 @@ void Font::Grow() {
     atlas_size_ = size;
     for (auto &[key, g] : glyphs_) g.uv = {g.uv.x / 2, g.uv.y / 2, g.uv.width / 2, g.uv.height / 2};
     ++atlas_version_;
+    ++glyph_layout_epoch_;
 }
 
 }  // namespace eng

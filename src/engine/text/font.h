@@ -51,6 +51,9 @@ public:
     /// Forgets every glyph rendered so far and empties the atlas back to its first size,
     /// bounding what run-time glyphs hold; glyphs render again when next asked for.
     void ClearDynamicGlyphs();
+    /// Counts every atlas growth or clear of any font: glyph positions laid out before a
+    /// change are stale, so texts laid out earlier lay out again.
+    static int glyphLayoutEpoch() { return glyph_layout_epoch_; }
     /// The atlas's side, in pixels, before any growth.
     static constexpr int kFirstAtlasSize = 256;
 
@@ -69,6 +72,7 @@ private:
     int atlas_size_ = kFirstAtlasSize;
     int atlas_version_ = 0;
     int pen_x_ = 1, pen_y_ = 1, row_height_ = 0;
+    static inline int glyph_layout_epoch_ = 0;
 };
 
 }  // namespace eng

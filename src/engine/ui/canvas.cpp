@@ -271,7 +271,8 @@ bool Canvas::NeedsBuild() {
     if (hierarchy_dirty_) return true;
     for (std::size_t i = 0; i < order_handles_.size(); ++i) {
         Graphic *g = order_handles_[i].Get();
-        if (!g || g->verticesDirty() || !SameMatrix(g->transform()->localToWorldMatrix(), order_matrices_[i]))
+        if (!g || g->verticesDirty() || g->meshStale() ||
+            !SameMatrix(g->transform()->localToWorldMatrix(), order_matrices_[i]))
             return true;
     }
     return false;

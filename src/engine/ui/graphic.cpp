@@ -78,7 +78,7 @@ void Graphic::OnDisable() {
 }
 
 void Graphic::Rebuild() {
-    if (!vertices_dirty_) return;
+    if (!vertices_dirty_ && !meshStale()) return;
     vertices_dirty_ = false;
     mesh_.Clear();
     OnPopulateMesh(mesh_);

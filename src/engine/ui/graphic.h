@@ -45,6 +45,8 @@ public:
     void SetMaterialDirty();
     void SetLayoutDirty();
     bool verticesDirty() const { return vertices_dirty_; }
+    /// The mesh was built from data that changed since (a text's glyph atlas).
+    HIDDEN virtual bool meshStale() const { return false; }
 
     /// Fills the mesh now when it is dirty.
     void Rebuild();

@@ -47,7 +47,7 @@ TextSettings Text::Settings() const {
 }
 
 const TextGenerator &Text::generator() {
-    if (!layout_current_ || verticesDirty()) Rebuild();
+    if (!layout_current_ || verticesDirty() || meshStale()) Rebuild();
     return generator_;
 }
 
@@ -67,7 +67,10 @@ float Text::preferredHeight() const {
     return TextGenerator::PreferredHeight(text_, s);
 }
 
+bool Text::meshStale() const { return layout_epoch_ != Font::glyphLayoutEpoch(); }
+
 void Text::OnPopulateMesh(VertexHelper &vh) {
+    layout_epoch_ = Font::glyphLayoutEpoch();
     generator_.Populate(text_, Settings());
     layout_current_ = true;
     pages_.clear();

@@ -44,6 +44,7 @@ public:
     HIDDEN std::shared_ptr<Texture> mainTexture() const override;
     /// The atlas of a fallback font, or an inline sprite's texture, by page.
     HIDDEN std::shared_ptr<Texture> pageTexture(int page) const override;
+    HIDDEN bool meshStale() const override;
 
 protected:
     void OnPopulateMesh(VertexHelper &vh) override;
@@ -58,6 +59,7 @@ protected:
 
     TextGenerator generator_;
     bool layout_current_ = false;
+    int layout_epoch_ = -1;  ///< The fonts' glyph layout when the mesh was built.
 
 private:
     std::vector<std::shared_ptr<Texture>> pages_;  ///< Beyond page 0, as emitted.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
+#include "engine/text/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raster.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
 #include "support/test_env.h"
 
@@ -58,6 +62,29 @@ TEST_F(UITest, UnchangedGraphicsAreNotRebuiltAndMovedOnesAre) {
     a->color(Color::red());
     Frames(1);
     EXPECT_EQ(a->passes, 2) << "writing the same colour changes nothing";
+}
+
+TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
+    auto font = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    ASSERT_TRUE(font);
+    auto label = Child(root, "Label", {200, 60})->AddComponent<Text>();
+    label->font(font);
+    label->fontSize(24);
+    label->text("\xE4\xB8\xAD");  // one Chinese character
+    Frames(1);
+    const float before = canvas->drawVertices().at(0).uv0.x;
+    // Another text's glyphs fill the atlas until it doubles; placed glyphs move in uv.
+    for (char32_t c = U'\u4E00'; font->atlasSize() == Font::kFirstAtlasSize; ++c)
+        font->GetGlyph(c, 48, false);
+    const Glyph *glyph = font->GetGlyph(U'\u4E2D', 24, false);
+    ASSERT_TRUE(glyph);
+    Frames(1);
+    const float after = canvas->drawVertices().at(0).uv0.x;
+    EXPECT_NE(after, before);
+    EXPECT_NEAR(std::min({canvas->drawVertices()[0].uv0.x, canvas->drawVertices()[1].uv0.x,
+                          canvas->drawVertices()[2].uv0.x, canvas->drawVertices()[3].uv0.x}),
+                glyph->uv.x, 1e-6f)
+        << "the label's quad reads the glyph where the grown atlas holds it";
 }
 
 TEST_F(UITest, MeshModifiersRunInComponentOrderBehindTheOriginal) {
