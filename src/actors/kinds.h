@@ -11,9 +11,13 @@
 
 class HeroActor : public Actor {
 public:
+    /// The record as a hero record; none for a record of another kind.
+    std::shared_ptr<BattleClientLib::HeroInfo> heroInfo() const {
+        return std::dynamic_pointer_cast<BattleClientLib::HeroInfo>(mInfo);
+    }
     /// The role that owns the hero; 0 without a hero record.
     std::int64_t GetOwnerUid() const {
-        auto hero = std::dynamic_pointer_cast<BattleClientLib::HeroInfo>(mInfo);
+        auto hero = heroInfo();
         return hero ? hero->ownUid : 0;
     }
 };
