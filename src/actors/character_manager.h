@@ -5,7 +5,10 @@
 /// the game uses, the gates between scenes and the limit on shown players. It ticks every
 /// character once a frame, inactive ones included.
 ///
-/// Members marked HIDDEN have no body yet and join the script bindings with it.
+/// Operations marked HIDDEN without a body here have none yet and join the script bindings
+/// with it.
+/// Built from: the character registry, zone population, and target search with the
+/// shown-player limit.
 
 #include <cstdint>
 #include <deque>

@@ -2,6 +2,7 @@
 /// A skill as the client plays it: the shared model built from the skill tables (its
 /// type, targets, animations, camera and hit configuration names, effects) and one unit's
 /// skill over it with its level and the parameters of its next cast.
+/// Built from: skill models, skills and buff records.
 
 #include <cstdint>
 #include <memory>

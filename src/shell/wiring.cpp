@@ -16,6 +16,7 @@
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -45,11 +46,16 @@
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
+#include "ui/services/base_image.h"
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
 #include "ui/widgets/widget_ports.h"
+#include "world/cameras/base_camera.h"
+#include "world/cameras/camera_controller.h"
+#include "world/map/map_manager.h"
+#include "world/world_ports.h"
 
 namespace shell {
 namespace {
@@ -66,6 +72,29 @@ public:
     void PickDate(std::function<void(const std::string &)> picked) override {
         if (auto helper = PickDateHelper::Inst())
             helper->PickDate(eng::Callback<void(std::string)>([picked](std::string date) { picked(date); }));
+    }
+};
+
+/// Localised images set their sprites and textures through the UI's atlas service.
+class CoreUIPort : public CorePorts::UIPort {
+public:
+    void UpdateSpriteImage(eng::Handle<eng::UIImage> image, const std::string &atlas,
+                           const std::string &sprite) override {
+        UI::UpdateSpriteImage(image, atlas, sprite);
+    }
+    void UpdateCircleSpriteImage(eng::Handle<eng::UIImage> circleImage, const std::string &atlas,
+                                 const std::string &sprite) override {
+        if (eng::Handle<BaseImage> image = circleImage.As<BaseImage>())
+            UI::UpdateSpriteImage(image, atlas, sprite);
+        else
+            UI::UpdateSpriteImage(circleImage, atlas, sprite);
+    }
+    void UpdateRawImageImage(eng::Handle<eng::RawImage> image, const std::string &atlas,
+                             const std::string &sprite) override {
+        UI::UpdateRawImageImage(image, atlas, sprite);
+    }
+    void UpdateRawImageTexture(eng::Handle<eng::RawImage> image, const std::string &texturePath) override {
+        UI::UpdateRawImageImage(image, texturePath);
     }
 };
 
@@ -254,6 +283,7 @@ public:
     void InitUIManager() override { UIManager::Inst().Init(); }
     void OnEndScene(bool removeAllPanel) override { UI::OnEndScene(removeAllPanel); }
     void OnStartScene() override { UI::OnStartScene(); }
+    void ClearTMPFallbackFont() override { UI::ClearTMPFallbackFont(); }
     void OnRestartLogin() override { UI::OnRestartLogin(); }
     void SetCameraRawImageActive(bool active) override {
         if (auto root = UGUIRoot::Inst()) root->SetCameraRawImageActive(active);
@@ -288,15 +318,56 @@ public:
         CriAtom::InitCustomConfig(bundleMode, persistentFolder);
     }
     void SetMovieQuality(int level) override { CriAtom::movieQuality = level; }
+
+    bool HasCurrentCamera() override {
+        eng::Handle<CameraController> cameras = CameraController::Inst();
+        return cameras && cameras->CurCamera();
+    }
+    void NoCameraMode() override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->NoCameraMode();
+    }
+    void UseCameraMSAA(bool on) override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->UseCameraMSAA(on);
+    }
+    void CullingMaskHidenEffect(bool hide) override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst())
+            cameras->CullingMaskHidenEffect(hide);
+    }
+    bool IsSavedScene(const std::string &scene) override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->IsSavedScene(scene);
+    }
+    bool UseCachedScene(const std::string &scene) override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->UseCachedScene(scene);
+    }
+    void ClearCacheScene() override {
+        if (eng::Handle<MapManager> map = MapManager::Inst()) map->ClearCacheScene();
+    }
+    bool IsDungeonMap() override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->IsDungeonMap();
+    }
+    bool IsLastDungeonMap() override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->CheckLastSceneIsDungeon();
+    }
+};
+
+/// The quality settings' scene texture size, as the camera controller asks for it.
+class WorldShellPort : public WorldPorts::ShellPort {
+public:
+    int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
+    int MapTextureHeight() override { return QualityManager::MapTextureHeight(); }
 };
 
 /// The launch tips dialog as the library patch asks for its restart.
 class LaunchTipsPort : public ResourcePorts::UiPort {
 public:
-    void Wait(int, float) override {}
-    void CloseWait() override {}
-    void InitTMPDefaultAssets() override {}
-    void SetTMPFallbackFont() override {}
+    void Wait(int waitType, float seconds) override { UI::Wait(WaitType(waitType), seconds); }
+    void CloseWait() override { UI::CloseWait(); }
+    void InitTMPDefaultAssets() override { UI::InitTMPDefaultAssets(); }
+    void SetTMPFallbackFont() override { UI::SetTMPFallbackFont(); }
     void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
                                  std::function<void()> action) override {
         if (auto tips = Panel_StartGameTips::Inst())
@@ -308,6 +379,7 @@ void InstallShellPorts() {
     ShellPorts::Installed().ui = std::make_shared<ShellUiPort>();
     ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
+    WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
@@ -345,9 +417,20 @@ void InstallWidgetPorts() {
     UIWidgetPorts::Install(std::move(ports));
 }
 
+/// The game's layers: scenes and templates name them, and the code finds them by name.
+void DefineGameLayers() {
+    static constexpr std::pair<int, const char *> kLayers[] = {
+        {8, "Character"},    {9, "ClickRayObj"},      {10, "Tok"},
+        {11, "PlayerActor"}, {12, "CharacterEffect"}, {13, "SceneEffect"},
+        {14, "Map"},         {15, "AirWall"},         {16, "FormationGrid"},
+    };
+    for (const auto &[layer, name] : kLayers) eng::Layers::Define(layer, name);
+}
+
 }  // namespace
 
 std::string WireServices(const ClientOptions &options) {
+    DefineGameLayers();
     // The phone's side first: a malformed settings file stops the start before anything
     // else is touched.
     if (!options.settings.empty()) {
@@ -371,6 +454,7 @@ std::string WireServices(const ClientOptions &options) {
     CorePorts::Installed().script = std::make_shared<CoreScriptPort>();
     CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
     CorePorts::Installed().localization = std::make_shared<CoreLocalizationPort>();
+    CorePorts::Installed().ui = std::make_shared<CoreUIPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
     PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();

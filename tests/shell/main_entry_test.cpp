@@ -12,6 +12,7 @@
 #include "engine/io/folders.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
 #include "net/ports.h"
@@ -197,6 +198,9 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     ASSERT_NE(CorePorts::Installed().resources, nullptr);
     EXPECT_EQ(CorePorts::Installed().resources->LoadPackageText("Lua/PBLua/Login").value_or(""), "schema");
     EXPECT_NE(CorePorts::InstalledSettings().device, nullptr);
+    EXPECT_NE(CorePorts::Installed().ui, nullptr);
+    EXPECT_EQ(eng::Layers::NameToLayer("Tok"), 10);
+    EXPECT_EQ(eng::Layers::NameToLayer("PlayerActor"), 11);
 }
 
 }  // namespace
