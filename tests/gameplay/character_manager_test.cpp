@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
-#include "engine/io/files.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "gameplay/records_fixture.h"
@@ -21,8 +22,11 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         CFG::assetBundleMode = false;
-        eng::WriteFileAtomically(package / "resources/Character/BasePrefab/Character.prefab",
-                                 R"({"objects": [{"name": "Character"}]})");
+        // The sample's character shell, where the loader finds package resources.
+        auto shell = package / "resources/Character/BasePrefab";
+        std::filesystem::create_directories(shell);
+        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/Character.prefab",
+                                   shell / "Character.prefab");
         registry = CharacterManager::Inst();
         ASSERT_TRUE(registry);
         PLAYER::uid = 500;
