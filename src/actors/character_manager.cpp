@@ -65,8 +65,12 @@ std::vector<eng::Handle<Actor>> Snapshot(const CharacterManager::ActorMap &map) 
 void CharacterManager::InitAwake() { CreateActorsParentNode(); }
 
 void CharacterManager::CreateActorsParentNode() {
-    mActorsNode = eng::Object::Create("Actors")->transform();
-    CameraAnimFreeNode = eng::Object::Create("CameraAnimFreeNode")->transform();
+    eng::Handle<eng::Object> actors = eng::Object::Create("Actors");
+    eng::Handle<eng::Object> cameraFree = eng::Object::Create("CameraAnimFreeNode");
+    eng::Object::KeepAcrossLoads(actors);
+    eng::Object::KeepAcrossLoads(cameraFree);
+    mActorsNode = actors->transform();
+    CameraAnimFreeNode = cameraFree->transform();
 }
 
 eng::Handle<eng::Transform> CharacterManager::ActorsNode() {
