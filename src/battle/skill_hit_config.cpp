@@ -3,7 +3,14 @@
 
 #include "battle/skill_hit_config.h"
 
+#include "core/settings/anim_id.h"
+
 namespace Battle {
+
+std::vector<std::string> HitData::GetHitAnimNames() {
+    auto names = AnimID::GetHitAnimArr();
+    return {names.begin(), names.end()};
+}
 
 void SkillHitConfig::InitHitConfig(eng::Handle<Actor> caster) {
     actor = caster;

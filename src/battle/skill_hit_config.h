@@ -45,6 +45,9 @@ public:
     /// A glow shows only above 1.
     float hitGlow = 1;
     float hitGlowTransition = 0.1f;  ///< Seconds.
+
+    /// The reaction names an author may pick from.
+    static std::vector<std::string> GetHitAnimNames();
 };
 
 enum class REFLECTED SkillLightTexture : std::int32_t { TEXTURE_1 = 1, TEXTURE_2 = 2 };

@@ -34,6 +34,7 @@ TEST(SkillHitConfigAsset, LoadsAndEndsWhenEveryStepHasFired) {
     EXPECT_EQ(config->startTime, 0);
     EXPECT_EQ(config->curHitAnimIndex, 0);
     EXPECT_TRUE(config->curSkillLightData) << "rewinding keeps a running light";
+    EXPECT_EQ(Battle::HitData::GetHitAnimNames(), (std::vector<std::string>{"", "hitup", "hitback"}));
 }
 
 }  // namespace
