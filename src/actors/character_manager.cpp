@@ -90,9 +90,15 @@ void CharacterManager::SetWork(bool work) {
 void CharacterManager::OnEnterZone() {
     SetWork(true);
     if (auto own = PLAYER::CurrentActorInfo()) mActorShowList.push_back(own->id);
-    CustomEventSystem::EventManager::AddListener(
-        kShowLimitEvent,
-        eng::Callback<void(const eng::Value &)>::Method(this, &CharacterManager::UpdateShowPCLimit));
+    CustomEventSystem::EventManager::AddListener(kShowLimitEvent, ShowLimitListener());
+}
+
+void CharacterManager::OnDestroy() {
+    CustomEventSystem::EventManager::RemoveListener(kShowLimitEvent, ShowLimitListener());
+}
+
+eng::Callback<void(const eng::Value &)> CharacterManager::ShowLimitListener() {
+    return eng::Callback<void(const eng::Value &)>::Method(this, &CharacterManager::UpdateShowPCLimit);
 }
 
 void CharacterManager::OnLeaveZone() {
@@ -118,9 +124,7 @@ void CharacterManager::OnLeaveZone() {
     }
     CustomEventSystem::EventManager::Dispatch("HIDE_TARGET_HUD");
     SetWork(false);
-    CustomEventSystem::EventManager::RemoveListener(
-        kShowLimitEvent,
-        eng::Callback<void(const eng::Value &)>::Method(this, &CharacterManager::UpdateShowPCLimit));
+    CustomEventSystem::EventManager::RemoveListener(kShowLimitEvent, ShowLimitListener());
 }
 
 void CharacterManager::ClearQueue() {

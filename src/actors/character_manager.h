@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/singleton/singleton.h"
+#include "engine/core/callback.h"
 #include "engine/core/error.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
@@ -159,9 +160,14 @@ public:
     /// The id is one of the player's current tasks.
     HIDDEN bool CheckIsHaveTask(std::int32_t taskId) const { return curTaskIdDic.contains(taskId); }
 
+protected:
+    /// Drops the shown-player listener, which holds this registry.
+    void OnDestroy() override;
+
 private:
     /// One model build: a frame's wait for the own character, 0.1 s for the others.
     eng::Routine CreateBasePrefabAsync(eng::Handle<Actor> actor);
+    eng::Callback<void(const eng::Value &)> ShowLimitListener();
     static constexpr float kBuildWaitSeconds = 0.1f;
     static constexpr float kMinTickSeconds = 0.0001f;
 };
