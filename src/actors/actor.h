@@ -94,6 +94,10 @@ public:
     bool IsMyActor() const;
 
     // ---- Set-up and the tick ----
+    /// Binds the record when the registry creates the character.
+    virtual void SetActorInfo(std::shared_ptr<ActorInfo> info);
+    /// Instantiates the model when the registry's build queue reaches the character.
+    virtual void BuildActor();
     virtual void InitActorSystem();
     virtual void InitFSM();
     virtual void FsmAIUpdate();
@@ -104,6 +108,9 @@ public:
 
     // ---- Showing, life and death ----
     virtual void SetActorActive(bool active);
+    /// Shows or hides the character under the shown-player limit.
+    void SetActorActiveByLimit(bool active);
+    void RefreshActorShadow();
     void SetPetIsShow(bool show);
     eng::Handle<PetShaderManager> MPetShaderManager() const;
     virtual void ActorBorn();

@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "core/singleton/singleton.h"
+#include "engine/core/callback.h"
 #include "engine/core/error.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
+#include "engine/math/vector.h"
+#include "engine/time/routine.h"
 
 class Actor;
 class ActorInfo;
@@ -29,6 +32,7 @@ class GoodsInfo;
 class FishInfo;
 class NPCActor;
 class NPCInfo;
+class PcClientData;
 namespace eng {
 class Transform;
 }
@@ -74,15 +78,30 @@ public:
     /// The player's current task ids, as a set.
     HIDDEN eng::OrderedMap<std::int32_t, std::int32_t> curTaskIdDic;
 
+    HIDDEN eng::Handle<eng::Transform> CameraAnimFreeNode;
+
+    void InitAwake() override;
+    HIDDEN void CreateActorsParentNode();
     HIDDEN eng::Handle<eng::Transform> ActorsNode();
+    HIDDEN void SetActorParent(eng::Handle<eng::Transform> node);
+    void Init() {}
     HIDDEN void SetWork(bool work);
     HIDDEN void OnEnterZone();
     HIDDEN void OnLeaveZone();
     HIDDEN void ClearQueue();
     HIDDEN void OnProcess(float deltaTime);
+    HIDDEN bool CheckCreateActor(std::deque<std::int32_t> &queue);
+    HIDDEN void CheckCreateGoodsAndNPC(std::deque<std::int32_t> &queue, std::int32_t type);
+    HIDDEN bool CheckCreateFish(std::deque<std::int32_t> &queue);
+    HIDDEN void ProcessActorList(float deltaTime);
 
     // ---- Registration ----
     HIDDEN void AddActorInfo(std::shared_ptr<ActorInfo> info);
+    HIDDEN void Enqueue(std::deque<std::int32_t> &queue, const std::shared_ptr<ActorInfo> &info);
+    HIDDEN void CreateActor(std::shared_ptr<ActorInfo> actorInfo);
+    HIDDEN void UpdateActorList(eng::Handle<Actor> actor, const std::shared_ptr<ActorInfo> &actorInfo);
+    /// Moves the local player's id to the front of the player queue.
+    HIDDEN void MoveLastToFont();
     HIDDEN void BindActorInfo(const Message::Model::UnitRegionInfo &info);
     HIDDEN void BindPlayer(std::shared_ptr<ActorInfo> info);
     HIDDEN void BindHero(std::shared_ptr<ActorInfo> actorInfo);
@@ -92,6 +111,7 @@ public:
     // ---- Removal ----
     HIDDEN void RemoveActorById(std::int32_t id);
     HIDDEN void RemoveActorAsync(std::int32_t id);
+    HIDDEN void RemoveActorWithIds(const std::vector<std::int32_t> &ids);
     HIDDEN bool IsRemoveActor(std::int32_t id) const;
     HIDDEN void RemoveNPCActorById(std::int32_t id, bool immediate);
 
@@ -101,6 +121,10 @@ public:
     HIDDEN eng::Handle<Actor> GetActorByUid(std::int64_t uid) const;
     HIDDEN std::shared_ptr<NPCInfo> GetNPCActorInfo(std::int32_t id) const;
     HIDDEN eng::Handle<NPCActor> GetNPCActor(std::int32_t id) const;
+    HIDDEN std::shared_ptr<GoodsInfo> GetGoodsActorInfo(std::int32_t id) const;
+    HIDDEN eng::Handle<Actor> GetGoodsActor(std::int32_t id) const;
+    HIDDEN eng::Handle<Actor> GetFishActor(std::int32_t id) const;
+    HIDDEN eng::Handle<Actor> GetMonsterByMonsterId(std::int32_t monsterId) const;
     HIDDEN const ActorMap &GetAllActors() const { return mActorList; }
     /// The local player's own heroes.
     HIDDEN const ActorMap &GetMyHeroActors();
@@ -108,9 +132,23 @@ public:
 
     // ---- Shown players, visibility and shadows ----
     HIDDEN void CheckLimitToShowPC(std::int32_t id, bool afterRemoval);
+    HIDDEN void RemoveShowPC(std::int32_t id);
     HIDDEN void UpdateShowPCLimit(const eng::Value &param);
     HIDDEN void OnUpdateNpcActorVisible();
-    void RefreshAllActorShadow() { eng::NotBuilt("CharacterManager::RefreshAllActorShadow"); }
+    HIDDEN void RefreshAllActorShadow();
+
+    // ---- Client-made characters and reconnects ----
+    /// A hero from "guid,base,body,..." under a new ally id; 0 for an empty look.
+    HIDDEN std::int32_t CreateHeroByClient(std::int32_t heroId, const std::string &modelStr, eng::Vec2 pos);
+    HIDDEN void RemoveClientHero(std::int32_t id);
+    HIDDEN std::int32_t CreatePlayerByClient(std::int64_t uid, const std::string &name, std::int32_t index,
+                                             std::int32_t lv, std::int32_t title, std::int32_t militaryRank,
+                                             std::int32_t sex, std::int32_t modelId,
+                                             const std::string &modelStr, eng::Vec2 pos);
+    HIDDEN void RefreshPcActorByPcClientData(const std::shared_ptr<PcClientData> &pcClientData);
+    bool IsReconnectRefresh() const { return isReconnectRefresh; }
+    void SetReconnectRefresh(bool isReconnect) { isReconnectRefresh = isReconnect; }
+    HIDDEN void RefreshReconnectActor(const std::vector<Message::Model::UnitRegionInfo> &unitList);
 
     // ---- Gates between scenes ----
     /// Appends the chain of scene ids from one scene to the other; the target, or -1.
@@ -121,4 +159,15 @@ public:
     // ---- Tasks ----
     /// The id is one of the player's current tasks.
     HIDDEN bool CheckIsHaveTask(std::int32_t taskId) const { return curTaskIdDic.contains(taskId); }
+
+protected:
+    /// Drops the shown-player listener, which holds this registry.
+    void OnDestroy() override;
+
+private:
+    /// One model build: a frame's wait for the own character, 0.1 s for the others.
+    eng::Routine CreateBasePrefabAsync(eng::Handle<Actor> actor);
+    eng::Callback<void(const eng::Value &)> ShowLimitListener();
+    static constexpr float kBuildWaitSeconds = 0.1f;
+    static constexpr float kMinTickSeconds = 0.0001f;
 };

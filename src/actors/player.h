@@ -97,6 +97,11 @@ public:
     static inline bool IsPlayerInput = false;
     static inline bool InputIsUp = false;
 
+    /// The own role's record, a player record; none before a role enters the world.
+    HIDDEN static inline std::shared_ptr<ActorInfo> currentActorInfo;
+    /// Where the own character starts in the zone.
+    static inline CommonUtility::Vec2 startPos;
+
     /// The own role's record, a player record.
     HIDDEN static std::shared_ptr<ActorInfo> CurrentActorInfo();
     HIDDEN static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);

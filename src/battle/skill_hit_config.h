@@ -3,7 +3,7 @@
 /// "Effect/SkillHitConfig/{model}/{model}_{skill}_HitConfig": its hit moments (when each
 /// damage shows, with the target's reaction, effects and glow), its scene colour steps
 /// and its ground light steps, played on a timeline from the moment it is bound to the
-/// caster.
+/// caster. Methods marked HIDDEN have no body yet and join the script bindings with it.
 /// Built from: skill hit presentation data.
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "engine/assets/data_asset.h"
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/math/color.h"
 #include "engine/math/curve.h"
 #include "engine/math/vector.h"
@@ -24,7 +25,7 @@ class ActorShadowCtrl;
 namespace Battle {
 
 /// One scene colour step.
-struct SceneColorConfig {
+struct REFLECTED SceneColorConfig {
     float triggerTime = 0;  ///< Seconds.
     float time = 0;         ///< Seconds of the colour change.
     eng::Color mapDarkColor{1, 1, 1, 1};
@@ -32,7 +33,7 @@ struct SceneColorConfig {
 };
 
 /// One hit moment.
-class HitData {
+class REFLECTED HitData {
 public:
     /// Empty for no reaction state; else "hitup" or "hitback".
     std::string hitAnimName;
@@ -44,14 +45,17 @@ public:
     /// A glow shows only above 1.
     float hitGlow = 1;
     float hitGlowTransition = 0.1f;  ///< Seconds.
+
+    /// The reaction names an author may pick from.
+    static std::vector<std::string> GetHitAnimNames();
 };
 
-enum class SkillLightTexture : std::int32_t { TEXTURE_1 = 1, TEXTURE_2 = 2 };
-enum class SkillLightPosType : std::int32_t { NORMAL_POS = 1, CASTER_POS = 2, HIT_TARGET_POS = 3 };
-enum class ActorSkillShadowType : std::int32_t { NO_CHANGE = 1, NO_TRANSITION = 2, TRANSITION = 3 };
+enum class REFLECTED SkillLightTexture : std::int32_t { TEXTURE_1 = 1, TEXTURE_2 = 2 };
+enum class REFLECTED SkillLightPosType : std::int32_t { NORMAL_POS = 1, CASTER_POS = 2, HIT_TARGET_POS = 3 };
+enum class REFLECTED ActorSkillShadowType : std::int32_t { NO_CHANGE = 1, NO_TRANSITION = 2, TRANSITION = 3 };
 
 /// One ground light step, with its run state.
-class SkillLightData {
+class REFLECTED SkillLightData {
 public:
     std::int16_t linkHitIndex = 0;  ///< Hit moment from 1; 0 for none.
     float triggerTime = 0;
@@ -74,17 +78,17 @@ public:
     float startLightRadius = 0;
     float startLightFactor = 0;
     bool isEnd = false;
-    eng::Handle<MapColorController> mapColorCtrl;
-    eng::Handle<ActorShadowCtrl> actorShadowCtrl;
+    HIDDEN eng::Handle<MapColorController> mapColorCtrl;
+    HIDDEN eng::Handle<ActorShadowCtrl> actorShadowCtrl;
     eng::Vec3 inputWorldPos;
 
     /// Restarts the step on the colour and shadow controllers of the map shown.
-    void InitStartData(bool flag);
-    void Process(float deltaTime);
+    HIDDEN void InitStartData(bool flag);
+    HIDDEN void Process(float deltaTime);
     bool IsEnd() const { return isEnd; }
 };
 
-class SkillHitConfig : public eng::DataAsset {
+class REFLECTED SkillHitConfig : public eng::DataAsset {
 public:
     bool useMapDark = false;
     std::vector<SceneColorConfig> sceneColorConfig;
@@ -93,18 +97,18 @@ public:
     std::vector<SkillLightData> lightData;
 
     float startTime = 0;  ///< Seconds since bound or rewound.
-    eng::Handle<Actor> actor;
+    HIDDEN eng::Handle<Actor> actor;
     std::int32_t curSceneColorIndex = 0;
     std::int32_t curHitAnimIndex = 0;
     std::int32_t curSkillLightIndex = 0;
     std::vector<std::int32_t> curMissIndex;
-    std::shared_ptr<SkillLightData> curSkillLightData;
+    HIDDEN std::shared_ptr<SkillLightData> curSkillLightData;
 
     /// Binds the caster and starts the timeline.
     void InitHitConfig(eng::Handle<Actor> caster);
-    void Process(float deltaTime);
+    HIDDEN void Process(float deltaTime);
     bool IsEnd() const;
-    void BreakSkillHitConfig();
+    HIDDEN void BreakSkillHitConfig();
     void Reset();
     void SetMissIndex(std::vector<std::int32_t> indices) { curMissIndex = std::move(indices); }
     bool IsSceneColorEnd() const;

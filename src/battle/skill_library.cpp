@@ -1,6 +1,7 @@
 #include "battle/skill_library.h"
 
 #include "actors/engines/data_wrapper.h"
+#include "actors/records/config_rows.h"
 #include "core/log/log_util.h"
 #include "core/tables/data_list_manager.h"
 #include "core/text/number_text.h"
@@ -10,9 +11,7 @@ namespace BattleClientLib {
 
 namespace {
 
-std::shared_ptr<DataProperty::Data> Row(const char *table, std::int32_t id) {
-    return DataProperty::DataListManager::Inst().GetData(table, id);
-}
+using records::Row;
 
 /// An effect id list cell; an empty cell gives none.
 std::vector<std::int32_t> EffectIds(const DataProperty::Data &row, const char *column) {

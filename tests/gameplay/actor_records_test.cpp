@@ -9,6 +9,9 @@
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "battle/records/hero_info.h"
+#include "engine/lua/lua_classes.h"
+#include "engine/lua/lua_state.h"
+#include "engine/reflect/type_registry.h"
 #include "gameplay/records_fixture.h"
 
 namespace {
@@ -304,6 +307,32 @@ TEST(ActorInstanceIds, WrapAtTheirEnds) {
         EXPECT_EQ(ActorInstanceId::IsHeroId(c.id), c.hero) << c.id;
         EXPECT_EQ(ActorInstanceId::IsMonsterId(c.id), c.monster) << c.id;
     }
+}
+
+TEST_F(RecordsTest, ScriptsMakeAndFillRecords) {
+    eng::LuaState lua;
+    eng::LuaClasses::Install(lua, eng::reflect::TypeRegistry::Get()).RegisterAll();
+    lua.DoString(
+        "local npc = NPCInfo.New(4, 2)\n"
+        "npc:SetAllTask('3:8')\n"
+        "npc:SetTaskTip(8, TaskTipState.ACCEPT_TASK)\n"
+        "tip = npc:GetCurTaskTip() == TaskTipState.ACCEPT_TASK\n"
+        "isTask = npc.isTaskNPC\n"
+        "local pc = PcClientData.New()\n"
+        "mount = pc.mountId\n"
+        "pc.level = 12\n"
+        "level = pc.level\n"
+        "heroId = ActorInstanceId.IsHeroId(-1000)\n"
+        "local look = ActorModelData.New()\n"
+        "look:InitActorModelData(1, 2, 1, 0, 0, 0, 0, 0, 0)\n"
+        "body = look.bodyModelId\n",
+        "=records");
+    EXPECT_TRUE(lua.GetGlobal("tip").AsBool());
+    EXPECT_TRUE(lua.GetGlobal("isTask").AsBool());
+    EXPECT_EQ(lua.GetGlobal("mount").AsInt(), -1);
+    EXPECT_EQ(lua.GetGlobal("level").AsInt(), 12);
+    EXPECT_TRUE(lua.GetGlobal("heroId").AsBool());
+    EXPECT_EQ(lua.GetGlobal("body").AsInt(), 102);
 }
 
 }  // namespace

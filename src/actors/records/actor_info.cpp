@@ -4,6 +4,7 @@
 
 #include "actors/character_manager.h"
 #include "actors/player.h"
+#include "actors/records/config_rows.h"
 #include "battle/records/hero_info.h"
 #include "core/log/log_util.h"
 #include "core/tables/data_list_manager.h"
@@ -14,17 +15,14 @@
 
 namespace {
 
+using records::AtLeastZero;
+using records::Row;
+
 /// A unit without a recorded speed walks at this many map units per second.
 constexpr float kDefaultUnitSpeed = 4.0f;
 constexpr std::int32_t kEnemyTeam = 2;
 constexpr std::int32_t kWholeModelHumanType = 2;
 constexpr std::int32_t kPlayerStartHp = 100;
-
-std::shared_ptr<DataProperty::Data> Row(const char *table, std::int32_t id) {
-    return DataProperty::DataListManager::Inst().GetData(table, id);
-}
-
-std::int32_t AtLeastZero(std::int32_t value) { return std::max(value, 0); }
 
 /// The integers of a ":" list; items that are not integers are logged and skipped.
 std::vector<std::int32_t> TaskIds(const std::string &text, const char *method) {

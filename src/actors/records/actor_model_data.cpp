@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actors/records/config_rows.h"
 #include "core/log/log_util.h"
 #include "core/tables/data_list_manager.h"
 #include "core/text/number_text.h"
@@ -13,6 +14,8 @@
 #include "resources/paths/assets_util.h"
 
 namespace {
+
+using records::Row;
 
 constexpr std::int32_t kNoPart = -1;
 constexpr const char *kModelPathFormat = "Character/{0}/{1}/{2}";
@@ -38,10 +41,6 @@ const char *PartTable(FashionModelType type) {
         default:
             return nullptr;
     }
-}
-
-std::shared_ptr<DataProperty::Data> Row(const char *table, std::int32_t id) {
-    return DataProperty::DataListManager::Inst().GetData(table, id);
 }
 
 /// The template path of a "Model" row.

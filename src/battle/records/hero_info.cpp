@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actors/records/config_rows.h"
 #include "core/log/log_util.h"
 #include "core/tables/data_list_manager.h"
 #include "protocol/share_model.h"
@@ -10,13 +11,10 @@ namespace BattleClientLib {
 
 namespace {
 
+using records::AtLeastZero;
+using records::Row;
+
 constexpr std::int32_t kHeroLookAngle = -50;
-
-std::shared_ptr<DataProperty::Data> Row(const char *table, std::int32_t id) {
-    return DataProperty::DataListManager::Inst().GetData(table, id);
-}
-
-std::int32_t AtLeastZero(std::int32_t value) { return std::max(value, 0); }
 
 }  // namespace
 
