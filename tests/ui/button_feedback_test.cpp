@@ -93,6 +93,26 @@ TEST_F(ButtonFeedbackTest, ATapInsideOneFrameShowsThePressedScaleForThatFrame) {
     EXPECT_TRUE(effects->added.empty()) << "NORMAL adds no effect";
 }
 
+TEST_F(ButtonFeedbackTest, AOneFrameTapThatHidesItsPanelLeavesTheButtonAtRestScale) {
+    auto panel = Child(root, "Panel_Shop", {400, 300});
+    auto object = Child(panel, "Btn_Close", {100, 40});
+    object->AddComponent<UIImage>();
+    auto close = object->AddComponent<Button>();
+    close->onClick.AddListener([panel] { panel->SetActive(false); });
+    auto anim = object->AddComponent<UIButtonClickAnim>();
+    anim->SetButtonAnimType(UIButtonClickAnim::ButtonClickAnimType::NORMAL_EFFECT);
+    Frames(1);
+    // Down, up and the click that hides the panel all land in one frame.
+    ScreenInput::Press(0, Screen({0, 0}));
+    ScreenInput::Release(0);
+    Frames(1);
+    ASSERT_FALSE(panel->activeSelf());
+    panel->SetActive(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Scale(anim), 1) << "the reopened panel shows the button unpressed";
+    EXPECT_TRUE(effects->added.empty()) << "no late click effect on the reopened panel";
+}
+
 TEST_F(ButtonFeedbackTest, AGreyButtonNeitherShrinksNorShowsItsEffect) {
     auto anim = MakeButton();
     anim->SetButtonAnimType(UIButtonClickAnim::ButtonClickAnimType::NORMAL_EFFECT);

@@ -141,6 +141,8 @@ TEST_F(UIRotationToolTest, MissingPointsAnswerTheirMarkers) {
     model->GetComponent<UIRotationObj>()->pivotList = {model};
     model->transform()->eulerAngles({0, 270, 0});
     EXPECT_NEAR(tool->GetNowAngle()[1], -90, 1e-3);
+    model->GetComponent<UIRotationObj>()->rotationObjList.clear();
+    EXPECT_EQ(tool->GetNowAngle(), (std::vector<float>{0, 0, 0})) << "no parts to turn";
 }
 
 TEST_F(UIRotationToolTest, CameraAnimationsCallTheirFunctionAtTheEnd) {

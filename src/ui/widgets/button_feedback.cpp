@@ -83,16 +83,27 @@ void UIButtonClickAnim::OnUp(eng::Handle<eng::Object>) {
     if (isGray) return;
     isDown = false;
     // A tap inside one frame still shows the pressed scale for that frame.
-    if (touchDownFrameCount == eng::Time::frameCount())
+    if (touchDownFrameCount == eng::Time::frameCount()) {
+        resetPending_ = true;
         StartRoutine(ResetAtEndOfFrame());
-    else
+    } else {
         ResetLocalScale();
+    }
     if (graphic) graphic->raycastPadding = originalRaycastPadding;
 }
 
 eng::Routine UIButtonClickAnim::ResetAtEndOfFrame() {
     co_await waitEndFrame;
+    resetPending_ = false;
     ResetLocalScale();
+}
+
+void UIButtonClickAnim::OnDisable() {
+    // The wait stops with the object (a tap that hides its panel); the click effect
+    // belongs to that moment, so only the scale comes back.
+    if (!resetPending_) return;
+    resetPending_ = false;
+    transform()->localScale(originLocalScale);
 }
 
 void UIButtonClickAnim::ResetLocalScale() {

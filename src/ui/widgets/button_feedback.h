@@ -54,6 +54,8 @@ public:
 
 protected:
     void Awake() override;
+    /// Hiding the button ends the frame's wait early: it comes back at rest.
+    void OnDisable() override;
 
 private:
     void ResetLocalScale();
@@ -69,6 +71,8 @@ private:
     ButtonClickAnimType animType = ButtonClickAnimType::NORMAL;
     bool isGray = false;
     bool isDown = false;
+    /// A one-frame tap whose reset waits for the end of the frame.
+    bool resetPending_ = false;
 };
 
 class REFLECTED UIToggleChooseAnim : public eng::UIBehaviour {

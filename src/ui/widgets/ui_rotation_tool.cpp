@@ -228,8 +228,11 @@ std::vector<float> UIRotationTool::GetSpecialNodeUIPosition(int index) {
 }
 
 std::vector<float> UIRotationTool::GetNowAngle() {
-    // The angles are read from the first marked point, so that is the list to test.
-    if (!rotationObj || rotationObj->pivotList.empty() || !rotationObj->pivotList.front()) return {0, 0, 0};
+    // Without parts there is nothing turned; the angles are read from the first marked
+    // point, so that list is tested too.
+    if (!rotationObj || rotationObj->rotationObjList.empty() || rotationObj->pivotList.empty() ||
+        !rotationObj->pivotList.front())
+        return {0, 0, 0};
     const eng::Vec3 e = Signed(rotationObj->pivotList.front()->transform()->eulerAngles());
     return {e.x, e.y, e.z};
 }
