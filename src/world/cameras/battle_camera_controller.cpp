@@ -29,9 +29,10 @@ DualKawaseBlurSetting *BattleCameraController::blurSettings() const {
 }
 
 void BattleCameraController::InitAwake() {
-    if (eng::Handle<OpaCameraController> overlay = OpaCameraController::Inst()) {
-        overlay->UpdateOpaSize();
-        overlay->UpdateOpaMaterial();
+    // The overlay found on "OpaCamera" at wake-up; none is made when the scene has none.
+    if (opaCtrl) {
+        opaCtrl->UpdateOpaSize();
+        opaCtrl->UpdateOpaMaterial();
     }
     shakeCamera = GetComponent<CameraAnim::ShakeCamera>();
     cameraSpeedBlur = GetComponent<CameraSpeedBlur>();
@@ -144,5 +145,5 @@ void BattleCameraController::Update() {
 }
 
 void BattleCameraController::LateUpdate() {
-    if (eng::Handle<OpaCameraController> overlay = OpaCameraController::Inst()) overlay->UpdateOpaMaterial();
+    if (opaCtrl) opaCtrl->UpdateOpaMaterial();
 }

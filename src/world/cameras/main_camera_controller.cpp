@@ -52,9 +52,10 @@ void MoveTitleNodes(eng::Vec3 position) {
 }  // namespace
 
 void MainCameraController::InitAwake() {
-    if (eng::Handle<OpaCameraController> overlay = OpaCameraController::Inst()) {
-        overlay->UpdateOpaSize();
-        overlay->UpdateOpaMaterial();
+    // The overlay found on "OpaCamera" at wake-up; none is made when the scene has none.
+    if (opaCtrl) {
+        opaCtrl->UpdateOpaSize();
+        opaCtrl->UpdateOpaMaterial();
     }
     if (mainCamera) {
         clipPlayer = mainCamera->GetComponent<eng::Animation>();
