@@ -16,6 +16,8 @@ namespace CameraAnim {
 namespace {
 
 constexpr const char *kBattleFolder = "Camera/CameraAnim/Battle/";
+/// Camera animations are stored data assets.
+constexpr const char *kAssetExtension = ".asset";
 constexpr float kSlowEarly = -0.015f;
 constexpr float kSlowOnTime = -0.006f;
 
@@ -295,7 +297,7 @@ void SkillCameraAnimationData::StopSlowMotion() {
 // ---- Player ----
 
 void CameraAnimationCtrl::Play(const std::string &name, bool isTurn, std::function<void()> endCallback) {
-    auto anim = ResManager::ResLoad<CameraAnimationData>(kBattleFolder + name);
+    auto anim = ResManager::ResLoad<CameraAnimationData>(kBattleFolder + name, kAssetExtension);
     if (anim) Play(anim, isTurn, std::move(endCallback));
 }
 
@@ -322,7 +324,7 @@ void CameraAnimationCtrl::Play(std::shared_ptr<SkillCameraAnimationData> anim, b
 }
 
 std::shared_ptr<SkillCameraAnimationData> CameraAnimationCtrl::GetSkillAnim(const std::string &path) {
-    return ResManager::ResLoad<SkillCameraAnimationData>(path);
+    return ResManager::ResLoad<SkillCameraAnimationData>(path, kAssetExtension);
 }
 
 void CameraAnimationCtrl::StopAnim() {
