@@ -119,9 +119,7 @@ void BattleCameraController::StopSpeedBlur() {
 }
 
 void BattleCameraController::SetCameraCullingMask(bool select, int layer) {
-    if (!mainCamera || layer < 0 || layer > 31) return;
-    int bit = 1 << layer;
-    mainCamera->cullingMask = select ? (mainCamera->cullingMask | bit) : (mainCamera->cullingMask & ~bit);
+    if (mainCamera) mainCamera->cullingMask = MaskWithLayer(mainCamera->cullingMask, layer, select);
 }
 
 float BattleCameraController::CalcAngle(eng::Vec3 from, eng::Vec3 to) {

@@ -36,12 +36,6 @@ constexpr float kPinchOut = 1.05f;
 constexpr float kPinchIn = 0.95f;
 const eng::Vec3 kTitlesAway{9999, 9999, 9999};
 
-int WithLayer(int mask, int layer, bool on) {
-    if (layer < 0 || layer > 31) return mask;
-    int bit = 1 << layer;
-    return on ? (mask | bit) : (mask & ~bit);
-}
-
 void MoveTitleNodes(eng::Vec3 position) {
     auto &titles = UIPorts::Installed().titles;
     if (!titles) return;
@@ -107,7 +101,7 @@ void MainCameraController::SetBokehConfig(float aperture, float focalLength) {
 }
 
 void MainCameraController::SetCameraCullingMask(bool select, int layer) {
-    if (mainCamera) mainCamera->cullingMask = WithLayer(mainCamera->cullingMask, layer, select);
+    if (mainCamera) mainCamera->cullingMask = MaskWithLayer(mainCamera->cullingMask, layer, select);
 }
 
 void MainCameraController::SetCameraCullingMask(bool show) {
