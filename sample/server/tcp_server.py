@@ -8,7 +8,7 @@ the gate), and on a new connection takes a connection key, waits in the login qu
 there is one, logs the user in with the account's token, creates a role, asks to enter the
 world with it, and after a lost link reconnects with the token of that entry and the
 wrapped key of its previous connection. Every request is checked against the account,
-the connection and the session it belongs to; a failed check answers with a result code.
+the connection and the role in the world it belongs to; a failed check answers with a result code.
 
 Run: tcp_server.py --descriptors DIR [--keys DIR] [--port N] [--gate-host HOST]
                    [--gate-port N] [--queue N] [--record FILE] [--trickle]
@@ -166,7 +166,7 @@ class Account:
         self.roles = []  # RoleBaseInfo messages
 
 
-class Session:
+class Presence:
     """A role in the world: the token of its entry, its live link and that link's key."""
 
     def __init__(self, account, role, token):
@@ -178,14 +178,14 @@ class Session:
 
 
 class World:
-    """What every connection shares: accounts, roles and the sessions in the world."""
+    """What every connection shares: accounts, roles and the roles in the world."""
 
     def __init__(self, queue):
         self.lock = threading.Lock()
         self.queue = queue
         self.accounts = {}
         self.users = {}
-        self.sessions = {}
+        self.presences = {}
         self.next_user_id = FIRST_USER_ID
         self.next_role_guid = FIRST_ROLE_GUID
         self.opened = int(time.time())
@@ -208,7 +208,7 @@ class Link(socketserver.BaseRequestHandler):
         self.wrapped_key = ""
         self.buffer = b""
         self.account = None
-        self.session = None
+        self.presence = None
         self.write_lock = threading.Lock()
 
     def handle(self):
@@ -231,8 +231,8 @@ class Link(socketserver.BaseRequestHandler):
 
     def finish(self):
         with self.server.world.lock:
-            if self.session is not None and self.session.link is self:
-                self.session.link = None
+            if self.presence is not None and self.presence.link is self:
+                self.presence.link = None
 
     def on_frame(self, frame):
         protobuf_len, msg_id = struct.unpack_from("<HI", frame)
@@ -476,32 +476,32 @@ def on_enter_world(link, body):
     if role is None:
         raise Refused(ROLE_NOT_EXIST)
     world = link.server.world
-    session = Session(link.account, role, secrets.randbelow(2 ** 31 - 1) + 1)
-    session.link, session.wrapped_key = link, link.wrapped_key
-    world.sessions[role.RoleGuid] = session
-    link.session = session
+    presence = Presence(link.account, role, secrets.randbelow(2 ** 31 - 1) + 1)
+    presence.link, presence.wrapped_key = link, link.wrapped_key
+    world.presences[role.RoleGuid] = presence
+    link.presence = presence
     reply = link.server.make("Message.ResRoleEnterWorld")
     reply.CurrentRole.CopyFrom(entered_role(link, role))
-    reply.Token = session.token
+    reply.Token = presence.token
     reply.ServerOpenTime = world.opened
     return RES_ENTER_WORLD, reply.SerializeToString()
 
 
 def on_reconnect(link, body):
     request = link.parse("Message.ReqReconnectLogin", body)
-    session = link.server.world.sessions.get(request.Uid)
-    if (session is None or session.account.name != request.AccountName or request.Token != session.token
-            or not same_secret(request.OldBlowFish, session.wrapped_key)):
+    presence = link.server.world.presences.get(request.Uid)
+    if (presence is None or presence.account.name != request.AccountName or request.Token != presence.token
+            or not same_secret(request.OldBlowFish, presence.wrapped_key)):
         raise Refused(TOKEN_ERROR)
-    if session.link is not None and session.link is not link:
+    if presence.link is not None and presence.link is not link:
         # The old connection still stands: it is closed and left now, and the client asks again.
-        session.link.close()
-        session.link = None
+        presence.link.close()
+        presence.link = None
         raise Refused(CONNECT_NOT_CLOSED)
-    session.link, session.wrapped_key = link, link.wrapped_key
-    link.account, link.session = session.account, session
+    presence.link, presence.wrapped_key = link, link.wrapped_key
+    link.account, link.presence = presence.account, presence
     reply = link.server.make("Message.ResReconnectLogin")
-    reply.CurrentRole.CopyFrom(entered_role(link, session.role))
+    reply.CurrentRole.CopyFrom(entered_role(link, presence.role))
     return RES_RECONNECT, reply.SerializeToString()
 
 

@@ -3,6 +3,8 @@
 /// buffs, hits and skills, titles and life bar. The kinds (players, heroes, monsters,
 /// NPCs, fish, goods) derive from it and override its virtual operations. Its body is
 /// spread over files by subject: set-up and model, behaviour, movement, combat.
+/// Built from: the character base object, model building, attachments and model change,
+/// behaviour, movement and facing, and combat.
 
 #include <cstdint>
 #include <functional>

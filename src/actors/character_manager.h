@@ -5,7 +5,10 @@
 /// the game uses, the gates between scenes and the limit on shown players. It ticks every
 /// character once a frame, inactive ones included.
 ///
-/// Members marked HIDDEN have no body yet and join the script bindings with it.
+/// Operations marked HIDDEN without a body here have none yet and join the script bindings
+/// with it.
+/// Built from: the character registry, zone population, and target search with the
+/// shown-player limit.
 
 #include <cstdint>
 #include <deque>
@@ -68,6 +71,8 @@ public:
     /// Set after a reconnect; the next region broadcast clears it.
     bool isReconnectRefresh = false;
     HIDDEN eng::Handle<eng::Transform> mActorsNode;
+    /// The player's current task ids, as a set.
+    HIDDEN eng::OrderedMap<std::int32_t, std::int32_t> curTaskIdDic;
 
     HIDDEN eng::Handle<eng::Transform> ActorsNode();
     HIDDEN void SetWork(bool work);
@@ -112,4 +117,8 @@ public:
     HIDDEN std::int32_t GetCrossSceneGateList(std::int32_t fromSceneId, std::int32_t toSceneId,
                                               std::vector<std::int32_t> &scenePath);
     HIDDEN std::int32_t GetGateIdSceneId(std::int32_t sceneId, std::int32_t nextSceneId);
+
+    // ---- Tasks ----
+    /// The id is one of the player's current tasks.
+    HIDDEN bool CheckIsHaveTask(std::int32_t taskId) const { return curTaskIdDic.contains(taskId); }
 };

@@ -3,6 +3,8 @@
 /// every state, and the machine that registers a character's states, takes requests for
 /// the next state and switches to it at the start of the character's tick. Behaviour
 /// changes of a character only go through requests on its machine.
+/// Built from: the actor state machine; the states live with their own subjects
+/// (common, battle skill, hero battle and presentation states).
 
 #include <cstdint>
 #include <map>

@@ -3,8 +3,9 @@
 /// fills and reads (account, gate token, user id, role guid, the token of the last world
 /// entry, the wrapped connection keys), the movement the server last received, the local
 /// character while one stands in the world, the last touch, and the client walks. The login
-/// tokens live in memory only. Members marked HIDDEN have no body yet and join the script
-/// bindings with it.
+/// tokens live in memory only. Operations marked HIDDEN without a body here have none yet
+/// and join the script bindings with it.
+/// Built from: the login identity and the local player state.
 
 #include <cstdint>
 #include <functional>

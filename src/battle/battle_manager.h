@@ -4,6 +4,7 @@
 /// to the characters, holds back what must wait (cast results for a unit still taking
 /// damage, a round end, called monsters), sets the play-back speed, and answers each
 /// finished step. Battle videos are played through the same steps.
+/// Built from: the battle manager, with its camera cues and target touch.
 
 #include <cstdint>
 #include <map>

@@ -2,6 +2,7 @@
 /// A skill as the client plays it: the shared model built from the skill tables (its
 /// type, targets, animations, camera and hit configuration names, effects) and one unit's
 /// skill over it with its level and the parameters of its next cast.
+/// Built from: skill models, skills and buff records.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,8 @@ public:
 
     bool IsNormalAttack() const { return Type == SkillType::NormalAtk; }
     bool IsSkill() const { return !IsNormalAttack(); }
+    /// Appends each "|" item of text read as a float; "" appends nothing.
+    static void SplitParamString(const std::string &text, std::vector<float> &list);
 };
 
 /// One unit's skill.

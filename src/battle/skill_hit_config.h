@@ -4,6 +4,7 @@
 /// damage shows, with the target's reaction, effects and glow), its scene colour steps
 /// and its ground light steps, played on a timeline from the moment it is bound to the
 /// caster.
+/// Built from: skill hit presentation data.
 
 #include <cstdint>
 #include <memory>

@@ -55,6 +55,8 @@ const std::array<Listener, 13> &Callbacks() {
 }  // namespace
 
 void NET::Init() {
+    // A start over a running network stops it first, so each event keeps one listener.
+    if (mProtocol) Terminate();
     mProtocol = std::make_shared<NetProtocol>();
     mProtocol->Initialize();
     GAME_RES::BindGateProtocol();

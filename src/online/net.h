@@ -33,7 +33,7 @@ public:
     HIDDEN static std::shared_ptr<NetProtocol> GetProtocol() { return mProtocol; }
 
     /// New connection object, its set-up, the native handlers, the scripts' handlers and
-    /// the request listeners, in that order. Runs only while no connection object exists.
+    /// the request listeners, in that order. A running network is stopped first.
     static void Init();
     /// Removes the listeners, closes the link and drops the connection object.
     static void Terminate();

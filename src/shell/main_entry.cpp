@@ -162,6 +162,7 @@ int RunClient(int argc, char **argv) {
     eng::Application::Run(run);
     if (!o.screenshot.empty()) eng::Graphics::CaptureScreenshot(o.screenshot.string());
     eng::Display::Close();
+    ReleaseServices();
     return 0;
 }
 

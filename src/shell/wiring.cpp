@@ -16,6 +16,7 @@
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -29,10 +30,12 @@
 #include "platform/native_actions.h"
 #include "platform/ports.h"
 #include "platform/sdk/sdk_util.h"
+#include "presentation/effects/effect_fade.h"
 #include "presentation/media/cri_atom.h"
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
 #include "presentation/sound/sound_manager.h"
+#include "resources/bundles/asset_bundle_manager.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
@@ -45,11 +48,19 @@
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
+#include "ui/ports.h"
+#include "ui/services/base_image.h"
+#include "ui/services/text_mesh_settings.h"
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
 #include "ui/widgets/widget_ports.h"
+#include "world/cameras/base_camera.h"
+#include "world/cameras/camera_controller.h"
+#include "world/effects/effect_unscale_time_util.h"
+#include "world/map/map_manager.h"
+#include "world/world_ports.h"
 
 namespace shell {
 namespace {
@@ -66,6 +77,37 @@ public:
     void PickDate(std::function<void(const std::string &)> picked) override {
         if (auto helper = PickDateHelper::Inst())
             helper->PickDate(eng::Callback<void(std::string)>([picked](std::string date) { picked(date); }));
+    }
+};
+
+/// Text-mesh font assets by resource path, for the dynamic font clear.
+class CoreFontPort : public CorePorts::FontPort {
+public:
+    std::shared_ptr<eng::FontAsset> LoadFontAsset(const std::string &path) override {
+        return TextMeshFont::Load(path);
+    }
+};
+
+/// Localised images set their sprites and textures through the UI's atlas service.
+class CoreUIPort : public CorePorts::UIPort {
+public:
+    void UpdateSpriteImage(eng::Handle<eng::UIImage> image, const std::string &atlas,
+                           const std::string &sprite) override {
+        UI::UpdateSpriteImage(image, atlas, sprite);
+    }
+    void UpdateCircleSpriteImage(eng::Handle<eng::UIImage> circleImage, const std::string &atlas,
+                                 const std::string &sprite) override {
+        if (eng::Handle<BaseImage> image = circleImage.As<BaseImage>())
+            UI::UpdateSpriteImage(image, atlas, sprite);
+        else
+            UI::UpdateSpriteImage(circleImage, atlas, sprite);
+    }
+    void UpdateRawImageImage(eng::Handle<eng::RawImage> image, const std::string &atlas,
+                             const std::string &sprite) override {
+        UI::UpdateRawImageImage(image, atlas, sprite);
+    }
+    void UpdateRawImageTexture(eng::Handle<eng::RawImage> image, const std::string &texturePath) override {
+        UI::UpdateRawImageImage(image, texturePath);
     }
 };
 
@@ -134,12 +176,20 @@ public:
         return OBJ::CreateObject(path, {}, false);
     }
     void SetUnscaleTime(eng::Handle<eng::Object> object, bool useUnscaledTime) override {
-        (void)object, (void)useUnscaledTime;
-        eng::NotBuilt("EffectUnscaleTimeUtil.SetUnscaleTime");
+        if (!object) return;
+        auto util = object->GetComponent<EffectUnscaleTimeUtil>();
+        // Only switching on adds the component; switching off one that never ran is moot.
+        if (!util && useUnscaledTime) util = object->AddComponent<EffectUnscaleTimeUtil>();
+        if (util) util->SetUnscaleTime(useUnscaledTime);
     }
     void FadeTo(eng::Handle<eng::Object> object, float duration, float opacity) override {
-        (void)object, (void)duration, (void)opacity;
-        eng::NotBuilt("EffectFade.FadeTo");
+        if (!object) return;
+        auto fade = object->GetComponent<EffectFade>();
+        if (!fade) {
+            fade = object->AddComponent<EffectFade>();
+            fade->useUnscaledTime = true;
+        }
+        fade->FadeTo(duration, opacity);
     }
 };
 
@@ -254,6 +304,7 @@ public:
     void InitUIManager() override { UIManager::Inst().Init(); }
     void OnEndScene(bool removeAllPanel) override { UI::OnEndScene(removeAllPanel); }
     void OnStartScene() override { UI::OnStartScene(); }
+    void ClearTMPFallbackFont() override { UI::ClearTMPFallbackFont(); }
     void OnRestartLogin() override { UI::OnRestartLogin(); }
     void SetCameraRawImageActive(bool active) override {
         if (auto root = UGUIRoot::Inst()) root->SetCameraRawImageActive(active);
@@ -288,15 +339,56 @@ public:
         CriAtom::InitCustomConfig(bundleMode, persistentFolder);
     }
     void SetMovieQuality(int level) override { CriAtom::movieQuality = level; }
+
+    bool HasCurrentCamera() override {
+        eng::Handle<CameraController> cameras = CameraController::Inst();
+        return cameras && cameras->CurCamera();
+    }
+    void NoCameraMode() override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->NoCameraMode();
+    }
+    void UseCameraMSAA(bool on) override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->UseCameraMSAA(on);
+    }
+    void CullingMaskHidenEffect(bool hide) override {
+        if (eng::Handle<CameraController> cameras = CameraController::Inst())
+            cameras->CullingMaskHidenEffect(hide);
+    }
+    bool IsSavedScene(const std::string &scene) override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->IsSavedScene(scene);
+    }
+    bool UseCachedScene(const std::string &scene) override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->UseCachedScene(scene);
+    }
+    void ClearCacheScene() override {
+        if (eng::Handle<MapManager> map = MapManager::Inst()) map->ClearCacheScene();
+    }
+    bool IsDungeonMap() override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->IsDungeonMap();
+    }
+    bool IsLastDungeonMap() override {
+        eng::Handle<MapManager> map = MapManager::Inst();
+        return map && map->CheckLastSceneIsDungeon();
+    }
+};
+
+/// The quality settings' scene texture size, as the camera controller asks for it.
+class WorldShellPort : public WorldPorts::ShellPort {
+public:
+    int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
+    int MapTextureHeight() override { return QualityManager::MapTextureHeight(); }
 };
 
 /// The launch tips dialog as the library patch asks for its restart.
 class LaunchTipsPort : public ResourcePorts::UiPort {
 public:
-    void Wait(int, float) override {}
-    void CloseWait() override {}
-    void InitTMPDefaultAssets() override {}
-    void SetTMPFallbackFont() override {}
+    void Wait(int waitType, float seconds) override { UI::Wait(WaitType(waitType), seconds); }
+    void CloseWait() override { UI::CloseWait(); }
+    void InitTMPDefaultAssets() override { UI::InitTMPDefaultAssets(); }
+    void SetTMPFallbackFont() override { UI::SetTMPFallbackFont(); }
     void OnOpenTipsWithSingleBtn(const std::string &detail, const std::string &button,
                                  std::function<void()> action) override {
         if (auto tips = Panel_StartGameTips::Inst())
@@ -308,12 +400,14 @@ void InstallShellPorts() {
     ShellPorts::Installed().ui = std::make_shared<ShellUiPort>();
     ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
+    WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
 // ---- The widgets' ports ----
 
-class WidgetSoundPort : public UIWidgetPorts::SoundPort {
+/// Sound effects for the panels and the widgets alike.
+class WidgetSoundPort : public UIWidgetPorts::SoundPort, public UIPorts::SoundPort {
 public:
     int PlayMoreAudio(const std::string &name) override {
         auto sound = SoundManager::Inst();
@@ -337,17 +431,64 @@ public:
     }
 };
 
+/// The panels switch the current zone or battle rig's world camera off under full-screen
+/// panels.
+class UiCameraPort : public UIPorts::CameraPort {
+public:
+    bool HasMainCamera() override { return bool(MainCamera()); }
+    bool IsMainCameraEnabled() override {
+        eng::Handle<eng::Camera> camera = MainCamera();
+        return camera && camera->enabled();
+    }
+    void SetMainCameraEnabled(bool enabled) override {
+        if (eng::Handle<eng::Camera> camera = MainCamera()) camera->enabled(enabled);
+    }
+
+private:
+    static eng::Handle<eng::Camera> MainCamera() {
+        eng::Handle<CameraController> controller = CameraController::Inst();
+        eng::Handle<BaseCamera> current = controller ? controller->CurCamera() : eng::Handle<BaseCamera>();
+        return current ? current->mainCamera : eng::Handle<eng::Camera>();
+    }
+};
+
+class UiQualityPort : public UIPorts::QualityPort {
+public:
+    void SwitchToHighFps() override { QualityManager::SwitchToHighFps(); }
+    void SwitchToDefaultFps() override { QualityManager::SwitchToDefaultFps(); }
+};
+
 void InstallWidgetPorts() {
     UIWidgetPorts::Ports ports;
-    ports.sound = std::make_shared<WidgetSoundPort>();
+    auto sound = std::make_shared<WidgetSoundPort>();
+    ports.sound = sound;
+    UIPorts::Installed().sound = sound;
+    UIPorts::Installed().camera = std::make_shared<UiCameraPort>();
+    UIPorts::Installed().quality = std::make_shared<UiQualityPort>();
     ports.shaders = std::make_shared<WidgetShaderPort>();
     ports.game = std::make_shared<WidgetGamePort>();
     UIWidgetPorts::Install(std::move(ports));
 }
 
+/// The game's layers: scenes and templates name them, and the code finds them by name.
+void DefineGameLayers() {
+    static constexpr std::pair<int, const char *> kLayers[] = {
+        {8, "Character"},    {9, "ClickRayObj"},      {10, "Tok"},
+        {11, "PlayerActor"}, {12, "CharacterEffect"}, {13, "SceneEffect"},
+        {14, "Map"},         {15, "AirWall"},         {16, "FormationGrid"},
+    };
+    for (const auto &[layer, name] : kLayers) eng::Layers::Define(layer, name);
+}
+
 }  // namespace
 
+void ReleaseServices() {
+    ShaderHelper::SetShaderBundle(nullptr);
+    BundleManager::AssetBundleManager::Reset();
+}
+
 std::string WireServices(const ClientOptions &options) {
+    DefineGameLayers();
     // The phone's side first: a malformed settings file stops the start before anything
     // else is touched.
     if (!options.settings.empty()) {
@@ -371,6 +512,8 @@ std::string WireServices(const ClientOptions &options) {
     CorePorts::Installed().script = std::make_shared<CoreScriptPort>();
     CorePorts::Installed().pools = std::make_shared<PoolObjectPort>();
     CorePorts::Installed().localization = std::make_shared<CoreLocalizationPort>();
+    CorePorts::Installed().ui = std::make_shared<CoreUIPort>();
+    CorePorts::Installed().fonts = std::make_shared<CoreFontPort>();
     CorePorts::InstalledSettings().device = std::make_shared<DeviceGradePort>();
     PlatformPorts::Installed().script = std::make_shared<PlatformScriptPort>();
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();

@@ -12,4 +12,8 @@ namespace shell {
 /// Sets up the engine services for a run; the one-line problem, or "" when all is set.
 std::string WireServices(const ClientOptions &options);
 
+/// Drops the bundles the services keep for the whole run (the shader bundle, the bundle
+/// cache), after the engine has shut down and before the process's statics go.
+void ReleaseServices();
+
 }  // namespace shell

@@ -17,11 +17,11 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "ui/widgets/button_feedback.h"
+#include "ui/widgets/ui_event_listener.h"
 
 namespace LuaFramework {
 class LuaBridge;
 }
-class UIEventListener;
 
 class REFLECTED LuaBehaviour : public eng::Behaviour {
 public:

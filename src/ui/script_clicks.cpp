@@ -1,10 +1,11 @@
 #include "ui/script_clicks.h"
 
 #include "core/tables/data_list_manager.h"
-#include "engine/core/error.h"
 #include "engine/scene/object.h"
 #include "engine/ui/dropdown.h"
 #include "script/lua_manager.h"
+#include "ui/ports.h"
+#include "ui/widgets/ui_event_listener.h"
 
 namespace {
 
@@ -13,24 +14,41 @@ void ReleaseLater(const eng::LuaFunction &function) {
         host->SetClearLuaFunc(function);
 }
 
+void PlayClickSound(const std::string &soundName) {
+    if (auto &sound = UIPorts::Installed().sound) sound->PlayMoreAudio(soundName);
+}
+
 }  // namespace
 
 eng::Handle<UIEventListener> ScriptClicks::Add(eng::Handle<eng::Object> object,
                                                const eng::LuaFunction &function,
                                                const std::optional<std::string> &soundName,
                                                ModuleSource module) {
-    (void)object;
-    (void)function;
-    (void)soundName;
-    (void)module;
-    (void)ReleaseLater;
-    eng::NotBuilt("ScriptClicks::Add");
-    return {};
+    if (!object || !function.alive()) return {};
+    const std::int32_t key = object->id();
+    if (auto found = functions.find(key); found != functions.end()) {
+        ReleaseLater(found->second);
+        functions.erase(found);
+    }
+    functions.emplace(key, function);
+    eng::Handle<UIEventListener> listener = UIEventListener::Get(object);
+    listener->onClick = UIEventListener::VoidDelegate(
+        [function, soundName, module = std::move(module)](eng::Handle<eng::Object> clicked) {
+            // The sound starts before the script runs; a released function no longer answers.
+            if (soundName && !soundName->empty()) PlayClickSound(*soundName);
+            if (function.alive()) function.Call(module(), clicked);
+        });
+    return listener;
 }
 
 void ScriptClicks::Remove(eng::Handle<eng::Object> object) {
-    (void)object;
-    eng::NotBuilt("ScriptClicks::Remove");
+    if (!object) return;
+    if (auto found = functions.find(object->id()); found != functions.end()) {
+        ReleaseLater(found->second);
+        functions.erase(found);
+    }
+    if (eng::Handle<UIEventListener> listener = object->GetComponent<UIEventListener>())
+        eng::Object::Destroy(listener);
 }
 
 void ScriptClicks::Clear(bool deferred) {

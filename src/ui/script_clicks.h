@@ -13,12 +13,12 @@
 #include "engine/core/handle.h"
 #include "engine/core/value.h"
 #include "engine/lua/lua_ref.h"
+#include "ui/widgets/ui_event_listener.h"
 
 namespace eng {
 class Dropdown;
 class Object;
 }  // namespace eng
-class UIEventListener;
 
 /// The script function a bound call received; a dead reference for anything else.
 inline eng::LuaFunction ScriptFunction(const eng::Value &value) {

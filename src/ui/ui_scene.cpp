@@ -12,6 +12,7 @@
 #include "ui/ugui_root.h"
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
+#include "ui/widgets/image_effects.h"
 
 namespace {
 
@@ -39,12 +40,6 @@ void DestroyAllNow(std::vector<eng::Handle<eng::Object>> &list) {
     for (eng::Handle<eng::Object> object : list)
         if (object) eng::Object::DestroyImmediate(object);
     list.clear();
-}
-
-void DestroyChildrenNow(eng::Handle<eng::Transform> node) {
-    std::vector<eng::Handle<eng::Object>> list;
-    UI::ClearNode(node, list);
-    DestroyAllNow(list);
 }
 
 void CreateJoystick(eng::Handle<eng::Transform> root) {
@@ -99,7 +94,7 @@ void UI::OnEndScene(bool removeAllPanel) {
     if (eng::Handle<UGUIOverlayRoot> overlay = UGUIOverlayRoot::Inst())
         ClearPanelNode(NodeOf(overlay->PanelContainer), list, removeAllPanel);
     DestroyAllNow(list);
-    if (root) DestroyChildrenNow(NodeOf(root->PopWidgetNode));
+    if (root) UGUITools::ClearAllChildren(NodeOf(root->PopWidgetNode));
     UIManager::Inst().ResetOrder();
     CustomEventSystem::EventManager::Dispatch(CustomEventSystem::EventConst::CLOSE_ALL_UI);
 }
@@ -141,7 +136,7 @@ void UI::OnRestartLogin() {
     if (eng::Handle<UGUIRoot> root = UGUIRoot::Inst()) root->SetCameraRawImageActive(false);
 }
 
-void UI::ClearTitle() { DestroyChildrenNow(TitleNode(&UIPorts::TitlePort::ActorTitleNode)); }
+void UI::ClearTitle() { UGUITools::ClearAllChildren(TitleNode(&UIPorts::TitlePort::ActorTitleNode)); }
 
 void UI::ChangeMainUIPos(bool isShow, bool isBattle) {
     eng::Handle<UGUIRoot> root = UGUIRoot::Inst();

@@ -54,7 +54,8 @@ TEST_F(NetFacade, EveryRequestEventKeepsOneListenerAcrossReturnsToLogin) {
         NET::Terminate();
         NET::Init();
     }
-    EXPECT_EQ(Global("rebinds"), "4");
+    NET::Init();  // a start while the network runs restarts it
+    EXPECT_EQ(Global("rebinds"), "5");
     Listener peer;
     ASSERT_TRUE(ConnectGate(peer));
     EventManager::Dispatch("REQ_SERVER_TIME");

@@ -6,10 +6,14 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_fixture.h"
 #include "engine/io/files.h"
+#include "engine/io/md5.h"
 #include "engine/scene/transform.h"
 #include "presentation/media/cri_atom.h"
 #include "presentation/sound/anim_sound_config.h"
 #include "presentation/sound/sound_manager.h"
+#include "resources/bundles/asset_bundle_manager.h"
+#include "resources/paths/assets_util.h"
+#include "resources/update/res_xml_parser_util.h"
 #include "script/script_fixture.h"
 #include "support/test_env.h"
 
@@ -220,6 +224,35 @@ TEST_F(Sounds, TheMiddlewaresPlaybackCallsChangeNothing) {
     EXPECT_FALSE(Music()->isPlaying());
     EXPECT_TRUE(sounds->useSourceDic.empty());
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(Sounds, WhileTheirBundleWaitsEffectsAreLeftOutAndMusicPlaysItsFallback) {
+    using ResService::AssetsUtil;
+    Clip("Sound/BGM/calm", 2205);
+    auto &tables = DataProperty::DataListManager::Inst();
+    // Both sounds belong to bundles that the in-game download has not fetched yet.
+    tables.ParseCSV("", ",AllResource\nid,name,BundleId\nint,string,int\n1," +
+                            eng::Md5Hex("Sound/UI/click", eng::HexCase::Lower) + ",1\n2," +
+                            eng::Md5Hex("Sound/BGM/login", eng::HexCase::Lower) + ",2\n");
+    tables.ParseCSV("", ",BundlePath\nid,Path\nint,string\n1,sound/ui/click.ab\n2,sound/bgm/login.ab\n");
+    tables.Parse("",
+                 "<idspace id=\"InGameResFallbackConfig\"><class name=\"Sound/BGM/login\" "
+                 "FallbackRes=\"Sound/BGM/calm\"/></idspace>");
+    // The mapping is read in bundle mode; the clips themselves come from the package.
+    CFG::assetBundleMode = true;
+    BundleManager::AssetBundleManager::InitAllResources();
+    CFG::assetBundleMode = false;
+    for (const char *bundle : {"sound/ui/click.ab", "sound/bgm/login.ab"})
+        ResService::ResXmlParserUtil::inGameWaitResDict->add(
+            {AssetsUtil::GetBundleFileName(bundle), false, 1, "X", {}});
+
+    support::LogCapture log;
+    EXPECT_EQ(sounds->PlayMoreAudio("Click"), -1);
+    EXPECT_TRUE(sounds->useSourceDic.empty());
+    sounds->PlaySourceBGM("Login");
+    ASSERT_TRUE(Music()->clip());
+    EXPECT_EQ(Music()->clip()->name(), "calm");
+    EXPECT_FALSE(log.Contains("Sound.csv")) << "a waiting sound is no configuration error";
 }
 
 TEST_F(Sounds, AnAnimationsSoundsPlayByHitMomentWithinTheList) {

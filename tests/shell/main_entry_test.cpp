@@ -12,12 +12,14 @@
 #include "engine/io/folders.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
 #include "net/ports.h"
 #include "script/ports.h"
 #include "shell/main_entry.h"
 #include "support/test_env.h"
+#include "ui/ports.h"
 
 namespace {
 
@@ -197,6 +199,13 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     ASSERT_NE(CorePorts::Installed().resources, nullptr);
     EXPECT_EQ(CorePorts::Installed().resources->LoadPackageText("Lua/PBLua/Login").value_or(""), "schema");
     EXPECT_NE(CorePorts::InstalledSettings().device, nullptr);
+    EXPECT_NE(CorePorts::Installed().ui, nullptr);
+    EXPECT_NE(CorePorts::Installed().fonts, nullptr);
+    EXPECT_NE(UIPorts::Installed().camera, nullptr);
+    EXPECT_NE(UIPorts::Installed().sound, nullptr);
+    EXPECT_NE(UIPorts::Installed().quality, nullptr);
+    EXPECT_EQ(eng::Layers::NameToLayer("Tok"), 10);
+    EXPECT_EQ(eng::Layers::NameToLayer("PlayerActor"), 11);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/events/event_const.h"
+#include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/device/desktop_device.h"
 #include "engine/scene/scene_manager.h"
@@ -68,6 +69,8 @@ protected:
     void TearDown() override {
         eng::SetDevice(std::make_unique<eng::DesktopDevice>());
         ShellPorts::Install({});
+        eng::Application::Shutdown();
+        shell::ReleaseServices();
         ResourcesTest::TearDown();
     }
     /// The client reads the package's plain files instead of bundles.

@@ -104,6 +104,13 @@ TEST_F(EntryStepsTest, TheChannelStepTriesFourTimesOnEachAddressThenAsksAndRetri
     ASSERT_TRUE(FramesUntil([&] { return DialogShows(); }));
     EXPECT_EQ(log.Count(" url:" + AssetsUtil::ChannelAddr1 + " error:"), 4);
     EXPECT_EQ(log.Count(" url:" + AssetsUtil::ChannelAddr2 + " error:"), 5);
+    // Once the backup answers, the retry goes on to the route.
+    ServeUpToThePackageList();
+    WriteText(root_ / "b/config.txt", Channel(""));
+    Panel_StartGameTips::Inst()->tipsConfirmBtn->onClick.Invoke();
+    ASSERT_TRUE(FramesUntil([&] { return States(GameEntry::GameEntryState::GAME_START_STEP_1) > 0; }));
+    EXPECT_EQ(logic_->retryCount, 0);
+    EXPECT_FALSE(logic_->isUseAddr2);
 }
 
 TEST_F(EntryStepsTest, ALaterStepTriesFourTimesOnItsAddressAndOnceOnTheBackup) {

@@ -3,13 +3,21 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/pools/game_object_pool.h"
 #include "core/ports.h"
+#include "engine/app/frame_loop.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
+#include "engine/time/time.h"
 #include "platform/ports.h"
+#include "presentation/effects/effect_fade.h"
+#include "presentation/effects/scroll_uv.h"
 #include "shell/wiring.h"
 #include "support/test_env.h"
+#include "world/effects/effect_unscale_time_util.h"
 
 namespace {
 
@@ -59,6 +67,45 @@ TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
 
     auto pooled = core.pools->InstantiateTemplate("LogView/Reporter");
     EXPECT_TRUE(pooled);
+}
+
+TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
+    shell::ClientOptions options;
+    options.package = Package();
+    options.data = support::DataDir() / "ports-data";
+    ASSERT_EQ(shell::WireServices(options), "");
+    auto effect = eng::Object::Create("Effect");
+    auto part = eng::Object::Create("Part", effect);
+    auto particles = part->AddComponent<eng::ParticleSystem>();
+    auto scroll = part->AddComponent<ScrollUV>();
+    auto quad = eng::Object::Create("Quad", effect)->AddComponent<eng::MeshRenderer>();
+    auto pooled = effect->AddComponent<Common::GameObjectPool::EffectRecycleObject>();
+
+    pooled->SetUnscaleTime(false);
+    EXPECT_FALSE(effect->GetComponent<EffectUnscaleTimeUtil>()) << "switching off adds nothing";
+    pooled->SetUnscaleTime(true);
+    ASSERT_TRUE(effect->GetComponent<EffectUnscaleTimeUtil>());
+    EXPECT_TRUE(particles->useUnscaledTime && scroll->useUnscaleTime);
+    EXPECT_TRUE(pooled->GetUseUnscaled());
+    pooled->SetUnscaleTime(false);
+    EXPECT_FALSE(particles->useUnscaledTime || scroll->useUnscaleTime);
+    EXPECT_EQ(effect->GetComponents<EffectUnscaleTimeUtil>().size(), 1u);
+
+    // The fader runs on real time: it fades while the game's time stands still.
+    eng::FrameLoop::fixedFrameDelta(0.02f);
+    eng::FrameLoop::RunFrame();
+    eng::Time::timeScale(0);
+    pooled->SetOpacity(0.2f, 0.5f);
+    auto fade = effect->GetComponent<EffectFade>();
+    ASSERT_TRUE(fade);
+    EXPECT_TRUE(fade->useUnscaledTime);
+    for (int i = 0; i < 15; ++i) eng::FrameLoop::RunFrame();
+    eng::MaterialPropertyBlock block;
+    quad->GetPropertyBlock(block);
+    EXPECT_FLOAT_EQ(block.GetFloat("_EffectOpacity"), 0.5f);
+    pooled->SetOpacity(0.2f, 1);
+    EXPECT_EQ(effect->GetComponents<EffectFade>().size(), 1u) << "added on first demand only";
+    eng::Time::timeScale(1);
 }
 
 }  // namespace

@@ -190,14 +190,8 @@ protected:
     void AddLoggingPanel(const std::string &name, const std::string &flags = "",
                          eng::Color color = {1, 0, 0, 1}, eng::Vec2 size = {1920, 1080}, eng::Vec2 at = {},
                          const std::string &children = "") {
-        auto number = [](float v) { return std::to_string(v); };
         std::string fields = "\"panelName\": \"" + name + "\"" + (flags.empty() ? "" : ", " + flags);
-        std::string image =
-            "{\"name\": \"Image_Face\", \"layer\": \"UI\", \"components\": [{\"type\": "
-            "\"eng.RectTransform\", \"fields\": {\"sizeDelta\": [" +
-            number(size.x) + ", " + number(size.y) + "], \"anchoredPosition\": [" + number(at.x) + ", " +
-            number(at.y) + "]}}, {\"type\": \"eng.UIImage\", \"fields\": {\"color\": [" + number(color.r) +
-            ", " + number(color.g) + ", " + number(color.b) + ", 1]}}]}";
+        std::string image = ImageObject("Image_Face", size, at, color);
         std::string prefab =
             "{\"objects\": [{\"name\": \"" + name +
             "\", \"layer\": \"UI\", \"components\": [{\"type\": \"eng.RectTransform\", "
@@ -205,6 +199,17 @@ protected:
             "{\"type\": \"eng.GraphicRaycaster\"}, {\"type\": \"Panel_Lua\", \"fields\": {" +
             fields + "}}], \"children\": [" + image + (children.empty() ? "" : ", " + children) + "]}]}";
         AddPanel(name, prefab, LoggingModule(name));
+    }
+    /// A child object of a template: a coloured image of the size at the offset from the
+    /// centre, in reference units, as JSON.
+    static std::string ImageObject(const std::string &name, eng::Vec2 size, eng::Vec2 at, eng::Color color) {
+        auto number = [](float v) { return std::to_string(v); };
+        return "{\"name\": \"" + name +
+               "\", \"layer\": \"UI\", \"components\": [{\"type\": \"eng.RectTransform\", \"fields\": "
+               "{\"sizeDelta\": [" +
+               number(size.x) + ", " + number(size.y) + "], \"anchoredPosition\": [" + number(at.x) + ", " +
+               number(at.y) + "]}}, {\"type\": \"eng.UIImage\", \"fields\": {\"color\": [" + number(color.r) +
+               ", " + number(color.g) + ", " + number(color.b) + ", 1]}}]}";
     }
     static std::string LoggingModule(const std::string &name) {
         return "local M = {}\nM.__index = M\nfunction M.New(class) return setmetatable({}, class) end\n"

@@ -72,8 +72,10 @@ TEST_F(UIAnimationTest, APanelWithoutAMaskScalesAlone) {
 
 TEST_F(UIAnimationTest, ClosingATipScalesDownThenAsksToCloseItsPanel) {
     std::vector<std::string> closed;
-    CustomEventSystem::EventManager::AddListener(CustomEventSystem::EventConst::CLOSE_UI,
-                                                 [&closed](const Value &v) { closed.push_back(v.AsText()); });
+    const CustomEventSystem::EventManager::EventListenerDelegate heard = [&closed](const Value &v) {
+        closed.push_back(v.AsText());
+    };
+    CustomEventSystem::EventManager::AddListener(CustomEventSystem::EventConst::CLOSE_UI, heard);
     auto tip = Child(root, "Tip", {50, 50});
     UIAnimationController::OpenTipsScale(tip);
     Frames(20);
@@ -81,6 +83,7 @@ TEST_F(UIAnimationTest, ClosingATipScalesDownThenAsksToCloseItsPanel) {
     UIAnimationController::CloseTipsScale(tip);
     UIAnimationController::CloseSkillTipScale(Child(root, "Skill", {50, 50}));
     Frames(12);
+    CustomEventSystem::EventManager::RemoveListener(CustomEventSystem::EventConst::CLOSE_UI, heard);
     EXPECT_EQ(closed, (std::vector<std::string>{"Panel_ItemTips", "Panel_SkillTip"}));
     EXPECT_FLOAT_EQ(tip->transform()->localScale().x, 1);
 }
@@ -91,19 +94,22 @@ TEST_F(UIAnimationTest, ShakeDecaysAndEndsOnItsStartWhileAZeroTimeDoesNotShake) 
     Frames(1);
     const Vec3 start = object->transform()->localPosition();
     shake->PlayShake(1, {10, 5, 0});
-    float early = 0, late = 0;
+    float moved = 0;
     int frames = 0;
     while (shake->shaking() && frames < 100) {
         Frames(1);
         ++frames;
-        Vec3 off = object->transform()->localPosition() - start;
-        EXPECT_LE(std::abs(off.x), 10.0f);
-        EXPECT_LE(std::abs(off.y), 5.0f);
+        // The amplitude is the strength times the square of the share of time left (a
+        // little below zero on the last frame but one).
+        const float left = 1 - 1.5f * 0.02f * float(frames);
+        const Vec3 off = object->transform()->localPosition() - start;
+        EXPECT_LE(std::abs(off.x), 10 * left * left + 1e-3f) << frames;
+        EXPECT_LE(std::abs(off.y), 5 * left * left + 1e-3f) << frames;
         EXPECT_EQ(off.z, 0);
-        (frames <= 8 ? early : late) = std::max(frames <= 8 ? early : late, std::abs(off.x));
+        moved = std::max(moved, std::abs(off.x));
     }
     EXPECT_NEAR(float(frames) * 0.02f, 1 / 1.5f, 0.05f) << "a shake lasts its time over 1.5";
-    EXPECT_GT(early, late) << "the amplitude falls";
+    EXPECT_GT(moved, 0);
     EXPECT_EQ(object->transform()->localPosition(), start);
 
     shake->PlayShake(0, {10, 5, 0});

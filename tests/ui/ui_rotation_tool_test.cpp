@@ -85,13 +85,20 @@ protected:
 
 TEST_F(UIRotationToolTest, ADragOnTheObjectTurnsItAgainstTheDragSideOnly) {
     std::vector<std::string> events;
-    for (auto name : {CustomEventSystem::EventConst::UI_ROTATION_INPUT_DOWN,
-                      CustomEventSystem::EventConst::UI_ROTATION_INPUT_UP})
-        CustomEventSystem::EventManager::AddListener(
-            name, [&events, name](const Value &) { events.emplace_back(name); });
+    const CustomEventSystem::EventManager::EventListenerDelegate down = [&events](const Value &) {
+        events.emplace_back("down");
+    };
+    const CustomEventSystem::EventManager::EventListenerDelegate up = [&events](const Value &) {
+        events.emplace_back("up");
+    };
+    CustomEventSystem::EventManager::AddListener(CustomEventSystem::EventConst::UI_ROTATION_INPUT_DOWN, down);
+    CustomEventSystem::EventManager::AddListener(CustomEventSystem::EventConst::UI_ROTATION_INPUT_UP, up);
     MouseDrag({160, 120}, {10, 0}, 10);
+    CustomEventSystem::EventManager::RemoveListener(CustomEventSystem::EventConst::UI_ROTATION_INPUT_DOWN,
+                                                    down);
+    CustomEventSystem::EventManager::RemoveListener(CustomEventSystem::EventConst::UI_ROTATION_INPUT_UP, up);
     EXPECT_NEAR(Yaw(), -2, 1e-3) << "10 degrees a second over ten frames of 0.02 s";
-    EXPECT_EQ(events, (std::vector<std::string>{"UI_ROTATION_INPUT_DOWN", "UI_ROTATION_INPUT_UP"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
 
     MouseDrag({160, 120}, {0, 10}, 5);
     EXPECT_NEAR(Yaw(), -2, 1e-3) << "a vertical drag does not turn it";

@@ -1,5 +1,6 @@
 #include "platform/notch/unregular_button_with_collider.h"
 
+#include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 
 bool UnregularButtonWithCollider::CheckClickPoint(eng::Vec2 pos) {

@@ -3,9 +3,9 @@
 /// when the rectangle is not square), with the sprite mapped across it, and hits taken
 /// only inside the disc.
 
-#include "engine/ui/image.h"
+#include "ui/services/base_image.h"
 
-class REFLECTED CircleImage : public eng::UIImage {
+class REFLECTED CircleImage : public BaseImage {
 public:
     /// Triangles round the rim; fewer than 3 draws 3.
     int segments = 36;

@@ -3,6 +3,7 @@
 /// followed target, the link to the ground-plane follow component, the camera animation
 /// player, the depth-of-field and bloom switches, and the render target. It sits on the
 /// root object of a rig; the rigs' own wake-up, target binding and activation extend it.
+/// Built from: camera base and camera controller; the rigs add the zone and battle cameras.
 
 #include <functional>
 #include <map>

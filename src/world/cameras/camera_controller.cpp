@@ -97,20 +97,16 @@ void CameraController::NoCameraMode() {
     ShowRawImage(false);
 }
 
-void CameraController::UsePVECamera() {
-    curCamera = zoneCamera;
-    if (battleCamera) battleCamera->SetActiveCameras(false);
-    if (zoneCamera) zoneCamera->SetActiveCameras(true);
-    // Until the first resolution refresh there is no texture and the rig draws to the screen.
-    if (curCamera && cameraTexture_) curCamera->SetCameraTexture(cameraTexture_);
-    ShowRawImage(true);
-}
+void CameraController::UsePVECamera() { UseRig(zoneCamera, battleCamera); }
 
-void CameraController::UsePVPCamera() {
-    curCamera = battleCamera;
-    if (zoneCamera) zoneCamera->SetActiveCameras(false);
-    if (battleCamera) battleCamera->SetActiveCameras(true);
-    if (curCamera && cameraTexture_) curCamera->SetCameraTexture(cameraTexture_);
+void CameraController::UsePVPCamera() { UseRig(battleCamera, zoneCamera); }
+
+void CameraController::UseRig(eng::Handle<BaseCamera> current, eng::Handle<BaseCamera> other) {
+    curCamera = current;
+    if (other) other->SetActiveCameras(false);
+    if (current) current->SetActiveCameras(true);
+    // Until the first resolution refresh there is no texture and the rig draws to the screen.
+    if (current && cameraTexture_) current->SetCameraTexture(cameraTexture_);
     ShowRawImage(true);
 }
 

@@ -3,6 +3,7 @@
 /// zone or battle), keeps the one render texture the current rig draws into, and shows
 /// that texture on a raw image of the UI under the panels. The controller, both rigs and
 /// the image are placed together in the start-up scene.
+/// Built from: camera base and camera controller.
 
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ private:
     /// "SCENE_CAMERA_RESOLUTION_REFRESH": a new texture at the map texture size.
     void OnResolutionRefresh(const eng::Value &);
     void RebuildCameraTexture();
+    /// Makes one rig current and switches the other off.
+    void UseRig(eng::Handle<BaseCamera> current, eng::Handle<BaseCamera> other);
     void DestroyCameraTexture();
 
     std::shared_ptr<eng::RenderTexture> cameraTexture_;

@@ -5,6 +5,8 @@
 /// root after loading, the switching between the zone map and the camp map or a backdrop
 /// scene shown in its place, the ground height and walk queries, and the shadow, colour,
 /// camera and effect controllers of whichever map is shown.
+/// Built from: scene record, walkable grid and path search; scene cache, map switching
+/// and map queries.
 
 #include <cstdint>
 #include <functional>

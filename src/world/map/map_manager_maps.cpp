@@ -1,6 +1,5 @@
 // The scene cache, the map root set-up, map switching and the map queries.
 #include <algorithm>
-#include <cctype>
 
 #include "actors/actor_shadow_ctrl.h"
 #include "actors/character_manager.h"
@@ -11,6 +10,7 @@
 #include "core/log/log_util.h"
 #include "core/settings/constants.h"
 #include "core/tables/data.h"
+#include "engine/assets/asset_types.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
@@ -42,11 +42,7 @@ constexpr float kGroundRayLength = 50;
 constexpr float kTowerTransitionSeconds = 7;
 
 bool ContainsIgnoringCase(const std::string &text, const std::string &part) {
-    auto lower = [](std::string s) {
-        for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    return lower(text).find(lower(part)) != std::string::npos;
+    return eng::AsciiLower(text).find(eng::AsciiLower(part)) != std::string::npos;
 }
 
 bool StartsWith(const std::string &text, const std::string &prefix) { return text.rfind(prefix, 0) == 0; }

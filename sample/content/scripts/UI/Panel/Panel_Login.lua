@@ -87,7 +87,7 @@ function Panel_Login:OnAccountEdited(field, text)
 end
 
 function Panel_Login:OnClickStart()
-    SDKUtil.Inst():SdkLogin(false)
+    BrenicSDKUtil.SdkLogin(false)
 end
 
 -- The platform knows the player: the typed name, else the platform's, is the account.

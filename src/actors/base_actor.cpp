@@ -1,0 +1,186 @@
+// The parts of the character base that need no timeline: model names, sounds, named
+// nodes, the back follower node, visibility, head paths, animator switches, colour texts
+// and the dissolve flags.
+
+#include "actors/base_actor.h"
+
+#include "core/tables/data.h"
+#include "core/text/number_text.h"
+#include "core/text/split.h"
+#include "core/util/game_util.h"
+#include "engine/animation/animator.h"
+#include "engine/core/error.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "presentation/sound/sound_manager.h"
+
+namespace {
+
+/// Head pieces shown when neither the caller nor the body's row names any.
+constexpr const char *kDefaultHeads =
+    "Hero_Head_M_2100010101_bei||Hero_Head_M_2100010101_you||Hero_Head_M_2100010101_zheng";
+constexpr const char *kBackDummy = "Dummy_Back";
+constexpr const char *kBackDummyRef = "Dummy_Back_Ref";
+
+std::string Column(const std::shared_ptr<DataProperty::Data> &row, const char *column) {
+    return row ? row->GetString(column) : "";
+}
+
+/// "Character/{0}/{1}/{2}_head" with the folder and the model name twice.
+std::string HeadTemplatePath(const std::string &folder, const std::string &model) {
+    return "Character/" + folder + "/" + model + "/" + model + "_head";
+}
+
+}  // namespace
+
+eng::Handle<eng::Object> BaseActor::GetModelRoot() { return mObject ? mObject : object(); }
+
+std::string BaseActor::GetBaseModelName() {
+    if (baseModelName.empty()) baseModelName = Column(modelData, "base_model");
+    return baseModelName;
+}
+
+std::string BaseActor::GetSkillHitName() {
+    if (!mObject) return Column(modelData, "base_model");
+    if (skillHitName.empty()) skillHitName = Column(modelData, "base_model");
+    return skillHitName;
+}
+
+std::string BaseActor::GetAudioModelNmae() { return Column(modelData, "base_model"); }
+
+void BaseActor::PlayActorCue(const std::string &animID) {
+    std::string model = soundModelName.empty() ? GetBaseModelName() : soundModelName;
+    if (auto sound = SoundManager::Inst()) sound->PlayActorCue(model + "_" + animID, eng::Value());
+}
+
+void BaseActor::StopActorCue() {
+    // The middleware's actor cues play nothing in this build, so there is nothing to stop.
+}
+
+void BaseActor::PlayCommonSound(const std::string &soundName) {
+    if (soundPlayDic.contains(soundName)) return;
+    auto sound = SoundManager::Inst();
+    // A failed start (-1) is recorded too: the name stays blocked until it is stopped.
+    soundPlayDic[soundName] = sound ? sound->PlayMoreAudio(soundName) : -1;
+}
+
+void BaseActor::StopCommonSound(const std::string &soundName) {
+    auto found = soundPlayDic.find(soundName);
+    if (found == soundPlayDic.end()) return;
+    std::int32_t id = found->second;
+    soundPlayDic.erase(found);
+    if (auto sound = SoundManager::Inst()) sound->SourcePoolStop(id);
+}
+
+eng::Handle<eng::Transform> BaseActor::GetDummyByName(const std::string &dummyName) {
+    auto found = mDummy.find(dummyName);
+    if (found != mDummy.end() && found->second) return found->second;
+    // Not cached, or the cached node has been destroyed since.
+    eng::Handle<eng::Transform> node = OKTUtil::GetChild(dummyName, transform());
+    mDummy[dummyName] = node;
+    return node;
+}
+
+void BaseActor::CreateActorDummy() {
+    if (!mObject || mBackDummyRef) return;
+    mBackDummy = GetDummyByName(kBackDummy);
+    eng::Handle<eng::Object> follower = eng::Object::Create(kBackDummyRef, object());
+    mBackDummyRef = follower->transform();
+    mDummy[kBackDummyRef] = mBackDummyRef;
+}
+
+void BaseActor::ProcessModelRefNode() {
+    if (!mBackDummy || !mBackDummyRef) return;
+    mBackDummyRef->position(mBackDummy->position());
+    mBackDummyRef->rotation(mBackDummy->rotation());
+    // The model's scale carries the mirror sign of the facing.
+    if (mObject) mBackDummyRef->localScale(mObject->transform()->localScale());
+}
+
+void BaseActor::SetActorObjectActive(bool active) {
+    if (mObject && (mObject->activeInHierarchy() != active || mObject->activeSelf() != active))
+        mObject->SetActive(active);
+    if (mBackDummyRef) mBackDummyRef->object()->SetActive(active);
+}
+
+std::vector<std::string> BaseActor::GetHeadPathList(const std::string &headStr) {
+    std::string heads = headStr.empty() ? Column(modelData, "model_head") : headStr;
+    if (heads.empty()) heads = kDefaultHeads;
+    std::vector<std::string> paths;
+    for (const std::string &item : CommonUtility::SplitText(heads, "||", false))
+        paths.push_back(HeadTemplatePath("Head", item));
+    return paths;
+}
+
+std::string BaseActor::GetHeadPath() {
+    return HeadTemplatePath(Column(modelData, "model_path"), Column(modelData, "base_model"));
+}
+
+void BaseActor::PlayAnimDelay(const std::string &name, float delay, Engine::AnimStart start,
+                              Engine::AnimDone done, Engine::AnimDone breakDone) {
+    (void)name, (void)delay, (void)start, (void)done, (void)breakDone;
+    eng::NotBuilt("BaseActor::PlayAnimDelay");
+}
+
+std::shared_ptr<Engine::BaseAnim> BaseActor::PlayAnimDelay(std::int32_t id, float delay,
+                                                           Engine::AnimStart start, Engine::AnimDone done,
+                                                           Engine::AnimDone breakDone) {
+    (void)id, (void)delay, (void)start, (void)done, (void)breakDone;
+    eng::NotBuilt("BaseActor::PlayAnimDelay");
+    return nullptr;
+}
+
+void BaseActor::SetAnimatorDefaultCulling() {
+    if (mAnimator) mAnimator->cullingMode = eng::AnimatorCullingMode::CullUpdateTransforms;
+}
+
+void BaseActor::SetAnimatorNotCulling() {
+    if (mAnimator) mAnimator->cullingMode = eng::AnimatorCullingMode::AlwaysAnimate;
+}
+
+void BaseActor::SetAnimatorTransition(bool value) {
+    if (mAnimator) mAnimator->SetBool("NoTransition", value);
+}
+
+eng::Color BaseActor::ParseColor(const std::string &color) {
+    const eng::Color opaqueBlack{0, 0, 0, 1};
+    if (color.empty()) return opaqueBlack;
+    auto parts = CommonUtility::SplitText(color, ",", true);
+    if (parts.size() != 3 && parts.size() != 4) return opaqueBlack;
+    float channels[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        auto value = CommonUtility::ReadFloatText(parts[i]);
+        if (!value) return opaqueBlack;
+        channels[i] = *value;
+    }
+    return {channels[0], channels[1], channels[2], channels[3]};
+}
+
+void BaseActor::StartDissolution(DissolutionType type) {
+    if (type == DissolutionType::DEAD || type == DissolutionType::EFFECT_MODEL) deadDissolution = true;
+}
+
+void BaseActor::OnEndDissolution(DissolutionType type) {
+    if (type == DissolutionType::EFFECT_MODEL) {
+        deadDissolution = false;
+        SetActorObjectActive(true);
+        SetActorOpacity(1);
+    } else if (type == DissolutionType::DEAD && deadDissolution) {
+        deadDissolution = false;
+        SetActorObjectActive(false);
+    }
+}
+
+void BaseActor::StartDeadDissolution() { deadDissolution = true; }
+
+void BaseActor::OnDeadDissolutionEnd() {
+    if (!deadDissolution) return;
+    deadDissolution = false;
+    SetActorObjectActive(false);
+}
+
+void BaseActor::OnShowDissolutionEnd() {
+    deadDissolution = false;
+    SetActorObjectActive(true);
+    SetActorOpacity(1);
+}
