@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/actor_shader_manager_base.h"
 #include "camera_fixture.h"
 #include "core/events/event_const.h"
 #include "core/events/event_manager.h"
@@ -46,7 +47,9 @@ protected:
 TEST_F(BattleCamera, KeepsAnAbsoluteHeightAndSlidesForTheUnitPanel) {
     auto target = eng::Object::Create("Hero")->transform();
     target->position({3, 5, 2});
+    ActorShaderManagerBase::isUpdateRenderForward = true;
     battle->Init(target);
+    EXPECT_FALSE(ActorShaderManagerBase::isUpdateRenderForward);
     Frames(2);
     EXPECT_NEAR(battle->mainCamera->transform()->position().y, 12, 1e-4) << "not relative to the target";
     EXPECT_NEAR(battle->mainCamera->transform()->position().x, 3, 1e-4);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "actors/actor_shader_manager_base.h"
 #include "camera_fixture.h"
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_clip.h"
@@ -48,6 +49,7 @@ TEST_F(ZoneCamera, FollowsItsTargetAtTheOffsetHeightAndKeepsToItsBounds) {
     EXPECT_NEAR(CameraPosition().y, 14, 1e-4);
     EXPECT_NEAR(CameraPosition().z, -2, 1e-4);
     EXPECT_NEAR(zone->mainCamera->transform()->localEulerAngles().x, 45, 1e-3);
+    EXPECT_TRUE(ActorShaderManagerBase::isUpdateRenderForward) << "zone characters refresh their matrices";
 
     target->position({10, 5, 1});
     Frames(2);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actors/actor_shader_manager_base.h"
 #include "engine/animation/tween.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
@@ -44,7 +45,10 @@ void BattleCameraController::InitAwake() {
     }
 }
 
-void BattleCameraController::Init(eng::Handle<eng::Transform> target) { FollowTarget(target); }
+void BattleCameraController::Init(eng::Handle<eng::Transform> target) {
+    FollowTarget(target);
+    ActorShaderManagerBase::isUpdateRenderForward = false;
+}
 
 void BattleCameraController::SetActiveCameras(bool active) {
     object()->SetActive(active);

@@ -1,5 +1,6 @@
 #include "world/cameras/main_camera_controller.h"
 
+#include "actors/actor_shader_manager_base.h"
 #include "core/settings/constants.h"
 #include "core/tween/easing.h"
 #include "engine/input/input.h"
@@ -69,6 +70,7 @@ void MainCameraController::InitAwake() {
 
 void MainCameraController::Init(eng::Handle<eng::Transform> target) {
     FollowTarget(target);
+    ActorShaderManagerBase::isUpdateRenderForward = true;
     SetPostProcessEnabled(false);
 }
 
