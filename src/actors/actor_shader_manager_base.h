@@ -15,6 +15,9 @@ public:
     HIDDEN eng::Handle<eng::Transform> mAxis;  ///< "AxisTransform".
     HIDDEN eng::Handle<eng::Camera> mDistCam;  ///< "DistCamera".
     HIDDEN eng::Handle<eng::Camera> mCam;      ///< "PersonalCamera".
+    /// Whether character renderers refresh their forward matrices each frame: the zone
+    /// rig switches it on when it binds a target, the battle rig off.
+    static inline bool isUpdateRenderForward = false;
 
     eng::Handle<eng::Camera> Cam() const { return mCam; }
     eng::Handle<eng::Camera> DistCamera() const { return mDistCam; }

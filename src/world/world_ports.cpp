@@ -12,4 +12,9 @@ ShellPort &Shell() {
     return Installed().shell ? *Installed().shell : idle;
 }
 
+BattlePort &Battle() {
+    static BattlePort idle;
+    return Installed().battle ? *Installed().battle : idle;
+}
+
 }  // namespace WorldPorts

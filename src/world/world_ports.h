@@ -27,12 +27,32 @@ public:
     }
 };
 
+/// What the camera animations ask of the battle playback. Not installed: no battle runs,
+/// the camera is not fixed, the battle speed is 1 and no unit action is current.
+class BattlePort {
+public:
+    virtual ~BattlePort() = default;
+    /// The battle manager's fixed-camera switch.
+    virtual bool IsFixedCamera() { return false; }
+    /// The battle manager's speed, the time scale the battle runs at.
+    virtual float BattleSpeed() { return 1; }
+    /// Whether a unit action is current, and whether its hit (numbered from 1) was dodged.
+    virtual bool HasCurrentAction() { return false; }
+    virtual bool IsHitMiss(int hitIndex) {
+        (void)hitIndex;
+        return false;
+    }
+};
+
 struct Ports {
     std::shared_ptr<ShellPort> shell;
+    std::shared_ptr<BattlePort> battle;
 };
 
 Ports &Installed();
 /// The installed shell port, or one that does nothing.
 ShellPort &Shell();
+/// The installed battle port, or one that answers as when no battle runs.
+BattlePort &Battle();
 
 }  // namespace WorldPorts

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
 
 class BaseCamera;
@@ -16,19 +17,32 @@ namespace CameraAnim {
 class CameraAnimationData;
 class SkillCameraAnimationData;
 
-class CameraAnimationCtrl : public eng::Behaviour {
+class REFLECTED CameraAnimationCtrl : public eng::Behaviour {
 public:
+    HIDDEN std::shared_ptr<CameraAnimationData> curAnimData;
+    bool isPlaying = false;
     /// The owning rig, set when the rig wakes.
     eng::Handle<BaseCamera> cameraCtrl;
+    HIDDEN std::function<void()> onAnimEnd;
 
     /// Loads "Camera/CameraAnim/Battle/" + name and plays it.
-    void Play(const std::string &name, bool isTurn, std::function<void()> endCallback);
-    void Play(std::shared_ptr<CameraAnimationData> anim, bool isTurn, std::function<void()> endCallback);
-    void Play(std::shared_ptr<SkillCameraAnimationData> anim, bool isTurn, std::function<void()> endCallback);
-    std::shared_ptr<SkillCameraAnimationData> GetSkillAnim(const std::string &path);
+    HIDDEN void Play(const std::string &name, bool isTurn, std::function<void()> endCallback);
+    HIDDEN void Play(std::shared_ptr<CameraAnimationData> anim, bool isTurn,
+                     std::function<void()> endCallback);
+    HIDDEN void Play(std::shared_ptr<SkillCameraAnimationData> anim, bool isTurn,
+                     std::function<void()> endCallback);
+    HIDDEN std::shared_ptr<SkillCameraAnimationData> GetSkillAnim(const std::string &path);
+    /// Drops the current animation at once; no end callback runs.
     void StopAnim();
     bool IsCurAnim(const std::string &name) const;
     void Process(float deltaTime);
+    void Init(eng::Handle<BaseCamera> camera) { cameraCtrl = camera; }
+    eng::Handle<BaseCamera> CurCamera() const { return cameraCtrl; }
+    eng::Handle<BaseCamera> GetBaseCamera() const { return cameraCtrl; }
+
+private:
+    /// The end step handed to each animation.
+    void OnAnimEnd();
 };
 
 }  // namespace CameraAnim

@@ -19,13 +19,6 @@ constexpr const char *kOverlayObject = "OpaCamera";
 constexpr const char *kReferenceChild = "MainUICameraRef";
 constexpr const char *kBloomType = "FastMobileBloom";
 
-/// Adds or removes the bit of a layer; a layer the engine does not define changes nothing.
-int WithLayer(int mask, int layer, bool on) {
-    if (layer < 0) return mask;
-    int bit = 1 << layer;
-    return on ? (mask | bit) : (mask & ~bit);
-}
-
 }  // namespace
 
 void BaseCamera::Awake() {
@@ -145,8 +138,8 @@ void BaseCamera::SetCameraOpa(std::shared_ptr<eng::Material> material) {
 void BaseCamera::CullingMaskHidenEffect(bool hide) {
     if (!mainCamera) return;
     int mask = mainCamera->cullingMask;
-    mask = WithLayer(mask, CameraLayer::ACTOR_EFFECT_LAYER(), !hide);
-    mask = WithLayer(mask, CameraLayer::SCENE_EFFECT_LAYER(), !hide);
+    mask = MaskWithLayer(mask, CameraLayer::ACTOR_EFFECT_LAYER(), !hide);
+    mask = MaskWithLayer(mask, CameraLayer::SCENE_EFFECT_LAYER(), !hide);
     mainCamera->cullingMask = mask;
 }
 
@@ -208,4 +201,10 @@ void BaseCamera::SetBloomIsEnabled(bool enabled) {
 
 void BaseCamera::SetBokehIsEnabled(bool enabled) {
     if (bokehComponent) bokehComponent->enabled(enabled);
+}
+
+int BaseCamera::MaskWithLayer(int mask, int layer, bool on) {
+    if (layer < 0 || layer > 31) return mask;
+    int bit = 1 << layer;
+    return on ? (mask | bit) : (mask & ~bit);
 }

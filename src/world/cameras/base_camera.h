@@ -113,6 +113,10 @@ public:
     virtual void SetBloomIsEnabled(bool enabled);
     virtual void SetBokehIsEnabled(bool enabled);
 
+    /// The mask with the layer's bit set (on) or cleared; a layer outside 0..31 changes
+    /// nothing.
+    static int MaskWithLayer(int mask, int layer, bool on);
+
 protected:
     void Awake() override;
     /// The rigs' target binding: the previous target leaves the follow component and the

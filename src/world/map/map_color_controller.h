@@ -16,4 +16,6 @@ public:
     void SetMapGroundVisible(bool isVisible);
     /// The ground light back to its neutral values.
     void SetMapGroundDefault();
+    /// The scene colour shown now (mid-fade too); the overlay fades from its brightness.
+    eng::Color GetCurSceneColor() const;
 };

@@ -12,6 +12,10 @@ void MapColorController::SetMapGroundVisible(bool) {
     eng::NotBuilt("MapColorController::SetMapGroundVisible");
 }
 void MapColorController::SetMapGroundDefault() { eng::NotBuilt("MapColorController::SetMapGroundDefault"); }
+eng::Color MapColorController::GetCurSceneColor() const {
+    eng::NotBuilt("MapColorController::GetCurSceneColor");
+    return eng::Color::white();
+}
 
 void MapCameraConfig::RefreshCameraConfig() { eng::NotBuilt("MapCameraConfig::RefreshCameraConfig"); }
 
