@@ -31,6 +31,8 @@ Panel_Lua::Panel_Lua() = default;
 Panel_Lua::~Panel_Lua() = default;
 
 void Panel_Lua::InitLuaModule() {
+    // The module is set up once: a second run would replace the instance the hooks use.
+    if (isInitLua) return;
     isInitLua = true;
     if (panelName.empty()) return;
     bool noRow = false;

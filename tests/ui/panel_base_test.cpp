@@ -210,6 +210,13 @@ TEST_F(PanelTest, TheModulePathComesFromTheMappingTableOrTheFolder) {
     EXPECT_EQ(log.Count("cannot find Panel_Unmapped in UIMapping.xml"), 1);
     EXPECT_FALSE(log.Contains("cannot find Panel_Mapped"));
     EXPECT_EQ(Panel("Panel_Unmapped").As<Panel_Lua>()->luaFilePath, "Feature/");
+
+    // A script asking for the set-up again keeps the module instance the hooks use.
+    eng::Handle<Panel_Lua> unmapped = Panel("Panel_Unmapped").As<Panel_Lua>();
+    eng::LuaTable module = unmapped->LuaModule();
+    unmapped->InitLuaModule();
+    EXPECT_TRUE(unmapped->LuaModule() == module);
+    EXPECT_EQ(log.Count("cannot find Panel_Unmapped in UIMapping.xml"), 1);
 }
 
 TEST_F(PanelTest, ATabletLikeScreenFitsMaskedPanelsToACentredBand) {
