@@ -218,6 +218,7 @@ TEST_F(Registry, APanelThatCannotBeMadeLeavesNoTrace) {
     Open("Panel_Missing");
     EXPECT_TRUE(log.Contains("CreatePanel panelName: Panel_Missing "));
     Open("Panel_Plain");
+    EXPECT_TRUE(log.Contains("CreatePanel panelName: Panel_Plain ")) << "a template without a script panel";
     EXPECT_TRUE(UIManager::Inst().uiDict.empty());
     EXPECT_EQ(UIManager::Inst().curOrder, 2000);
     EXPECT_FALSE(UI::GetRoot()->Find("Panel_Plain")) << "a template without a script panel leaves no copy";
