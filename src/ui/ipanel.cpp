@@ -63,6 +63,8 @@ void IPanel::SetVisible(bool visible, bool isForced) {
         if (visible) {
             SetHide(false);
             OnOpen(openUIParam);
+            // The open hook may have destroyed the panel (a close-all that destroys).
+            if (!alive()) return;
             transform()->SetAsLastSibling();
             CheckPanelOpen();
         } else {

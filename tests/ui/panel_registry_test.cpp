@@ -210,6 +210,21 @@ TEST_F(Registry, HooksThatOpenAndCloseDuringAWalkLeaveTheRegistrySound) {
     EXPECT_TRUE(UIManager::Inst().fullScreenUI.empty());
 }
 
+TEST_F(Registry, AnOpenHookThatDestroysEveryPanelEndsTheRequest) {
+    AddLoggingPanel("Panel_A");
+    AddLoggingPanel("Panel_B");
+    StartUI();
+    Open("Panel_B");
+    Lua().DoString(R"(Reactions = {
+        ['Panel_A:OnOpen'] = function() LuaFramework.LuaEventManager.Dispatch(31, true) end,
+    })");
+    Open("Panel_A");
+    Frames(2);
+    EXPECT_FALSE(Panel("Panel_A"));
+    EXPECT_TRUE(UIManager::Inst().uiDict.empty());
+    EXPECT_EQ(UIManager::Inst().curOrder, 2025) << "the destroyed panel takes no depth";
+}
+
 TEST_F(Registry, APanelThatCannotBeMadeLeavesNoTrace) {
     AddPanel("Panel_Plain",
              R"({"objects": [{"name": "Panel_Plain", "components": [{"type": "eng.RectTransform"}]}]})", "");
