@@ -70,6 +70,22 @@ TEST_F(BlurPanel, ClosedBeforeItsScreenshotArrivesItStaysHidden) {
     EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0) << "the unwanted screenshot is released";
 }
 
+TEST_F(BlurPanel, OpenedTwiceWhileWaitingItKeepsTheOneScreenshotItShows) {
+    StartUI();
+    Open("Panel_Blur");
+    Open("Panel_Blur");
+    ASSERT_EQ(stage->waiting.size(), 2u) << "both requests wait for the same capture";
+    std::shared_ptr<eng::RenderTexture> shot = Screenshot();
+    stage->Capture(shot);
+    eng::Handle<IPanel> panel = Panel("Panel_Blur");
+    EXPECT_TRUE(panel->object()->activeSelf());
+    EXPECT_EQ(panel->rtBlur, shot);
+    EXPECT_EQ(panel->rawUIBlur->texture(), shot);
+    EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 1) << "the shown screenshot is still held";
+    Close("Panel_Blur");
+    EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0);
+}
+
 TEST_F(BlurPanel, DestroyedWhileWaitingItCancelsTheRequest) {
     StartUI();
     Open("Panel_Blur");
