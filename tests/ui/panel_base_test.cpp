@@ -256,6 +256,17 @@ TEST_F(PanelTest, ATabletLikeScreenFitsMaskedPanelsToACentredBand) {
     EXPECT_TRUE(UIManager::Inst().IsShowPanel("Panel_IPadMask"));
     UIManager::Inst().IsOpenIpadMask(false);
     EXPECT_FALSE(UIManager::Inst().IsShowPanel("Panel_IPadMask"));
+
+    // Placed over the deepest masked panel, in its root's panel node even while that
+    // panel is parked under a full-screen one.
+    UIManager::Inst().IsOpenIpadMask(true);
+    eng::Handle<IPanel> masked = Panel("Panel_Wide");
+    masked->transform()->SetParent(UGUIRoot::Inst()->FullPanelHideContainer->transform(), false);
+    UIManager::Inst().ipadMaskUI.insert_or_assign("Panel_Wide", masked);
+    UIManager::Inst().UpdateIPadMaskPanel();
+    eng::Handle<IPanel> mask = Panel("Panel_IPadMask");
+    EXPECT_EQ(mask->GetPanelDepth(), masked->GetPanelDepth() + 1);
+    EXPECT_EQ(mask->transform()->parent(), UGUIRoot::Inst()->PanelContainer->transform());
 }
 
 TEST_F(PanelTest, WidgetBindingsReplaceOrStackAsTheirKindDoes) {
