@@ -169,9 +169,10 @@ TEST_F(PanelTest, APanelWithoutAModuleLeavesTheRegistryWhenDestroyed) {
         "Panel_Bare",
         R"({"objects": [{"name": "Panel_Bare", "components": [{"type": "eng.RectTransform"}, {"type": "Panel_Lua"}]}]})",
         "");
+    // The broken one's template asks for a close animation its missing module never runs.
     AddPanel("Panel_Broken",
              R"({"objects": [{"name": "Panel_Broken", "components": [{"type": "eng.RectTransform"},
-                 {"type": "Panel_Lua", "fields": {"panelName": "Panel_Broken"}}]}]})",
+                 {"type": "Panel_Lua", "fields": {"panelName": "Panel_Broken", "animationMode": "PanelScale"}}]}]})",
              "return {{{");
     StartUI();
     for (const char *name : {"Panel_Bare", "Panel_Broken"}) {
@@ -181,6 +182,7 @@ TEST_F(PanelTest, APanelWithoutAModuleLeavesTheRegistryWhenDestroyed) {
         EXPECT_FALSE(panel->luaBridge()) << name;
         EXPECT_TRUE(panel->IsVisible()) << name;
         Close(name);
+        EXPECT_FALSE(panel->object()->activeSelf()) << name << " leaves the screen when closed";
         eng::Object::DestroyImmediate(panel->object());
         EXPECT_FALSE(UIManager::Inst().uiDict.contains(name)) << name << " leaves no dead entry";
     }
