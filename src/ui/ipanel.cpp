@@ -63,6 +63,8 @@ void IPanel::SetVisible(bool visible, bool isForced) {
         if (visible) {
             SetHide(false);
             OnOpen(openUIParam);
+            // The open hook may have destroyed the panel (a close-all that destroys).
+            if (!alive()) return;
             transform()->SetAsLastSibling();
             CheckPanelOpen();
         } else {
@@ -110,16 +112,21 @@ void IPanel::SetRawBlur(std::shared_ptr<eng::RenderTexture> texture) {
     }
     if (eng::Handle<BlurEffectManager> blur = BlurEffectManager::Instance())
         blur->ClearCurPanel(eng::Handle<IPanel>(this));
+    // One capture reaches every waiting request, so a panel opened twice while waiting
+    // gets the texture it already shows a second time; that one stays held.
+    const bool held = texture && texture == rtBlur;
     // A panel closed while its screenshot was being made stays closed.
     if (!isDelayVisible) {
-        if (texture) eng::RenderTexture::ReleaseTemporary(texture);
+        if (texture && !held) eng::RenderTexture::ReleaseTemporary(texture);
         return;
     }
-    ReleaseBlur();
-    rtBlur = std::move(texture);
-    if (rtBlur) rtBlur->set_name("UIBlurMask_" + object()->name);
-    if (rawUIBlur && rtBlur)
-        rawUIBlur->texture(rtBlur, eng::Vec2{float(rtBlur->width()), float(rtBlur->height())});
+    if (!held) {
+        ReleaseBlur();
+        rtBlur = std::move(texture);
+        if (rtBlur) rtBlur->set_name("UIBlurMask_" + object()->name);
+        if (rawUIBlur && rtBlur)
+            rawUIBlur->texture(rtBlur, eng::Vec2{float(rtBlur->width()), float(rtBlur->height())});
+    }
     if (blurCanvasGroup) blurCanvasGroup->alpha(1);
     SetVisible(true);
 }

@@ -31,6 +31,8 @@ Panel_Lua::Panel_Lua() = default;
 Panel_Lua::~Panel_Lua() = default;
 
 void Panel_Lua::InitLuaModule() {
+    // The module is set up once: a second run would replace the instance the hooks use.
+    if (isInitLua) return;
     isInitLua = true;
     if (panelName.empty()) return;
     bool noRow = false;
@@ -218,14 +220,18 @@ namespace Engine {
 
 eng::Handle<Panel_Lua> UIFactory::GetPanel(const std::string &panelName) {
     if (panelName.empty()) return {};
+    auto fail = [&panelName](const std::string &why) {
+        BrenicLog::LogUtil::Error("UIFactory", "GetPanel", "CreatePanel panelName: " + panelName + " " + why);
+        return eng::Handle<Panel_Lua>();
+    };
     try {
         eng::Handle<Panel_Lua> panel = UI::GetPanel<Panel_Lua>(panelName);
-        if (panel) panel->panelKey = panelName;
+        // A template that is missing or carries no script panel fails like a throw does.
+        if (!panel) return fail("no Panel_Lua template found");
+        panel->panelKey = panelName;
         return panel;
     } catch (const std::exception &error) {
-        BrenicLog::LogUtil::Error("UIFactory", "GetPanel",
-                                  "CreatePanel panelName: " + panelName + " " + std::string(error.what()));
-        return {};
+        return fail(error.what());
     }
 }
 

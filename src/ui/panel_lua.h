@@ -110,7 +110,9 @@ public:
 
 protected:
     void OnDestroy() override;
-    bool HideDeactivates() const override { return animationMode == ::UIAnimationMode::None; }
+    /// A close animation takes the panel away; without a module no animation runs, so
+    /// hiding deactivates the panel as for a panel without one.
+    bool HideDeactivates() const override { return animationMode == ::UIAnimationMode::None || !m_luaBridge; }
 
 private:
     void CallModule(std::string_view function);

@@ -338,7 +338,15 @@ void UIManager::UpdateIPadMaskPanel() {
         if (panel && (!deepest || panel->GetPanelDepth() > deepest->GetPanelDepth())) deepest = panel;
     if (!deepest || deepest->GetPanelDepth() <= 0) return;
     mask->SetPanelDepth(deepest->GetPanelDepth() + 1);
-    mask->transform()->SetParent(deepest->transform()->parent(), false);
+    // The panel node of the deepest panel's root, also while that panel is parked off-screen.
+    eng::Handle<eng::RectTransform> node;
+    if (deepest->isOverlayPanel) {
+        if (eng::Handle<UGUIOverlayRoot> overlay = UGUIOverlayRoot::Inst()) node = overlay->PanelContainer;
+    } else if (eng::Handle<UGUIRoot> root = UGUIRoot::Inst()) {
+        node = root->PanelContainer;
+    }
+    if (!node) return;
+    mask->transform()->SetParent(node->transform(), false);
     mask->transform()->localPosition(eng::Vec3{});
 }
 

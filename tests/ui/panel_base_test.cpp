@@ -70,6 +70,22 @@ TEST_F(BlurPanel, ClosedBeforeItsScreenshotArrivesItStaysHidden) {
     EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0) << "the unwanted screenshot is released";
 }
 
+TEST_F(BlurPanel, OpenedTwiceWhileWaitingItKeepsTheOneScreenshotItShows) {
+    StartUI();
+    Open("Panel_Blur");
+    Open("Panel_Blur");
+    ASSERT_EQ(stage->waiting.size(), 2u) << "both requests wait for the same capture";
+    std::shared_ptr<eng::RenderTexture> shot = Screenshot();
+    stage->Capture(shot);
+    eng::Handle<IPanel> panel = Panel("Panel_Blur");
+    EXPECT_TRUE(panel->object()->activeSelf());
+    EXPECT_EQ(panel->rtBlur, shot);
+    EXPECT_EQ(panel->rawUIBlur->texture(), shot);
+    EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 1) << "the shown screenshot is still held";
+    Close("Panel_Blur");
+    EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0);
+}
+
 TEST_F(BlurPanel, DestroyedWhileWaitingItCancelsTheRequest) {
     StartUI();
     Open("Panel_Blur");
@@ -153,9 +169,10 @@ TEST_F(PanelTest, APanelWithoutAModuleLeavesTheRegistryWhenDestroyed) {
         "Panel_Bare",
         R"({"objects": [{"name": "Panel_Bare", "components": [{"type": "eng.RectTransform"}, {"type": "Panel_Lua"}]}]})",
         "");
+    // The broken one's template asks for a close animation its missing module never runs.
     AddPanel("Panel_Broken",
              R"({"objects": [{"name": "Panel_Broken", "components": [{"type": "eng.RectTransform"},
-                 {"type": "Panel_Lua", "fields": {"panelName": "Panel_Broken"}}]}]})",
+                 {"type": "Panel_Lua", "fields": {"panelName": "Panel_Broken", "animationMode": "PanelScale"}}]}]})",
              "return {{{");
     StartUI();
     for (const char *name : {"Panel_Bare", "Panel_Broken"}) {
@@ -165,6 +182,7 @@ TEST_F(PanelTest, APanelWithoutAModuleLeavesTheRegistryWhenDestroyed) {
         EXPECT_FALSE(panel->luaBridge()) << name;
         EXPECT_TRUE(panel->IsVisible()) << name;
         Close(name);
+        EXPECT_FALSE(panel->object()->activeSelf()) << name << " leaves the screen when closed";
         eng::Object::DestroyImmediate(panel->object());
         EXPECT_FALSE(UIManager::Inst().uiDict.contains(name)) << name << " leaves no dead entry";
     }
@@ -210,6 +228,13 @@ TEST_F(PanelTest, TheModulePathComesFromTheMappingTableOrTheFolder) {
     EXPECT_EQ(log.Count("cannot find Panel_Unmapped in UIMapping.xml"), 1);
     EXPECT_FALSE(log.Contains("cannot find Panel_Mapped"));
     EXPECT_EQ(Panel("Panel_Unmapped").As<Panel_Lua>()->luaFilePath, "Feature/");
+
+    // A script asking for the set-up again keeps the module instance the hooks use.
+    eng::Handle<Panel_Lua> unmapped = Panel("Panel_Unmapped").As<Panel_Lua>();
+    eng::LuaTable module = unmapped->LuaModule();
+    unmapped->InitLuaModule();
+    EXPECT_TRUE(unmapped->LuaModule() == module);
+    EXPECT_EQ(log.Count("cannot find Panel_Unmapped in UIMapping.xml"), 1);
 }
 
 TEST_F(PanelTest, ATabletLikeScreenFitsMaskedPanelsToACentredBand) {
@@ -233,6 +258,17 @@ TEST_F(PanelTest, ATabletLikeScreenFitsMaskedPanelsToACentredBand) {
     EXPECT_TRUE(UIManager::Inst().IsShowPanel("Panel_IPadMask"));
     UIManager::Inst().IsOpenIpadMask(false);
     EXPECT_FALSE(UIManager::Inst().IsShowPanel("Panel_IPadMask"));
+
+    // Placed over the deepest masked panel, in its root's panel node even while that
+    // panel is parked under a full-screen one.
+    UIManager::Inst().IsOpenIpadMask(true);
+    eng::Handle<IPanel> masked = Panel("Panel_Wide");
+    masked->transform()->SetParent(UGUIRoot::Inst()->FullPanelHideContainer->transform(), false);
+    UIManager::Inst().ipadMaskUI.insert_or_assign("Panel_Wide", masked);
+    UIManager::Inst().UpdateIPadMaskPanel();
+    eng::Handle<IPanel> mask = Panel("Panel_IPadMask");
+    EXPECT_EQ(mask->GetPanelDepth(), masked->GetPanelDepth() + 1);
+    EXPECT_EQ(mask->transform()->parent(), UGUIRoot::Inst()->PanelContainer->transform());
 }
 
 TEST_F(PanelTest, WidgetBindingsReplaceOrStackAsTheirKindDoes) {

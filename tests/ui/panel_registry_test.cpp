@@ -210,6 +210,21 @@ TEST_F(Registry, HooksThatOpenAndCloseDuringAWalkLeaveTheRegistrySound) {
     EXPECT_TRUE(UIManager::Inst().fullScreenUI.empty());
 }
 
+TEST_F(Registry, AnOpenHookThatDestroysEveryPanelEndsTheRequest) {
+    AddLoggingPanel("Panel_A");
+    AddLoggingPanel("Panel_B");
+    StartUI();
+    Open("Panel_B");
+    Lua().DoString(R"(Reactions = {
+        ['Panel_A:OnOpen'] = function() LuaFramework.LuaEventManager.Dispatch(31, true) end,
+    })");
+    Open("Panel_A");
+    Frames(2);
+    EXPECT_FALSE(Panel("Panel_A"));
+    EXPECT_TRUE(UIManager::Inst().uiDict.empty());
+    EXPECT_EQ(UIManager::Inst().curOrder, 2025) << "the destroyed panel takes no depth";
+}
+
 TEST_F(Registry, APanelThatCannotBeMadeLeavesNoTrace) {
     AddPanel("Panel_Plain",
              R"({"objects": [{"name": "Panel_Plain", "components": [{"type": "eng.RectTransform"}]}]})", "");
@@ -218,6 +233,7 @@ TEST_F(Registry, APanelThatCannotBeMadeLeavesNoTrace) {
     Open("Panel_Missing");
     EXPECT_TRUE(log.Contains("CreatePanel panelName: Panel_Missing "));
     Open("Panel_Plain");
+    EXPECT_TRUE(log.Contains("CreatePanel panelName: Panel_Plain ")) << "a template without a script panel";
     EXPECT_TRUE(UIManager::Inst().uiDict.empty());
     EXPECT_EQ(UIManager::Inst().curOrder, 2000);
     EXPECT_FALSE(UI::GetRoot()->Find("Panel_Plain")) << "a template without a script panel leaves no copy";
