@@ -58,6 +58,7 @@
 #include "ui/widgets/widget_ports.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
+#include "world/cameras/ui_camera_blur_gaussian.h"
 #include "world/effects/effect_unscale_time_util.h"
 #include "world/map/map_manager.h"
 #include "world/world_ports.h"
@@ -452,6 +453,35 @@ private:
     }
 };
 
+/// Blurred screenshots for panels come from the blur capture on the main UI root's camera,
+/// added there on first use. Without that camera or its shader a panel is handed no
+/// picture at once, so it shows without a backdrop rather than waiting.
+class UiBlurPort : public UIPorts::BlurPort {
+public:
+    void EnableBlurRender(Receiver receiver) override {
+        if (eng::Handle<UICameraBlurGaussian> blur = Capture())
+            blur->EnableBlurRender(std::move(receiver));
+        else if (receiver)
+            receiver(nullptr);
+    }
+    void CloseBlurRender() override {
+        if (eng::Handle<UICameraBlurGaussian> blur = Capture()) blur->CloseBlurRender();
+    }
+
+private:
+    static eng::Handle<UICameraBlurGaussian> Capture() {
+        eng::Handle<eng::Object> camera = eng::Object::Find("UI Root/Camera");
+        if (!camera) return {};
+        eng::Handle<UICameraBlurGaussian> blur = camera->GetComponent<UICameraBlurGaussian>();
+        if (!blur) {
+            blur = camera->AddComponent<UICameraBlurGaussian>();
+            blur->CameraBlurShader = ShaderHelper::Find("Camera/CameraBlurGaussian");
+            blur->enabled(false);
+        }
+        return blur->CameraBlurShader ? blur : eng::Handle<UICameraBlurGaussian>();
+    }
+};
+
 class UiQualityPort : public UIPorts::QualityPort {
 public:
     void SwitchToHighFps() override { QualityManager::SwitchToHighFps(); }
@@ -465,6 +495,7 @@ void InstallWidgetPorts() {
     UIPorts::Installed().sound = sound;
     UIPorts::Installed().camera = std::make_shared<UiCameraPort>();
     UIPorts::Installed().quality = std::make_shared<UiQualityPort>();
+    UIPorts::Installed().blur = std::make_shared<UiBlurPort>();
     ports.shaders = std::make_shared<WidgetShaderPort>();
     ports.game = std::make_shared<WidgetGamePort>();
     UIWidgetPorts::Install(std::move(ports));

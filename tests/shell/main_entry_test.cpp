@@ -204,6 +204,11 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     EXPECT_NE(UIPorts::Installed().camera, nullptr);
     EXPECT_NE(UIPorts::Installed().sound, nullptr);
     EXPECT_NE(UIPorts::Installed().quality, nullptr);
+    ASSERT_NE(UIPorts::Installed().blur, nullptr);
+    bool handedNothing = false;
+    UIPorts::Installed().blur->EnableBlurRender(
+        [&handedNothing](std::shared_ptr<eng::RenderTexture> picture) { handedNothing = !picture; });
+    EXPECT_TRUE(handedNothing) << "without the UI camera a blur panel is answered at once and shows";
     EXPECT_EQ(eng::Layers::NameToLayer("Tok"), 10);
     EXPECT_EQ(eng::Layers::NameToLayer("PlayerActor"), 11);
 }
