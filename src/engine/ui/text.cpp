@@ -126,8 +126,12 @@ void FontAsset::SetFallbacks(std::vector<std::shared_ptr<FontAsset>> list) {
     fallbacks_ = std::move(list);
     if (!font) return;
     font->fallbacks.clear();
+    // A font never falls back to itself: two assets may share one font file, and the
+    // font holding itself would never be freed.
     for (auto &f : fallbacks_)
-        if (f && f->font) font->fallbacks.push_back(f->font);
+        if (f && f->font && f->font != font &&
+            std::find(font->fallbacks.begin(), font->fallbacks.end(), f->font) == font->fallbacks.end())
+            font->fallbacks.push_back(f->font);
 }
 
 void TextMeshLabel::fontAsset(std::shared_ptr<FontAsset> value) {
