@@ -234,13 +234,8 @@ private:
 class ResourcesTest : public testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        root_ = support::DataDir() / ("case" + std::to_string(++counter));
+        root_ = support::NewClientFolders();
         package_ = root_ / "package";
-        fs::create_directories(package_ / "resources");
-        fs::create_directories(package_ / "assets");
-        eng::Folders::Configure({.package = package_, .data = root_ / "data", .cache = root_ / "cache"});
-        eng::Resources::Rescan();
         eng::FrameLoop::fixedFrameDelta(0.02f);
         eng::Preferences::Shared().DeleteAll();
         DataProperty::DataListManager::Inst().ClearAllData();

@@ -162,13 +162,8 @@ private:
 class ShellTest : public testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        root_ = support::DataDir() / ("case" + std::to_string(++counter));
+        root_ = support::NewClientFolders();
         package_ = root_ / "package";
-        fs::create_directories(package_ / "resources");
-        fs::create_directories(package_ / "assets");
-        eng::Folders::Configure({.package = package_, .data = root_ / "data", .cache = root_ / "cache"});
-        eng::Resources::Rescan();
         eng::SceneManager::InstallSource(std::make_shared<eng::JsonSceneSource>(eng::Folders::resources()));
         eng::FrameLoop::fixedFrameDelta(kFrame);
         eng::Preferences::Shared().DeleteAll();

@@ -1,5 +1,8 @@
 #include "support/test_env.h"
 
+#include "engine/assets/resources.h"
+#include "engine/io/folders.h"
+
 #include <unistd.h>
 #include <cstdlib>
 #include <system_error>
@@ -57,6 +60,17 @@ int LogCapture::Count(std::string_view text) const {
     int n = 0;
     for (const auto &line : lines_) n += line.find(text) != std::string::npos;
     return n;
+}
+
+std::filesystem::path NewClientFolders() {
+    static int counter = 0;
+    std::filesystem::path root = DataDir() / ("case" + std::to_string(++counter));
+    std::filesystem::path package = root / "package";
+    std::filesystem::create_directories(package / "resources");
+    std::filesystem::create_directories(package / "assets");
+    eng::Folders::Configure({.package = package, .data = root / "data", .cache = root / "cache"});
+    eng::Resources::Rescan();
+    return root;
 }
 
 }  // namespace support

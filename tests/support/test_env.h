@@ -20,6 +20,10 @@ const std::filesystem::path &DataDir();
 /// else the test's own data folder.
 std::string PicturePath(const std::string &name);
 
+/// A new client's folders for one test case under the data folder: its root, with an
+/// empty package (resources and assets) the engine's folders and resources now read.
+std::filesystem::path NewClientFolders();
+
 /// The checkout's root, for reading fixtures under tests/ and sample/.
 std::filesystem::path SourceDir();
 
