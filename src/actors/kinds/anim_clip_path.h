@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
 
-class AnimClipPath : public eng::Behaviour {
+class REFLECTED AnimClipPath : public eng::Behaviour {
 public:
     std::vector<std::shared_ptr<eng::AnimationClip>> anims;
 
@@ -21,7 +22,7 @@ public:
     }
 };
 
-class BindAnimation : public eng::Behaviour {
+class REFLECTED BindAnimation : public eng::Behaviour {
 public:
     std::string modelFolder;
     std::string baseModelName;
