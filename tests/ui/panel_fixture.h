@@ -90,7 +90,12 @@ protected:
         UseFolder({});
         for (const char *table : {"GameClientConfig", "UIMapping", "DontDestroyPanel", "UIPanelDepth"})
             LoadSampleTable(table);
-        UIPorts::Install({stage, stage, stage, stage, nullptr, nullptr});
+        UIPorts::Ports ports;
+        ports.camera = stage;
+        ports.blur = stage;
+        ports.sound = stage;
+        ports.quality = stage;
+        UIPorts::Install(std::move(ports));
     }
     void TearDown() override {
         UIManager::Inst().UnRegister();

@@ -16,7 +16,7 @@
 #include "engine/text/font.h"
 #include "engine/ui/ui_fixture.h"
 #include "support/test_env.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/ports.h"
 
 namespace widgettest {
 
@@ -29,11 +29,11 @@ protected:
         UITest::SetUp();
         eng::UIScreen::size({float(kWidth), float(kHeight)});
         canvas->UpdateRootRect();
-        UIWidgetPorts::Install({});
+        UIPorts::Install({});
     }
     void TearDown() override {
         eng::Graphics::keepLastFrame(false);
-        UIWidgetPorts::Install({});
+        UIPorts::Install({});
         UITest::TearDown();
     }
 
