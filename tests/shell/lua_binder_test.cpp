@@ -5,9 +5,9 @@
 #include "engine/scene/scene_world.h"
 #include "net/clock/time_cs_manager.h"
 #include "platform/sdk/sdk_util.h"
-#include "world/map/camp_map_controller.h"
 #include "shell/lua_binder.h"
 #include "support/test_env.h"
+#include "world/map/camp_map_controller.h"
 
 namespace {
 
