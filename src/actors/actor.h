@@ -167,6 +167,9 @@ public:
     void UpdateTitlePosition();
     void GetHpFromPool();
     void CheckTargetDis(const std::string &eventType, const std::vector<std::string> &args);
+    void UpdatePCActorName(const std::string &name);
+    void UpdatePCActorMilitaryRank(std::int32_t militaryRank);
+    void UpdateTitleId(std::int32_t titleId);
     void ShowWorldEmoji(std::int32_t emojiId, bool isVanish);
     void HideWorldEmoji();
     /// Both true when the two are within range of each other's view positions (squared).

@@ -29,6 +29,7 @@ public:
     void LeavePlot();
     void UpdatePlotStartPos(float x, float z);
     /// Slides the back ornament aside (true) or back in 0.3 s, then calls the callback;
-    /// nothing (and no callback) without an ornament or when it is already so.
-    void SetBackDialogState(bool isInDialog, std::function<void()> callback);
+    /// nothing (and no callback) without an ornament or when it is already so. True when
+    /// a slide started.
+    bool SetBackDialogState(bool isInDialog, std::function<void()> callback);
 };
