@@ -129,6 +129,8 @@ void DissolutionEffect::End() {
     if (!skinnedRender) return;
     state = DissolutionState::STOP;
     SetMaterialShader(false);
+    // The normal shaders draw the model whole; one program serves both, so the amount goes.
+    SetMatPropertyDissolve(0);
     if (owner) {
         auto told = owner;
         owner = {};
