@@ -14,7 +14,6 @@
 #include "actors/shading/actor_shader_manager.h"
 #include "engine/app/frame_loop.h"
 #include "engine/render/camera.h"
-#include "engine/render/display.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -25,6 +24,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "support/test_env.h"
+#include "support/test_window.h"
 #include "world/cameras/base_camera.h"
 
 namespace lookstest {
@@ -81,8 +81,7 @@ protected:
     eng::Handle<BaseCamera> rig;
 
     void SetUp() override {
-        static bool open = eng::Display::Open({kWidth, kHeight, false, true, 0, false, "looks"});
-        if (!open) GTEST_SKIP() << "no GL context";
+        if (!support::OpenTestWindow(kWidth, kHeight, "looks")) GTEST_SKIP() << "no GL context";
         eng::FrameLoop::fixedFrameDelta(0.02f);
         LoadCharacterShaders();
         auto object = eng::Object::Create("ViewCamera");
@@ -140,11 +139,19 @@ protected:
         auto dist = eng::Object::Create("DistCameraParent", root);
         eng::Object::Create("DistCamera", dist)->AddComponent<eng::Camera>();
         auto model = eng::Object::Create("Model", root);
-        Board("Body", model, {0, 1, 0}, {1, 2, 1}, CharacterMaterial(color));
+        // The body is skinned like a built model's; without bones it stays where it stands.
+        auto body = eng::Object::Create("Body", model);
+        body->transform()->localPosition({0, 1, 0});
+        body->transform()->localScale({1, 2, 1});
+        auto skinned = body->AddComponent<eng::SkinnedMeshRenderer>();
+        skinned->sharedMesh = eng::Mesh::Quad();
+        skinned->sharedMaterial(CharacterMaterial(color));
         eng::Handle<TestCharacter> character;
         {
             eng::DeferHooks defer;
             character = root->AddComponent<TestCharacter>();
+            character->bodyRenderer = skinned;
+            character->mObject = model;
             if (bind) character->sm = root->AddComponent<ActorShaderManager>();
         }
         if (bind) {
