@@ -16,7 +16,7 @@
 #include "engine/ui/text.h"
 #include "ui/ui.h"
 
-DamageTips::DamageTips() : ran(CommonUtility::RAND::Range(0, INT_MAX)) {}
+DamageTips::DamageTips() : ran(CommonUtility::RAND::Range(0, INT_MAX - 1)) {}
 
 void DamageTips::Awake() {
     switch (damageTipsMode) {

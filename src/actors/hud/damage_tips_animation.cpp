@@ -16,9 +16,9 @@ float Share(float now, float start, float time) { return time > 0 ? (now - start
 /// Each axis whose ends are equal keeps the element's current value.
 eng::Vec3 Blend(eng::Vec3 current, eng::Vec3 from, eng::Vec3 to, float t) {
     float k = std::clamp(t, 0.0f, 1.0f);
-    return {from.x == to.x ? current.x : from.x + (to.x - from.x) * k,
-            from.y == to.y ? current.y : from.y + (to.y - from.y) * k,
-            from.z == to.z ? current.z : from.z + (to.z - from.z) * k};
+    // At the end each moving axis lands exactly on its target.
+    auto axis = [k](float now, float a, float b) { return a == b ? now : (k >= 1 ? b : a + (b - a) * k); };
+    return {axis(current.x, from.x, to.x), axis(current.y, from.y, to.y), axis(current.z, from.z, to.z)};
 }
 
 /// Waits out a channel's delay; true while it still waits (or just finished waiting).
@@ -145,7 +145,7 @@ void DamageTipsAnimation::StepFade(float now) {
     if (Waiting(now, fadeStartTime, fadeDelayTime)) return;
     if (!fadeObj && !fadeCanvasGroupObj) return;
     float t = Share(now, fadeStartTime, fadeTime);
-    float alpha = alphaFrom + (alphaTo - alphaFrom) * std::clamp(t, 0.0f, 1.0f);
+    float alpha = t >= 1 ? alphaTo : alphaFrom + (alphaTo - alphaFrom) * std::clamp(t, 0.0f, 1.0f);
     if (fadeObj) {
         if (alphaFrom != alphaTo) {
             eng::Color c = fadeObj->color();

@@ -16,7 +16,7 @@ constexpr float kAfterClipSeconds = 0.1f;
 constexpr float kMonsterRaise = 20;
 }  // namespace
 
-DamageTipsBase::DamageTipsBase() : ran(CommonUtility::RAND::Range(0, INT_MAX)) {}
+DamageTipsBase::DamageTipsBase() : ran(CommonUtility::RAND::Range(0, INT_MAX - 1)) {}
 
 void DamageTipsBase::Init(eng::Handle<Actor> actor, Engine::DamageEffectType damageEffectType,
                           eng::Handle<Common::GameObjectPool::RecycleObjectComponent> obj,
