@@ -94,6 +94,9 @@ protected:
     void CleanRemoved();
     /// The yaw of the camera whose rotation turns the distance camera's parent.
     void TurnDistParent(float yawDegrees);
+    /// One step of an opacity fade from `from` to `to`: it runs to t = 1 (also for a zero
+    /// duration) and then gives the exact target. True when the fade has ended.
+    static bool StepFade(float &elapsed, float delta, float duration, float from, float to, float &value);
 
 private:
     eng::Mat4 cur_2d_cam_vp_ = eng::Mat4::identity();

@@ -83,21 +83,19 @@ void DamageTipsAnimation::PlayFadeAnimation(eng::Handle<eng::Graphic> graphic, f
                                             float delay, Done onComplete) {
     fadeObj = graphic;
     fadeCanvasGroupObj = {};
-    alphaFrom = graphic ? graphic->color().a : 1.0f;
-    alphaTo = alpha;
-    fadeTime = time;
-    fadeDelayTime = delay;
-    fadeOnComplete = std::move(onComplete);
-    fadeStartTime = eng::Time::time();
-    useFadeAnim = true;
+    StartFade(graphic ? graphic->color().a : 1.0f, alpha, time, delay, std::move(onComplete));
 }
 
 void DamageTipsAnimation::PlayFadeAnimation(eng::Handle<eng::CanvasGroup> canvasGroup, float alpha,
                                             float time, float delay, Done onComplete) {
     fadeObj = {};
     fadeCanvasGroupObj = canvasGroup;
-    alphaFrom = canvasGroup ? canvasGroup->alpha() : 1.0f;
-    alphaTo = alpha;
+    StartFade(canvasGroup ? canvasGroup->alpha() : 1.0f, alpha, time, delay, std::move(onComplete));
+}
+
+void DamageTipsAnimation::StartFade(float from, float to, float time, float delay, Done onComplete) {
+    alphaFrom = from;
+    alphaTo = to;
     fadeTime = time;
     fadeDelayTime = delay;
     fadeOnComplete = std::move(onComplete);

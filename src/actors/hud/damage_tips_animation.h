@@ -65,4 +65,5 @@ private:
     void StepParabola(float now);
     void StepScale(float now);
     void StepFade(float now);
+    void StartFade(float from, float to, float time, float delay, Done onComplete);
 };

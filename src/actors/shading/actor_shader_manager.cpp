@@ -196,11 +196,10 @@ void ActorShaderManager::FadeTo(float duration, float opacity, bool useUnscaleTi
 
 void ActorShaderManager::FadeStep(float unscaledDelta) {
     if (!fading_) return;
-    fadeStartTime += unscaledDelta;
-    float t = fadeDuration > 0 ? std::clamp(fadeStartTime / fadeDuration, 0.0f, 1.0f) : 1.0f;
-    float o = t >= 1 ? destOpacity : curOpacity + (destOpacity - curOpacity) * t;
+    float o = curOpacity;
+    bool ended = StepFade(fadeStartTime, unscaledDelta, fadeDuration, curOpacity, destOpacity, o);
     WriteOpacity(o);
-    if (t >= 1) {
+    if (ended) {
         curOpacity = destOpacity;
         fading_ = false;
     }

@@ -195,3 +195,11 @@ void ActorShaderManagerBase::CleanRemoved() {
 void ActorShaderManagerBase::TurnDistParent(float yawDegrees) {
     if (distT) distT->eulerAngles({DistRotation.x, DistRotation.y + yawDegrees - 135, DistRotation.z});
 }
+
+bool ActorShaderManagerBase::StepFade(float &elapsed, float delta, float duration, float from, float to,
+                                      float &value) {
+    elapsed += delta;
+    float t = duration > 0 ? std::clamp(elapsed / duration, 0.0f, 1.0f) : 1.0f;
+    value = t >= 1 ? to : from + (to - from) * t;
+    return t >= 1;
+}
