@@ -3,6 +3,7 @@
 // steps report that they are not built yet.
 
 #include "actors/actor.h"
+#include "actors/pc_actor.h"
 
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -54,3 +55,20 @@ void Actor::SetupMovement(float, float, float, float, bool) { eng::NotBuilt("Act
 void Actor::SetForward(eng::Handle<Actor>) { eng::NotBuilt("Actor::SetForward"); }
 void Actor::SetForward(float) { eng::NotBuilt("Actor::SetForward"); }
 void Actor::SetForwardByMoveType(MoveType) { eng::NotBuilt("Actor::SetForwardByMoveType"); }
+void Actor::SetSpeed(float) { eng::NotBuilt("Actor::SetSpeed"); }
+void Actor::ShowWorldEmoji(std::int32_t, bool) { eng::NotBuilt("Actor::ShowWorldEmoji"); }
+void Actor::ShowWorldTitle() { eng::NotBuilt("Actor::ShowWorldTitle"); }
+void Actor::UpdatePCActorName(const std::string &) { eng::NotBuilt("Actor::UpdatePCActorName"); }
+void Actor::UpdatePCActorMilitaryRank(std::int32_t) { eng::NotBuilt("Actor::UpdatePCActorMilitaryRank"); }
+void Actor::UpdateTitleId(std::int32_t) { eng::NotBuilt("Actor::UpdateTitleId"); }
+void Actor::CheckTargetDis(const std::string &, const std::vector<std::string> &) {
+    eng::NotBuilt("Actor::CheckTargetDis");
+}
+void Actor::SetBattleForward(eng::Handle<Actor>) { eng::NotBuilt("Actor::SetBattleForward"); }
+void Actor::SetTarget(eng::Handle<Actor>, bool) { eng::NotBuilt("Actor::SetTarget"); }
+bool Actor::IsPlayerModel() const {
+    eng::NotBuilt("Actor::IsPlayerModel");
+    return false;
+}
+void PCActor::UpdatePCActorGuild(const std::string &) { eng::NotBuilt("PCActor::UpdatePCActorGuild"); }
+void PCActor::InitSelfPlayerCamera() { eng::NotBuilt("PCActor::InitSelfPlayerCamera"); }

@@ -76,6 +76,8 @@ public:
     bool isCreatedActor = false;
     PathFindType pathFindType = PathFindType::NONE;
     bool isInCampMap = false;
+    /// The character follows another one.
+    bool isFollow = false;
     bool targetHudVisible = false;
     eng::Handle<HubTargetController> hubController;
     eng::Handle<LifeBar> lifeBar;
@@ -160,6 +162,10 @@ public:
     virtual void SetForward(eng::Handle<Actor> target);
     virtual void SetForward(float angle);
     virtual void SetForwardByMoveType(MoveType moveType);
+    /// Faces right or left toward the target when they are more than 0.1 apart on x.
+    void SetBattleForward(eng::Handle<Actor> target);
+    /// A missing or dead target is ignored; with isForward the character turns to it.
+    void SetTarget(eng::Handle<Actor> target, bool isForward);
 
     // ---- Titles and head-up display ----
     void InitTitleManager();
@@ -168,6 +174,10 @@ public:
     void GetHpFromPool();
     void CheckTargetDis(const std::string &eventType, const std::vector<std::string> &args);
     void ShowWorldEmoji(std::int32_t emojiId, bool isVanish);
+    void ShowWorldTitle();
+    void UpdatePCActorName(const std::string &name);
+    void UpdatePCActorMilitaryRank(std::int32_t militaryRank);
+    void UpdateTitleId(std::int32_t titleId);
     void HideWorldEmoji();
     /// Both true when the two are within range of each other's view positions (squared).
     static bool CheckActorRange(eng::Handle<Actor> actor, eng::Handle<Actor> target, float range);

@@ -1,5 +1,7 @@
 #include "actors/player.h"
 
+#include "actors/character_manager.h"
+#include "actors/pc_actor.h"
 #include "actors/records/actor_info.h"
 #include "protocol/share_model.h"
 
@@ -20,4 +22,39 @@ void PLAYER::UpdatePlayer(const Message::Model::UnitInfo &info) {
     record.serverId = info.ServerId();
     if (auto player = std::dynamic_pointer_cast<PlayerInfo>(currentActorInfo))
         player->guildName = info.GuildName();
+}
+
+void PLAYER::InitPlayer(const Message::Model::RoleBaseInfo &info) {
+    uid = info.RoleGuid();
+    currentActorInfo = std::make_shared<PlayerInfo>(info);
+}
+
+eng::Handle<PCActor> PLAYER::CurrentActor() {
+    auto registry = CharacterManager::Inst();
+    if (!currentActorInfo || !registry) return {};
+    eng::Handle<Actor> actor = registry->GetActorById(currentActorInfo->id);
+    return actor ? eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get())) : eng::Handle<PCActor>();
+}
+
+void PLAYER::SetZonePlayerStartPos() {
+    if (!currentActorInfo) return;
+    currentActorInfo->cPos = startPos;
+    currentActorInfo->dPos = startPos;
+}
+
+void PLAYER::SetBattlePlayerStartPos() { eng::NotBuilt("PLAYER::SetBattlePlayerStartPos"); }
+
+void PLAYER::OnLoadingEndMoveCallback() {
+    // Taken out first: the walk may store the next one.
+    std::function<void()> callback = std::move(loadingEndCallback);
+    loadingEndCallback = nullptr;
+    if (callback) callback();
+}
+
+void PLAYER::ClearLoadingEndMoveCallback() { loadingEndCallback = nullptr; }
+
+void PLAYER::OnTransferPosCallback() {
+    std::function<void()> callback = std::move(transferPosCallback);
+    transferPosCallback = nullptr;
+    if (callback) callback();
 }

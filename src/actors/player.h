@@ -101,15 +101,16 @@ public:
     HIDDEN static inline std::shared_ptr<ActorInfo> currentActorInfo;
     /// Where the own character starts in the zone.
     static inline CommonUtility::Vec2 startPos;
+    /// The walk to go on with when the next loading closes, and the one to go on with
+    /// when the server confirms a transfer inside the scene.
+    HIDDEN static inline std::function<void()> loadingEndCallback;
+    HIDDEN static inline std::function<void()> transferPosCallback;
 
     /// The own role's record, a player record.
     HIDDEN static std::shared_ptr<ActorInfo> CurrentActorInfo();
     HIDDEN static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);
     /// The own character of the scene, looked up in the registry by the record's id.
-    HIDDEN static eng::Handle<PCActor> CurrentActor() {
-        eng::NotBuilt("PLAYER::CurrentActor");
-        return {};
-    }
+    HIDDEN static eng::Handle<PCActor> CurrentActor();
     HIDDEN static void InitPlayer(const Message::Model::RoleBaseInfo &info);
     HIDDEN static void UpdatePlayer(const Message::Model::UnitInfo &info);
     HIDDEN static void SetZonePlayerStartPos();

@@ -23,6 +23,8 @@ public:
     static void SetUISceneController(const std::string &name, eng::Handle<UISceneController> controller);
     static eng::Handle<UISceneController> GetUISceneController(const std::string &name);
     static void RemoveLoadedScene(const std::string &name);
+    /// The name is registered, with a controller or none.
+    static bool IsLoadedScene(const std::string &name) { return loadedScenes().contains(name); }
 
     eng::Handle<ActorShadowCtrl> GetActorShadowCtrl() const { return actorShadowCtrl; }
     eng::Handle<MapColorController> GetMapColorController() const { return mapColorCtrl; }
