@@ -123,7 +123,8 @@ protected:
         region->UnitInfo(std::move(unit));
         msg.EnterUnits().Add(std::move(region));
     }
-    static void AddMove(Message::MsgRegionBroadCast &msg, std::int32_t id, float toX, float toY, float speed) {
+    static void AddMove(Message::MsgRegionBroadCast &msg, std::int32_t id, float toX, float toY,
+                        float speed) {
         auto move = std::make_unique<Message::Model::MoveInfo>();
         move->Speed(speed);
         move->CurPos(Pos(1, 1));
@@ -166,7 +167,8 @@ TEST_F(WorldReplies, EnteringTheWorldSetsUpTheLocalPlayerAndHandsTheBytesToTheSc
     EXPECT_EQ(entered.values()[0].AsText(), protocol::ToBytes(reply));
     ASSERT_EQ(camera.values().size(), 1u);
     EXPECT_TRUE(camera.values()[0].AsBool());
-    EXPECT_EQ((std::vector<int>{shell->afterLogin, shell->pings, shell->backToLogin}), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ((std::vector<int>{shell->afterLogin, shell->pings, shell->backToLogin}),
+              (std::vector<int>{1, 1, 0}));
     EXPECT_EQ(LuaFramework::LuaByteBufferPool::Count(), 1u) << "the buffer went back to the pool";
 }
 
@@ -239,7 +241,8 @@ TEST_F(WorldReplies, ABroadcastSkipsWhatItCannotUseAndAppliesTheRest) {
     EXPECT_TRUE(registry->GetActorById(21));
     EXPECT_FALSE(registry->GetActorById(22)) << "a unit at no number is skipped";
     EXPECT_TRUE(registry->GetActorById(31));
-    EXPECT_EQ(registry->queuePC, (std::deque<std::int32_t>{1005, 21})) << "one character for the twice-listed unit";
+    EXPECT_EQ(registry->queuePC, (std::deque<std::int32_t>{1005, 21}))
+        << "one character for the twice-listed unit";
     EXPECT_EQ(waiting->dPos, CommonUtility::Vec2(7, 8));
     EXPECT_EQ(waiting->speed, 2.5f);
     EXPECT_EQ(stale->dPos, CommonUtility::Vec2(0, 0));
