@@ -511,6 +511,20 @@ void CharacterManager::RefreshAllActorShadow() {
     }
 }
 
+void CharacterManager::RemoveClientPlayer(std::int32_t id) {
+    eng::Handle<Actor> actor = Live(mActorList, id);
+    // The leave state plays its effect and sound; the player stays registered until removed.
+    if (actor && actor->fsmManager)
+        actor->fsmManager->SetNextFsmStateType(BattleClientLib::FsmStateType::PC_LEAVE, false);
+}
+
+void CharacterManager::NpcDissolveShowNotCreate(std::int32_t id) {
+    eng::Handle<Actor> npc = Live(mNPCActorList, id);
+    if (npc && npc->fsmManager)
+        npc->fsmManager->SetNextFsmStateType(BattleClientLib::FsmStateType::NPC_HERO_SHOW, false,
+                                             eng::Value(false));
+}
+
 std::int32_t CharacterManager::CreateHeroByClient(std::int32_t heroId, const std::string &modelStr,
                                                   eng::Vec2 pos) {
     if (modelStr.empty()) return 0;

@@ -3,6 +3,7 @@
 #include "actors/character_manager.h"
 #include "actors/pc_actor.h"
 #include "actors/records/actor_info.h"
+#include "engine/core/error.h"
 #include "protocol/share_model.h"
 
 std::shared_ptr<ActorInfo> PLAYER::CurrentActorInfo() { return currentActorInfo; }
@@ -24,16 +25,20 @@ void PLAYER::UpdatePlayer(const Message::Model::UnitInfo &info) {
         player->guildName = info.GuildName();
 }
 
+eng::Handle<PCActor> PLAYER::CurrentActor() {
+    // A character whose object has gone counts as none; one not built yet is not kept.
+    if (currentPCActor || !currentActorInfo) return currentPCActor;
+    auto registry = CharacterManager::Inst();
+    if (!registry) return {};
+    auto actor = registry->GetActorById(currentActorInfo->id);
+    if (!actor || !actor->isCreatedActor) return {};
+    currentPCActor = eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get()));
+    return currentPCActor;
+}
+
 void PLAYER::InitPlayer(const Message::Model::RoleBaseInfo &info) {
     uid = info.RoleGuid();
     currentActorInfo = std::make_shared<PlayerInfo>(info);
-}
-
-eng::Handle<PCActor> PLAYER::CurrentActor() {
-    auto registry = CharacterManager::Inst();
-    if (!currentActorInfo || !registry) return {};
-    eng::Handle<Actor> actor = registry->GetActorById(currentActorInfo->id);
-    return actor ? eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get())) : eng::Handle<PCActor>();
 }
 
 void PLAYER::SetZonePlayerStartPos() {

@@ -210,8 +210,9 @@ TEST_F(ZoneEntry, ALoggedInRoleEntersTheZoneAndStandsInItAfterALostLinkToo) {
     // The local player stands on a walkable cell of the meadow under its server id.
     auto own = PLAYER::CurrentActorInfo();
     ASSERT_TRUE(own);
-    eng::Handle<PCActor> ownCharacter = PLAYER::CurrentActor();
-    ASSERT_TRUE(ownCharacter) << "the local character is registered under the id of the scene reply";
+    eng::Handle<Actor> ownCharacter = CharacterManager::Inst()->GetActorById(own->id);
+    ASSERT_TRUE(ownCharacter && dynamic_cast<PCActor *>(ownCharacter.Get()) && ownCharacter->IsMyActor())
+        << "the local character is registered under the id of the scene reply";
     EXPECT_NE(own->id, PlayerInfo::kLoginId);
     EXPECT_TRUE(MapManager::Inst()->IsWalkableAt(int(own->cPos.x), int(own->cPos.y), false));
     auto registry = CharacterManager::Inst();
@@ -234,7 +235,7 @@ TEST_F(ZoneEntry, ALoggedInRoleEntersTheZoneAndStandsInItAfterALostLinkToo) {
     ASSERT_TRUE(FramesUntil([&] { return back.count() == 1; }));
     ASSERT_TRUE(FramesUntil([&] { return !registry->isReconnectRefresh; })) << "the view after the reconnect";
     EXPECT_EQ(OtherPlayers(), walkers);
-    EXPECT_TRUE(PLAYER::CurrentActor());
+    EXPECT_EQ(CharacterManager::Inst()->GetActorById(own->id), ownCharacter);
     EXPECT_TRUE(frameworks->IsZoneFramework());
 }
 

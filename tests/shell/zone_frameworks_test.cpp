@@ -216,6 +216,7 @@ protected:
         record->id = 1;
         PLAYER::CurrentActorInfo(record);
         own = Add<PCActor>(record);
+        own->isCreatedActor = true;
     }
     void TearDown() override {
         PLAYER::CurrentActorInfo(nullptr);
@@ -287,6 +288,7 @@ TEST_F(ZoneTapTest, TapsOnGoodsAndPlayersRouteByTheScene) {
 
     auto other = std::make_shared<PlayerInfo>();
     other->id = 2;
+    other->uid = 77;
     other->baseId = 3;
     other->skinId = 4;
     other->name = "Bo";
