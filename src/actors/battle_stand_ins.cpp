@@ -7,6 +7,7 @@
 #include "actors/actor.h"
 #include "actors/character_manager.h"
 #include "actors/fsm_manager.h"
+#include "actors/kinds.h"
 #include "actors/records/actor_info.h"
 #include "battle/battle_manager.h"
 #include "battle/battle_unit_action.h"
@@ -136,3 +137,5 @@ STAND_IN void Actor::PlayHitSound(std::int32_t, bool) { eng::NotBuilt("Actor::Pl
 STAND_IN void Actor::PlayAnimSoundConfig(const std::string &) { eng::NotBuilt("Actor::PlayAnimSoundConfig"); }
 STAND_IN void Actor::StartDirectMove(float, float, bool) { eng::NotBuilt("Actor::StartDirectMove"); }
 STAND_IN void Actor::StopSkillHitConfig() { eng::NotBuilt("Actor::StopSkillHitConfig"); }
+STAND_IN void Actor::ResetCurAnim() { eng::NotBuilt("Actor::ResetCurAnim"); }
+STAND_IN void MonsterActor::SetDelayDead(bool) { eng::NotBuilt("MonsterActor::SetDelayDead"); }
