@@ -138,6 +138,9 @@ protected:
             for (std::int32_t skill : actor->mInfo->skillIds) actor->skillManager->Add(skill, 1);
         }
     }
+    static CommonUtility::Vec2 Pos(std::int32_t id) {
+        return CharacterManager::Inst()->GetActorInfo(id)->cPos;
+    }
     static eng::Handle<Actor> Get(std::int32_t id) { return CharacterManager::Inst()->GetActorById(id); }
     static FsmStateType Requested(std::int32_t id) { return Get(id)->fsmManager->nextStateType; }
     static void ClearRequest(std::int32_t id) { Get(id)->fsmManager->nextStateType = FsmStateType::BASE; }

@@ -34,8 +34,6 @@ private:
         [values = values_](const eng::Value &v) { values->push_back(v); }};
 };
 
-CommonUtility::Vec2 Pos(std::int32_t id) { return CharacterManager::Inst()->GetActorInfo(id)->cPos; }
-
 }  // namespace
 
 TEST_F(BattleTest, EntryCreatesEverySideAndMirrorsTeamTwo) {
