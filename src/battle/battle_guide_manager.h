@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/singleton/singleton.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/core/handle.h"
 
 namespace eng {
@@ -22,7 +23,7 @@ namespace Battle {
 
 class BasePlotTrigger;
 
-class BattleGuideManager : public core::Singleton<BattleGuideManager> {
+class REFLECTED BattleGuideManager : public core::Singleton<BattleGuideManager> {
 public:
     static constexpr float kFirstSoundTime = 3.13f;  ///< Seconds after the effect starts.
     static constexpr float kSecondSoundTime = 4.8f;

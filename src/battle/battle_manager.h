@@ -16,6 +16,7 @@
 #include "battle/battle_types.h"
 #include "battle/touch_msg.h"
 #include "core/singleton/singleton.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
 #include "engine/core/value.h"
@@ -45,7 +46,7 @@ namespace Battle {
 /// The state of a dungeon when it was entered.
 enum class DungeonState : std::int32_t { Created = 0, Open = 1, Started = 2, Stopped = 3, Closed = 4 };
 
-class BattleManager : public core::Singleton<BattleManager> {
+class REFLECTED BattleManager : public core::Singleton<BattleManager> {
 public:
     using ActionState = Brenic::Share::Common::Battle::NetActionState;
     using TargetCampType = Brenic::Share::Common::Battle::TargetCampType;

@@ -13,6 +13,7 @@
 
 #include "core/math/vec2.h"
 #include "core/singleton/singleton.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
 #include "engine/time/routine.h"
@@ -37,7 +38,7 @@ public:
     virtual eng::OrderedMap<std::int32_t, eng::Handle<HeroActor>> GetHeros() const = 0;
 };
 
-class FightingManager : public core::Singleton<FightingManager>, public IActorContainer {
+class REFLECTED FightingManager : public core::Singleton<FightingManager>, public IActorContainer {
 public:
     using Vec2 = CommonUtility::Vec2;
     using UnitList = std::vector<std::shared_ptr<const Message::Model::UnitBattleInfo>>;
