@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/singleton/singleton.h"
-#include "engine/core/reflect_marks.h"
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 
 namespace eng {
 class Object;

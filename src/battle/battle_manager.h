@@ -16,9 +16,9 @@
 #include "battle/battle_types.h"
 #include "battle/touch_msg.h"
 #include "core/singleton/singleton.h"
-#include "engine/core/reflect_marks.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 #include "engine/time/routine.h"
 

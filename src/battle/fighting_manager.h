@@ -13,9 +13,9 @@
 
 #include "core/math/vec2.h"
 #include "core/singleton/singleton.h"
-#include "engine/core/reflect_marks.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/time/routine.h"
 
 class Actor;
