@@ -91,11 +91,11 @@ void BattleManager::InitAwake() {
 void BattleManager::InitBattle(std::int32_t dungeonId) {
     (void)dungeonId;
     if (isInitBattle) return;
-    netActionState_ = ActionState::None;
+    netActionState = ActionState::None;
     isChargeEndBeginAction_ = false;
     curInstanceId = 0;
     isInitBattle = true;
-    curEnemyRound_ = 1;
+    curEnemyRound = 1;
     msgRoundEnd.reset();
     cacheCastSkillEndMsgList.clear();
     AddListeners();
@@ -136,7 +136,7 @@ void BattleManager::LeaveBattleScene() {
     curUnitAction.reset();
     cacheCastSkillEndMsgList.clear();
     SetBattleSpeedInternal(1);
-    isVideo_ = false;
+    isVideo = false;
     isInitBattle = false;
     RemoveListeners();
     saveSkillTargetDic.clear();
@@ -222,7 +222,7 @@ void BattleManager::RefreshBattleUnitInfo(const RefreshList &list) {
         }
         ApplyDirect(*actor, *refresh);
     }
-    if (isVideo_) EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+    if (isVideo) EventManager::Dispatch("REQ_CLIENT_ACTION_END");
 }
 
 void BattleManager::SetSkipBattleUnitInfo(std::int32_t id, std::int64_t hp) {
@@ -271,7 +271,7 @@ BattleManager::RefreshList BattleManager::CastUnits(std::int32_t index) const {
 void BattleManager::RefreshBattleUnitInfo(std::int32_t instanceId,
                                           std::shared_ptr<Message::MsgCastSkillEnd> casts) {
     curCastSkillList = std::move(casts);
-    isInputSwitch_ = false;
+    isInputSwitch = false;
     curInstanceId = instanceId;
     if (!curCastSkillList || curCastSkillList->CastSkills().empty()) return;
     curCastSkillIndex = 0;
@@ -392,14 +392,14 @@ void BattleManager::ShowRoundEnd() {
 }
 
 eng::Routine BattleManager::RoundEndDelay() {
-    co_await eng::Seconds(kRoundEndWait);
+    co_await eng::Seconds(waitRoundEnd);
     roundEndRoutine_ = {};
     EventManager::Dispatch("REQ_CLIENT_ACTION_END");
 }
 
 void BattleManager::SetMsgCallMonsters(std::shared_ptr<Message::MsgCallMonsters> msg) {
     isWaitCallMonster_ = true;
-    if (msg) curEnemyRound_ = msg->CurEnemyRound();
+    if (msg) curEnemyRound = msg->CurEnemyRound();
     msgCall = std::move(msg);
 }
 
@@ -420,6 +420,10 @@ eng::Routine BattleManager::OnCallMonsters() {
         }
     }
     EventManager::Dispatch("ON_CALL_MONSTERS");
+    callRoutine_ = StartRoutine(OnCallMonstersEnd());
+}
+
+eng::Routine BattleManager::OnCallMonstersEnd() {
     co_await eng::Seconds(kCallMonsterWait);
     isWaitCallMonster_ = false;
     callRoutine_ = {};

@@ -68,6 +68,8 @@ public:
     bool isAutoBattle = false;
     std::shared_ptr<Message::MsgRoundEnd> msgRoundEnd;
     bool isInitBattle = false;
+    /// Between a shown round end and its answer; seconds of game time.
+    float waitRoundEnd = 0.2f;
     float battleSpeed = 1;
     bool isFixedCamera = false;
     eng::Handle<eng::Object> sceneCameraAnimNode;
@@ -82,19 +84,19 @@ public:
 
     bool IsChargeEndBeginAction() const { return isChargeEndBeginAction_; }
     void SetIsWaitChargeEnd(bool wait) { isChargeEndBeginAction_ = wait; }
-    DungeonState InitDungeonState() const { return initDungeonState_; }
-    void InitDungeonState(DungeonState state) { initDungeonState_ = state; }
-    ActionState NetActionState() const { return netActionState_; }
-    void NetActionState(ActionState state) { netActionState_ = state; }
+    DungeonState InitDungeonState() const { return initDungeonState; }
+    void InitDungeonState(DungeonState state) { initDungeonState = state; }
+    ActionState NetActionState() const { return netActionState; }
+    void NetActionState(ActionState state) { netActionState = state; }
     bool IsWaitCallMonster() const { return isWaitCallMonster_; }
     /// The call sequence of the monsters is running (between its first and last wait).
     bool IsCallingMonsters() const { return bool(callRoutine_); }
-    bool IsVideo() const { return isVideo_; }
-    void IsVideo(bool on) { isVideo_ = on; }
-    std::int32_t CurEnemyRound() const { return curEnemyRound_; }
-    void CurEnemyRound(std::int32_t round) { curEnemyRound_ = round; }
-    bool IsInputSwitch() const { return isInputSwitch_; }
-    void IsInputSwitch(bool on) { isInputSwitch_ = on; }
+    bool IsVideo() const { return isVideo; }
+    void IsVideo(bool on) { isVideo = on; }
+    std::int32_t CurEnemyRound() const { return curEnemyRound; }
+    void CurEnemyRound(std::int32_t round) { curEnemyRound = round; }
+    bool IsInputSwitch() const { return isInputSwitch; }
+    void IsInputSwitch(bool on) { isInputSwitch = on; }
     float BattleSpeed() const { return battleSpeed; }
     bool IsBattleSpeedUp() const { return battleSpeed > 1; }
 
@@ -193,14 +195,15 @@ private:
     RefreshList CastUnits(std::int32_t index) const;
     eng::Routine RoundEndDelay();
     eng::Routine OnCallMonsters();
+    eng::Routine OnCallMonstersEnd();
 
     bool isChargeEndBeginAction_ = false;
-    DungeonState initDungeonState_ = DungeonState::Created;
-    ActionState netActionState_ = ActionState::None;
+    DungeonState initDungeonState = DungeonState::Created;
+    ActionState netActionState = ActionState::None;
     bool isWaitCallMonster_ = false;
-    bool isVideo_ = false;
-    std::int32_t curEnemyRound_ = 0;
-    bool isInputSwitch_ = false;
+    bool isVideo = false;
+    std::int32_t curEnemyRound = 0;
+    bool isInputSwitch = false;
     bool listening_ = false;
     eng::RoutineId roundEndRoutine_;
     eng::RoutineId callRoutine_;

@@ -44,13 +44,13 @@ bool IsBossRow(std::int32_t monsterId) {
 
 void BattleManager::SetBattleStartCamera() {
     if (!battleCamera) return;
-    float z = initDungeonState_ == DungeonState::Started ? kStartedCameraZ : kOpenCameraZ;
+    float z = initDungeonState == DungeonState::Started ? kStartedCameraZ : kOpenCameraZ;
     battleCamera->SetCameraOffset(eng::Vec3{0, 3.5f, z}, eng::Vec3{3.2f, 180, 0});
 }
 
 void BattleManager::StartEnterBattleCameraAnim() {
-    bool fresh = initDungeonState_ == DungeonState::Created || initDungeonState_ == DungeonState::Open;
-    if (!fresh && !isVideo_) return;
+    bool fresh = initDungeonState == DungeonState::Created || initDungeonState == DungeonState::Open;
+    if (!fresh && !isVideo) return;
     if (battleCamera) {
         battleCamera->PlayCameraAnim(CameraAnimConst::ENTER_BATTLE_CAMERA_ANIM, false, {});
         battleCamera->StartEnterBattleSpeedBlur();
@@ -129,7 +129,7 @@ void BattleManager::OnCloseActorInfo(const eng::Value &) {
 
 void BattleManager::ProcessInput() {
     int count = GetTouchCount(false);
-    if (count != 0 && isInputSwitch_) OnSelectTouch(count);
+    if (count != 0 && isInputSwitch) OnSelectTouch(count);
 }
 
 int BattleManager::GetTouchCount(bool realTouch) const {
@@ -174,10 +174,10 @@ void BattleManager::OnSelectTouch(int touchCnt) {
 void BattleManager::OnSelectSkillTarget(const eng::Value &param) {
     auto actor = curUnitAction ? curUnitAction->curActor : eng::Handle<Actor>();
     if (param.AsBool() || !actor || !actor->skillManager) {
-        isInputSwitch_ = false;
+        isInputSwitch = false;
         return;
     }
-    isInputSwitch_ = actor->skillManager->CheckIsSkillSelectTarget();
+    isInputSwitch = actor->skillManager->CheckIsSkillSelectTarget();
 }
 
 // ---- Remembered targets ----

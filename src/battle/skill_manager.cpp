@@ -44,6 +44,14 @@ void SkillManager::SetSelectGlow(const eng::Handle<Actor> &actor, bool on) {
     eng::NotBuilt(on ? "ActorShaderManager::StartSelectGlow" : "ActorShaderManager::StopSelectGlow");
 }
 
+void SkillManager::BindSkills() {
+    if (!owner || !owner->mInfo) return;
+    const auto info = owner->mInfo;
+    for (std::int32_t id : info->skillIds) Add(id, 1);
+    if (info->IsHero())
+        for (std::int32_t id : info->petSkillIds) AddPetSkill(id, 1);
+}
+
 void SkillManager::Add(std::int32_t skillId, std::int32_t level) {
     auto model = SkillLibrary::GetSkillModel(skillId);
     if (!model) {

@@ -36,6 +36,8 @@ public:
 
     const eng::OrderedMap<std::int32_t, std::shared_ptr<Skill>> &SkillList() const { return skillList; }
 
+    /// The owner's skills at level 1; a hero's pet skills too.
+    void BindSkills();
     void Add(std::int32_t skillId, std::int32_t level);
     void AddPetSkill(std::int32_t skillId, std::int32_t level);
     void ReplaceSkill(std::int32_t oldSkillId, std::int32_t newSkillId);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "actors/player.h"
+#include "battle/battle_world_port.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
@@ -402,6 +403,7 @@ void InstallShellPorts() {
     ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
     WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
+    Battle::InstallBattleWorldPort();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 

@@ -135,7 +135,7 @@ protected:
                   FsmStateType::WAIT_DAMAGE, FsmStateType::CELEDR, FsmStateType::HERO_INTERVENE})
                 actor->fsmManager->AddFsmState(state);
             actor->skillManager = std::make_shared<BattleClientLib::SkillManager>(actor);
-            for (std::int32_t skill : actor->mInfo->skillIds) actor->skillManager->Add(skill, 1);
+            actor->skillManager->BindSkills();
         }
     }
     static CommonUtility::Vec2 Pos(std::int32_t id) {
