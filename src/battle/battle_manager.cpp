@@ -159,7 +159,8 @@ void BattleManager::RestoreTeamList() {
 
 void BattleManager::InitBattleInfo(const Message::Model::UnitBattleInfo &info) {
     auto record = std::make_shared<BattleClientLib::BattleUnitInfo>(info);
-    EventManager::Dispatch("ON_REFRESH_UNIT_BATTLE_INFO", eng::Value::Box(record));
+    // Records go to the scripts by value, which they read as their record class.
+    EventManager::Dispatch("ON_REFRESH_UNIT_BATTLE_INFO", eng::Value::Box(*record));
     (record->teamType == kAttackTeam ? atkList : defList).insert_or_assign(record->instanceId, record);
 }
 
@@ -167,7 +168,7 @@ void BattleManager::UpdateActorInfo(const Message::Model::UnitBattleInfo &info) 
     std::int32_t id = info.UnitInfo() ? info.UnitInfo()->InstanceId() : info.InstanceId();
     auto actor = Find(id);
     EventManager::Dispatch("ON_REFRESH_UNIT_BATTLE_INFO",
-                           eng::Value::Box(std::make_shared<BattleClientLib::BattleUnitInfo>(info)));
+                           eng::Value::Box(BattleClientLib::BattleUnitInfo(info)));
     if (!actor || !actor->mInfo) return;
     if (auto hp = info.UnitInfo()->Hp()) SetHp(*actor, *hp);
     for (const auto &buff : info.BuffList())
@@ -182,7 +183,7 @@ void BattleManager::RefreshBattleUnitInfo(const Message::Model::UnitBattleRefres
 
 void BattleManager::RefreshBattleInfo(const Message::Model::UnitBattleRefresh &refresh) {
     EventManager::Dispatch("ON_REFRESH_UNIT_BATTLE_INFO",
-                           eng::Value::Box(std::make_shared<BattleClientLib::BattleRefreshInfo>(refresh)));
+                           eng::Value::Box(BattleClientLib::BattleRefreshInfo(refresh)));
 }
 
 void BattleManager::ParseBattleInfo(const Message::Model::UnitBattleRefresh &refresh) {

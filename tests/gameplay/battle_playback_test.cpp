@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "battle/records/battle_records.h"
 #include "battle/records/hero_info.h"
+#include "engine/io/files.h"
 #include "gameplay/battle_fixture.h"
 #include "net/net_fixture.h"
 #include "online/net_game_req.h"
@@ -45,7 +49,7 @@ TEST_F(BattleTest, EntryCreatesEverySideAndMirrorsTeamTwo) {
     EXPECT_EQ(init.values()[0].AsText(), R"({"DungeonId":2001,"TeamType":1,"Round":1,"State":2})");
     std::vector<std::int32_t> order;
     for (const auto &value : records.values())
-        order.push_back((*value.Unbox<std::shared_ptr<BattleClientLib::BattleUnitInfo>>())->instanceId);
+        order.push_back(value.Unbox<BattleClientLib::BattleUnitInfo>()->instanceId);
     EXPECT_EQ(order, (std::vector<std::int32_t>{kHero, kHero2, kFly, kEnemyHero, kSlime, kSlime2}));
     EXPECT_EQ(battle->atkList.size(), 3u);
     EXPECT_EQ(battle->defList.size(), 3u);
@@ -349,4 +353,37 @@ TEST_F(BattleTest, TheVideoRequestsReadTheIdAfterTheHash) {
     auto request = Message::ReqBattleVideo::Parser.ParseFrom(
         std::string_view(reinterpret_cast<const char *>(frames[0].body.data()), frames[0].body.size()));
     EXPECT_EQ(request->VideoGuid(), 77);
+}
+
+TEST_F(BattleTest, TheSampleScriptAnswersEachScriptStepOnce) {
+    std::ifstream in(support::SourceDir() / "sample/content/scripts/Battle/BattleFlow.lua");
+    std::string flow((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    eng::WriteFileAtomically(package / "resources/Lua/Battle/BattleFlow.lua", flow);
+    Lua().DoString("Flow = require 'Battle/BattleFlow'; Flow.Start()", "=test");
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EXPECT_EQ(Eval("Flow.units[19].unitType"), "1") << "the records reach the script";
+
+    const struct {
+        const char *event;
+        eng::Value arg;
+        int acks;
+    } steps[] = {
+        {"ON_BATTLEANIM_START", {}, 1},
+        {"ON_BATTLEANIM_START", {}, 0},  // once per step
+        {"ON_BATTLE_START", {}, 1},
+        {"ON_CHANGE_ROUND", eng::Value(1), 1},
+        {"ON_SET_ACTION_ACTOR", eng::Value(kFly), 0},
+        {"ON_ACTOR_ACTION_END", eng::Value(kFly), 0},  // the flying weapon is answered natively
+        {"ON_SET_ACTION_ACTOR", eng::Value(kSlime), 0},
+        {"ON_ACTOR_ACTION_END", eng::Value(kSlime), 1},
+        {"ON_ACTOR_ACTION_END", eng::Value(kSlime), 0},
+        {"ON_CHANGE_ROUND", eng::Value(2), 1},
+    };
+    for (const auto &step : steps) {
+        EventManager::Dispatch(step.event, step.arg);
+        EXPECT_EQ(AcksWithin(5), step.acks) << step.event;
+    }
+    Lua().DoString("Flow.Stop()", "=test");
+    EventManager::Dispatch("ON_CHANGE_ROUND", eng::Value(3));
+    EXPECT_EQ(AcksWithin(5), 0) << "a stopped battle answers nothing";
 }
