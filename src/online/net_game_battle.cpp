@@ -15,6 +15,7 @@
 #include "battle/fighting_manager.h"
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
+#include "core/text/number_text.h"
 #include "core/util/game_util.h"
 #include "engine/core/error.h"
 #include "net/connection/net_protocol.h"
@@ -375,10 +376,10 @@ void NET::GAME_REQ::ReqClientActionEnd(const eng::Value &) {
 }
 
 void NET::GAME_REQ::ReqBattleVideo(const eng::Value &param) {
-    auto guid = VideoGuid(ParamText(param));
+    auto guid = VideoGuid(CommonUtility::ValueText(param));
     if (!guid) {
         BrenicLog::LogUtil::ErrorFormat("NET_GAME_REQ", "ReqBattleVideo", "录像名无 #编号: {0}",
-                                        {ParamText(param)});
+                                        {CommonUtility::ValueText(param)});
         return;
     }
     Message::ReqBattleVideo request;
@@ -393,10 +394,10 @@ void NET::GAME_REQ::ReqBattleVideoPlay(const eng::Value &param) {
 }
 
 void NET::GAME_REQ::ReqArenaCrossBattleVideo(const eng::Value &param) {
-    auto guid = VideoGuid(ParamText(param));
+    auto guid = VideoGuid(CommonUtility::ValueText(param));
     if (!guid) {
         BrenicLog::LogUtil::ErrorFormat("NET_GAME_REQ", "ReqArenaCrossBattleVideo", "录像名无 #编号: {0}",
-                                        {ParamText(param)});
+                                        {CommonUtility::ValueText(param)});
         return;
     }
     Message::ReqArenaCrossBattleVideo request;
@@ -406,7 +407,7 @@ void NET::GAME_REQ::ReqArenaCrossBattleVideo(const eng::Value &param) {
 
 void NET::GAME_REQ::ReqEnterNextDungeon(const eng::Value &param) {
     Message::ReqNextDungeon request;
-    request.DungeonId(OKTUtil::ToInt(ParamText(param)));
+    request.DungeonId(OKTUtil::ToInt(CommonUtility::ValueText(param)));
     if (auto protocol = NET::Protocol()) protocol->Send(request);
 }
 

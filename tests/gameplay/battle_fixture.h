@@ -25,6 +25,7 @@
 #include "gameplay/records_fixture.h"
 #include "protocol/dungeon_response.h"
 #include "protocol/share_model.h"
+#include "world/map/map_manager.h"
 
 namespace battletest {
 
@@ -78,6 +79,8 @@ protected:
         battle = Battle::BattleManager::Inst();
         ASSERT_TRUE(fighting && battle);
         battle->InitBattle(2001);
+        // A battle map: characters at 0 hp are dead there.
+        MapManager::Inst()->isDungeonMap = true;
     }
     void TearDown() override {
         if (battle) battle->LeaveBattleScene();
@@ -134,6 +137,8 @@ protected:
                  {FsmStateType::DEAD, FsmStateType::SKILL, FsmStateType::HERO_CHARGE, FsmStateType::HERO_BACK,
                   FsmStateType::WAIT_DAMAGE, FsmStateType::CELEDR, FsmStateType::HERO_INTERVENE})
                 actor->fsmManager->AddFsmState(state);
+            // The model kind its build would give: heroes show hero models.
+            if (actor->mInfo->IsHero()) actor->actorModelType = Actor::ActorModelType::HERO;
             actor->skillManager = std::make_shared<BattleClientLib::SkillManager>(actor);
             actor->skillManager->BindSkills();
         }

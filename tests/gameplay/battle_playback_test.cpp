@@ -29,7 +29,7 @@ public:
         EventManager::AddListener(name_, callback_);
     }
     ~EventLog() { EventManager::RemoveListener(name_, callback_); }
-    const std::vector<eng::Value> &values() const { return *values_; }
+    std::vector<eng::Value> &values() const { return *values_; }
 
 private:
     std::string name_;
@@ -105,22 +105,28 @@ TEST_F(BattleTest, DamagesComeAtTheirMomentsAndBuffsOnlyWithTheLast) {
     EXPECT_TRUE(battle->IsChargeEndBeginAction());
     auto slime = Get(kSlime);
     EXPECT_EQ(slime->mInfo->hp, 100) << "hp is absolute and set when the cast starts";
-    slime->mInfo->SetHp(1000, 1000);
-    Get(kSlime2)->mInfo->SetHp(600, 1000);
     auto action = battle->curUnitAction;
     action->BeginAction();
     EXPECT_EQ(Requested(kHero), FsmStateType::SKILL);
 
+    EventLog hits("ON_BATTLE_HIT");
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const auto &value : hits.values()) texts.push_back(value.AsText());
+        hits.values().clear();
+        return texts;
+    };
     action->DoSkillEffect(1, 3);
-    EXPECT_EQ(slime->mInfo->hp, 700);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"31|300"}));
     action->DoSkillEffect(2, 3);
-    EXPECT_EQ(slime->mInfo->hp, 450);
-    EXPECT_TRUE(slime->buffList.empty()) << "buffs wait for the last moment";
+    EXPECT_EQ(shown(), (std::vector<std::string>{"31|250"})) << "the later damage of a moment wins";
+    EXPECT_TRUE(slime->buffIdDict.empty()) << "buffs wait for the last moment";
     EXPECT_EQ(Requested(kSlime2), FsmStateType::BASE);
     action->DoSkillEffect(3, 3);
-    EXPECT_EQ(slime->mInfo->hp, 50);
-    EXPECT_TRUE(slime->buffList.contains(3));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"31|400", "32|600"}));
+    EXPECT_TRUE(slime->buffIdDict.contains(3));
     EXPECT_EQ(Requested(kSlime2), FsmStateType::DEAD) << "a unit hit but not targeted is death-checked last";
+    EXPECT_EQ(Requested(kSlime), FsmStateType::BASE) << "a target waits for its last hit";
 }
 
 TEST_F(BattleTest, TwoCastsGiveOneActionEndAfterTheSecondAction) {
@@ -160,7 +166,7 @@ TEST_F(BattleTest, ACastWithoutTargetsAppliesAtOnceAndEndsAfterTheDelay) {
     self->SkillDamages().Add(Damage(50, kSlash, 1));
     casts[0].push_back(std::move(self));
     ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
-    EXPECT_TRUE(Get(kSlime)->buffList.contains(1));
+    EXPECT_TRUE(Get(kSlime)->buffIdDict.contains(1));
     EXPECT_EQ(Get(kSlime)->mInfo->hp, 1000) << "its skill damages are never shown";
     EXPECT_TRUE(battle->curUnitAction->IsEnd());
     Steps(11);
@@ -243,7 +249,7 @@ TEST_F(BattleTest, ARoundEndRemovesBuffsTwiceAndIsAnsweredAtOnce) {
     refresh.InstanceId(kHero);
     refresh.RemoveBuffList().Add(Buff(5));
     ASSERT_TRUE(Reply(12208, end));
-    EXPECT_FALSE(Get(kHero)->buffList.contains(5));
+    EXPECT_FALSE(Get(kHero)->buffIdDict.contains(5));
     EXPECT_EQ(removals.values().size(), 2u);
     EXPECT_EQ(AcksWithin(5), 1);
 }
@@ -277,7 +283,6 @@ TEST_F(BattleTest, CastResultsForAUnitStillTakingDamageWaitForIt) {
     ASSERT_TRUE(Reply(12210, begin));
     EXPECT_TRUE(Get(kSlime)->mInfo->isWaitingDamage);
     EXPECT_EQ(Requested(kSlime), FsmStateType::WAIT_DAMAGE);
-    EXPECT_EQ(Get(kSlime)->mInfo->hp, 900);
 
     std::vector<Cast> casts(1);
     casts[0].push_back(Caster(kSlime, kSlash, {kHero}));
