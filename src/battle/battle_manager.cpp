@@ -6,6 +6,7 @@
 #include "actors/actor.h"
 #include "actors/character_manager.h"
 #include "actors/fsm_manager.h"
+#include "actors/hud/damage_effect.h"
 #include "actors/records/actor_info.h"
 #include "battle/battle_unit_action.h"
 #include "battle/fighting_manager.h"
@@ -56,8 +57,13 @@ void DoDamage(Actor &actor, const protocol::MessageList<Message::Model::DamageIn
                     DamageType(info.DamageType()), DamageHitType(info.HitType()));
 }
 
+void ResetBuffTips(Actor &actor) {
+    if (auto numbers = actor.DamageEffect()) numbers->ResetBuff();
+}
+
 void DoBuff(Actor &actor, const protocol::MessageList<Message::Model::BuffInfo> &add,
             const protocol::MessageList<Message::Model::BuffInfo> &remove) {
+    ResetBuffTips(actor);
     std::int32_t morph = actor.mInfo->morphBuffId;
     for (const auto &buff : add) {
         actor.AddBuff(buff.Id(), buff.StackNum(), buff.DuringTime(), buff.AddType());
@@ -67,12 +73,22 @@ void DoBuff(Actor &actor, const protocol::MessageList<Message::Model::BuffInfo> 
     for (const auto &buff : remove) actor.RemoveBuff(buff.Id(), buff.StackNum());
 }
 
+void RefreshNatureChange(Actor &actor, const protocol::MessageList<Message::Model::NatureUpdateInfo> &list) {
+    auto numbers = actor.DamageEffect();
+    if (!numbers) return;
+    for (const auto &nature : list)
+        numbers->AddNatureEffect(eng::Handle<Actor>(&actor),
+                                 BattleClientLib::BattleUnitAction::TruncateNature(nature.NatureValue()),
+                                 Engine::DamageEffectType::UPDATE_NATURE, nature.NatureType());
+}
+
 /// A whole refresh applied at once: hp (when sent), damages, buffs and nature changes.
 void ApplyDirect(Actor &actor, const Message::Model::UnitBattleRefresh &refresh) {
     if (auto hp = refresh.Hp()) SetHp(actor, *hp);
     if (!refresh.SkillDamages().empty()) DoDamage(actor, refresh.SkillDamages());
     if (!refresh.OtherDamages().empty()) DoDamage(actor, refresh.OtherDamages());
     DoBuff(actor, refresh.AddBuffList(), refresh.RemoveBuffList());
+    RefreshNatureChange(actor, refresh.NatureUpdateList());
 }
 
 void ReplaceSkills(Actor &actor, const Message::Model::UnitBattleRefresh &refresh) {
@@ -171,6 +187,7 @@ void BattleManager::UpdateActorInfo(const Message::Model::UnitBattleInfo &info) 
                            eng::Value::Box(BattleClientLib::BattleUnitInfo(info)));
     if (!actor || !actor->mInfo) return;
     if (auto hp = info.UnitInfo()->Hp()) SetHp(*actor, *hp);
+    ResetBuffTips(*actor);
     for (const auto &buff : info.BuffList())
         actor->AddBuff(buff.Id(), buff.StackNum(), buff.DuringTime(), buff.AddType());
     actor->CheckDead();
@@ -200,6 +217,7 @@ void BattleManager::ParseBattleInfo(const Message::Model::UnitBattleRefresh &ref
         actor->mInfo->isWaitingDamage = true;
     }
     DoBuff(*actor, refresh.AddBuffList(), refresh.RemoveBuffList());
+    RefreshNatureChange(*actor, refresh.NatureUpdateList());
     if (actor->mInfo->isWaitingDamage && actor->fsmManager)
         actor->fsmManager->SetNextFsmStateType(
             FsmStateType::WAIT_DAMAGE, true,

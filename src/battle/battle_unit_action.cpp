@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "actors/actor.h"
 #include "actors/character_manager.h"
 #include "actors/fsm_manager.h"
+#include "actors/hud/damage_effect.h"
 #include "actors/kinds.h"
 #include "actors/records/actor_info.h"
 #include "battle/battle_manager.h"
@@ -215,16 +217,33 @@ void BattleUnitAction::DoBuff() {
     for (const auto &[id, buffs] : skillAddBuffDict) {
         auto actor = Find(id);
         if (!buffs || !actor) continue;
+        if (auto numbers = actor->DamageEffect()) numbers->ResetBuff();
         for (const auto *buff : *buffs)
             actor->AddBuff(buff->Id(), buff->StackNum(), buff->DuringTime(), buff->AddType());
     }
 }
 
+std::int64_t BattleUnitAction::TruncateNature(double value) {
+    constexpr double kLimit = 9223372036854775807.0;  // 2^63, the first value out of range
+    if (std::isnan(value)) return 0;
+    if (value >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (value <= -kLimit) return std::numeric_limits<std::int64_t>::min();
+    return std::int64_t(value);
+}
+
 void BattleUnitAction::UpdateNature() {
     for (const auto &[id, natures] : natureUpdateDict) {
         if (!natures) continue;
-        // The nature numbers show nothing in this client; only a missing unit is reported.
-        if (!Find(id)) LogMissing("UpdateNature", id);
+        auto actor = Find(id);
+        if (!actor) {
+            LogMissing("UpdateNature", id);
+            continue;
+        }
+        auto numbers = actor->DamageEffect();
+        if (!numbers) continue;
+        for (const auto *nature : *natures)
+            numbers->AddNatureEffect(actor, TruncateNature(nature->NatureValue()),
+                                     Engine::DamageEffectType::UPDATE_NATURE, nature->NatureType());
     }
 }
 

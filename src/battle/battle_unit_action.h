@@ -91,6 +91,9 @@ public:
     void Process(float deltaTime);
     bool CheckActorAction(std::int32_t id) const { return id == actorId; }
 
+    /// A nature value truncated toward zero; beyond the 64-bit range it stops at the
+    /// range's end, and a value that is no number is 0.
+    static std::int64_t TruncateNature(double value);
     /// The last damage of the list tagged with that moment, or none.
     static const SkillDamage *GetDamageInfoByIndex(const std::vector<SkillDamage> &list, std::int32_t index);
 

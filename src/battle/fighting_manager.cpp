@@ -4,6 +4,7 @@
 
 #include "actors/actor.h"
 #include "actors/character_manager.h"
+#include "actors/hud/damage_effect.h"
 #include "actors/kinds.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -119,6 +120,7 @@ void FightingManager::AddStartBuffs(std::int32_t instanceId, const Message::Mode
     auto registry = CharacterManager::Inst();
     auto actor = registry ? registry->GetActorById(instanceId) : eng::Handle<Actor>();
     if (!actor) return;
+    if (auto numbers = actor->DamageEffect()) numbers->ResetBuff();
     for (const auto &buff : info.BuffList())
         actor->AddBuff(buff.Id(), buff.StackNum(), buff.DuringTime(), buff.AddType());
 }

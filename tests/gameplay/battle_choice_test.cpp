@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "battle/battle_guide_manager.h"
 #include "battle/plot_trigger.h"
 #include "battle/records/hero_info.h"
@@ -246,4 +249,17 @@ TEST_F(BattleTest, HitMomentsFireOneAFrameAndABreakRestoresTheSpeed) {
     EXPECT_EQ(eng::Time::timeScale(), 1);
     EXPECT_EQ(config->curHitAnimIndex, 0);
     EXPECT_EQ(config->startTime, 0);
+}
+
+TEST(BattleNature, ValuesTruncateTowardZeroAndStopAtTheRange) {
+    const struct {
+        double value;
+        std::int64_t expected;
+    } cases[] = {{2.9, 2},
+                 {-2.9, -2},
+                 {1e30, std::numeric_limits<std::int64_t>::max()},
+                 {-1e30, std::numeric_limits<std::int64_t>::min()},
+                 {std::nan(""), 0}};
+    for (auto [value, expected] : cases)
+        EXPECT_EQ(BattleClientLib::BattleUnitAction::TruncateNature(value), expected) << value;
 }
