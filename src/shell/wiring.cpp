@@ -6,6 +6,7 @@
 
 #include "actors/hud/title_manager.h"
 #include "actors/player.h"
+#include "battle/battle_world_port.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
@@ -437,6 +438,7 @@ void InstallShellPorts() {
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
     WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     OnlinePorts::InstalledShell() = std::make_shared<OnlineShellPort>();
+    Battle::InstallBattleWorldPort();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
