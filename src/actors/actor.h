@@ -201,6 +201,31 @@ public:
     void StopSkillHitConfig();
     void ProcessSkillConfig(float deltaTime);
 
+    // ---- Declared for the kinds, the zone population and the target search ----
+    /// The kind's rule row ("UnitConfig", "MonsterConfig", ...).
+    std::shared_ptr<DataProperty::Data> baseData;
+    /// The current target in battle.
+    eng::Handle<Actor> curTarget;
+    /// Following another character (guild defence).
+    bool isFollow = false;
+    std::int64_t followTarget = -1;
+    eng::Handle<Actor> followTargetActor;
+    bool isInitFollow = false;
+    /// An idle animation name kept for the scripts and table NPCs.
+    std::string NormalIdle;
+    MoveType moveType = MoveType::None;
+    RunType runType = RunType::Normal;
+    bool isMoving = false;
+    /// Hidden by the shown-player limit.
+    bool IsActorHideByLimit = false;
+    virtual bool IsEnemy(eng::Handle<Actor> target);
+    virtual bool IsAlly(eng::Handle<Actor> target);
+    virtual std::int32_t GetMonsterSizeType() { return -1; }
+    /// The record's birth flag.
+    bool IsMonsterBorningState() const;
+    /// 0 but for players and heroes, whose rule row's "HateRatio" it is.
+    std::int32_t HateRatio() const;
+
 private:
     bool isIntervene_ = false;
 };
