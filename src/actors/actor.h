@@ -216,6 +216,8 @@ public:
     MoveType moveType = MoveType::None;
     RunType runType = RunType::Normal;
     bool isMoving = false;
+    /// A mount is shown under the character.
+    bool isShowMount = false;
     /// Hidden by the shown-player limit.
     bool IsActorHideByLimit = false;
     virtual bool IsEnemy(eng::Handle<Actor> target);
@@ -225,6 +227,32 @@ public:
     bool IsMonsterBorningState() const;
     /// 0 but for players and heroes, whose rule row's "HateRatio" it is.
     std::int32_t HateRatio() const;
+    // The build chain's steps that the kinds override or call.
+    virtual void CreateActorTitle();
+    virtual void InitDungeonForward();
+    virtual void OnBuildActorFinish();
+    virtual void InitModelData();
+    virtual void InitMotion();
+    virtual void InitAudio();
+    virtual void CreateActorModel();
+    virtual void UpdateCollider();
+    virtual void StartFighting();
+    virtual void BindSkills();
+    virtual void ForwardToTarget();
+    void BindWeapon();
+    void BindWeapon(std::int32_t weaponId);
+    void RemoveWeapon();
+    void BindBack();
+    void BindMount();
+    void BindPet();
+    void RefreshBackOffset();
+    void SetModelRootVisible(bool visible);
+    bool IsMonsterModel() const;
+    /// The character's world position plus its collider's centre.
+    eng::Vec3 GetActorCenterWorldPos();
+    bool IsMorph() const;
+    void RemoveAllBuffEffect();
+    void SetBattleForward(eng::Handle<Actor> target);
 
 private:
     bool isIntervene_ = false;
