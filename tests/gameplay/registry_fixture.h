@@ -74,9 +74,9 @@ protected:
         RegistryTest::SetUp();
         auto &tables = DataProperty::DataListManager::Inst();
         auto folder = support::SourceDir() / "sample/content/tables";
-        for (const char *table : {"NPCModelConfig", "NPC_Text", "SceneTransforConfig", "CollectConfig",
-                                  "Goods_Text", "GoodsModelConfig", "FishBaseClientConfig", "Task_Text",
-                                  "SceneConfig"})
+        for (const char *table :
+             {"NPCModelConfig", "NPC_Text", "SceneTransforConfig", "CollectConfig", "Goods_Text",
+              "GoodsModelConfig", "FishBaseClientConfig", "Task_Text", "SceneConfig"})
             ASSERT_TRUE(tables.ParseCSV((folder / (std::string(table) + ".csv")).string(), "")) << table;
         auto map = MapManager::Inst();
         ASSERT_TRUE(map);
@@ -91,8 +91,9 @@ protected:
     }
     /// How many error lines hold the text.
     int Errors(std::string_view text) const {
-        return int(std::count_if(errors.begin(), errors.end(),
-                                 [&](const std::string &line) { return line.find(text) != std::string::npos; }));
+        return int(std::count_if(errors.begin(), errors.end(), [&](const std::string &line) {
+            return line.find(text) != std::string::npos;
+        }));
     }
 };
 
