@@ -75,7 +75,8 @@ eng::Handle<Actor> CharacterManager::GetFarestEnemy() const {
     float bestDis = 0;
     for (const auto &[id, other] : mActorList) {
         if (!IsMonster(other)) continue;
-        const float dis = own->mPosition.Dis(other->mPosition);
+        // A true distance: the 30 units are map units, not squared ones.
+        const float dis = CommonUtility::Vec2::GetDistance(own->mPosition, other->mPosition);
         if (dis < kFarestEnemyRange && dis > bestDis) {
             best = other;
             bestDis = dis;
