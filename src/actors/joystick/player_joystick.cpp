@@ -64,14 +64,18 @@ float PlayerJoystick::Snap(float c) {
     return 0.5f;
 }
 
+eng::Vec3 PlayerJoystick::MoveDirection(eng::Vec2 offset, float cameraYaw) {
+    const eng::Vec3 v = eng::Quat::Euler(0, cameraYaw, 0) * eng::Vec3(offset.x, 0, offset.y);
+    const eng::Vec3 u(Snap(v.x), 0, Snap(v.z));
+    const float length = std::sqrt(u.x * u.x + u.z * u.z);
+    return length > 1e-5f ? u / length : eng::Vec3();
+}
+
 void PlayerJoystick::JoystickMove(eng::Vec2 direction) {
     eng::Handle<PCActor> actor = PLAYER::CurrentActor();
     if (!actor || PLAYER::mapTransforming || !mEnable || actor->isFollow) return;
     if (CheckChanged(direction.x, direction.y)) lastOffset = direction;
-    const eng::Vec3 v = eng::Quat::Euler(0, CameraYaw(), 0) * eng::Vec3(lastOffset.x, 0, lastOffset.y);
-    eng::Vec3 u(Snap(v.x), 0, Snap(v.z));
-    const float length = std::sqrt(u.x * u.x + u.z * u.z);
-    u = length > 1e-5f ? u / length : eng::Vec3();
+    const eng::Vec3 u = MoveDirection(lastOffset, CameraYaw());
     const float step = (actor->mInfo ? actor->mInfo->speed : 0) * NET::GAME_REQ::mSendMoveInterval;
     const eng::Vec3 from = actor->transform()->position();
     if (actor->isInCampMap || actor->isInTavernMap || actor->isInGuildMap) {

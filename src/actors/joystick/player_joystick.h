@@ -29,6 +29,8 @@ public:
 
     /// The snapped axis value: 0 inside 0.25, then halves and wholes, sign inverted.
     static float Snap(float c);
+    /// The unit map direction of a stick direction under a camera yaw, one of sixteen.
+    static eng::Vec3 MoveDirection(eng::Vec2 offset, float cameraYaw);
 
 protected:
     void Start() override;
