@@ -34,6 +34,11 @@ std::shared_ptr<GoodsInfo> GoodsActor::mGoodsInfo() const {
 }
 
 void GoodsActor::SetActorActive(bool active) {
+    // Before the build only the wish is kept; the build applies it.
+    if (!isCreatedActor) {
+        if (mInfo) mInfo->isVisable = active;
+        return;
+    }
     Actor::SetActorActive(active);
     if (active) BindPosition(true, true);
 }

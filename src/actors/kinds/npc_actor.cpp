@@ -146,8 +146,9 @@ void NPCActor::CheckVisible() {
     if (npc->npcType == NPCType::TransferDoor) {
         auto transfer = GateTransfer(npc->baseId);
         if (!transfer) return;
+        // Without the rows of the gate's target nothing changes.
         auto scene = Row("SceneConfig", transfer->GetInt("SceneId"));
-        SetActorActive(scene && scene->GetInt("TransforMainTaskIdLimit") < PLAYER::mainTaskId);
+        if (scene) SetActorActive(scene->GetInt("TransforMainTaskIdLimit") < PLAYER::mainTaskId);
         return;
     }
     if (npc->CheckIsHideNpc()) {

@@ -61,6 +61,7 @@ void BaseActor::RemoveEff(std::int32_t) { eng::NotBuilt("BaseActor::RemoveEff");
 void PLAYER::ClearLoadingEndMoveCallback() { eng::NotBuilt("PLAYER::ClearLoadingEndMoveCallback"); }
 
 namespace BattleClientLib {
+FsmBaseState::FsmBaseState(eng::Handle<Actor> owner_) : owner(owner_) {}
 FsmManager::FsmManager(eng::Handle<Actor> owner_) : owner(owner_) {}
 void FsmManager::AddFsmState(FsmStateType) { eng::NotBuilt("FsmManager::AddFsmState"); }
 bool FsmManager::SetNextFsmStateType(FsmStateType next_state_type, bool, eng::Value next_state_param,
