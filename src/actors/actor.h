@@ -250,7 +250,9 @@ public:
     bool IsMonsterModel() const;
     /// The character's world position plus its collider's centre.
     eng::Vec3 GetActorCenterWorldPos();
-    bool IsMorph() const;
+    /// A morph buff is held; its id goes to buffId.
+    bool IsMorph(std::int32_t &buffId) const;
+    void OnActorMorph(std::int32_t buffId);
     void RemoveAllBuffEffect();
     void SetBattleForward(eng::Handle<Actor> target);
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "actors/kinds/bind_animation.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"

@@ -82,7 +82,10 @@ void HeroActor::OnBuildActorFinish() {
         Dead();
         return;
     }
-    if (IsMorph()) PlayIdleAnim();
+    if (std::int32_t buffId = 0; IsMorph(buffId)) {
+        OnActorMorph(buffId);
+        PlayIdleAnim();
+    }
 }
 
 void HeroActor::BindSkills() {

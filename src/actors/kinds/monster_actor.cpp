@@ -113,7 +113,14 @@ void MonsterActor::OnBuildActorFinish() {
     if (mInfo) mInfo->isBorning = false;
     StartFighting();
     if (!mInfo || !mInfo->isBattleMode) return;
-    if (mInfo->hp == 0) Dead();
+    if (mInfo->hp == 0) {
+        Dead();
+        return;
+    }
+    if (std::int32_t buffId = 0; IsMorph(buffId)) {
+        OnActorMorph(buffId);
+        PlayIdleAnim();
+    }
 }
 
 void MonsterActor::BindSkills() {

@@ -31,10 +31,11 @@ eng::Vec3 Actor::GetActorCenterWorldPos() {
     eng::NotBuilt("Actor::GetActorCenterWorldPos");
     return transform()->position();
 }
-bool Actor::IsMorph() const {
+bool Actor::IsMorph(std::int32_t &) const {
     eng::NotBuilt("Actor::IsMorph");
     return false;
 }
+void Actor::OnActorMorph(std::int32_t) { eng::NotBuilt("Actor::OnActorMorph"); }
 void Actor::RemoveAllBuffEffect() { eng::NotBuilt("Actor::RemoveAllBuffEffect"); }
 std::int64_t Actor::GetHp() const {
     eng::NotBuilt("Actor::GetHp");
