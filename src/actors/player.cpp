@@ -1,5 +1,7 @@
 #include "actors/player.h"
 
+#include "actors/character_manager.h"
+#include "actors/pc_actor.h"
 #include "actors/records/actor_info.h"
 #include "protocol/share_model.h"
 
@@ -20,4 +22,15 @@ void PLAYER::UpdatePlayer(const Message::Model::UnitInfo &info) {
     record.serverId = info.ServerId();
     if (auto player = std::dynamic_pointer_cast<PlayerInfo>(currentActorInfo))
         player->guildName = info.GuildName();
+}
+
+eng::Handle<PCActor> PLAYER::CurrentActor() {
+    // A character whose object has gone counts as none; one not built yet is not kept.
+    if (currentPCActor || !currentActorInfo) return currentPCActor;
+    auto registry = CharacterManager::Inst();
+    if (!registry) return {};
+    auto actor = registry->GetActorById(currentActorInfo->id);
+    if (!actor || !actor->isCreatedActor) return {};
+    currentPCActor = eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get()));
+    return currentPCActor;
 }

@@ -168,8 +168,11 @@ TEST_F(KindsTest, GoodsHiddenByTheirTaskStayHiddenAtAnyDistance) {
     // The build ends with the task's wish, not with the record's earlier one.
     registry->SetGoodsTaskActive(1, false);
     goods->mInfo->isVisable = true;
-    goods->OnBuildActorFinish();
-    EXPECT_FALSE(goods->mInfo->isVisable);
+    goods->BuildActor();
+    EXPECT_TRUE(goods->isCreatedActor);
+    EXPECT_FALSE(goods->object()->activeSelf());
+    registry->SetGoodsTaskActive(1, true);
+    EXPECT_TRUE(goods->object()->activeSelf());
 }
 
 TEST_F(KindsTest, TheLocalPlayerRemembersItsLastTwentySentPoints) {

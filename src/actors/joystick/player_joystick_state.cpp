@@ -2,6 +2,7 @@
 
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
+#include "engine/core/error.h"
 #include "world/map/map_manager.h"
 
 bool PLAYER::IsUsingJoystick() { return joystick && joystick->IsUsingJoystick(); }
@@ -25,4 +26,10 @@ void PLAYER::SetJoyStickEnable(bool enable) {
     auto map = MapManager::Inst();
     if (enable && map && map->isDungeonMap) enable = false;
     joystick->SetJoyStickActive(enable);
+}
+
+// The after-load walk belongs to the local player's scene travel; until it lands the
+// stick only reports that it would drop it.
+__attribute__((weak)) void PLAYER::ClearLoadingEndMoveCallback() {
+    eng::NotBuilt("PLAYER::ClearLoadingEndMoveCallback");
 }

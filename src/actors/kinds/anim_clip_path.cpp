@@ -11,7 +11,7 @@ std::int32_t AnimClipPath::NameHash(const std::string &name) {
     return std::int32_t(hash);
 }
 
-std::shared_ptr<eng::AnimationClip> AnimClipPath::GetAnimClip(const std::string &name) {
+std::shared_ptr<eng::AnimationClip> AnimClipPath::GetAnimClip(const std::string &name) const {
     if (!built_) {
         built_ = true;
         for (const auto &clip : anims)

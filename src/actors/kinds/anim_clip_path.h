@@ -18,11 +18,12 @@ public:
     std::vector<std::shared_ptr<eng::AnimationClip>> anims;
 
     /// The clip of that name, or none; of two clips of one name the first.
-    std::shared_ptr<eng::AnimationClip> GetAnimClip(const std::string &name);
+    std::shared_ptr<eng::AnimationClip> GetAnimClip(const std::string &name) const;
     /// The name hash the lookup keys by (FNV-1a over the UTF-8 bytes).
     static std::int32_t NameHash(const std::string &name);
 
 private:
-    bool built_ = false;
-    std::unordered_map<std::int32_t, std::shared_ptr<eng::AnimationClip>> dict_;
+    // Built on the first lookup.
+    mutable bool built_ = false;
+    mutable std::unordered_map<std::int32_t, std::shared_ptr<eng::AnimationClip>> dict_;
 };
