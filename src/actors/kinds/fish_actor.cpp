@@ -1,4 +1,5 @@
 #include "actors/kinds/fish_actor.h"
+#include "actors/shading/actor_shader_manager.h"
 
 #include "actors/kinds/whole_model.h"
 #include "actors/records/actor_info.h"
@@ -48,8 +49,8 @@ void FishActor::OnBuildActorFinish() {
         const bool toEnd = eng::Random::Range(1, 10) < kToEndBelow;
         if (fsmManager) fsmManager->SetNextFsmStateType(FsmStateType::FISH_RUN, true, eng::Value(toEnd));
     }
-    if (modelData && modelData->GetBoolean("no_shadow"))
-        eng::NotBuilt("ActorShaderManager::SetActorShadowColor");
+    if (modelData && modelData->GetBoolean("no_shadow") && sm)
+        sm->SetActorShadowColor(eng::Color(0, 0, 0, 0));
 }
 
 void FishActor::SetActorObjectActive(bool active) {

@@ -1,4 +1,5 @@
 #include "actors/kinds/goods_actor.h"
+#include "actors/hud/title_manager.h"
 #include "actors/kinds/live_handle.h"
 
 #include "actors/character_manager.h"
@@ -91,7 +92,7 @@ void GoodsActor::BuildActor() {
     Actor::BuildActor();
     CreateActorModel();
     InitMotion();
-    if (ActorKinds::IsLive(mTitleManager)) eng::NotBuilt("TitleManager::ShowTitle(Title_Goods)");
+    if (ActorKinds::IsLive(mTitleManager)) mTitleManager->CreateTitle(TitleType::Title_Goods);
     auto goods = mGoodsInfo();
     SetActorActive(goods && goods->isVisibleByTask);
     OnBuildActorFinish();

@@ -1,7 +1,10 @@
 #include "actors/kinds/hero_actor.h"
+#include "actors/hud/life_bar.h"
 #include "actors/kinds/live_handle.h"
+#include "actors/shading/actor_shader_manager.h"
 
 #include "actors/character_manager.h"
+#include "actors/kinds/bind_animation.h"
 #include "actors/kinds/pc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -42,6 +45,39 @@ std::int64_t HeroActor::GetOwnerUid() {
 bool HeroActor::IsMyHero() {
     auto hero = heroInfo();
     return hero && hero->ownUid == PLAYER::uid;
+}
+
+namespace {
+
+/// The piece's bound name (hit data or sound), or the piece object's name when empty.
+std::string PieceName(eng::Handle<eng::Object> piece, bool audio) {
+    auto bind = piece->GetComponent<BindAnimation>();
+    const std::string name = bind ? (audio ? bind->baseAudioName : bind->baseSkillHitName) : std::string();
+    return name.empty() ? piece->name : name;
+}
+
+}  // namespace
+
+bool HeroActor::IsFlyingInBattle() {
+    // Whether the battle shows this hero flying is the battle's to say.
+    if (!mMountObject || !mInfo || !mInfo->isBattleMode) return false;
+    eng::NotBuilt("FightingManager::IsFlyActor");
+    return false;
+}
+
+std::string HeroActor::GetSkillHitName() {
+    if (IsFlyingInBattle()) {
+        skillHitName = PieceName(mMountObject, false);
+        return skillHitName;
+    }
+    if (mInfo && mInfo->isHavePetActiveSkill && mPetObject) return PieceName(mPetObject, false);
+    return Actor::GetSkillHitName();
+}
+
+std::string HeroActor::GetAudioModelNmae() {
+    if (IsFlyingInBattle()) return PieceName(mMountObject, true);
+    if (mInfo && mInfo->isHavePetActiveSkill && mPetObject) return PieceName(mPetObject, true);
+    return Actor::GetAudioModelNmae();
 }
 
 bool HeroActor::IsEnemy(eng::Handle<Actor> target) {
@@ -98,7 +134,7 @@ void HeroActor::SetActorObjectActive(bool active) {
     eng::Handle<eng::Object> root = GetModelRoot();
     if (!root || root->activeSelf() == active) return;
     SetModelRootVisible(active);
-    if (ActorKinds::IsLive(sm)) eng::NotBuilt("ActorShaderManager::isNoShadow");
+    if (ActorKinds::IsLive(sm)) sm->isNoShadow = active;
 }
 
 void HeroActor::PlayIdleAnim() {
@@ -131,7 +167,7 @@ void HeroActor::OnDead() {
 
 void HeroActor::Process(float deltaTime) {
     Actor::Process(deltaTime);
-    if (ActorKinds::IsLive(lifeBar) && mInfo) eng::NotBuilt("LifeBar::UpdateHp");
+    if (ActorKinds::IsLive(lifeBar) && mInfo) lifeBar->UpdateHp(mInfo->hp, mInfo->maxHp);
 }
 
 void HeroActor::InitFSM() {

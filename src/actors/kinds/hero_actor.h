@@ -21,6 +21,8 @@ public:
     /// The hero belongs to the local player's role.
     bool IsMyHero();
 
+    std::string GetSkillHitName() override;
+    std::string GetAudioModelNmae() override;
     bool IsEnemy(eng::Handle<Actor> target) override;
     bool IsAlly(eng::Handle<Actor> target) override;
     void BuildActor() override;
@@ -36,6 +38,8 @@ public:
     void Process(float deltaTime) override;
 
 private:
+    bool IsFlyingInBattle();
+
     std::shared_ptr<BattleClientLib::HeroInfo> mHeroInfo;
     eng::Handle<PCActor> owner;
 };

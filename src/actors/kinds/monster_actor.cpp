@@ -1,4 +1,5 @@
 #include "actors/kinds/monster_actor.h"
+#include "actors/hud/life_bar.h"
 #include "actors/kinds/live_handle.h"
 
 #include <cmath>
@@ -130,7 +131,7 @@ void MonsterActor::BindSkills() {
 
 void MonsterActor::Process(float deltaTime) {
     Actor::Process(deltaTime);
-    if (ActorKinds::IsLive(lifeBar) && mInfo) eng::NotBuilt("LifeBar::UpdateHp");
+    if (ActorKinds::IsLive(lifeBar) && mInfo) lifeBar->UpdateHp(mInfo->hp, mInfo->maxHp);
 }
 
 void MonsterActor::PlayIdleAnim() {
@@ -143,7 +144,7 @@ void MonsterActor::PlayIdleAnim() {
 
 void MonsterActor::SetActorActive(bool active) {
     if (object()->activeSelf() != active) object()->SetActive(active);
-    if (ActorKinds::IsLive(lifeBar) && (!active || IsShowTitle())) eng::NotBuilt("LifeBar::SetTitleActive");
+    if (ActorKinds::IsLive(lifeBar) && (!active || IsShowTitle())) lifeBar->SetTitleActive(active);
 }
 
 void MonsterActor::Dead() {

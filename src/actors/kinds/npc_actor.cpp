@@ -1,4 +1,6 @@
 #include "actors/kinds/npc_actor.h"
+#include "actors/hud/hub_target_controller.h"
+#include "actors/hud/title_manager.h"
 #include "actors/kinds/live_handle.h"
 
 #include <algorithm>
@@ -279,8 +281,8 @@ void NPCActor::Process(float deltaTime) {
     }
 }
 
-void NPCActor::ProcessCustomComponent(float) {
-    if (ActorKinds::IsLive(hubController)) eng::NotBuilt("HubTargetController::Process");
+void NPCActor::ProcessCustomComponent(float deltaTime) {
+    if (ActorKinds::IsLive(hubController)) hubController->Process(deltaTime);
 }
 
 // ---- Model and build ----
@@ -321,7 +323,12 @@ void NPCActor::BuildActor() {
     OnBuildActorFinish();
     auto npc = mNPCInfo();
     if (!npc) return;
-    if (ActorKinds::IsLive(mTitleManager)) eng::NotBuilt("TitleManager::ShowTitle(Title_NPC)");
+    if (ActorKinds::IsLive(mTitleManager)) {
+        if (npc->npcType == NPCType::TavernNPC)
+            mTitleManager->CreateTitle(TitleType::Title_DrawCard_NPC);
+        else
+            mTitleManager->CreateTitle(TitleType::Title_NPC);
+    }
     if (!npc->isDisplay && !npc->isDissolutionShow) PlayIdleAnim();
     if (eng::Handle<PCActor> own = OwnCharacter()) own->CheckNpcDialogVisible();
     if (npc->npcType == NPCType::TransferDoor) CheckVisible();

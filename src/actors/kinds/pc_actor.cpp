@@ -1,18 +1,25 @@
 #include "actors/kinds/pc_actor.h"
+#include "actors/hud/hub_target_controller.h"
 #include "actors/kinds/live_handle.h"
 
 #include <algorithm>
 
 #include "actors/character_manager.h"
+#include "actors/hud/title_manager.h"
 #include "actors/kinds/goods_actor.h"
+#include "actors/kinds/live_handle.h"
 #include "actors/kinds/npc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
+#include "engine/animation/tween.h"
+#include "engine/content/template.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "online/net_game_req.h"
+#include "resources/loader/res_manager.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/map/map_manager.h"
@@ -22,6 +29,8 @@ namespace {
 using BattleClientLib::FsmStateType;
 /// A point no server move matches.
 constexpr float kNoPoint = 9999;
+/// The guild defence scene's type.
+constexpr std::int32_t kGuildDefenceSceneType = 5;
 
 }  // namespace
 
@@ -63,6 +72,115 @@ void PCActor::UpdateFollowState(bool followState, std::int64_t targetUid) {
     isSendMovePoint = !followState;
 }
 
+// ---- Build ----
+
+void PCActor::BuildActor() {
+    Actor::BuildActor();
+    CreateActorModel();
+    InitMotion();
+    if (!mInfo || !mInfo->isBattleMode) {
+        BindBack();
+        BindMount();
+        RefreshBackOffset();
+    }
+    InitAudio();
+    OnBuildActorFinish();
+}
+
+void PCActor::CreateActorModel() {
+    if (!mInfo || !mInfo->isBattleMode) {
+        Actor::CreateActorModel();
+        return;
+    }
+    auto tree = ResManager::ResLoad<eng::ObjectTree>(playerModelPath);
+    if (!tree) {
+        BrenicLog::LogUtil::Error("PCActor", "CreateActorModel",
+                                  "model template missing: " + playerModelPath);
+        return;
+    }
+    mObject = eng::Instantiate(*tree, object());
+}
+
+void PCActor::CreateActorTitle() {
+    if (!ActorKinds::IsLive(mTitleManager)) return;
+    if (IsMyActor()) eng::NotBuilt("TitleManager::AddUIDepth");
+    mTitleManager->CreateTitle(TitleType::Title_PC);
+    mTitleManager->CreateTitle(TitleType::Title_PCTitle);
+}
+
+void PCActor::OnBuildActorFinish() {
+    Actor::OnBuildActorFinish();
+    const bool running =
+        fsmManager && fsmManager->curFsmState && fsmManager->curFsmState->fsmStateType == FsmStateType::RUN;
+    if (!running) PlayIdleAnim();
+    ResetFollowState();
+    auto map = MapManager::Inst();
+    if (map && map->IsHuntingBossScene()) {
+        SetActorActive(false);
+        SetForwardByMoveType(MoveType::Right);
+        if (fsmManager) fsmManager->SetNextFsmStateType(FsmStateType::PC_SHOW, true);
+    } else if (map && map->sceneType == kGuildDefenceSceneType) {
+        eng::NotBuilt("GuildDefenceManager::CheckIsFollow");
+        followTarget = -1;
+        followTargetActor = {};
+        isInitFollow = true;
+    }
+}
+
+void PCActor::SetActorObjectActive(bool active) {
+    if (active && IsActorHideByLimit) return;
+    eng::Handle<eng::Object> root = GetModelRoot();
+    if (!root || root->activeSelf() == active) return;
+    SetModelRootVisible(active);
+    if (ActorKinds::IsLive(sm)) sm->isNoShadow = active;
+}
+
+void PCActor::SetActorActiveByLimit(bool active) {
+    Actor::SetActorActiveByLimit(active);
+    if (!active) return;
+    // The idle plays again after being hidden.
+    ResetCurAnim();
+    PlayIdleAnim();
+}
+
+void PCActor::ForwardToTarget() {
+    if (IsMyActor())
+        SetBattleForward(curTarget);
+    else
+        Actor::ForwardToTarget();
+}
+
+// ---- The back piece's dialog pose ----
+
+void PCActor::SetBackDialogState(bool isDialog, std::function<void()> action) {
+    if (!mBackObject || isDialog == isBackDialog) return;
+    backDialogCallBack = std::move(action);
+    isBackDialog = isDialog;
+    eng::Handle<eng::Transform> back = mBackObject->transform();
+    const eng::Vec3 p = back->localPosition();
+    backDialogMoveType = mBackIsMirror ? MoveType::Right : MoveType::Left;
+    SetForwardByMoveType(backDialogMoveType);
+    back->localPosition({-p.x, p.y, p.z + 2 * p.x});
+    backTargetPos =
+        isDialog ? eng::Vec3(mBackInitPos.x - kBackDialogOffset, p.y, mBackInitPos.z + kBackDialogOffset)
+                 : mBackPos;
+    eng::Tweens::Move(back, backTargetPos, kBackDialogSeconds, true)
+        ->OnComplete(eng::TweenCallback::Method(this, &PCActor::OnBackDialogArrived));
+}
+
+void PCActor::OnBackDialogArrived() {
+    if (mBackObject) {
+        eng::Handle<eng::Transform> back = mBackObject->transform();
+        const eng::Vec3 euler = back->localEulerAngles();
+        back->localEulerAngles({euler.x, isBackDialog ? kBackDialogYaw : 0.0f, euler.z});
+    }
+    if (backDialogCallBack) backDialogCallBack();
+}
+
+eng::Vec3 PCActor::GetBackModePos() {
+    return mBackObject ? mBackObject->transform()->position() : transform()->position();
+}
+
 // ---- Animations and the tick ----
 
 void PCActor::PlayIdleAnim() {
@@ -101,8 +219,8 @@ void PCActor::Process(float deltaTime) {
     }
 }
 
-void PCActor::ProcessCustomComponent(float) {
-    if (ActorKinds::IsLive(hubController)) eng::NotBuilt("HubTargetController::Process");
+void PCActor::ProcessCustomComponent(float deltaTime) {
+    if (ActorKinds::IsLive(hubController)) hubController->Process(deltaTime);
 }
 
 // ---- The own echo filter and the sent points ----

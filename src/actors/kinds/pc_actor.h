@@ -49,6 +49,21 @@ public:
     HIDDEN eng::Handle<HeroActor> OwnHeroActor;
     float Radius() const { return 1; }
 
+    void PlayActorCue(const std::string &animID) override { (void)animID; }
+    void SetActorObjectActive(bool active) override;
+    void SetActorActiveByLimit(bool active) override;
+    void ForwardToTarget() override;
+    void BuildActor() override;
+    void CreateActorTitle() override;
+    void CreateActorModel() override;
+    void OnBuildActorFinish() override;
+    void BindWeaponById(std::int32_t id) { BindWeapon(id); }
+    void RemoveCurWeapon() { RemoveWeapon(); }
+    bool CheckIsHaveBack() const { return bool(mBackObject); }
+    /// Turns the back piece to its dialog pose (or back) in 0.3 s, then calls the action.
+    void SetBackDialogState(bool isDialog, std::function<void()> action);
+    eng::Vec3 GetBackModePos();
+
     void InitSelfPlayerCamera();
     void InitK7Camera();
     void ResetFollowState();
@@ -91,6 +106,12 @@ public:
     bool IsSentPoint(float x, float y);
 
 private:
+    static constexpr float kBackDialogSeconds = 0.3f;
+    static constexpr float kBackDialogOffset = 1.2f;
+    static constexpr float kBackDialogYaw = 135;
+
+    void OnBackDialogArrived();
+
     std::shared_ptr<PlayerInfo> mPlayerInfo;
     std::mutex storeGuard_;
     std::deque<CommonUtility::Vec2> mStorePath;
