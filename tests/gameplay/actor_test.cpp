@@ -135,7 +135,8 @@ TEST_F(ActorTest, ARecordBuildsItsBodyWithColliderPiecesAndClips) {
     actor->BindWeapon();
     actor->BindBack();
     actor->RefreshBackOffset();
-    actor->OnBuildActorFinish();
+    // The base's end of build: a player character's own would play its idle over the request.
+    actor->Actor::OnBuildActorFinish();
     made.push_back(actor);
 
     ASSERT_TRUE(actor->mObject);
