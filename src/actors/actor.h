@@ -144,6 +144,8 @@ public:
     virtual void OnMove(float delta);
     bool CheckMoveEnd();
     virtual void OnMoveStop();
+    /// Tells the server the character stopped; for the own character in a client walk.
+    void BroadCastStop();
     virtual void OnPlayWalkSound();
     virtual void OnStopWalkSound();
     void BindPosition(bool isInfoUpdatePos = false, bool forceUpdate = false);

@@ -2,6 +2,8 @@
 /// The commander camp: a small map kept loaded beside the zone and shown instead of the
 /// zone map, with its own shadow, colour and camera controllers.
 
+#include <cstdint>
+
 #include "actors/actor_shadow_ctrl.h"
 #include "core/singleton/singleton.h"
 #include "engine/core/handle.h"
@@ -15,6 +17,8 @@ public:
     eng::Handle<ActorShadowCtrl> actorShadowCtrl;
     eng::Handle<MapColorController> mapColorCtrl;
     eng::Handle<MapCameraConfig> mapCameraConfig;
+    /// NPC id of the commander's check target.
+    std::int32_t checkTargetId = 0;
 
     /// Enters (true) or leaves the camp.
     void SetCampMapInfo(bool isEnter);
