@@ -116,20 +116,6 @@ std::string BaseActor::GetHeadPath() {
     return HeadTemplatePath(Column(modelData, "model_path"), Column(modelData, "base_model"));
 }
 
-void BaseActor::PlayAnimDelay(const std::string &name, float delay, Engine::AnimStart start,
-                              Engine::AnimDone done, Engine::AnimDone breakDone) {
-    (void)name, (void)delay, (void)start, (void)done, (void)breakDone;
-    eng::NotBuilt("BaseActor::PlayAnimDelay");
-}
-
-std::shared_ptr<Engine::BaseAnim> BaseActor::PlayAnimDelay(std::int32_t id, float delay,
-                                                           Engine::AnimStart start, Engine::AnimDone done,
-                                                           Engine::AnimDone breakDone) {
-    (void)id, (void)delay, (void)start, (void)done, (void)breakDone;
-    eng::NotBuilt("BaseActor::PlayAnimDelay");
-    return nullptr;
-}
-
 void BaseActor::SetAnimatorDefaultCulling() {
     if (mAnimator) mAnimator->cullingMode = eng::AnimatorCullingMode::CullUpdateTransforms;
 }

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/math/vec2.h"
 #include "engine/core/error.h"
@@ -22,6 +24,14 @@
 class Actor;
 class ActorInfo;
 class PCActor;
+enum class ActorType : std::int32_t;
+enum class PathFindType : std::int32_t;
+namespace DataProperty {
+class DataList;
+}
+namespace eng {
+class Object;
+}
 namespace Message::Model {
 class RoleBaseInfo;
 class UnitInfo;
@@ -85,9 +95,17 @@ public:
     /// The local character; null while none stands in the world.
     HIDDEN static inline std::shared_ptr<LocalActor> currentActor;
 
-    /// The last position the server received; written when a movement frame is written.
+    /// The last position the server received; written by the network writer, possibly
+    /// on another thread: Save and Get take it as one unit.
     static inline CommonUtility::Vec2 sendMovePos;
-    static void SaveSendMovePos(float x, float y) { sendMovePos = {x, y}; }
+    static void SaveSendMovePos(float x, float y) {
+        std::lock_guard lock(sendMoveLock);
+        sendMovePos = {x, y};
+    }
+    static CommonUtility::Vec2 GetSendMovePos() {
+        std::lock_guard lock(sendMoveLock);
+        return sendMovePos;
+    }
 
     /// The character under the last touch, and the last touched one other than the own.
     HIDDEN static inline eng::Handle<Actor> inputTargetActor;
@@ -97,6 +115,15 @@ public:
     static inline bool IsPlayerInput = false;
     static inline bool InputIsUp = false;
 
+    // Read and written by the scripts only.
+    static inline std::int32_t channelId = 0;
+    static inline std::int32_t ChatServerID = 101;
+    static inline std::int32_t inTriangleIndex = -1;
+    static inline bool isTreasureHunting = false;
+    static inline bool IsTheSameMap = false;
+    /// The path-finding marker the scripts assign.
+    HIDDEN static inline eng::Handle<eng::Object> pathFinding;
+
     /// The own role's record, a player record; none before a role enters the world.
     HIDDEN static inline std::shared_ptr<ActorInfo> currentActorInfo;
     /// Where the own character starts in the zone.
@@ -105,17 +132,18 @@ public:
     /// The own role's record, a player record.
     HIDDEN static std::shared_ptr<ActorInfo> CurrentActorInfo();
     HIDDEN static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);
-    /// The own character of the scene, looked up in the registry by the record's id.
-    HIDDEN static eng::Handle<PCActor> CurrentActor() {
-        eng::NotBuilt("PLAYER::CurrentActor");
-        return {};
-    }
+    static bool IsNeedReturnCamp() { return isNeedReturnCamp; }
+    static void SetIsReturnCamp(bool isNeed) { isNeedReturnCamp = isNeed; }
+    /// The table `GameClientConfig`, looked up on first use.
+    HIDDEN static std::shared_ptr<DataProperty::DataList> GameConfig();
+    /// The own character of the scene, looked up in the registry by the record's id and
+    /// cached; none while it is not built.
+    HIDDEN static eng::Handle<PCActor> CurrentActor();
     HIDDEN static void InitPlayer(const Message::Model::RoleBaseInfo &info);
     HIDDEN static void UpdatePlayer(const Message::Model::UnitInfo &info);
     HIDDEN static void SetZonePlayerStartPos();
     HIDDEN static void SetBattlePlayerStartPos();
     HIDDEN static void SetInput(eng::Handle<Actor> target, eng::Vec3 point, bool isUp);
-    static CommonUtility::Vec2 GetSendMovePos() { return sendMovePos; }
     HIDDEN static void SetClientFindPathState(float endRange, std::function<void()> callBack);
     HIDDEN static bool CheckMoveDestRange(eng::Handle<Actor> actor, const CommonUtility::Vec2 &dest);
     HIDDEN static void AutoFindingEnd(eng::Handle<Actor> actor, bool isMoveEnd);
@@ -123,11 +151,66 @@ public:
     HIDDEN static void ClearLoadingEndMoveCallback();
     HIDDEN static void OnTransferPosCallback();
     HIDDEN static void SetJoyStickEnable(bool enable);
+    /// The stick is shown, dragged and not paused.
+    static bool IsUsingJoystick();
+    /// Builds the look from its text and changes the own character's model, animated.
+    static void ChanageModel(const std::string &modelStr);
+    /// The main task is past the "PlayerBackActive" limit: the back ornament shows.
+    static bool CheckIsActiveBack();
+    HIDDEN static void OnClientFindPathMoveEnd();
+    static void ShowAutoFindingEff();
+    static void HideAutoFindingEff();
+
+    // ---- Walks across scenes and transfers inside a scene ----
+    /// Fills the chain of scenes to walk through and returns its length.
+    static std::int32_t CalcCrossScenePath(std::int32_t fromSceneId, std::int32_t toSceneId,
+                                           std::int32_t lastTargetId);
+    HIDDEN static void StartCrossScenePathFind(PathFindType pathFindType, std::int32_t id,
+                                               ActorType actorType, std::function<void()> callback);
+    HIDDEN static void StartCrossScenePathFind(PathFindType pathFindType, float x, float y, float endRange,
+                                               std::function<void()> callback);
+    HIDDEN static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId,
+                                                 std::int32_t id, ActorType actorType,
+                                                 std::function<void()> callback);
+    HIDDEN static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId, float x,
+                                                 float y, float endRange, std::function<void()> callback);
+    HIDDEN static void SetTransferPosCallback(PathFindType pathFindType, std::int32_t sceneId, float x,
+                                              float y, float endRange, std::function<void()> callback);
+    static void ClearTransferPosCallback() { transferPosCallback = nullptr; }
+    /// The server refused a transfer: the own character is restored where it stands.
+    static void OnTransferPosFail();
+
+    // ---- States of the own character ----
+    static void SetCollectState(float collectTime, bool isTreatCollect);
+    static void OnFishStart();
+    static void OnFishEnd();
 
     static void Clear() { uid = 0; }
-    static void ClearCurActor() { currentActor.reset(); }
-    static void StopClientFindPathState() {
-        IsFindPathInClient = false;
-        if (currentActor) currentActor->StopClientFindPathState();
+    static void ClearCurActor() {
+        currentActor.reset();
+        currentPCActor = {};
     }
+    static void StopClientFindPathState();
+
+private:
+    static inline std::mutex sendMoveLock;
+    static inline bool isNeedReturnCamp = false;
+    static inline std::shared_ptr<DataProperty::DataList> mGameConfig;
+    /// The main-task limit of the back ornament; negative until read.
+    static inline std::int32_t backActiveLimit = -1;
+    static inline float autoMoveEndRange = 0;  ///< Squared map units.
+    static inline std::function<void()> moveEndCallBack;
+    /// Scene ids from the current scene to the target scene of a cross-scene walk.
+    static inline std::vector<std::int32_t> crossScenePath;
+    static inline std::function<void()> loadingEndCallback;
+    static inline std::function<void()> transferPosCallback;
+    /// The own character of the scene, cached on first lookup.
+    static inline eng::Handle<PCActor> currentPCActor;
+    static inline bool stoppingWalk = false;
+    /// The own character as the transfer restores it: current animation forgotten, out of
+    /// its leave state or standing, dissolve ended.
+    static void RestoreAfterTransfer();
+    /// The position walk's next step in sceneId: the next gate, or the position itself.
+    static void ContinuePositionWalk(PathFindType pathFindType, std::int32_t sceneId, float x, float y,
+                                     float endRange, const std::function<void()> &callback);
 };

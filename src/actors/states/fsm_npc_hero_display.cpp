@@ -1,0 +1,66 @@
+#include "actors/states/fsm_npc_hero_display.h"
+
+#include "actors/actor.h"
+#include "actors/records/actor_info.h"
+#include "actors/states/npc_display_rows.h"
+#include "core/log/log_util.h"
+#include "engine/math/random.h"
+#include "engine/scene/object.h"
+
+namespace BattleClientLib {
+
+namespace {
+constexpr float kMinHoldSeconds = 6;
+constexpr float kMaxHoldSeconds = 10;
+}  // namespace
+
+void FSMNPCHeroDisplay::Start(StateType) {
+    randomTime = eng::Random::Range(kMinHoldSeconds, kMaxHoldSeconds);
+    isPlayCurAni = false;
+    clipLengths.clear();
+    animList.clear();
+    if (!owner) return;
+    auto info = std::dynamic_pointer_cast<NPCInfo>(owner->mInfo);
+    auto row = info ? NpcDisplayRow(*info) : nullptr;
+    if (!row) {
+        BrenicLog::LogUtil::Error("FSMNPCHeroDisplay", "Start", eng::Value(std::int64_t(owner->GetId())));
+        return;
+    }
+    animList = NpcDisplayAnimations(*row);
+    curPlayAniIndex = PickDisplayIndex(animList.size());
+    if (owner->isCreatedActor && !animList.empty()) PlayCurrent();
+}
+
+void FSMNPCHeroDisplay::PlayCurrent() {
+    isPlayCurAni = true;
+    owner->PlayAnimDelay(animList[std::size_t(curPlayAniIndex)], 0, nullptr, nullptr, nullptr);
+    ComputeChangeTime();
+}
+
+void FSMNPCHeroDisplay::ComputeChangeTime() {
+    if (clipLengths.empty())
+        for (const std::string &name : animList) clipLengths.push_back(owner ? owner->GetAnimLen(name) : 0);
+    float length = clipLengths[std::size_t(curPlayAniIndex)];
+    // A missing clip holds for the random time.
+    changeTime = length > 0 ? length : randomTime;
+}
+
+void FSMNPCHeroDisplay::Update(float deltaTime) {
+    if (!owner) return;
+    if (!owner->object()->activeInHierarchy()) {
+        isEnd = true;
+        return;
+    }
+    if (animList.size() <= 1) return;
+    if (!isPlayCurAni) {
+        if (owner->isCreatedActor) PlayCurrent();
+        return;
+    }
+    elapsedTime += deltaTime;
+    if (elapsedTime < changeTime) return;
+    elapsedTime = 0;
+    curPlayAniIndex = (curPlayAniIndex + 1) % std::int32_t(animList.size());
+    PlayCurrent();
+}
+
+}  // namespace BattleClientLib
