@@ -15,6 +15,8 @@
 #include "actors/fsm_manager.h"
 #include "actors/kinds.h"
 #include "actors/records/actor_info.h"
+#include "actors/timeline/anim_dic.h"
+#include "actors/timeline/effect_dic.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
 #include "core/tables/data_list_manager.h"
@@ -103,6 +105,11 @@ protected:
         for (const char *table : {"Animation", "BattleEffect", "CommanderClientConfig",
                                   "CommanderSceneDisplayCharacter", "GameClientConfig"})
             ASSERT_TRUE(tables.ParseCSV((folder / (std::string(table) + ".csv")).string(), "")) << table;
+        // The row caches live for the process; each test reads the tables afresh.
+        Engine::AnimDic::Dic.clear();
+        Engine::AnimDic::name2Id.clear();
+        Engine::EffectDic::Dic.clear();
+        Engine::EffectDic::name2Id.clear();
     }
     void TearDown() override {
         eng::SceneWorld::DestroyEverything();
