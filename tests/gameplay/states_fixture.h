@@ -78,11 +78,13 @@ public:
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 };
 
-/// Effect templates of the pool: a plain object for every "Effect/" path.
+/// Templates of the pools: a plain object for every "Effect/" path and every path under prefix.
 struct EffectTemplates : CorePorts::PoolObjectPort {
     int made = 0;
+    /// The paths that have templates.
+    std::string prefix = "Effect/";
     eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) override {
-        if (path.rfind("Effect/", 0) != 0) return {};
+        if (path.rfind("Effect/", 0) != 0 && path.rfind(prefix, 0) != 0) return {};
         ++made;
         return eng::Object::Create(path);
     }
