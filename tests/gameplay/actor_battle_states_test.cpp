@@ -12,6 +12,7 @@
 #include "battle/records/hero_info.h"
 #include "battle/skill.h"
 #include "battle/skill_hit_config.h"
+#include "core/events/event_manager.h"
 #include "gameplay/states_fixture.h"
 #include "protocol/share_model.h"
 
@@ -111,6 +112,22 @@ TEST_F(BattleStatesTest, ADeathPendingAtTheEndOfACastWinsOverTheWayBack) {
     hero->fsmManager->SetNextFsmStateType(S::DEAD);
     Frames(1);
     EXPECT_EQ(Current(hero), S::DEAD);
+}
+
+TEST_F(BattleStatesTest, ACastWithoutASkillEndsAtOnceAndStillEndsThePetsTurn) {
+    hero->mInfo->isHavePetActiveSkill = true;
+    std::vector<std::string> raised;
+    eng::Callback<void(const eng::Value &)> onEnd([&](const eng::Value &) { raised.push_back("end"); });
+    CustomEventSystem::EventManager::AddListener("REQ_CLIENT_ACTION_END", onEnd);
+    hero->fsmManager->SetNextFsmStateType(S::SKILL, true);
+    Frames(1);
+    EXPECT_TRUE(hero->fsmManager->CurFsmState()->isEnd);
+    EXPECT_TRUE(action->moments.empty());
+    Frames(1);
+    EXPECT_EQ(Current(hero), S::ATTACK_IDLE) << "a pet's turn does not send the hero back";
+    EXPECT_EQ(raised.size(), 1u);
+    EXPECT_FALSE(hero->mInfo->isHavePetActiveSkill);
+    CustomEventSystem::EventManager::RemoveListener("REQ_CLIENT_ACTION_END", onEnd);
 }
 
 TEST_F(BattleStatesTest, AMeleeChargeMovesTheHeroAndLastsItsRunTimeAndATenth) {

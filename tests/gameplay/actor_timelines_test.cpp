@@ -198,6 +198,29 @@ TEST_F(EffectTest, EffectsStartAndEndStrictlyPastTheirTimesAndGoBackOnce) {
     EXPECT_TRUE(object->enabled()) << "the first effect did not hand back the second one's object";
 }
 
+TEST_F(EffectTest, EffectRowsReadTheirCellsAndABrokenPositionIsZero) {
+    auto &tables = DataProperty::DataListManager::Inst();
+    ASSERT_TRUE(tables.ParseCSV("BattleEffect.csv",
+                                ",BattleEffect,\nID,Name,Path,Delay,Life,EffectType,Dummy,Attach,EffectPos\n"
+                                "int,string,string,float,float,int,string,int,string\n"
+                                "5,Ok,Effect/A,-1,-1,6,,6,1|2|3\n6,Short,Effect/A,0,1,0,,6,1|2\n"
+                                "7,Word,Effect/A,0,1,0,,6,1|x|3\n8,Bare,Effect/A,0,1,,,,\n"));
+    support::LogCapture log;
+    auto ok = Engine::EffectDic::GetEffect("Ok");
+    ASSERT_TRUE(ok);
+    EXPECT_FLOAT_EQ(ok->Delay, 0) << "a delay below 0 reads 0";
+    EXPECT_FLOAT_EQ(ok->Life, Engine::EffectInfo::kEndlessLife);
+    EXPECT_EQ(ok->EffectPos, (eng::Vec3{1, 2, 3}));
+    EXPECT_EQ(Engine::EffectDic::GetEffect(5), ok) << "one record by name and by id";
+    EXPECT_EQ(Engine::EffectDic::GetEffect(6)->EffectPos, (eng::Vec3{0, 0, 0}));
+    EXPECT_EQ(Engine::EffectDic::GetEffect(7)->EffectPos, (eng::Vec3{0, 0, 0}));
+    EXPECT_EQ(log.Count("EffectPos"), 2);
+    auto bare = Engine::EffectDic::GetEffect(8);
+    EXPECT_NE(bare->EffectType, Engine::EffectType::DEAD_EFFECT) << "an absent type is never a death effect";
+    EXPECT_FALSE(Engine::EffectDic::GetEffect(99));
+    EXPECT_TRUE(log.Contains("BattleEffect中不包含id：99"));
+}
+
 TEST_F(EffectTest, ADeathEndsAllButDeathEffectsAndRemoveTakesTheFirst) {
     auto a = Add(1000003), b = Add(1000003), dead = Add(1000004), late = Add(1000011);
     actor->RemoveEff(1000003);
