@@ -141,6 +141,8 @@ public:
     /// A hero from "guid,base,body,..." under a new ally id; 0 for an empty look.
     HIDDEN std::int32_t CreateHeroByClient(std::int32_t heroId, const std::string &modelStr, eng::Vec2 pos);
     HIDDEN void RemoveClientHero(std::int32_t id);
+    /// Sends a client-made player into its leave state; it stays registered until removed.
+    HIDDEN void RemoveClientPlayer(std::int32_t id);
     HIDDEN std::int32_t CreatePlayerByClient(std::int64_t uid, const std::string &name, std::int32_t index,
                                              std::int32_t lv, std::int32_t title, std::int32_t militaryRank,
                                              std::int32_t sex, std::int32_t modelId,

@@ -23,6 +23,8 @@
 
 class Actor;
 class ActorInfo;
+enum class PathFindType : std::int32_t;
+enum class ActorType : std::int32_t;
 class PCActor;
 enum class ActorType : std::int32_t;
 enum class PathFindType : std::int32_t;
@@ -192,20 +194,23 @@ public:
     }
     static void StopClientFindPathState();
 
+    /// The own character of the scene, cached on first lookup.
+    HIDDEN static inline eng::Handle<PCActor> currentPCActor;
+    /// The arrival callback and the squared end range of the client walk.
+    HIDDEN static inline std::function<void()> moveEndCallBack;
+    static inline float autoMoveEndRange = 0;
+    /// The scene ids of a walk across scenes through gates, the current scene first.
+    static inline std::vector<std::int32_t> crossScenePath;
+    /// The walk to resume after the next scene load, and after a transfer in the scene.
+    HIDDEN static inline std::function<void()> loadingEndCallback;
+    HIDDEN static inline std::function<void()> transferPosCallback;
+
 private:
     static inline std::mutex sendMoveLock;
     static inline bool isNeedReturnCamp = false;
     static inline std::shared_ptr<DataProperty::DataList> mGameConfig;
     /// The main-task limit of the back ornament; negative until read.
     static inline std::int32_t backActiveLimit = -1;
-    static inline float autoMoveEndRange = 0;  ///< Squared map units.
-    static inline std::function<void()> moveEndCallBack;
-    /// Scene ids from the current scene to the target scene of a cross-scene walk.
-    static inline std::vector<std::int32_t> crossScenePath;
-    static inline std::function<void()> loadingEndCallback;
-    static inline std::function<void()> transferPosCallback;
-    /// The own character of the scene, cached on first lookup.
-    static inline eng::Handle<PCActor> currentPCActor;
     static inline bool stoppingWalk = false;
     /// The own character as the transfer restores it: current animation forgotten, out of
     /// its leave state or standing, dissolve ended.

@@ -52,7 +52,9 @@ eng::Handle<PCActor> PLAYER::CurrentActor() {
     if (!currentActorInfo) return {};
     auto characters = CharacterManager::Inst();
     if (!characters) return {};
-    currentPCActor = characters->GetActorById(currentActorInfo->id).As<PCActor>();
+    // One not built yet is not kept: the next use looks again.
+    eng::Handle<PCActor> actor = characters->GetActorById(currentActorInfo->id).As<PCActor>();
+    if (actor && actor->isCreatedActor) currentPCActor = actor;
     return currentPCActor;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-/// The play-back of one cast of one acting unit: the character states call back into it at
-/// each hit moment, at the end of the cast, when a unit stops waiting for damage, when a
-/// charge ends and after a hit.
+/// The records of one unit's action in a battle, and the play-back of one cast of one
+/// acting unit: the character states call back into it at each hit moment, at the end of
+/// the cast, when a unit stops waiting for damage, when a charge ends and after a hit.
 
 #include <cstdint>
 
+#include "battle/battle_types.h"
 #include "engine/core/handle.h"
 #include "engine/math/vector.h"
 
@@ -14,6 +15,16 @@ class UnitBattleRefresh;
 }
 
 namespace BattleClientLib {
+
+/// One damage of a cast for one unit, tagged with its hit moment.
+class SkillDamage {
+public:
+    std::int64_t value = 0;
+    Brenic::Share::Common::Battle::DamageType damageType{};
+    Brenic::Share::Common::Battle::DamageHitType damageHitType{};
+    std::int32_t skillId = 0;
+    std::int32_t skillEffectId = 0;
+};
 
 class BattleUnitAction {
 public:

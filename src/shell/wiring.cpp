@@ -15,6 +15,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
+#include "engine/render/display.h"
 #include "engine/render/texture.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/object.h"
@@ -55,7 +56,6 @@
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
-#include "ui/widgets/widget_ports.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/cameras/ui_camera_blur_gaussian.h"
@@ -405,10 +405,10 @@ void InstallShellPorts() {
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
-// ---- The widgets' ports ----
+// ---- The UI layer's ports ----
 
 /// Sound effects for the panels and the widgets alike.
-class WidgetSoundPort : public UIWidgetPorts::SoundPort, public UIPorts::SoundPort {
+class UiSoundPort : public UIPorts::SoundPort {
 public:
     int PlayMoreAudio(const std::string &name) override {
         auto sound = SoundManager::Inst();
@@ -419,12 +419,12 @@ public:
     }
 };
 
-class WidgetShaderPort : public UIWidgetPorts::ShaderPort {
+class UiShaderPort : public UIPorts::ShaderPort {
 public:
     std::shared_ptr<eng::Shader> Find(const std::string &name) override { return ShaderHelper::Find(name); }
 };
 
-class WidgetGamePort : public UIWidgetPorts::GamePort {
+class UiGamePort : public UIPorts::GamePort {
 public:
     int LastPingValue() override {
         auto game = GameManager::Inst();
@@ -432,8 +432,16 @@ public:
     }
 };
 
-/// The panels switch the current zone or battle rig's world camera off under full-screen
-/// panels.
+class UiEffectPort : public UIPorts::EffectPort {
+public:
+    eng::Handle<eng::Object> AddEffect(eng::Handle<eng::Transform> parent, const std::string &name) override {
+        return UI::AddEffect(parent, name);
+    }
+};
+
+/// The current zone or battle rig: the panels switch its world camera off under
+/// full-screen panels; the widgets cast rays through its UI reference camera, show its
+/// texture and play its camera animations.
 class UiCameraPort : public UIPorts::CameraPort {
 public:
     bool HasMainCamera() override { return bool(MainCamera()); }
@@ -444,11 +452,26 @@ public:
     void SetMainCameraEnabled(bool enabled) override {
         if (eng::Handle<eng::Camera> camera = MainCamera()) camera->enabled(enabled);
     }
+    bool HasCurrentCamera() override { return bool(Current()); }
+    eng::Handle<eng::Camera> MainUICameraRef() override {
+        eng::Handle<BaseCamera> current = Current();
+        return current ? current->mainUICameraRef : eng::Handle<eng::Camera>();
+    }
+    std::shared_ptr<eng::Texture> CameraTexture() override {
+        eng::Handle<CameraController> controller = CameraController::Inst();
+        return controller ? controller->CameraTexture() : nullptr;
+    }
+    void PlayCameraAnim(const std::string &name, bool turn, eng::Callback<void()> end) override {
+        if (eng::Handle<BaseCamera> current = Current()) current->PlayCameraAnim(name, turn, std::move(end));
+    }
 
 private:
-    static eng::Handle<eng::Camera> MainCamera() {
+    static eng::Handle<BaseCamera> Current() {
         eng::Handle<CameraController> controller = CameraController::Inst();
-        eng::Handle<BaseCamera> current = controller ? controller->CurCamera() : eng::Handle<BaseCamera>();
+        return controller ? controller->CurCamera() : eng::Handle<BaseCamera>();
+    }
+    static eng::Handle<eng::Camera> MainCamera() {
+        eng::Handle<BaseCamera> current = Current();
         return current ? current->mainCamera : eng::Handle<eng::Camera>();
     }
 };
@@ -486,19 +509,18 @@ class UiQualityPort : public UIPorts::QualityPort {
 public:
     void SwitchToHighFps() override { QualityManager::SwitchToHighFps(); }
     void SwitchToDefaultFps() override { QualityManager::SwitchToDefaultFps(); }
+    bool AntiAliasing() override { return eng::Display::antiAliasing() > 0; }
 };
 
 void InstallWidgetPorts() {
-    UIWidgetPorts::Ports ports;
-    auto sound = std::make_shared<WidgetSoundPort>();
-    ports.sound = sound;
-    UIPorts::Installed().sound = sound;
-    UIPorts::Installed().camera = std::make_shared<UiCameraPort>();
-    UIPorts::Installed().quality = std::make_shared<UiQualityPort>();
-    UIPorts::Installed().blur = std::make_shared<UiBlurPort>();
-    ports.shaders = std::make_shared<WidgetShaderPort>();
-    ports.game = std::make_shared<WidgetGamePort>();
-    UIWidgetPorts::Install(std::move(ports));
+    UIPorts::Ports &ports = UIPorts::Installed();
+    ports.sound = std::make_shared<UiSoundPort>();
+    ports.camera = std::make_shared<UiCameraPort>();
+    ports.quality = std::make_shared<UiQualityPort>();
+    ports.blur = std::make_shared<UiBlurPort>();
+    ports.shaders = std::make_shared<UiShaderPort>();
+    ports.game = std::make_shared<UiGamePort>();
+    ports.effects = std::make_shared<UiEffectPort>();
 }
 
 /// The game's layers: scenes and templates name them, and the code finds them by name.

@@ -208,6 +208,8 @@ TEST_F(PlayerTest, ANewInstanceIdEndsTheOwnRunInPlaceAndTheRecordTakesTheUnit) {
     auto characters = CharacterManager::Inst();
     ASSERT_TRUE(characters);
     characters->mActorList[1] = eng::Handle<Actor>(pc);
+    EXPECT_FALSE(PLAYER::CurrentActor()) << "registered but not built";
+    pc->isCreatedActor = true;
     EXPECT_EQ(PLAYER::CurrentActor(), eng::Handle<PCActor>(pc)) << "found by the record's id";
     pc->fsmManager->SetNextFsmStateTypeImmediate(S::RUN, true);
     Message::Model::UnitInfo unit;

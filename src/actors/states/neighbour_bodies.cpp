@@ -1,7 +1,7 @@
-// Members of the character, the character registry, the local player's stick and the
-// battle that the states and timelines call, for as long as their own files do not define
-// them. Each is weak: the owner's definition replaces it at link time. Those whose job is
-// one line do it; the rest report that they are not built and give a neutral result.
+// Members of the player character, the character registry, the local player's stick and
+// the battle that the states call, for as long as their own files do not define them. Each
+// is weak: the owner's definition replaces it at link time. The battle geometry's lookups
+// do their few lines; the rest report that they are not built and give a neutral result.
 
 #include "actors/actor.h"
 #include "actors/base_actor.h"
@@ -16,81 +16,19 @@
 
 #define WEAK [[gnu::weak]]
 
-WEAK std::int64_t Actor::GetHp() const { return mInfo ? mInfo->hp : 0; }
-WEAK void Actor::SetSpeed(float speed) {
-    if (mInfo) mInfo->speed = speed;
-}
-WEAK std::int32_t Actor::GetFashionSkillEffectId(std::int32_t effectId) { return effectId; }
-WEAK void Actor::PlaySkillAnim(const std::string &name, float delay, Engine::AnimStart start,
-                               Engine::AnimDone done, Engine::AnimDone breakDone) {
-    PlayAnimDelay(name, delay, std::move(start), std::move(done), std::move(breakDone));
-}
-WEAK void Actor::AddBuffEffect(std::int32_t) { eng::NotBuilt("Actor::AddBuffEffect"); }
-WEAK void Actor::BroadCastStop() { eng::NotBuilt("Actor::BroadCastStop"); }
-WEAK void Actor::CheckDead() { eng::NotBuilt("Actor::CheckDead"); }
-WEAK bool Actor::CheckMoveEnd() {
-    eng::NotBuilt("Actor::CheckMoveEnd");
-    return true;
-}
-WEAK bool Actor::HasAnim(const std::string &) const {
-    eng::NotBuilt("Actor::HasAnim");
-    return false;
-}
-WEAK void Actor::InitSkillManager() { eng::NotBuilt("Actor::InitSkillManager"); }
-WEAK bool Actor::IsHeroModel() const {
-    eng::NotBuilt("Actor::IsHeroModel");
-    return false;
-}
-WEAK bool Actor::IsInDefenseState() const {
-    eng::NotBuilt("Actor::IsInDefenseState");
-    return false;
-}
-WEAK void Actor::ResetCurAnim() { eng::NotBuilt("Actor::ResetCurAnim"); }
-WEAK void Actor::SetActorMoveToGoods(PathFindType, std::int32_t, std::function<void()>) {
-    eng::NotBuilt("Actor::SetActorMoveToGoods");
-}
-WEAK void Actor::SetActorMoveToNpc(PathFindType, std::int32_t, std::function<void()>) {
-    eng::NotBuilt("Actor::SetActorMoveToNpc");
-}
-WEAK void Actor::SetActorMoveToPos(PathFindType, float, float, float, std::function<void()>) {
-    eng::NotBuilt("Actor::SetActorMoveToPos");
-}
-WEAK void Actor::SetHitConfig(std::shared_ptr<Battle::SkillHitConfig>) {
-    eng::NotBuilt("Actor::SetHitConfig");
-}
-WEAK void Actor::SetPetIsShow(bool) { eng::NotBuilt("Actor::SetPetIsShow"); }
-WEAK void Actor::StartDirectMove(float, float, bool) { eng::NotBuilt("Actor::StartDirectMove"); }
-WEAK void Actor::UpdatePositionY(float) { eng::NotBuilt("Actor::UpdatePositionY"); }
-WEAK float BaseActor::GetAnimLen(const std::string &) {
-    eng::NotBuilt("BaseActor::GetAnimLen");
-    return 0;
-}
-
 WEAK void PCActor::BindWeaponById(std::int32_t) { eng::NotBuilt("PCActor::BindWeaponById"); }
 WEAK void PCActor::RemoveCurWeapon() { eng::NotBuilt("PCActor::RemoveCurWeapon"); }
-WEAK void PCActor::CheckNpcDialogVisible() { eng::NotBuilt("PCActor::CheckNpcDialogVisible"); }
 
 WEAK bool PLAYER::IsUsingJoystick() {
     eng::NotBuilt("PLAYER::IsUsingJoystick");
     return false;
 }
-WEAK void PLAYER::SetJoyStickEnable(bool) { eng::NotBuilt("PLAYER::SetJoyStickEnable"); }
 
-WEAK std::int32_t CharacterManager::GetCrossSceneGateList(std::int32_t, std::int32_t,
-                                                          std::vector<std::int32_t> &) {
-    eng::NotBuilt("CharacterManager::GetCrossSceneGateList");
-    return -1;
-}
-WEAK std::int32_t CharacterManager::GetGateIdSceneId(std::int32_t, std::int32_t) {
-    eng::NotBuilt("CharacterManager::GetGateIdSceneId");
-    return -1;
-}
 WEAK void CharacterManager::RemoveNPCActorById(std::int32_t, bool) {
     eng::NotBuilt("CharacterManager::RemoveNPCActorById");
 }
 
 namespace Battle {
-WEAK void BattleManager::InitAwake() {}
 WEAK void BattleManager::CurActionActorStartCharge() {
     eng::NotBuilt("BattleManager::CurActionActorStartCharge");
 }

@@ -1,19 +1,38 @@
-// The character base's side of its timelines: creating them, adding and removing effects,
-// queueing table animations, scheduling delayed actions, clip lengths, and the per-tick
-// step of all of them with the floating numbers last.
+// The character base's timelines: the animation, effect and delayed-action engines, the
+// effects and animations queued on them, the floating numbers, and clip lengths.
 
 #include "actors/base_actor.h"
+#include "actors/hud/damage_effect.h"
+#include "actors/kinds/anim_clip_path.h"
 #include "actors/timeline/anim_engine.h"
 #include "actors/timeline/anim_info.h"
 #include "actors/timeline/base_anim.h"
 #include "actors/timeline/base_delay_action.h"
 #include "actors/timeline/base_effect.h"
-#include "actors/timeline/damage_effect.h"
 #include "actors/timeline/delay_action_engine.h"
 #include "actors/timeline/effect_engine.h"
 #include "core/log/log_util.h"
 #include "core/settings/setting_config.h"
+#include "engine/animation/animation_clip.h"
 #include "engine/scene/object.h"
+
+namespace {
+
+/// The pet's active skill plays no animation on the character.
+constexpr const char *kPetSkill = "pet_skill";
+
+/// Effects are hidden while the screen is darkened and the user asks for it.
+bool EffectsHiddenByDarkening() { return SettingConfig::IsDarken && SettingConfig::DarkenEffectHiden(); }
+
+}  // namespace
+
+eng::Handle<Engine::DamageEffect> BaseActor::DamageEffect() {
+    if (!damageEffect_) {
+        damageEffect_ = object()->GetComponent<Engine::DamageEffect>();
+        if (!damageEffect_) damageEffect_ = object()->AddComponent<Engine::DamageEffect>();
+    }
+    return damageEffect_;
+}
 
 void BaseActor::InitEffEngine() {
     mEffEngine = std::make_shared<Engine::EffectEngine>();
@@ -33,38 +52,34 @@ void BaseActor::InitDelayActionEngine() {
     mDelayActionEngine->SetCaster(eng::Handle<BaseActor>(this));
 }
 
-namespace {
-
-bool EffectsHiddenByDarkening() { return SettingConfig::IsDarken && SettingConfig::DarkenEffectHiden(); }
-
-template <class Key>
-std::shared_ptr<Engine::BaseEffect> AddEffect(BaseActor &caster, const Key &key, float delay,
-                                              bool isUseUnscale) {
-    auto effect = Engine::EffectFactory::GetEffect();
-    effect->DynamicDelay = delay;
-    effect->Init(key);
-    effect->SetCaster(eng::Handle<BaseActor>(&caster));
-    if (caster.mEffEngine) caster.mEffEngine->AddEff(effect, isUseUnscale);
-    return effect;
-}
-
-}  // namespace
-
 std::shared_ptr<Engine::BaseEffect> BaseActor::AddEffectDelayNotIsDarken(std::int32_t id, float delay,
                                                                          bool isUseUnscale) {
-    return AddEffect(*this, id, delay, isUseUnscale);
+    if (!mEffEngine) return nullptr;
+    auto effect = Engine::EffectFactory::GetEffect();
+    if (!effect) return nullptr;
+    effect->DynamicDelay = delay;
+    effect->Init(id);
+    effect->Caster = eng::Handle<BaseActor>(this);
+    mEffEngine->AddEff(effect, isUseUnscale);
+    return effect;
 }
 
 std::shared_ptr<Engine::BaseEffect> BaseActor::AddEffectDelay(std::int32_t id, float delay,
                                                               bool isUseUnscale) {
     if (EffectsHiddenByDarkening()) return nullptr;
-    return AddEffect(*this, id, delay, isUseUnscale);
+    return AddEffectDelayNotIsDarken(id, delay, isUseUnscale);
 }
 
 std::shared_ptr<Engine::BaseEffect> BaseActor::AddEffectDelay(const std::string &name, float delay,
                                                               bool isUseUnscale) {
-    if (EffectsHiddenByDarkening()) return nullptr;
-    return AddEffect(*this, name, delay, isUseUnscale);
+    if (EffectsHiddenByDarkening() || !mEffEngine) return nullptr;
+    auto effect = Engine::EffectFactory::GetEffect();
+    if (!effect) return nullptr;
+    effect->DynamicDelay = delay;
+    effect->Init(name);
+    effect->Caster = eng::Handle<BaseActor>(this);
+    mEffEngine->AddEff(effect, isUseUnscale);
+    return effect;
 }
 
 std::shared_ptr<Engine::BaseDelayAction> BaseActor::AddDelayAction(float delayTime,
@@ -85,13 +100,9 @@ void BaseActor::RemoveEff(const std::string &name) {
 }
 
 void BaseActor::ProcessEngine(float delta) {
-    // Each step may destroy the character; hold the timelines across the calls.
-    auto effects = mEffEngine;
-    auto anims = mAnimEngine;
-    auto delays = mDelayActionEngine;
-    if (effects) effects->Process(delta);
-    if (anims) anims->Process(delta);
-    if (delays) delays->Process(delta);
+    if (mEffEngine) mEffEngine->Process(delta);
+    if (mAnimEngine) mAnimEngine->Process(delta);
+    if (mDelayActionEngine) mDelayActionEngine->Process(delta);
     if (damageEffect_) damageEffect_->Process(delta);
 }
 
@@ -99,20 +110,12 @@ void BaseActor::StopAllEngineAnim() {
     if (mAnimEngine) mAnimEngine->StopAll();
 }
 
-eng::Handle<Engine::DamageEffect> BaseActor::DamageEffect() {
-    if (!damageEffect_) {
-        damageEffect_ = object()->GetComponent<Engine::DamageEffect>();
-        if (!damageEffect_) damageEffect_ = object()->AddComponent<Engine::DamageEffect>();
-    }
-    return damageEffect_;
-}
-
 void BaseActor::PlayAnimDelay(const std::string &name, float delay, Engine::AnimStart start,
                               Engine::AnimDone done, Engine::AnimDone breakDone) {
-    if (name == "pet_skill") return;
-    std::string model = GetBaseModelName();
+    if (name == kPetSkill) return;
+    const std::string model = GetBaseModelName();
     auto anim = std::make_shared<Engine::BaseAnim>(eng::Handle<BaseActor>(this), model, name, true, delay);
-    if (!anim->Info || anim->Info->ID == 0) {
+    if (!anim->Info || anim->Info->ID == 0 || !mAnimEngine) {
         BrenicLog::LogUtil::ErrorFormat("BaseActor", "PlayAnimDelay", "创建动画失败! 模型名：{0}  动画：{1}",
                                         {model, name});
         return;
@@ -120,7 +123,7 @@ void BaseActor::PlayAnimDelay(const std::string &name, float delay, Engine::Anim
     anim->OnAnimStart = std::move(start);
     anim->OnCasterAnimDone = std::move(done);
     anim->OnBreakDone = std::move(breakDone);
-    if (mAnimEngine) mAnimEngine->AddAnim(anim);
+    mAnimEngine->AddAnim(anim);
 }
 
 std::shared_ptr<Engine::BaseAnim> BaseActor::PlayAnimDelay(std::int32_t id, float delay,
@@ -130,7 +133,12 @@ std::shared_ptr<Engine::BaseAnim> BaseActor::PlayAnimDelay(std::int32_t id, floa
     anim->OnAnimStart = std::move(start);
     anim->OnCasterAnimDone = std::move(done);
     anim->OnBreakDone = std::move(breakDone);
-    // A row the table does not have is ignored by the timeline.
     if (mAnimEngine) mAnimEngine->AddAnim(anim);
     return anim;
+}
+
+float BaseActor::GetAnimLen(const std::string &animID) {
+    if (animID.empty() || !animClips) return 0;
+    auto clip = animClips->GetAnimClip(animID);
+    return clip ? clip->length() : 0;
 }
