@@ -2,6 +2,7 @@
 // player's walk checks, in real frames.
 
 #include "actors/character_manager.h"
+#include "actors/kinds/anim_clip_path.h"
 #include "actors/player.h"
 #include "actors/states/fsm_check.h"
 #include "actors/states/fsm_npc_hero_display.h"
@@ -9,9 +10,11 @@
 #include "actors/states/fsm_npc_show.h"
 #include "actors/timeline/damage_effect.h"
 #include "core/events/event_manager.h"
+#include "engine/animation/animation_clip.h"
 #include "engine/math/random.h"
 #include "gameplay/states_fixture.h"
 #include "protocol/share_model.h"
+#include "world/map/camp_map_controller.h"
 
 namespace {
 
@@ -76,6 +79,43 @@ TEST_F(PresentationTest, TheDisplayLoopNeverStartsAtTheLastEntryAndCyclesInOrder
     EXPECT_TRUE(display.isEnd) << "a hidden NPC ends its display";
 }
 
+TEST_F(PresentationTest, EachDisplayAnimationHoldsForItsClipAndALoopForTheRandomTime) {
+    Info().npcType = NPCType::CampNPC;
+    Info().displayId = 1;  // std|celebr|def
+    auto clips = npc->object()->AddComponent<AnimClipPath>();
+    npc->animClips = clips;
+    for (auto [name, seconds, loop] : {std::tuple{"std", 1.0f, true}, std::tuple{"celebr", 0.5f, false},
+                                       std::tuple{"def", 0.25f, false}}) {
+        auto clip = std::make_shared<eng::AnimationClip>();
+        clip->set_name(name);
+        clip->length(seconds);
+        clip->loop = loop;
+        clips->anims.push_back(clip);
+    }
+    eng::Random::InitState(3);
+    npc->fsmManager->SetNextFsmStateType(S::NPC_HERO_DISPLAY, true);
+    Frames(1);
+    auto &display = static_cast<BattleClientLib::FSMNPCHeroDisplay &>(*npc->fsmManager->CurFsmState());
+    // Walk the loop from wherever it started: each entry's hold, in list order.
+    std::vector<std::string> order;
+    std::vector<float> holds;
+    for (int i = 0; i < 4; ++i) {
+        order.push_back(display.animList[std::size_t(display.curPlayAniIndex)]);
+        holds.push_back(display.changeTime);
+        int before = display.curPlayAniIndex;
+        for (int f = 0; f < 400 && display.curPlayAniIndex == before; ++f) Frames(1);
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        float expected = order[i] == "std" ? display.randomTime : order[i] == "celebr" ? 0.5f : 0.25f;
+        EXPECT_FLOAT_EQ(holds[i], expected) << order[i];
+        if (i > 0) {
+            auto at = std::find(display.animList.begin(), display.animList.end(), order[i - 1]);
+            auto next = std::next(at) == display.animList.end() ? display.animList.begin() : std::next(at);
+            EXPECT_EQ(order[i], *next) << "in list order, after the last the first";
+        }
+    }
+}
+
 TEST_F(PresentationTest, AnNpcWithoutADeadRowLeavesAfterAFifthOfASecond) {
     npc->baseModelName = "Nobody";
     npc->fsmManager->SetNextFsmStateType(S::NPC_HERO_LEAVE, false, eng::Value(false));
@@ -110,15 +150,35 @@ TEST_F(CheckTest, AKickHitsAtItsDelaysReportsAndEnds) {
     EXPECT_EQ(check.hitDelay, (std::vector<float>{0.3f, 0.6f})) << "read once from the camp settings";
     EXPECT_FLOAT_EQ(check.sendCheckTime, 0.2f);
     EXPECT_EQ(check.hitEffectId, 1000003);
-    int reported = 0;
-    eng::Callback<void(const eng::Value &)> onEnd([&](const eng::Value &) { ++reported; });
+    auto clips = pc->object()->AddComponent<AnimClipPath>();
+    pc->animClips = clips;
+    auto kick = std::make_shared<eng::AnimationClip>();
+    kick->set_name("kick");
+    kick->length(1.0f);
+    clips->anims.push_back(kick);
+    auto camp = eng::Object::Create("Camp")->AddComponent<CampMapController>();
+    camp->checkTargetId = 50;
+    CharacterManager::Inst()->mNPCActorList[50] = eng::Handle<Actor>(npc);
+    std::vector<float> reportedAt;
+    eng::Callback<void(const eng::Value &)> onEnd(
+        [&](const eng::Value &) { reportedAt.push_back(check.elapsedTime); });
     CustomEventSystem::EventManager::AddListener("PLAYER_CHECK_ANIM_END", onEnd);
     pc->fsmManager->SetNextFsmStateType(S::CHECK, true);
-    Frames(1);
-    // Without a kick clip the kick lasts 0: reported and ended in its first update.
-    EXPECT_EQ(reported, 1);
-    EXPECT_TRUE(check.isEnd);
-    EXPECT_EQ(check.hitIndex, 0) << "no hit before its delay";
+    std::vector<float> hitsAt;
+    float endedAt = -1;
+    for (int frame = 0; frame < 24 && endedAt < 0; ++frame) {
+        int before = check.hitIndex;
+        Frames(1);
+        if (check.hitIndex > before) hitsAt.push_back(check.elapsedTime);
+        if (check.isEnd) endedAt = check.elapsedTime;
+    }
+    // At 0.0625 s a frame: the first frames past 0.3, 0.6 and 0.8 s, and the end at 1.0 s.
+    EXPECT_EQ(hitsAt, (std::vector<float>{0.3125f, 0.625f}));
+    EXPECT_EQ(reportedAt, std::vector<float>{0.8125f});
+    EXPECT_FLOAT_EQ(endedAt, 1.0f);
+    auto npcCalls = npc->Take();
+    EXPECT_EQ(std::count(npcCalls.begin(), npcCalls.end(), "play hit"), 2) << "each hit flinches the NPC";
+    EXPECT_EQ(Current(npc), S::IDLE) << "the end of the check stands the NPC";
     CustomEventSystem::EventManager::RemoveListener("PLAYER_CHECK_ANIM_END", onEnd);
 }
 

@@ -1,9 +1,11 @@
 #include "actors/states/fsm_npc_hero_display.h"
 
 #include "actors/actor.h"
+#include "actors/kinds/anim_clip_path.h"
 #include "actors/records/actor_info.h"
 #include "actors/states/npc_display_rows.h"
 #include "core/log/log_util.h"
+#include "engine/animation/animation_clip.h"
 #include "engine/math/random.h"
 #include "engine/scene/object.h"
 
@@ -17,7 +19,7 @@ constexpr float kMaxHoldSeconds = 10;
 void FSMNPCHeroDisplay::Start(StateType) {
     randomTime = eng::Random::Range(kMinHoldSeconds, kMaxHoldSeconds);
     isPlayCurAni = false;
-    clipLengths.clear();
+    aniClips.clear();
     animList.clear();
     if (!owner) return;
     auto info = std::dynamic_pointer_cast<NPCInfo>(owner->mInfo);
@@ -38,11 +40,12 @@ void FSMNPCHeroDisplay::PlayCurrent() {
 }
 
 void FSMNPCHeroDisplay::ComputeChangeTime() {
-    if (clipLengths.empty())
-        for (const std::string &name : animList) clipLengths.push_back(owner ? owner->GetAnimLen(name) : 0);
-    float length = clipLengths[std::size_t(curPlayAniIndex)];
-    // A missing clip holds for the random time.
-    changeTime = length > 0 ? length : randomTime;
+    if (aniClips.empty())
+        for (const std::string &name : animList)
+            aniClips.push_back(owner && owner->animClips ? owner->animClips->GetAnimClip(name) : nullptr);
+    const auto &clip = aniClips[std::size_t(curPlayAniIndex)];
+    // A missing or looping clip holds for the random time.
+    changeTime = clip && !clip->isLooping() ? clip->length() : randomTime;
 }
 
 void FSMNPCHeroDisplay::Update(float deltaTime) {

@@ -2,10 +2,15 @@
 /// The camp and tavern NPCs' loop through the display animations of their table row.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "actors/fsm_manager.h"
+
+namespace eng {
+class AnimationClip;
+}
 
 namespace BattleClientLib {
 
@@ -20,8 +25,8 @@ public:
     float randomTime = 0;  ///< Seconds a looping animation is held.
     float changeTime = 0;  ///< Seconds until the next animation.
     bool isPlayCurAni = false;
-    /// Clip lengths of the list's names, seconds, 0 for a missing clip; filled once per start.
-    std::vector<float> clipLengths;
+    /// The NPC's clip of each name of the list, none for a missing one; filled once per start.
+    std::vector<std::shared_ptr<eng::AnimationClip>> aniClips;
 
     void Start(StateType prevState) override;
     void Update(float deltaTime) override;
