@@ -62,8 +62,8 @@ protected:
     /// A skill of the sample's first skill row with the given times of its hit entries.
     std::shared_ptr<BattleClientLib::Skill> SkillWith(float endAnimTime) {
         auto model = std::make_shared<BattleClientLib::SkillModelClient>();
-        model->StartAnim = "skill_01";
-        model->EndAnim = "skill_01_end";
+        model->StartAnim = "skill";
+        model->EndAnim = "skill_end";
         model->EndAnimTime = endAnimTime;
         return std::make_shared<BattleClientLib::Skill>(model, 1);
     }

@@ -116,7 +116,7 @@ TEST_F(TimelineTest, AnAnimationQueuedFromAnEndCallbackStaysCurrent) {
 }
 
 TEST_F(TimelineTest, AnAnimationStartsItsEffectsAndSchedulesItsShakes) {
-    Queue("skill_01", 0, "skill");
+    Queue("skill", 0, "skill");
     ASSERT_EQ(actor->mEffEngine->mProcessList.size() + actor->mEffEngine->mAddList.size(), 2u);
     EXPECT_EQ(actor->mDelayActionEngine->mAddList.size(), 2u) << "two shakes";
     Frames(6);
@@ -124,7 +124,7 @@ TEST_F(TimelineTest, AnAnimationStartsItsEffectsAndSchedulesItsShakes) {
     Take();
     auto unknown = actor->PlayAnimDelay(987654, 0, nullptr, nullptr, nullptr);
     EXPECT_FALSE(unknown->Info);
-    EXPECT_EQ(actor->mAnimEngine->GetPlayingName(), "skill_01") << "an unknown id is ignored";
+    EXPECT_EQ(actor->mAnimEngine->GetPlayingName(), "skill") << "an unknown id is ignored";
 }
 
 TEST_F(TimelineTest, DelayedActionsRunOnceStrictlyAfterTheirTime) {
