@@ -11,6 +11,7 @@
 #include "battle/skill.h"
 #include "battle/skill_hit_config.h"
 #include "core/events/event_manager.h"
+#include "presentation/shading/pet_shader_manager.h"
 #include "resources/loader/res_manager.h"
 #include "world/camera_anim/camera_animation_data.h"
 #include "world/cameras/base_camera.h"
@@ -20,6 +21,8 @@ namespace BattleClientLib {
 
 namespace {
 constexpr const char *kPetSkill = "pet_skill";
+constexpr float kPetHideSeconds = 0.8f;
+constexpr float kPetShowSeconds = 0.4f;
 constexpr float kEndMargin = 0.2f;  ///< Seconds the state outlasts its animation or camera.
 
 using CustomEventSystem::EventManager;
@@ -69,8 +72,13 @@ void FsmSkillClient::Start(StateType) {
         }
     }
     if (!model.StartAnim.empty()) {
-        // The pet's fade out and back in before and after "pet_skill" belong to the pet's
-        // shading manager, which the pets do not carry yet.
+        if (model.StartAnim == kPetSkill)
+            if (eng::Handle<PetShaderManager> pet = owner->MPetShaderManager()) {
+                eng::Handle<Actor> caster = owner;
+                pet->FadeTo(kPetHideSeconds, 0, owner->UseUnscaleTime(), [caster] {
+                    if (caster) caster->SetPetIsShow(false);
+                });
+            }
         owner->PlaySkillAnim(model.StartAnim, skillAnimDelay, nullptr, Later(&FsmSkillClient::OnStartAnimEnd),
                              nullptr);
     }
@@ -191,6 +199,8 @@ void FsmSkillClient::End(StateType) {
     auto battle = Battle::BattleManager::Inst();
     if (info.isHavePetActiveSkill) {
         if (skill && skill->skillModel && skill->skillModel->StartAnim == kPetSkill) {
+            if (eng::Handle<PetShaderManager> pet = owner->MPetShaderManager())
+                pet->FadeTo(kPetShowSeconds, 1, owner->UseUnscaleTime(), nullptr);
             owner->SetPetIsShow(true);
             owner->ResetCurAnim();
             owner->PlayIdleAnim();

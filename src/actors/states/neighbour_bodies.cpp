@@ -13,11 +13,18 @@
 #include "battle/battle_unit_action.h"
 #include "battle/fighting_manager.h"
 #include "engine/core/error.h"
+#include "presentation/shading/pet_shader_manager.h"
 
 #define WEAK [[gnu::weak]]
 
 WEAK void PCActor::BindWeaponById(std::int32_t) { eng::NotBuilt("PCActor::BindWeaponById"); }
 WEAK void PCActor::RemoveCurWeapon() { eng::NotBuilt("PCActor::RemoveCurWeapon"); }
+
+// Without the fade the pet changes at once, so it still hides for a pet's skill and shows after.
+WEAK void PetShaderManager::FadeTo(float, float, bool, std::function<void()> callback) {
+    eng::NotBuilt("PetShaderManager::FadeTo");
+    if (callback) callback();
+}
 
 WEAK bool PLAYER::IsUsingJoystick() {
     eng::NotBuilt("PLAYER::IsUsingJoystick");
