@@ -81,13 +81,19 @@ std::string DamageEffect::TemplatePath(DamageEffectType type) {
     return std::string("UI/Widget/Battle/") + name;
 }
 
-void DamageEffect::AddDamageEffect(eng::Handle<Actor> target, std::int64_t damage, DamageEffectType type,
-                                   float delay) {
+std::shared_ptr<DamageEffectInfo> DamageEffect::MakeEntry(eng::Handle<Actor> target, std::int64_t value,
+                                                          DamageEffectType type, float delay) const {
     auto info = std::make_shared<DamageEffectInfo>();
     info->target = target;
-    info->value = damage;
+    info->value = value;
     info->damageEffectType = type;
     info->StartTime = mTimeline + delay;
+    return info;
+}
+
+void DamageEffect::AddDamageEffect(eng::Handle<Actor> target, std::int64_t damage, DamageEffectType type,
+                                   float delay) {
+    auto info = MakeEntry(target, damage, type, delay);
     if (HasNoSide(type)) {
         info->animType = DamageAnimType::NONE;
     } else if (IsOverTime(type)) {

@@ -131,6 +131,10 @@ public:
     HIDDEN bool GetIsLeftByType(DamageEffectType type);
     /// "UI/Widget/Battle/" and the kind's template; "" for a kind without one.
     HIDDEN static std::string TemplatePath(DamageEffectType type);
+
+private:
+    std::shared_ptr<DamageEffectInfo> MakeEntry(eng::Handle<Actor> target, std::int64_t value,
+                                                DamageEffectType type, float delay) const;
 };
 
 }  // namespace Engine
