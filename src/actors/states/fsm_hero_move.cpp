@@ -85,7 +85,8 @@ void FSMHeroCharge::Start(StateType) {
     bool turned = IsTurned();
     auto fighting = FightingManager::Inst();
     CommonUtility::Vec2 chargePos =
-        fighting ? fighting->GetHeroChargePos(owner->mInfo->attackType, turned) : CommonUtility::Vec2();
+        fighting ? fighting->GetHeroChargePos(std::int32_t(owner->mInfo->attackType), turned)
+                 : CommonUtility::Vec2();
     stateTime = GroundDistance(owner->mPosition, chargePos) / chargeSpeed;
     if (!owner.As<HeroActor>()) {
         isEnd = true;

@@ -2,16 +2,16 @@
 /// Paces the floating numbers and texts over one character: damages at their time, heals
 /// and damage over time one every 0.3 s, buff tips one every 0.5 s. Each shown entry takes
 /// a tip object from the damage-tips pool under the UI's damage node and hands it to the
-/// tip widget that the object carries.
+/// tip widget that the object carries (`DamageTipsNew`, `DamageBuffTips`, `DamageNatureTips`).
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "actors/hud/damage_effect_type.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
@@ -22,28 +22,6 @@ class Object;
 }
 
 namespace Engine {
-
-enum class DamageEffectType : std::int32_t {
-    NONE = 0,
-    UPDATE_NATURE = 1,
-    BUFF = 2,
-    IMMUNE_BUFF = 3,
-    NORMAL_DAMAGE = 4,
-    MISS = 5,
-    CURE = 6,
-    CRI_DAMAGE = 7,
-    BLEED_DAMAGE = 8,
-    POISON_DAMAGE = 9,
-    BURN_DAMAGE = 10,
-    IMMUNE_DAMAGE = 11,
-    IMMUNE_DEAD = 12,
-    BUFF_CLEAN = 13,
-    BLOCK = 14,
-    BLOCK_CRITICAL = 15,
-};
-
-/// The side a number flies to.
-enum class DamageAnimType : std::int32_t { NONE = 0, Left = 1, Right = 2 };
 
 struct DamageEffectInfoBase {
     virtual ~DamageEffectInfoBase() = default;
@@ -64,23 +42,6 @@ struct BuffEffectInfo : DamageEffectInfoBase {
 struct NatureEffectInfo : DamageEffectInfoBase {
     std::int64_t nature = 0;
     std::int32_t natureType = 0;
-};
-
-/// How a shown entry reaches the tip widget on its object; the widgets install these.
-/// Without one the object shows as its template is.
-struct DamageTipsHandOff {
-    /// Number or text tips: the target, kind, tip object, side, and the text to show.
-    static inline std::function<void(eng::Handle<Actor>, DamageEffectType, eng::Handle<eng::Object>,
-                                     DamageAnimType, const std::string &)>
-        showNumber;
-    /// Buff tips: the target, kind, tip object and buff id.
-    static inline std::function<void(eng::Handle<Actor>, DamageEffectType, eng::Handle<eng::Object>,
-                                     std::int32_t)>
-        showBuff;
-    /// Nature tips: the target, kind, tip object, nature type and value.
-    static inline std::function<void(eng::Handle<Actor>, DamageEffectType, eng::Handle<eng::Object>,
-                                     std::int32_t, std::int64_t)>
-        showNature;
 };
 
 class REFLECTED DamageEffect : public eng::Behaviour {
