@@ -3,7 +3,6 @@
 #include "actors/character_manager.h"
 #include "actors/pc_actor.h"
 #include "actors/records/actor_info.h"
-#include "engine/core/error.h"
 #include "protocol/share_model.h"
 
 std::shared_ptr<ActorInfo> PLAYER::CurrentActorInfo() { return currentActorInfo; }

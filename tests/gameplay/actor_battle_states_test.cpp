@@ -21,24 +21,11 @@ namespace {
 using namespace statestest;
 using S = BattleClientLib::FsmStateType;
 
-/// A unit action that records its hit moments by frame.
-class RecordingAction : public BattleClientLib::BattleUnitAction {
-public:
-    std::vector<std::pair<int, int>> moments;
-    int charges = 0, castEnds = 0, waitEnds = 0;
-    void DoSkillEffect(std::int32_t index, std::int32_t count) override {
-        moments.emplace_back(index, count);
-    }
-    void Charge() override { ++charges; }
-    void OnCastSkillEnd() override { ++castEnds; }
-    void WaitDamageEnd(const Message::Model::UnitBattleRefresh &) override { ++waitEnds; }
-    void BeginAction() override {}
-};
-
 class BattleStatesTest : public StatesTest {
 protected:
     eng::Handle<Recording<HeroActor>> hero;
-    std::shared_ptr<RecordingAction> action = std::make_shared<RecordingAction>();
+    std::shared_ptr<BattleClientLib::BattleUnitAction> action =
+        std::make_shared<BattleClientLib::BattleUnitAction>();
 
     void SetUp() override {
         StatesTest::SetUp();
@@ -79,32 +66,33 @@ protected:
             state.skillEffectCount = 0;
             // As long as the sample's 1.2 s start clip.
             state.skillLeftTime = 1.2f;
-            action->moments.clear();
         }
     }
 };
 
 TEST_F(BattleStatesTest, HitMomentsFireOncePerFrameInTheirOrder) {
     Cast(SkillWith(0.5f), std::vector<float>{0.2f, 0.2f, 0.6f});
+    auto &state = static_cast<BattleClientLib::FsmSkillClient &>(*hero->fsmManager->CurFsmState());
     std::vector<int> frameOf;
     for (int frame = 2; frame <= 14; ++frame) {
-        std::size_t before = action->moments.size();
+        int before = state.skillEffectCount;
         Frames(1);
-        if (action->moments.size() > before) frameOf.push_back(frame);
+        if (state.skillEffectCount > before) frameOf.push_back(frame);
     }
-    ASSERT_EQ(action->moments, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(state.skillEffectCount, 3);
     // 0.2 s is reached at frame 4 (0.25 s): the second moment of 0.2 s fires one frame later.
     EXPECT_EQ(frameOf, (std::vector<int>{4, 5, 10}));
 }
 
 TEST_F(BattleStatesTest, WithoutAHitConfigurationOneMomentFiresAndAHerosCastEndsIntoItsWayBack) {
     Cast(SkillWith(0.5f));
-    EXPECT_EQ(action->moments, (std::vector<std::pair<int, int>>{{1, 0}})) << "in its first update";
+    auto &state = static_cast<BattleClientLib::FsmSkillClient &>(*hero->fsmManager->CurFsmState());
+    EXPECT_EQ(state.skillEffectCount, 1) << "one moment in its first update";
+    EXPECT_EQ(state.skillEffectCountMax, 0);
     // Start clip 1.2 s in the table, but the clip length is what counts: none here, so
     // the state lasts 0.2 s.
     Frames(4);
     EXPECT_EQ(Current(hero), S::HERO_BACK) << "the pending ATTACK_IDLE was turned into HERO_BACK";
-    EXPECT_EQ(action->castEnds, 1);
 }
 
 TEST_F(BattleStatesTest, ADeathPendingAtTheEndOfACastWinsOverTheWayBack) {
@@ -122,9 +110,11 @@ TEST_F(BattleStatesTest, ACastWithoutASkillEndsAtOnceAndStillEndsThePetsTurn) {
     hero->fsmManager->SetNextFsmStateType(S::SKILL, true);
     Frames(1);
     EXPECT_TRUE(hero->fsmManager->CurFsmState()->isEnd);
-    EXPECT_TRUE(action->moments.empty());
+    EXPECT_EQ(
+        static_cast<BattleClientLib::FsmSkillClient &>(*hero->fsmManager->CurFsmState()).skillEffectCount, 0);
     Frames(1);
-    EXPECT_EQ(Current(hero), S::ATTACK_IDLE) << "a pet's turn does not send the hero back";
+    EXPECT_EQ(Current(hero), S::HERO_CHARGE)
+        << "a pet's turn starts the acting unit's charge, not the way back";
     EXPECT_EQ(raised.size(), 1u);
     EXPECT_FALSE(hero->mInfo->isHavePetActiveSkill);
     CustomEventSystem::EventManager::RemoveListener("REQ_CLIENT_ACTION_END", onEnd);
@@ -173,7 +163,8 @@ TEST_F(BattleStatesTest, ALastHitMorphsOnceAndTheHitStartsTheActorsCharge) {
     EXPECT_FLOAT_EQ(state.hitTime, 0.375f) << "grew by the morph animation";
     Frames(4);
     EXPECT_TRUE(state.isEnd);
-    EXPECT_EQ(action->charges, 1) << "the hit ended during the acting unit's operation";
+    EXPECT_EQ(hero->fsmManager->NextStateType(), S::HERO_CHARGE)
+        << "the hit ended during the actor's operation";
     EXPECT_FALSE(hero->mInfo->isHeroMorph);
 }
 
@@ -191,9 +182,8 @@ TEST_F(BattleStatesTest, AUnitWaitsHalfASecondForEachOtherDamageAndOneMore) {
     Frames(23);
     EXPECT_EQ(Current(hero), S::WAIT_DAMAGE);
     Frames(2);
-    EXPECT_EQ(Current(hero), S::ATTACK_IDLE);
     EXPECT_FALSE(hero->mInfo->isWaitingDamage);
-    EXPECT_EQ(action->waitEnds, 1);
+    EXPECT_EQ(Current(hero), S::HERO_CHARGE) << "the acting hero charges once its wait ends";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // player's walk checks, in real frames.
 
 #include "actors/character_manager.h"
+#include "actors/hud/damage_tips_new.h"
 #include "actors/kinds/anim_clip_path.h"
 #include "actors/player.h"
 #include "actors/states/fsm_check.h"
@@ -182,54 +183,92 @@ TEST_F(CheckTest, AKickHitsAtItsDelaysReportsAndEnds) {
     CustomEventSystem::EventManager::RemoveListener("PLAYER_CHECK_ANIM_END", onEnd);
 }
 
-class DamageTest : public StatesTest {
-protected:
-    eng::Handle<Recording<MonsterActor>> monster;
-    std::vector<std::pair<Engine::DamageAnimType, std::string>> shown;
-    std::vector<std::int32_t> buffs;
-    void SetUp() override {
-        StatesTest::SetUp();
-        monster = Make<MonsterActor, MonsterInfo>(20, ActorType::Monster, "Monster_Slime_01");
-        templates->prefix = "UI/Widget/Battle/";
-        Engine::DamageTipsHandOff::showNumber =
-            [this](eng::Handle<Actor>, Engine::DamageEffectType, eng::Handle<eng::Object>,
-                   Engine::DamageAnimType side, const std::string &text) { shown.emplace_back(side, text); };
-        Engine::DamageTipsHandOff::showBuff = [this](eng::Handle<Actor>, Engine::DamageEffectType,
-                                                     eng::Handle<eng::Object>,
-                                                     std::int32_t id) { buffs.push_back(id); };
-    }
-    void TearDown() override {
-        Engine::DamageTipsHandOff::showNumber = nullptr;
-        Engine::DamageTipsHandOff::showBuff = nullptr;
-        StatesTest::TearDown();
+/// A number widget that notes what it shows, with the frame it showed it in.
+class NotedTips : public DamageTipsNew {
+public:
+    static inline std::vector<std::string> *shown = nullptr;
+    void SetValue(std::int64_t value) override { Note(std::to_string(value)); }
+    void SetValue(const std::string &value) override { Note(value); }
+
+private:
+    void Note(const std::string &text) {
+        if (shown) shown->push_back(std::to_string(eng::Time::frameCount()) + " " + text);
     }
 };
 
-TEST_F(DamageTest, NumbersAlternateSidesAndDamageOverTimeIsPaced) {
+/// Number templates carry the noting widget.
+struct TipTemplates : EffectTemplates {
+    int tips = 0;
+    eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) override {
+        if (path.rfind("UI/Widget/Battle/DamageTips/", 0) != 0)
+            return EffectTemplates::InstantiateTemplate(path);
+        ++tips;
+        auto obj = eng::Object::Create(path);
+        obj->AddComponent<NotedTips>();
+        return obj;
+    }
+};
+
+class DamageTest : public StatesTest {
+protected:
+    eng::Handle<Recording<MonsterActor>> monster;
+    std::shared_ptr<TipTemplates> tipTemplates = std::make_shared<TipTemplates>();
+    std::vector<std::string> shown;
+    void SetUp() override {
+        templates = tipTemplates;
+        StatesTest::SetUp();
+        monster = Make<MonsterActor, MonsterInfo>(20, ActorType::Monster, "Monster_Slime_01");
+        NotedTips::shown = &shown;
+    }
+    void TearDown() override {
+        NotedTips::shown = nullptr;
+        StatesTest::TearDown();
+    }
+    /// What was shown, without the frame numbers.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const std::string &line : shown) texts.push_back(line.substr(line.find(' ') + 1));
+        return texts;
+    }
+};
+
+TEST_F(DamageTest, NumbersAlternateTheirSidesAndMissesAndBlocksHaveNone) {
     using T = Engine::DamageEffectType;
     using Side = Engine::DamageAnimType;
     auto tips = monster->DamageEffect();
+    for (T type : {T::NORMAL_DAMAGE, T::CRI_DAMAGE, T::MISS, T::NORMAL_DAMAGE, T::BLOCK})
+        tips->AddDamageEffect(monster, 5, type, 1);
+    for (int i = 0; i < 3; ++i) tips->AddDamageEffect(monster, 1, T::BURN_DAMAGE, 0);
+    std::vector<Side> sides;
+    for (auto &entry : tips->damageList) sides.push_back(entry->animType);
+    EXPECT_EQ(sides, (std::vector<Side>{Side::Left, Side::Right, Side::NONE, Side::Left, Side::NONE}));
+    sides.clear();
+    for (auto &entry : tips->otherDamageQueue) sides.push_back(entry->animType);
+    EXPECT_EQ(sides, (std::vector<Side>{Side::Left, Side::Right, Side::Left})) << "their own alternation";
+}
+
+TEST_F(DamageTest, DamageOverTimeIsPacedAndTipsComeBackFromTheirPool) {
+    using T = Engine::DamageEffectType;
+    auto tips = monster->DamageEffect();
     tips->AddDamageEffect(monster, 10, T::NORMAL_DAMAGE, 0);
-    tips->AddDamageEffect(monster, 11, T::BLEED_DAMAGE, 0);
     tips->AddDamageEffect(monster, 12, T::CRI_DAMAGE, 0);
-    tips->AddDamageEffect(monster, 0, T::MISS, 0);
-    tips->AddDamageEffect(monster, 13, T::NORMAL_DAMAGE, 0);
-    for (int i = 0; i < 4; ++i) tips->AddDamageEffect(monster, 20 + i, T::POISON_DAMAGE, 0);
-    EXPECT_EQ(shown, (std::vector<std::pair<Side, std::string>>{
-                         {Side::Left, "10"}, {Side::Right, "12@"}, {Side::NONE, "0"}, {Side::Left, "13"}}));
+    for (int i = 0; i < 3; ++i) tips->AddDamageEffect(monster, 20 + i, T::BLEED_DAMAGE, 0);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"10", "12@"})) << "hits show at once";
     shown.clear();
-    // One damage over time every 0.3 s: at 0.3125, 0.625, ... (5 frames each).
-    Frames(5);
-    EXPECT_EQ(shown, (std::vector<std::pair<Side, std::string>>{{Side::Left, "#11"}}))
-        << "its own alternation";
-    Frames(5);
-    EXPECT_EQ(shown.back(), std::make_pair(Side::Right, std::string("$20")));
-    EXPECT_EQ(shown.size(), 2u);
+    // One damage over time every 0.3 s: released at 0.3125, 0.625 and 0.9375 s (frames 5, 10, 15).
+    Frames(16);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"#20", "#21", "#22"}));
+    EXPECT_EQ(shown.front().substr(0, shown.front().find(' ')), "5");
+    EXPECT_EQ(shown.back().substr(0, shown.back().find(' ')), "15");
+    int made = tipTemplates->tips;
+    // The first tips are back in the pool after their countdown: new ones reuse them.
+    Frames(60);
     shown.clear();
     tips->AddDamageEffect(monster, 30, T::NORMAL_DAMAGE, 0.1f);
     tips->AddDamageEffect(monster, 31, T::NORMAL_DAMAGE, 0.1f);
     Frames(2);
-    EXPECT_EQ(shown.size(), 2u) << "both due in one step";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"30", "31"})) << "both due in one step";
+    EXPECT_EQ(tipTemplates->tips, made + 1) << "the first from the pool, the second new beside it";
     tips->AddDamageEffect(monster, 1, T::NONE, 0);
     EXPECT_EQ(shown.size(), 2u) << "no template, nothing shown";
 }
@@ -238,11 +277,13 @@ TEST_F(DamageTest, AfterAResetTheFirstBuffShowsAtOnceAndTheNextOneEveryHalfSecon
     auto tips = monster->DamageEffect();
     tips->ResetBuff();
     for (int id : {1, 2, 3}) tips->AddBuffTips(monster, id, Engine::DamageEffectType::BUFF);
-    EXPECT_EQ(buffs, std::vector<std::int32_t>{1});
+    EXPECT_EQ(tips->buffQueue.size(), 2u) << "the first one at once";
+    Frames(7);
+    EXPECT_EQ(tips->buffQueue.size(), 2u);
+    Frames(1);
+    EXPECT_EQ(tips->buffQueue.size(), 1u) << "at 0.5 s";
     Frames(8);
-    EXPECT_EQ(buffs, (std::vector<std::int32_t>{1, 2}));
-    Frames(8);
-    EXPECT_EQ(buffs, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_TRUE(tips->buffQueue.empty());
 }
 
 class PlayerTest : public StatesTest {};

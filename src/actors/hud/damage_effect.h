@@ -3,4 +3,4 @@
 /// buff display lookups live with the character's timelines.
 
 #include "actors/timeline/damage_effect.h"
-#include "actors/timeline/damage_effect_tool.h"
+#include "actors/hud/damage_effect_tool.h"

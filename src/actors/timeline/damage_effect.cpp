@@ -1,6 +1,9 @@
 #include "actors/timeline/damage_effect.h"
 
 #include "actors/actor.h"
+#include "actors/hud/damage_buff_tips.h"
+#include "actors/hud/damage_nature_tips.h"
+#include "actors/hud/damage_tips_new.h"
 #include "core/pools/game_object_pool.h"
 #include "core/texts/text.h"
 #include "engine/scene/object.h"
@@ -28,9 +31,21 @@ bool HasNoSide(Type type) {
            type == Type::BLOCK || type == Type::BLOCK_CRITICAL;
 }
 
+using Common::GameObjectPool::RecycleObjectComponent;
+
+/// The tip object's widget of type W, initialised for the entry; none without one.
+template <class W>
+eng::Handle<W> Widget(eng::Handle<eng::Object> tip, eng::Handle<Actor> target, Type type,
+                      DamageAnimType side) {
+    eng::Handle<W> widget = tip->GetComponent<W>();
+    if (widget) widget->Init(target, type, tip->GetComponent<RecycleObjectComponent>(), side);
+    return widget;
+}
+
+template <class V>
 void ShowNumber(eng::Handle<Actor> target, Type type, eng::Handle<eng::Object> tip, DamageAnimType side,
-                const std::string &text) {
-    if (DamageTipsHandOff::showNumber) DamageTipsHandOff::showNumber(target, type, tip, side, text);
+                const V &value) {
+    if (auto widget = Widget<DamageTipsNew>(tip, target, type, side)) widget->SetValue(value);
 }
 
 }  // namespace
@@ -188,21 +203,23 @@ void DamageEffect::StartDamage(const DamageEffectInfo &info) {
 void DamageEffect::StartAddHp(const DamageEffectInfo &info) {
     eng::Handle<eng::Object> tip = DamageTipsFactory(info.damageEffectType);
     if (!tip) return;
-    ShowNumber(info.target, info.damageEffectType, tip, DamageAnimType::NONE, std::to_string(info.value));
+    ShowNumber(info.target, info.damageEffectType, tip, DamageAnimType::NONE, info.value);
 }
 
 void DamageEffect::StartNature(eng::Handle<Actor> target, std::int32_t natureType, std::int64_t nature,
                                DamageEffectType type) {
     eng::Handle<eng::Object> tip = DamageTipsFactory(type);
     if (!tip) return;
-    if (DamageTipsHandOff::showNature) DamageTipsHandOff::showNature(target, type, tip, natureType, nature);
+    if (auto widget = Widget<DamageNatureTips>(tip, target, type, DamageAnimType::NONE))
+        widget->SetNature(natureType, nature);
 }
 
 void DamageEffect::StartBuff(eng::Handle<Actor> target, DamageEffectType type, std::int32_t buffId) {
     if (type == Type::BUFF) {
         eng::Handle<eng::Object> tip = DamageTipsFactory(type);
         if (!tip) return;
-        if (DamageTipsHandOff::showBuff) DamageTipsHandOff::showBuff(target, type, tip, buffId);
+        if (auto widget = Widget<DamageBuffTips>(tip, target, type, DamageAnimType::NONE))
+            widget->SetBuff(buffId);
         if (target) target->AddBuffEffect(buffId);
     } else if (type == Type::IMMUNE_BUFF) {
         eng::Handle<eng::Object> tip = DamageTipsFactory(type);

@@ -2,11 +2,10 @@
 /// Paces the floating numbers and texts over one character: damages at their time, heals
 /// and damage over time one every 0.3 s, buff tips one every 0.5 s. Each shown entry takes
 /// a tip object from the damage-tips pool under the UI's damage node and hands it to the
-/// tip widget that the object carries.
+/// tip widget that the object carries (`DamageTipsNew`, `DamageBuffTips`, `DamageNatureTips`).
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,23 +42,6 @@ struct BuffEffectInfo : DamageEffectInfoBase {
 struct NatureEffectInfo : DamageEffectInfoBase {
     std::int64_t nature = 0;
     std::int32_t natureType = 0;
-};
-
-/// How a shown entry reaches the tip widget on its object; the widgets install these.
-/// Without one the object shows as its template is.
-struct DamageTipsHandOff {
-    /// Number or text tips: the target, kind, tip object, side, and the text to show.
-    static inline std::function<void(eng::Handle<Actor>, DamageEffectType, eng::Handle<eng::Object>,
-                                     DamageAnimType, const std::string &)>
-        showNumber;
-    /// Buff tips: the target, kind, tip object and buff id.
-    static inline std::function<void(eng::Handle<Actor>, DamageEffectType, eng::Handle<eng::Object>,
-                                     std::int32_t)>
-        showBuff;
-    /// Nature tips: the target, kind, tip object, nature type and value.
-    static inline std::function<void(eng::Handle<Actor>, DamageEffectType, eng::Handle<eng::Object>,
-                                     std::int32_t, std::int64_t)>
-        showNature;
 };
 
 class REFLECTED DamageEffect : public eng::Behaviour {
