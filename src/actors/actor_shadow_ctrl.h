@@ -12,4 +12,11 @@ class REFLECTED ActorShadowCtrl : public eng::Behaviour {
 public:
     eng::Vec3 lightDir{-1.9f, -5.9f, -51.5f};
     eng::Color shadowColor{0, 0, 0, 1};
+
+    /// Every character's shadow blends from its current direction and colour to these.
+    void SetAllActorShadow(eng::Vec3 lightDir, eng::Color shadowColor);
+    /// Blends every character's shadow by factor (clamped to 0..1).
+    void UpdateActorShadowTransition(float factor);
+    /// The default shadow as the target, blended to at once.
+    void SetDefaultShadow();
 };
