@@ -34,5 +34,3 @@ bool PCActor::SetBackDialogState(bool, std::function<void()>) {
     return false;
 }
 
-void Battle::SkillLightData::InitStartData(bool) { eng::NotBuilt("SkillLightData::InitStartData"); }
-void Battle::SkillLightData::Process(float) { eng::NotBuilt("SkillLightData::Process"); }

@@ -11,9 +11,12 @@
 #include "battle/records/hero_info.h"
 #include "battle/skill_hit_config.h"
 #include "battle/skill_library.h"
+#include "engine/scene/object.h"
 #include "gameplay/battle_fixture.h"
 #include "net/net_fixture.h"
 #include "support/test_env.h"
+#include "world/map/map_color_controller.h"
+#include "world/map/map_manager.h"
 
 using namespace battletest;
 using Brenic::Share::Common::Battle::SkillType;
@@ -262,4 +265,34 @@ TEST(BattleNature, ValuesTruncateTowardZeroAndStopAtTheRange) {
                  {std::nan(""), 0}};
     for (auto [value, expected] : cases)
         EXPECT_EQ(BattleClientLib::BattleUnitAction::TruncateNature(value), expected) << value;
+}
+
+TEST_F(BattleTest, AGroundLightEndsWhenItsCurveReachesOne) {
+    auto map = MapManager::Inst();
+    auto ground = eng::Object::Create("MapEditorTools");
+    auto light = [](eng::Curve curve) {
+        auto config = std::make_shared<Battle::SkillHitConfig>();
+        config->lightData.resize(1);
+        config->lightData[0].transitionTime = 0;
+        config->lightData[0].curve = curve;
+        config->InitHitConfig(Get(kHero));
+        return config;
+    };
+    ASSERT_TRUE(Enter(SampleUnits()));
+
+    auto lonely = light(eng::Curve::Linear(0, 0, 1, 1));
+    for (int frame = 0; frame < 5; ++frame) lonely->Process(0.02f);
+    EXPECT_FALSE(lonely->IsEnd()) << "without a colour controller the step never ends";
+
+    map->mapColorCtrl = ground->AddComponent<MapColorController>();
+    auto quick = light(eng::Curve::Linear(0, 0, 1, 1));
+    quick->Process(0.02f);
+    EXPECT_TRUE(quick->curSkillLightData) << "started on the first frame";
+    quick->Process(0.02f);
+    EXPECT_TRUE(quick->IsEnd()) << "a zero transition reaches its target at once";
+
+    auto shy = light(eng::Curve::Linear(0, 0, 1, 0.5f));
+    for (int frame = 0; frame < 20; ++frame) shy->Process(0.02f);
+    EXPECT_FALSE(shy->IsEnd()) << "a curve that ends below 1 never ends";
+    map->mapColorCtrl = {};
 }
