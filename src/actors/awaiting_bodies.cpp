@@ -33,4 +33,3 @@ bool PCActor::SetBackDialogState(bool, std::function<void()>) {
     eng::NotBuilt("PCActor::SetBackDialogState");
     return false;
 }
-
