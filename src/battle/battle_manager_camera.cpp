@@ -4,6 +4,7 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/records/actor_info.h"
+#include "battle/battle_actors.h"
 #include "battle/battle_manager.h"
 #include "battle/battle_unit_action.h"
 #include "battle/records/hero_info.h"
@@ -23,16 +24,13 @@ namespace Battle {
 
 namespace {
 
+using BattleClientLib::FindActor;
+
 using CameraAnim::CameraAnimConst;
 
 constexpr float kStartedCameraZ = 12.8f;
 constexpr float kOpenCameraZ = 17.5f;
 constexpr std::int32_t kMirroredTeam = 2;
-
-eng::Handle<Actor> Find(std::int32_t id) {
-    auto registry = CharacterManager::Inst();
-    return registry ? registry->GetActorById(id) : eng::Handle<Actor>();
-}
 
 /// The monster row's "IsBoss" is 1.
 bool IsBossRow(std::int32_t monsterId) {
@@ -95,7 +93,7 @@ bool BattleManager::IsCurAnim(const std::string &animName) const {
 }
 
 bool BattleManager::IsTurnBattleCamera(std::int32_t instanceId) const {
-    auto actor = Find(instanceId);
+    auto actor = FindActor(instanceId);
     if (!actor || !actor->mInfo) return false;
     if (actor->mInfo->IsHero()) {
         auto hero = std::dynamic_pointer_cast<BattleClientLib::HeroInfo>(actor->mInfo);
