@@ -25,6 +25,7 @@ void PCActor::SetGuildMapPlayer() { eng::NotBuilt("PCActor::SetGuildMapPlayer");
 void PCActor::LeaveGuildMapPlayer() { eng::NotBuilt("PCActor::LeaveGuildMapPlayer"); }
 void PCActor::UpdateFollowState(bool, std::int64_t) { eng::NotBuilt("PCActor::UpdateFollowState"); }
 void PCActor::UpdatePCActorGuild(const std::string &) { eng::NotBuilt("PCActor::UpdatePCActorGuild"); }
+void PCActor::InitSelfPlayerCamera() { eng::NotBuilt("PCActor::InitSelfPlayerCamera"); }
 void PCActor::CheckNpcDialogVisible() { eng::NotBuilt("PCActor::CheckNpcDialogVisible"); }
 void PCActor::EnterPlot() { eng::NotBuilt("PCActor::EnterPlot"); }
 void PCActor::LeavePlot() { eng::NotBuilt("PCActor::LeavePlot"); }

@@ -1,8 +1,7 @@
-// Minimal bodies of the monster, floating-number and shadow operations that the battle calls,
+// Minimal bodies of the monster and floating-number operations that the battle calls,
 // for as long as their own are not linked. Each is weak: the owners' definitions replace
 // them at link time, and this file goes once those are in.
 
-#include "actors/actor_shadow_ctrl.h"
 #include "actors/hud/damage_effect.h"
 #include "actors/kinds.h"
 #include "engine/core/error.h"
@@ -14,10 +13,3 @@ STAND_IN void Engine::DamageEffect::ResetBuff() { eng::NotBuilt("DamageEffect::R
 // The nature numbers show nothing in this client.
 STAND_IN void Engine::DamageEffect::AddNatureEffect(eng::Handle<Actor>, std::int64_t, DamageEffectType,
                                                     std::int32_t) {}
-STAND_IN void ActorShadowCtrl::SetAllActorShadow(eng::Vec3, eng::Color) {
-    eng::NotBuilt("ActorShadowCtrl::SetAllActorShadow");
-}
-STAND_IN void ActorShadowCtrl::UpdateActorShadowTransition(float) {
-    eng::NotBuilt("ActorShadowCtrl::UpdateActorShadowTransition");
-}
-STAND_IN void ActorShadowCtrl::SetDefaultShadow() { eng::NotBuilt("ActorShadowCtrl::SetDefaultShadow"); }
