@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/battle_types.h"
-#include "battle/touch_msg.h"
+#include "platform/debug/touch_msg.h"
 #include "core/singleton/singleton.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
