@@ -4,6 +4,7 @@
 // folder, and the first scene loading. It records the start-up states it sees.
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,13 +45,27 @@ class StartUpTest : public restest::ResourcesTest {
 protected:
     void SetUp() override {
         ResourcesTest::SetUp();
-        server_ = std::make_unique<restest::SampleServer>(root_ / "server");
+        std::vector<std::string> game;
+        const std::filesystem::path gamePortFile = root_ / "game.port";
+        if (WithGameServer()) {
+            // The game server beside the content: its public key goes into the client's
+            // settings, its port into the packed server list.
+            game = {"--game-port", "0", "--game-port-file", gamePortFile.string(), "--descriptors",
+                    CLIENT_PROTOCOL_DESCRIPTORS, "--keys", (support::DataDir() / "server_keys").string(),
+                    "--settings", (root_ / "settings.json").string(), "--queue", std::to_string(QueuePlaces()),
+                    "--record", (root_ / "frames.jsonl").string()};
+        }
+        server_ = std::make_unique<restest::SampleServer>(root_ / "server", game);
         ASSERT_TRUE(server_->ready());
+        int gamePort = 8481;
+        if (WithGameServer()) {
+            ASSERT_TRUE(std::ifstream(gamePortFile) >> gamePort);
+        }
         const std::string command =
             "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
             (support::SourceDir() / "sample/content").string() + " --package " + (root_ / "packed").string() +
             " --server " + server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
-            " --base-url " + server_->Url("/") + " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS +
+            " --base-url " + server_->Url("/") + " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS + " --game-port " + std::to_string(gamePort) +
             (WithoutBundles() ? " --loose" : "") + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         eng::SceneWorld::DestroyEverything();
@@ -76,6 +91,10 @@ protected:
     }
     /// The client reads the package's plain files instead of bundles.
     virtual bool WithoutBundles() const { return false; }
+    /// The game server runs beside the content server, with this many places ahead in its
+    /// login queue.
+    virtual bool WithGameServer() const { return false; }
+    virtual int QueuePlaces() const { return 0; }
     static bool InLogin() {
         auto frameworks = eng::Object::FindComponent<FrameworkManager>();
         return frameworks && frameworks->IsLoginFramework() &&
