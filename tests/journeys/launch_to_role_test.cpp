@@ -9,18 +9,18 @@
 
 #include "actors/character_manager.h"
 #include "actors/player.h"
-#include "net/clock/time_cs_manager.h"
-#include "online/net.h"
 #include "actors/records/actor_info.h"
-#include "engine/audio/audio_source.h"
-#include "presentation/sound/sound_manager.h"
 #include "core/settings/setting_config.h"
+#include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/io/preferences.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 #include "engine/ui/text.h"
+#include "net/clock/time_cs_manager.h"
+#include "online/net.h"
+#include "presentation/sound/sound_manager.h"
 #include "resources/update/game_entry_state.h"
 #include "shell/sample_start_fixture.h"
 #include "ui/ipanel.h"
@@ -116,7 +116,8 @@ protected:
         const auto slash = path.find('/');
         eng::Handle<IPanel> panel = UIManager::Inst().GetPanel(path.substr(0, slash));
         if (!panel) return {};
-        return slash == std::string::npos ? panel->object() : panel->object()->FindChild(path.substr(slash + 1));
+        return slash == std::string::npos ? panel->object()
+                                          : panel->object()->FindChild(path.substr(slash + 1));
     }
     static std::string LabelText(const std::string &path) {
         eng::Handle<eng::Object> object = InPanel(path);
@@ -136,11 +137,13 @@ protected:
         AllLines log;
         ASSERT_FALSE(fs::exists(root_ / "data/Res"));
         eng::FrameLoop::RunFrame();
-        ASSERT_TRUE(FramesUntil([] { return bool(eng::Object::Find("UI Root/Panel_SplashScreen(Clone)")); }, 10));
+        ASSERT_TRUE(
+            FramesUntil([] { return bool(eng::Object::Find("UI Root/Panel_SplashScreen(Clone)")); }, 10));
         Keep("1-splash");
 
         if (download) {
-            ASSERT_TRUE(FramesUntil([this] { return Reached(GameEntryState::GAME_START_STEP_2); }, 30)) << log.Last();
+            ASSERT_TRUE(FramesUntil([this] { return Reached(GameEntryState::GAME_START_STEP_2); }, 30))
+                << log.Last();
             eng::FrameLoop::RunFrame();
             EXPECT_TRUE(eng::Object::Find("UI Root/Panel_LaunchUI(Clone)/Progress")->activeSelf());
             Keep("2-download");
@@ -171,7 +174,8 @@ protected:
         Type(At(90, -70), "Ada");
         Keep("4-account");
         Click(At(0, -260));
-        ASSERT_TRUE(FramesUntil([] { return LabelText("Panel_Login/Text_Queue").find("1") != std::string::npos; }, 30))
+        ASSERT_TRUE(FramesUntil(
+            [] { return LabelText("Panel_Login/Text_Queue").find("1") != std::string::npos; }, 30))
             << log.Last() << RecordedFrames();
         EXPECT_EQ(LabelText("Panel_Login/Text_Queue"), "排队中，前方还有 1 人");
         Keep("5-queue");
@@ -190,7 +194,8 @@ protected:
         Type(At(0, 60), "Ada");
         Click(At(155, -60));
         Click(At(0, -300));
-        ASSERT_TRUE(FramesUntil([&] { return InPanel(screen + "Group_Roles")->activeSelf(); }, 30)) << log.Last();
+        ASSERT_TRUE(FramesUntil([&] { return InPanel(screen + "Group_Roles")->activeSelf(); }, 30))
+            << log.Last();
         Frames(5);
         Keep("7-role");
         EXPECT_EQ(LabelText(screen + "Group_Roles/Button_Role/Text_RoleName"), "Ada");

@@ -141,7 +141,8 @@ private:
 class SampleServer {
 public:
     /// `options` are further options of the server ("--game-port", "0", ...).
-    explicit SampleServer(fs::path folder, std::vector<std::string> options = {}) : folder_(std::move(folder)) {
+    explicit SampleServer(fs::path folder, std::vector<std::string> options = {})
+        : folder_(std::move(folder)) {
         fs::create_directories(folder_);
         const fs::path portFile = folder_.parent_path() / (folder_.filename().string() + ".port");
         fs::remove(portFile);
@@ -155,7 +156,7 @@ public:
             close(out[0]);
             close(out[1]);
             const std::string script = (support::SourceDir() / "sample/server/server.py").string();
-            std::vector<std::string> args = {"python3",    script, "--content",       folder_.string(),
+            std::vector<std::string> args = {"python3",     script, "--content",   folder_.string(),
                                              "--http-port", "0",    "--port-file", portFile.string()};
             args.insert(args.end(), options.begin(), options.end());
             std::vector<char *> argv;
