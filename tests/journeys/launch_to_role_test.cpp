@@ -182,6 +182,11 @@ protected:
         EXPECT_EQ(PLAYER::accountName, "Ada");
         EXPECT_FALSE(PLAYER::BlowFish.empty());
 
+        // The entering screen covers the change of scene; the role scene's start closes it.
+        ASSERT_TRUE(FramesUntil([] { return Shown("Panel_EnterZone"); }, 30)) << log.Last();
+        EXPECT_EQ(LabelText("Panel_EnterZone/Text_Tip"), "正在进入……");
+        Keep("6-entering");
+
         // No role yet: the role screen opens on the form.
         ASSERT_TRUE(FramesUntil([] { return Shown("Panel_SelectCharacter"); }, 30)) << log.Last();
         Frames(5);
@@ -189,7 +194,7 @@ protected:
         EXPECT_FALSE(Shown("Panel_EnterZone"));
         EXPECT_TRUE(InPanel(screen + "Group_Create")->activeSelf());
         EXPECT_FALSE(InPanel(screen + "Group_Roles")->activeSelf());
-        Keep("6-create");
+        Keep("7-create");
 
         Type(At(0, 60), "Ada");
         Click(At(155, -60));
@@ -197,7 +202,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return InPanel(screen + "Group_Roles")->activeSelf(); }, 30))
             << log.Last();
         Frames(5);
-        Keep("7-role");
+        Keep("8-role");
         EXPECT_EQ(LabelText(screen + "Group_Roles/Button_Role/Text_RoleName"), "Ada");
         EXPECT_EQ(LabelText(screen + "Group_Roles/Button_Role/Text_RoleLevel"), "等级 1");
         // The listed role stands in the scene as the local player: the server's first guid.
