@@ -1,8 +1,4 @@
 #pragma once
-/// A player character: the local player's own or another player's, with its player
-/// record, hand-held weapon, the move points sent to the server and the places (camp,
-/// tavern, guild map, cutscene) where its moves are not reported.
+/// The player character kind; see actors/kinds/pc_actor.h.
 
-#include "actors/actor.h"
-
-class PCActor : public Actor {};
+#include "actors/kinds/pc_actor.h"

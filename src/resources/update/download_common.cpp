@@ -18,6 +18,16 @@ void DownloadRoots::UseBackup() {
     curResPkgRootPath = AssetsUtil::ResPkgAddr2;
 }
 
+RetryStep NextRetry(const char *className, std::size_t failures, std::int32_t &retry, std::int32_t maxRetry,
+                    DownloadRoots &roots) {
+    BrenicLog::LogUtil::Error(className, "Run",
+                              "失败个数：" + std::to_string(failures) + "重试次数：" + std::to_string(retry));
+    if (retry > maxRetry) return RetryStep::GiveUp;
+    if (retry >= maxRetry / 2) roots.UseBackup();
+    ++retry;
+    return RetryStep::Again;
+}
+
 std::string DownloadRoots::Address(const ResABData &entry) const {
     if (entry.isResPkg)
         return curResPkgRootPath + AssetsUtil::ResPkgPath + "_" + curResPkgVersion + "/" + entry.key;

@@ -3,6 +3,7 @@
 /// listed file's address, the digest check, the free-space check, and the transfer of
 /// one file, polled once a frame, which gives up when no byte arrives for a while.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,14 @@ struct DownloadRoots {
     /// root + "Assets_<version>/" + key, or the package root + "ResPkg_<version>/" + key.
     std::string Address(const ResABData &entry) const;
 };
+
+/// What a download loop does after a pass that left failed files.
+enum class RetryStep { GiveUp, Again };
+/// Logs the pass's failures for the class ("失败个数：N重试次数：R"). Past `maxRetry` retries
+/// it answers GiveUp; otherwise it counts a retry, moves to the backup roots from half the
+/// retries on, and answers Again (the caller queues the failed files once more).
+RetryStep NextRetry(const char *className, std::size_t failures, std::int32_t &retry, std::int32_t maxRetry,
+                    DownloadRoots &roots);
 
 /// The upper-case MD5 of the bytes equals the hash exactly.
 bool CheckData(const std::vector<std::uint8_t> &bytes, const std::string &hash);

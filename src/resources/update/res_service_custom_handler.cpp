@@ -164,17 +164,12 @@ eng::Routine ResServiceCustomHandler::Run() {
             StopTask();
             break;
         }
-        LogUtil::Error(
-            kClass, "Run",
-            "失败个数：" + std::to_string(errorList.size()) + "重试次数：" + std::to_string(retry));
-        if (retry > maxRetry) {
+        if (NextRetry(kClass, errorList.size(), retry, maxRetry, roots) == RetryStep::GiveUp) {
             isPauseHandler = true;
             OnHandlerError("GetFileError");
         } else {
             for (Request &failed : errorList) waitList.push_back(std::move(failed));
             errorList.clear();
-            if (retry >= maxRetry / 2) roots.UseBackup();
-            ++retry;
         }
         co_await eng::Seconds(waitForSecond);
     }

@@ -107,17 +107,12 @@ eng::Routine ResServiceHandler::Run(std::uint64_t generation) {
             co_await eng::Seconds(waitForSecond);
             continue;
         }
-        LogUtil::Error(
-            kClass, "Run",
-            "失败个数：" + std::to_string(errorList.size()) + "重试次数：" + std::to_string(retry));
-        if (retry > maxRetry) {
+        if (NextRetry(kClass, errorList.size(), retry, maxRetry, roots) == RetryStep::GiveUp) {
             isPauseHandler = true;
             if (onHandlerError) onHandlerError("GetFileError");
         } else {
             for (ResABData &failed : errorList) waitList->push_back(std::move(failed));
             errorList.clear();
-            if (retry >= maxRetry / 2) roots.UseBackup();
-            ++retry;
         }
         co_await eng::Seconds(waitForSecond);
     }

@@ -140,18 +140,13 @@ eng::Routine ResServiceInGameHandler::Run() {
             co_await eng::Seconds(waitForSecond);
             continue;
         }
-        LogUtil::Error(
-            kClass, "Run",
-            "失败个数：" + std::to_string(errorList.size()) + "重试次数：" + std::to_string(retry));
-        if (retry > maxRetry) {
+        if (NextRetry(kClass, errorList.size(), retry, maxRetry, roots) == RetryStep::GiveUp) {
             isPauseHandler = true;
             OnHandlerError("GetFileError");
             Announce(InGameResLoadState::Pause);
         } else {
             for (const ResABData &failed : errorList) waitList->add(failed);
             errorList.clear();
-            if (retry >= maxRetry / 2) roots.UseBackup();
-            ++retry;
         }
         co_await eng::Seconds(waitForSecond);
     }
