@@ -1,5 +1,4 @@
-#include "actors/hud/damage_effect_tool.h"
-#include "engine/scene/transform.h"
+#include "actors/timeline/damage_effect_tool.h"
 
 #include <memory>
 
@@ -10,19 +9,23 @@ namespace Engine {
 
 namespace {
 
-std::shared_ptr<DataProperty::Data> Row(const std::string &table, std::int32_t id) {
+using DataProperty::Data;
+
+std::shared_ptr<Data> Row(const char *table, std::int32_t id) {
     return DataProperty::DataListManager::Inst().GetData(table, id);
 }
 
-/// The buff's client text row, only for a buff the rules know.
-std::shared_ptr<DataProperty::Data> ClientText(std::int32_t buffId) {
+/// The buff's `BuffClientText` row, when it has a `BuffConfig` row.
+std::shared_ptr<Data> ClientText(std::int32_t buffId) {
     return Row("BuffConfig", buffId) ? Row("BuffClientText", buffId) : nullptr;
 }
 
-/// A row of the buff's type table, by the buff's "BuffClientIndex".
-std::shared_ptr<DataProperty::Data> TypeRow(const std::string &table, std::int32_t buffId) {
-    auto buff = Row("BuffConfig", buffId);
-    return buff ? Row(table, buff->GetInt("BuffClientIndex")) : nullptr;
+/// The row "BuffClientIndex" of the client text names in the type table.
+std::shared_ptr<Data> TypeRow(const char *table, std::int32_t buffId) {
+    auto text = ClientText(buffId);
+    if (!text) return nullptr;
+    std::int32_t index = text->GetInt("BuffClientIndex");
+    return Row(table, index);
 }
 
 }  // namespace
