@@ -422,3 +422,40 @@ TEST_F(ActorTest, BuffsHitsAndSkillsRaiseTheirEventsAndKeepTheirCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActorTest, HeadListsSkipMissingRowsAndTheMirrorFollowsTheFacing) {
+    auto info = Record(900, kSwordAndCape);
+    info->baseId = 424242;  // no client row, as for an NPC
+    info->modelData.isUseMirror = true;
+    auto actor = Build(info);
+    ASSERT_TRUE(actor);
+    EXPECT_FALSE(actor->GetBaseClientData());
+    {
+        support::LogCapture log;
+        EXPECT_FALSE(actor->GetHeadPathList());
+        EXPECT_TRUE(log.Contains(" HeroCardClient ID 0"));
+    }
+    {
+        support::LogCapture log;
+        info->modelData.headModelIds = "803||9999";
+        EXPECT_FALSE(actor->GetHeadPathList()) << "one missing row voids the list";
+        EXPECT_TRUE(log.Contains("Error Model ID 9999 HeroCardClient ID 0"));
+    }
+    info->modelData.headModelIds = "803";
+    auto paths = actor->GetHeadPathList();
+    ASSERT_TRUE(paths);
+    EXPECT_EQ(*paths, (std::vector<std::string>{"Character/Head/Head_M_01_zheng/Head_M_01_zheng_head"}));
+
+    // Without a head model, outside battle: facing the right half turns the model and mirrors it.
+    actor->SetForward(90.0f);
+    auto model = actor->mObject->transform();
+    EXPECT_LT(model->localScale().z, 0);
+    EXPECT_NEAR(model->localEulerAngles().y, 180, 1e-3);
+    actor->SetForward(270.0f);
+    EXPECT_GT(model->localScale().z, 0);
+    EXPECT_NEAR(model->localEulerAngles().y, 0, 1e-3);
+}
+
+}  // namespace
