@@ -526,5 +526,7 @@ private:
     /// Asks the state machine for a state; false without one.
     bool RequestState(BattleClientLib::FsmStateType type, bool restart, eng::Value param = {},
                       eng::Value param2 = {});
+    /// A client walk to an NPC ("NPCConfig") or to goods ("CollectConfig") by its row.
+    void MoveToTableTarget(bool isNpc, PathFindType type, std::int32_t id, std::function<void()> callBack);
     eng::Routine SendAfterWait(float seconds, std::int32_t kind, float x, float y, std::int32_t id);
 };
