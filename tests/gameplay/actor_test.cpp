@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "actors/actor.h"
 #include "actors/character_manager.h"
@@ -23,6 +24,11 @@
 #include "engine/app/engine_assets.h"
 #include "engine/app/frame_loop.h"
 #include "engine/content/template.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/space/collider.h"
@@ -30,6 +36,7 @@
 #include "gameplay/records_fixture.h"
 #include "gameplay/world_fixture.h"
 #include "resources/loader/res_manager.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -456,6 +463,62 @@ TEST_F(ActorTest, HeadListsSkipMissingRowsAndTheMirrorFollowsTheFacing) {
     actor->SetForward(270.0f);
     EXPECT_GT(model->localScale().z, 0);
     EXPECT_NEAR(model->localEulerAngles().y, 0, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+/// A flat board drawn on a node of the character, as a mesh of its model would be.
+void Board(eng::Handle<eng::Transform> node, eng::Vec3 at, eng::Vec3 scale, eng::Color color) {
+    auto board = eng::Object::Create("Board", node->object());
+    board->transform()->localPosition(at);
+    board->transform()->localScale(scale);
+    auto renderer = board->AddComponent<eng::MeshRenderer>();
+    renderer->mesh = eng::Mesh::Quad();
+    auto material = eng::Material::Create("Unlit/Color");
+    material->SetColor("_Color", color);
+    renderer->sharedMaterial(material);
+}
+
+TEST_F(ActorTest, AWalkDrawsTheSwordInTheHandOnOtherPixelsFrameByFrame) {
+    constexpr int kWidth = 160, kHeight = 160;
+    if (!support::OpenTestWindow(kWidth, kHeight, "actor")) GTEST_SKIP() << "no GL context";
+    auto actor = Build(Record(900, kSwordAndCape));
+    ASSERT_TRUE(actor && actor->mWeaponObject_R);
+    Board(Node(actor, "Dummy_Back")->parent(), {0, 0, 0}, {0.5f, 0.8f, 1}, {0.2f, 0.6f, 1, 1});
+    Board(actor->mWeaponObject_R->transform(), {0, 0.3f, -0.05f}, {0.1f, 0.7f, 1}, {1, 0.2f, 0.2f, 1});
+
+    auto camera = eng::Object::Create("View")->AddComponent<eng::Camera>();
+    auto target = std::make_shared<eng::RenderTexture>(kWidth, kHeight);
+    camera->targetTexture(target);
+    camera->backgroundColor = {0, 0, 0, 1};
+    camera->fieldOfView = 30;
+    camera->transform()->position({5, 1.2f, 3});
+
+    auto redCentre = [](const eng::Image &image) {
+        double sumX = 0, sumY = 0;
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                auto pixel = image.GetPixel(x, y);
+                if (pixel.r > 0.8f && pixel.g < 0.4f) sumX += x, sumY += y, ++count;
+            }
+        return std::tuple{count, count ? sumX / count : -1, count ? sumY / count : -1};
+    };
+    actor->PlayAnim("walk");
+    Step(4);
+    eng::Image first = target->ReadPixels();
+    first.SavePng(support::PicturePath("actor_walk_1.png"));
+    Step(10);
+    eng::Image second = target->ReadPixels();
+    second.SavePng(support::PicturePath("actor_walk_2.png"));
+
+    auto [count1, x1, y1] = redCentre(first);
+    auto [count2, x2, y2] = redCentre(second);
+    ASSERT_GT(count1, 20) << "the sword is drawn";
+    ASSERT_GT(count2, 20);
+    EXPECT_GT(std::abs(y2 - y1) + std::abs(x2 - x1), 1.0) << "the hand carries the sword over the frames";
 }
 
 }  // namespace
