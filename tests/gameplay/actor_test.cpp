@@ -24,6 +24,7 @@
 #include "engine/app/engine_assets.h"
 #include "engine/app/frame_loop.h"
 #include "engine/content/template.h"
+#include "engine/io/files.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -56,9 +57,20 @@ protected:
         WorldTest::SetUp();
         eng::InstallEngineAssetTypes();
         auto &tables = DataProperty::DataListManager::Inst();
-        for (const char *table : recordstest::kTables)
+        for (const char *table : recordstest::kTables) {
+            if (std::string(table) == "BuffConfig") continue;
             ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""))
                 << table;
+        }
+        // The buffs of these tests: a defence, a stun and a morph into the other body.
+        ASSERT_TRUE(tables.ParseCSV("BuffConfig.csv",
+                                    ",BuffConfig,buffs\nID,Name,Type,BuffEvents,ActionType\n"
+                                    "int,string,int,string,int\n1,Shield_Wall,0,,0\n"
+                                    "2,Stun,10,,1\n70,Other,64,5:1,0\n"));
+        ASSERT_TRUE(tables.ParseCSV(
+            "MorphConfig.csv",
+            ",MorphConfig,morphs\nID,Name,SkillList,ClientSkillList,Model,IsNewModel,PlayAnim\n"
+            "int,string,string,string,string,bool,string\n1,Other,101|102,201,5:2,1,celebr\n"));
         ASSERT_TRUE(tables.ParseCSV((content / "tables/AnimIDMapping.csv").string(), ""));
         // The sample's character models and the character shell, where the loader finds them.
         auto characters = package / "resources/Character";
@@ -519,6 +531,65 @@ TEST_F(ActorTest, AWalkDrawsTheSwordInTheHandOnOtherPixelsFrameByFrame) {
     ASSERT_GT(count1, 20) << "the sword is drawn";
     ASSERT_GT(count2, 20);
     EXPECT_GT(std::abs(y2 - y1) + std::abs(x2 - x1), 1.0) << "the hand carries the sword over the frames";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorTest, AMountHangsOnTheBackFollowerAndLiftsTheBackPiece) {
+    auto info = Record(900, kSwordAndCape);
+    info->modelData.mountModelIds = "401";
+    auto actor = Build(info);
+    ASSERT_TRUE(actor && actor->mMountObject && actor->mBackObject);
+    EXPECT_TRUE(actor->IsShowMount());
+    EXPECT_EQ(actor->mMountDummy, actor->mBackDummyRef) << "a back mount rides the follower node";
+    EXPECT_EQ(actor->mMountObject->transform()->parent(), actor->mBackDummyRef);
+    EXPECT_EQ(actor->mBackInitPos, (eng::Vec3{0, 0, -0.1f}));
+    EXPECT_EQ(actor->mBackPos, (eng::Vec3{0, 0.3f, -0.1f})) << "lifted while mounted";
+
+    // Facing left mirrors the back piece; up then puts it on the other side.
+    actor->mBackPos = {0.2f, 0.3f, -0.1f};
+    actor->SetBackForwardByMoveType(Actor::MoveType::Left);
+    actor->moveType = Actor::MoveType::Left;
+    EXPECT_TRUE(actor->MyBackIsMirror());
+    actor->SetBackForwardByMoveType(Actor::MoveType::Up);
+    EXPECT_FLOAT_EQ(actor->mBackObject->transform()->localPosition().x, 0.2f);
+    actor->SetBackForwardByMoveType(Actor::MoveType::Right);
+    actor->moveType = Actor::MoveType::Right;
+    actor->SetBackForwardByMoveType(Actor::MoveType::Up);
+    EXPECT_FLOAT_EQ(actor->mBackObject->transform()->localPosition().x, -0.2f);
+
+    actor->RemoveMount();
+    EXPECT_FALSE(actor->IsShowMount());
+    EXPECT_TRUE(actor->mMountObjects.empty());
+}
+
+TEST_F(ActorTest, AMorphBuffSwapsTheModelAndTheSkills) {
+    auto actor = Build(Record(900, kSwordAndCape));
+    ASSERT_TRUE(actor && actor->mWeaponObject_R);
+    std::vector<std::string> morphs;
+    const EventManager::EventListenerDelegate record = [&morphs](const eng::Value &) {
+        morphs.push_back("morph");
+    };
+    EventManager::AddListener("ON_BATTLE_ACTOR_MORPH", record);
+
+    float animTime = -1;
+    EXPECT_FALSE(actor->OnActorMorphSkill(animTime)) << "no morph is pending";
+    EXPECT_EQ(animTime, 0);
+    actor->mInfo->morphBuffId = 70;
+    EXPECT_TRUE(actor->OnActorMorphSkill(animTime));
+    EventManager::RemoveListener("ON_BATTLE_ACTOR_MORPH", record);
+    EXPECT_EQ(morphs.size(), 1u);
+    EXPECT_EQ(actor->mInfo->morphBuffId, -1);
+    EXPECT_EQ(actor->mInfo->modelData.bodyModelId, 102);
+    EXPECT_EQ(actor->GetBaseModelName(), "Player_F_01");
+    EXPECT_FALSE(actor->mWeaponObject_R) << "a new model drops the old pieces";
+    EXPECT_EQ(actor->mInfo->skillIds, (std::vector<std::int32_t>{101, 102}));
+    ASSERT_TRUE(actor->mInfo->skillReplaceIds);
+    EXPECT_EQ(*actor->mInfo->skillReplaceIds, (std::vector<std::int32_t>{201}));
+    EXPECT_TRUE(actor->skillManager) << "the skills are bound again";
+    EXPECT_NEAR(animTime, 0.6f, 1e-6) << "the length of the morph's animation";
 }
 
 }  // namespace
