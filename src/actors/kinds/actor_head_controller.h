@@ -10,11 +10,14 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/object.h"
 
+class ActorHead;
+
 class ActorHeadController : public eng::Behaviour {
 public:
-    eng::Handle<Actor> actor;
+    eng::Handle<BaseActor> actor;
+    eng::Handle<ActorHead> curActorHead;
 
-    void SetActor(eng::Handle<Actor> owner) { actor = owner; }
+    void SetActor(eng::Handle<BaseActor> owner) { actor = owner; }
     void SetActorHeadAnim(const std::optional<std::vector<std::string>> &paths) { (void)paths; }
     void ResetHeadObjs() {}
     void SetHeadObjs(const std::vector<std::string> &back, const std::vector<std::string> &side,
@@ -29,5 +32,4 @@ public:
     eng::Handle<eng::Object> CreateHeadShadowObj() { return {}; }
     void SetAnimatorNotCulling() {}
     void OnPlayAnim(const std::string &anim) { (void)anim; }
-    void DestroyHeadObj() {}
 };

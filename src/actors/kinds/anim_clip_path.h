@@ -1,11 +1,11 @@
 #pragma once
-/// The clip list of a model (looked up by animation name), and the names that tie a model
-/// template to its folder, clip list, skill hit data and sounds.
+/// The clip list of a model (its "_AnimationList" template), looked up by animation name.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "actors/kinds/bind_animation.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
@@ -20,12 +20,4 @@ public:
             if (clip && clip->name() == name) return clip;
         return nullptr;
     }
-};
-
-class REFLECTED BindAnimation : public eng::Behaviour {
-public:
-    std::string modelFolder;
-    std::string baseModelName;
-    std::string baseSkillHitName;
-    std::string baseAudioName;
 };
