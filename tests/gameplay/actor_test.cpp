@@ -593,3 +593,29 @@ TEST_F(ActorTest, AMorphBuffSwapsTheModelAndTheSkills) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActorTest, AFollowerIsPlacedOnItsLeaderFirstAndWalksLater) {
+    auto leader = Build(Record(901, kSwordAndCape, {5, 8}));
+    auto follower = Build(Record(902, kSwordAndCape, {2, 8}));
+    ASSERT_TRUE(leader && follower);
+    CharacterManager::Inst()->UpdateActorList(leader, leader->mInfo);
+    follower->isFollow = true;
+    follower->followTarget = 901;
+    follower->isInitFollow = true;
+    follower->ProcessFollow();
+    EXPECT_EQ(follower->Position(), Vec2(5, 8)) << "a distant follower starts on its leader";
+    EXPECT_FALSE(follower->isInitFollow);
+    EXPECT_TRUE(Actor::CheckActorRange(follower, leader, 2));
+
+    leader->SetActorPos(9, 8);
+    follower->ProcessFollow();
+    EXPECT_EQ(follower->Position(), Vec2(5, 8)) << "later it walks instead of jumping";
+    EXPECT_EQ(follower->mInfo->dPos, Vec2(9, 8));
+    EXPECT_FALSE(Actor::CheckActorRange(follower, leader, 2))
+        << "the range is compared with the squared distance";
+    EXPECT_TRUE(Actor::CheckActorRange(follower, leader, 16));
+}
+
+}  // namespace
