@@ -301,3 +301,32 @@ TEST_F(KindsTest, CollectingLastsItsTimeAndReportsItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KindsTest, AMonsterKeepsOneSetOfHitBoundsAcrossBodyChanges) {
+    registry->BindActorInfo(Region(31, 3, 0));
+    auto monster = registry->GetActorById(31).As<MonsterActor>();
+    ASSERT_TRUE(monster);
+    auto box = monster->transform()->Find("collider")->object()->GetComponent<eng::BoxCollider>();
+    ASSERT_TRUE(box);
+    box->center = {0, 1, 0};
+    box->size = {2, 2, 4};
+    monster->UpdateCollider();
+    monster->UpdateCollider();
+    Frames(1);
+    int sets = 0;
+    for (int i = 0; i < monster->transform()->childCount(); ++i)
+        if (monster->transform()->GetChild(i)->object()->GetComponent<HitBounds>()) ++sets;
+    EXPECT_EQ(sets, 1) << "a body change replaces the bounds";
+    ASSERT_TRUE(monster->hitBounds);
+    ASSERT_EQ(monster->hitBounds->boundObjs.size(), 4u);
+    auto left = monster->hitBounds->boundObjs[0]->transform();
+    // A ray from the far left towards the monster meets its left side, 1 left of its centre.
+    const float side = monster->transform()->position().x - 1;
+    EXPECT_NEAR(left->position().x, side, 1e-4f);
+    const eng::Vec3 hit = monster->hitBounds->GetBoundPoint(left, {-10, 1, 4}, {1, 0, 0});
+    EXPECT_NEAR(hit.x, side, 1e-4f);
+}
+
+}  // namespace

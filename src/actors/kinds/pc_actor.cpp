@@ -120,11 +120,19 @@ void PCActor::OnBuildActorFinish() {
         SetForwardByMoveType(MoveType::Right);
         if (fsmManager) fsmManager->SetNextFsmStateType(FsmStateType::PC_SHOW, true);
     } else if (map && map->sceneType == kGuildDefenceSceneType) {
-        eng::NotBuilt("GuildDefenceManager::CheckIsFollow");
-        followTarget = -1;
-        followTargetActor = {};
-        isInitFollow = true;
+        InitGuildDefenceFollowState();
     }
+}
+
+void PCActor::InitGuildDefenceFollowState() {
+    followTarget = -1;
+    followTargetActor = {};
+    // The guild defence formation is not kept by this client yet: nobody to follow.
+    eng::NotBuilt("GuildDefenceManager::CheckIsFollow");
+    isFollow = false;
+    isSendMovePoint = !isFollow;
+    // The first follow step snaps.
+    isInitFollow = true;
 }
 
 void PCActor::SetActorObjectActive(bool active) {
