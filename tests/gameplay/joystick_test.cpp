@@ -11,6 +11,7 @@
 
 #include "actors/joystick/joystick.h"
 #include "actors/joystick/player_joystick.h"
+#include "engine/content/template.h"
 #include "engine/input/input.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
@@ -250,6 +251,24 @@ TEST_F(JoystickTest, TheStickDrawsUnderTheFingerWithItsKnobOut) {
     EXPECT_GT(knobPixel.r, 0.8f) << "the knob under the finger";
     EXPECT_LT(shot.GetPixel(700, 100).b, 0.1f);
     eng::Graphics::keepLastFrame(false);
+}
+
+TEST_F(JoystickTest, TheSampleTemplateMakesAWorkingStick) {
+    auto tree = eng::ObjectTree::Load(support::SourceDir() / "sample/content/ui/Joystick.prefab");
+    ASSERT_TRUE(tree);
+    eng::Handle<eng::Object> made = eng::Instantiate(*tree, root);
+    auto sample = made->GetComponent<Joystick>();
+    ASSERT_TRUE(sample && made->GetComponent<PlayerJoystick>());
+    Frames(1);
+    EXPECT_TRUE(sample->isStarted);
+    EXPECT_EQ(sample->joystickBg->GetComponent<eng::CanvasGroup>()->alpha(), 0);
+    TouchMsg down;
+    down.fingerId = 4;
+    down.Position = {300, 200, 0};
+    sample->OnBgTouchDown(down);
+    Frames(6);
+    EXPECT_TRUE(sample->isOnArea);
+    EXPECT_TRUE(sample->OnBgTouchUp(down));
 }
 
 TEST(PlayerJoystickDirections, SnapToSixteenCameraRelativeDirections) {
