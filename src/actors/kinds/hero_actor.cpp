@@ -1,6 +1,6 @@
 #include "actors/kinds/hero_actor.h"
 #include "actors/hud/life_bar.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 #include "actors/shading/actor_shader_manager.h"
 
 #include "actors/character_manager.h"
@@ -204,8 +204,6 @@ void HeroActor::FsmAIUpdate() {
             if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::ATTACK_IDLE);
             return;
         default:
-            BrenicLog::LogUtil::ErrorFormat("HeroActorFSM", "FsmAIUpdate",
-                                            "player fsm ai update failed: cur state {0} not supported",
-                                            {std::int32_t(state.fsmStateType)});
+            ActorKinds::LogUnsupportedState("HeroActorFSM", state.fsmStateType);
     }
 }

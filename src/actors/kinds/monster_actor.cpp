@@ -1,6 +1,6 @@
 #include "actors/kinds/monster_actor.h"
 #include "actors/hud/life_bar.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 
 #include <cmath>
 #include <cstdint>
@@ -240,8 +240,6 @@ void MonsterActor::FsmAIUpdate() {
             if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::ATTACK_IDLE);
             return;
         default:
-            BrenicLog::LogUtil::ErrorFormat("MonsterActorFSM", "FsmAIUpdate",
-                                            "player fsm ai update failed: cur state {0} not supported",
-                                            {std::int32_t(state.fsmStateType)});
+            ActorKinds::LogUnsupportedState("MonsterActorFSM", state.fsmStateType);
     }
 }

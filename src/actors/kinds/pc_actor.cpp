@@ -1,13 +1,13 @@
 #include "actors/kinds/pc_actor.h"
 #include "actors/hud/hub_target_controller.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 
 #include <algorithm>
 
 #include "actors/character_manager.h"
 #include "actors/hud/title_manager.h"
 #include "actors/kinds/goods_actor.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 #include "actors/kinds/npc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -462,8 +462,6 @@ void PCActor::FsmAIUpdate() {
             if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
             return;
         default:
-            BrenicLog::LogUtil::ErrorFormat("PCActorFSM", "FsmAIUpdate",
-                                            "player fsm ai update failed: cur state {0} not supported",
-                                            {std::int32_t(state.fsmStateType)});
+            ActorKinds::LogUnsupportedState("PCActorFSM", state.fsmStateType);
     }
 }
