@@ -194,6 +194,10 @@ public:
     bool IsReconnectRefresh() const { return isReconnectRefresh; }
     void SetReconnectRefresh(bool isReconnect) { isReconnectRefresh = isReconnect; }
     HIDDEN void RefreshReconnectActor(const std::vector<Message::Model::UnitRegionInfo> &unitList);
+    /// The local player's character wears the title and rebuilds its title display.
+    void BindCharacter(std::int32_t title);
+    /// The NPC shows with its model's show effect without being created again.
+    void NpcDissolveShowNotCreate(std::int32_t id);
 
     // ---- Zone population: table NPCs, goods, hero NPCs, fish ----
     /// Binds the current scene's table NPCs; builds the gate dictionary once.

@@ -3,6 +3,7 @@
 #include "actors/character_manager.h"
 #include "actors/pc_actor.h"
 #include "actors/records/actor_info.h"
+#include "engine/core/error.h"
 #include "protocol/share_model.h"
 
 std::shared_ptr<ActorInfo> PLAYER::CurrentActorInfo() { return currentActorInfo; }
@@ -33,4 +34,32 @@ eng::Handle<PCActor> PLAYER::CurrentActor() {
     if (!actor || !actor->isCreatedActor) return {};
     currentPCActor = eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get()));
     return currentPCActor;
+}
+
+void PLAYER::InitPlayer(const Message::Model::RoleBaseInfo &info) {
+    uid = info.RoleGuid();
+    currentActorInfo = std::make_shared<PlayerInfo>(info);
+}
+
+void PLAYER::SetZonePlayerStartPos() {
+    if (!currentActorInfo) return;
+    currentActorInfo->cPos = startPos;
+    currentActorInfo->dPos = startPos;
+}
+
+void PLAYER::SetBattlePlayerStartPos() { eng::NotBuilt("PLAYER::SetBattlePlayerStartPos"); }
+
+void PLAYER::OnLoadingEndMoveCallback() {
+    // Taken out first: the walk may store the next one.
+    std::function<void()> callback = std::move(loadingEndCallback);
+    loadingEndCallback = nullptr;
+    if (callback) callback();
+}
+
+void PLAYER::ClearLoadingEndMoveCallback() { loadingEndCallback = nullptr; }
+
+void PLAYER::OnTransferPosCallback() {
+    std::function<void()> callback = std::move(transferPosCallback);
+    transferPosCallback = nullptr;
+    if (callback) callback();
 }

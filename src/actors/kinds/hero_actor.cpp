@@ -10,6 +10,7 @@
 #include "actors/records/actor_info.h"
 #include "battle/battle_types.h"
 #include "battle/records/hero_info.h"
+#include "battle/skill_manager.h"
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
 #include "core/tables/data.h"
@@ -125,8 +126,8 @@ void HeroActor::OnBuildActorFinish() {
 }
 
 void HeroActor::BindSkills() {
-    if (!mInfo) return;
-    if (!mInfo->skillIds.empty() || !mInfo->petSkillIds.empty()) eng::NotBuilt("SkillManager::Add");
+    // The record's skills (and a hero's pet skills) go into the character's skill manager.
+    if (skillManager) skillManager->BindSkills();
 }
 
 void HeroActor::SetActorObjectActive(bool active) {

@@ -10,6 +10,7 @@
 #include "actors/kinds/hit_bounds.h"
 #include "actors/records/actor_info.h"
 #include "battle/battle_types.h"
+#include "battle/skill_manager.h"
 #include "core/log/log_util.h"
 #include "core/tables/data.h"
 #include "core/tables/data_list_manager.h"
@@ -125,8 +126,8 @@ void MonsterActor::OnBuildActorFinish() {
 }
 
 void MonsterActor::BindSkills() {
-    if (!mInfo) return;
-    for (std::int32_t id : mInfo->skillIds) (void)id, eng::NotBuilt("SkillManager::Add");
+    // The record's skills (and a hero's pet skills) go into the character's skill manager.
+    if (skillManager) skillManager->BindSkills();
 }
 
 void MonsterActor::Process(float deltaTime) {

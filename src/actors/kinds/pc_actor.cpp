@@ -160,8 +160,8 @@ void PCActor::ForwardToTarget() {
 
 // ---- The back piece's dialog pose ----
 
-void PCActor::SetBackDialogState(bool isDialog, std::function<void()> action) {
-    if (!mBackObject || isDialog == isBackDialog) return;
+bool PCActor::SetBackDialogState(bool isDialog, std::function<void()> action) {
+    if (!mBackObject || isDialog == isBackDialog) return false;
     backDialogCallBack = std::move(action);
     isBackDialog = isDialog;
     eng::Handle<eng::Transform> back = mBackObject->transform();
@@ -174,6 +174,7 @@ void PCActor::SetBackDialogState(bool isDialog, std::function<void()> action) {
                  : mBackPos;
     eng::Tweens::Move(back, backTargetPos, kBackDialogSeconds, true)
         ->OnComplete(eng::TweenCallback::Method(this, &PCActor::OnBackDialogArrived));
+    return true;
 }
 
 void PCActor::OnBackDialogArrived() {

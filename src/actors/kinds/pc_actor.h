@@ -13,6 +13,7 @@
 #include <string>
 
 #include "actors/actor.h"
+#include "engine/scene/object.h"
 
 class PlayerInfo;
 class HeroActor;
@@ -60,8 +61,10 @@ public:
     void BindWeaponById(std::int32_t id) { BindWeapon(id); }
     void RemoveCurWeapon() { RemoveWeapon(); }
     bool CheckIsHaveBack() const { return bool(mBackObject); }
-    /// Turns the back piece to its dialog pose (or back) in 0.3 s, then calls the action.
-    void SetBackDialogState(bool isDialog, std::function<void()> action);
+    /// Turns the back piece to its dialog pose (or back) in 0.3 s, then calls the action;
+    /// nothing (and no action) without a back piece or when it is already so. True when the
+    /// turn started.
+    bool SetBackDialogState(bool isDialog, std::function<void()> action);
     eng::Vec3 GetBackModePos();
 
     void InitSelfPlayerCamera();
