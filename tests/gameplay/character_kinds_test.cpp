@@ -330,3 +330,54 @@ TEST_F(KindsTest, AMonsterKeepsOneSetOfHitBoundsAcrossBodyChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KindsTest, TheNearestInteractiveNpcInReachHoldsTheDialogButton) {
+    std::vector<std::string> shown;
+    auto listener = eng::Callback<void(const eng::Value &)>(
+        [&shown](const eng::Value &text) { shown.push_back(text.AsText()); });
+    CustomEventSystem::EventManager::AddListener("SHOW_TASK_DIALOG_BTN", listener);
+    registry->EnterZoneInitNPC();   // elder at (8, 6), reach 3; gate 3 is not interactive
+    registry->CheckNPCTask("112");  // guide at (14, 6), reach 3
+    for (std::int32_t id : {1, 2}) {
+        auto npc = Npc(id);
+        ASSERT_TRUE(npc);
+        npc->isCreatedActor = true;
+    }
+    Npc(1)->mPosition = {8, 6};
+    Npc(2)->mPosition = {14, 6};
+    own->mPosition = {10, 6};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, 1);
+    EXPECT_TRUE(own->isNpc);
+    EXPECT_FLOAT_EQ(own->curDis, 4);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), R"({"npcId":1,"isNpc":true})");
+
+    own->mPosition = {12.5f, 6};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, 2) << "the closer one takes the button";
+    own->mPosition = {30, 30};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, -1);
+    EXPECT_EQ(shown.back(), R"({"npcId":-1,"isNpc":true})");
+    CustomEventSystem::EventManager::RemoveListener("SHOW_TASK_DIALOG_BTN", listener);
+}
+
+TEST_F(KindsTest, TheLocalPlayerIgnoresEchoesOfItsOwnSentPoints) {
+    own->mInfo->speed = 4;
+    own->mPosition = {0, 0};
+    own->SaveSyncPath(5, 5);
+    own->SetupMovement(0, 0, 5, 5, false);
+    EXPECT_EQ(own->movementTempPos, CommonUtility::Vec2(5, 5));
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(0, 0)) << "an echo is not applied";
+    PLAYER::IsFindPathInClient = true;
+    own->SetupMovement(0, 0, 7, 7, false);
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(0, 0)) << "the client leads its own walk";
+    PLAYER::IsFindPathInClient = false;
+    own->SetupMovement(0, 0, 7, 7, false);
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(7, 7)) << "any other server move applies";
+}
+
+}  // namespace
