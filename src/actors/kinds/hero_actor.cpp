@@ -114,15 +114,7 @@ void HeroActor::BuildActor() {
 
 void HeroActor::OnBuildActorFinish() {
     Actor::OnBuildActorFinish();
-    if (!mInfo || !mInfo->isBattleMode) return;
-    if (mInfo->hp == 0) {
-        Dead();
-        return;
-    }
-    if (std::int32_t buffId = 0; IsMorph(buffId)) {
-        OnActorMorph(buffId);
-        PlayIdleAnim();
-    }
+    ActorKinds::FinishBattleBuild(*this);
 }
 
 void HeroActor::BindSkills() {

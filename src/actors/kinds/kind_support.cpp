@@ -16,6 +16,18 @@ eng::Handle<PCActor> OwnCharacter() {
     return actor ? eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get())) : eng::Handle<PCActor>();
 }
 
+void FinishBattleBuild(Actor &actor) {
+    if (!actor.mInfo || !actor.mInfo->isBattleMode) return;
+    if (actor.mInfo->hp == 0) {
+        actor.Dead();
+        return;
+    }
+    if (std::int32_t buffId = 0; actor.IsMorph(buffId)) {
+        actor.OnActorMorph(buffId);
+        actor.PlayIdleAnim();
+    }
+}
+
 void LogUnsupportedState(const char *className, BattleClientLib::FsmStateType state) {
     BrenicLog::LogUtil::ErrorFormat(className, "FsmAIUpdate",
                                     "player fsm ai update failed: cur state {0} not supported",

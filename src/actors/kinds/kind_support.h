@@ -6,6 +6,7 @@
 #include "actors/fsm_manager.h"
 #include "engine/core/handle.h"
 
+class Actor;
 class PCActor;
 
 namespace ActorKinds {
@@ -18,6 +19,10 @@ bool IsLive(const eng::Handle<T> &handle) {
 
 /// The local player's character in the registry, built or not; none without one.
 eng::Handle<PCActor> OwnCharacter();
+
+/// The end of a battle unit's build: a unit without hit points dies; one holding a morph
+/// buff takes its morph and plays its idle.
+void FinishBattleBuild(Actor &actor);
 
 /// Logs "player fsm ai update failed: cur state {0} not supported" for the class.
 void LogUnsupportedState(const char *className, BattleClientLib::FsmStateType state);

@@ -114,15 +114,7 @@ void MonsterActor::OnBuildActorFinish() {
     Actor::OnBuildActorFinish();
     if (mInfo) mInfo->isBorning = false;
     StartFighting();
-    if (!mInfo || !mInfo->isBattleMode) return;
-    if (mInfo->hp == 0) {
-        Dead();
-        return;
-    }
-    if (std::int32_t buffId = 0; IsMorph(buffId)) {
-        OnActorMorph(buffId);
-        PlayIdleAnim();
-    }
+    ActorKinds::FinishBattleBuild(*this);
 }
 
 void MonsterActor::BindSkills() {
