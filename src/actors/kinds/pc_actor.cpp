@@ -22,7 +22,10 @@
 #include "resources/loader/res_manager.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
+#include "world/guild/guild_defence_manager.h"
+#include "world/map/camp_map_controller.h"
 #include "world/map/map_manager.h"
+#include "world/plot/plot_manager.h"
 
 namespace {
 
@@ -127,9 +130,8 @@ void PCActor::OnBuildActorFinish() {
 void PCActor::InitGuildDefenceFollowState() {
     followTarget = -1;
     followTargetActor = {};
-    // The guild defence formation is not kept by this client yet: nobody to follow.
-    eng::NotBuilt("GuildDefenceManager::CheckIsFollow");
-    isFollow = false;
+    auto guild = GuildDefenceManager::Inst();
+    isFollow = guild && mInfo && guild->CheckIsFollow(mInfo->uid, followTarget);
     isSendMovePoint = !isFollow;
     // The first follow step snaps.
     isInitFollow = true;
@@ -285,7 +287,7 @@ void PCActor::SetCampMapPlayer() {
     isSendMovePoint = false;
     if (!mInfo) return;
     savePosInZoneMap = mInfo->cPos;
-    eng::NotBuilt("CampMapController::playerEnterPos");
+    if (auto camp = CampMapController::Inst()) mInfo->cPos = {camp->playerEnterPos.x, camp->playerEnterPos.y};
     BindPosition(true, true);
 }
 
@@ -372,7 +374,8 @@ void PCActor::CheckNpcDialogVisible() {
         curNpcId = -1;
         curDis = 0;
     }
-    const bool plotPlays = false;  // No cutscene player runs in this client's zones yet.
+    auto plots = PlotManager::Inst();
+    const bool plotPlays = plots && plots->isPlayPlot;
     auto walk = [&](const CharacterManager::ActorMap &map, bool npcKind) {
         for (const auto &[id, actor] : CharacterManager::ActorMap(map)) {
             if (!actor || !actor->object()->activeSelf() || !actor->isCreatedActor || !actor->mInfo) continue;
