@@ -7,6 +7,8 @@
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
+#include "battle/battle_manager.h"
+#include "battle/battle_ports.h"
 #include "battle/battle_world_port.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
@@ -364,6 +366,19 @@ public:
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
     void StartPreload() override { PreloadManager::Inst().StartPreload(); }
+    void InitBattle(int dungeonId) override {
+        if (auto battle = Battle::BattleManager::Inst()) battle->InitBattle(dungeonId);
+    }
+    void LeaveBattleScene() override {
+        if (auto battle = Battle::BattleManager::Inst()) battle->LeaveBattleScene();
+    }
+    void StartEnterBattleCameraAnim() override {
+        if (auto battle = Battle::BattleManager::Inst()) battle->StartEnterBattleCameraAnim();
+    }
+    bool IsBattleVideo() override {
+        auto battle = Battle::BattleManager::Inst();
+        return battle && battle->IsVideo();
+    }
     void WarmUpShaders() override { ShaderHelper::WarmUp(); }
     void StopBgm() override {
         if (auto sound = SoundManager::Inst()) sound->BGMSourceStop();
@@ -415,6 +430,14 @@ public:
 };
 
 /// The quality settings' scene texture size, as the camera controller asks for it.
+/// The dungeon entry's scene load, for the battle play-back.
+class BattleShellPort : public BattlePorts::ShellPort {
+public:
+    void StartBattleSimulation(std::int32_t dungeonId) override {
+        if (auto loading = LoadingManager::Inst()) loading->StartBattleSimulation(dungeonId);
+    }
+};
+
 class WorldShellPort : public WorldPorts::ShellPort {
 public:
     int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
@@ -471,6 +494,7 @@ void InstallShellPorts() {
     WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     OnlinePorts::InstalledShell() = std::make_shared<OnlineShellPort>();
     Battle::InstallBattleWorldPort();
+    BattlePorts::Installed().shell = std::make_shared<BattleShellPort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
