@@ -90,10 +90,13 @@ TEST_F(Dissolves, DisablingMidwayRestoresOnceAndAFadeAfterTheEndKeepsTheNormalSh
     EXPECT_EQ(BodyShader(), "K7CharacterShader") << "the dissolve shaders are not put back";
     EXPECT_FALSE(faded->isInitEffect);
 
-    // A pooled use starts afresh on the next enable.
+    // A pooled use starts afresh on the next enable, on the character it now plays under.
     faded->enabled(false);
+    auto other = Character("Other", 2, {0, 1, 0, 1});
+    faded->transform()->SetParent(other->transform(), false);
     faded->enabled(true);
-    EXPECT_EQ(BodyShader(), "K7CharacterShader_Dissolve");
+    EXPECT_EQ(BodyShader(), "K7CharacterShader") << "the previous character is left alone";
+    EXPECT_EQ(other->bodyRenderer->material()->shader()->name(), "K7CharacterShader_Dissolve");
 }
 
 TEST_F(Dissolves, BlobShadowDarkensTheGroundUnderItsNodeAndFreezesBelowFullTime) {

@@ -13,14 +13,18 @@
 #include "actors/shading/actor_shader_manager.h"
 #include "camera_fixture.h"
 #include "core/pools/game_object_pool.h"
+#include "core/ports.h"
 #include "core/tables/data_list_manager.h"
+#include "engine/app/engine_assets.h"
 #include "engine/content/template.h"
 #include "engine/render/texture.h"
+#include "engine/text/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
+#include "resources/loader/res_manager.h"
 #include "support/test_env.h"
 #include "support/test_window.h"
 
@@ -327,6 +331,67 @@ TEST(HudTemplates, TheSampleTemplatesCarryTheirComponentsAndTheChildrenTheyFind)
     ASSERT_TRUE(character);
     EXPECT_TRUE(character->GetComponent<ActorShaderManager>());
     eng::SceneWorld::DestroyEverything();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadUp, AFloatingNumberRisesOnItsClipAndGoesBackToItsPoolForTheNextUse) {
+    if (!drawing) GTEST_SKIP() << "no GL context";
+    CFG::assetBundleMode = false;
+    eng::InstallEngineAssetTypes();
+    auto copy = [&](const std::string &from, const std::string &to) {
+        std::filesystem::create_directories((package / "resources" / to).parent_path());
+        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates" / from,
+                                   package / "resources" / to);
+    };
+    copy("battle/Damage_Num_3.prefab", "UI/Widget/Battle/DamageTips/Damage_Num_3.prefab");
+    copy("battle/clips/Default.anim", "UI/Animation/Widget/Battle/DamageTips/Clip/Default.anim");
+    copy("battle/clips/Left.anim", "UI/Animation/Widget/Battle/DamageTips/Clip/Left.anim");
+    struct Templates : CorePorts::PoolObjectPort {
+        eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) override {
+            return OBJ::CreateObject(path, {}, false);
+        }
+        void SetUnscaleTime(eng::Handle<eng::Object>, bool) override {}
+        void FadeTo(eng::Handle<eng::Object>, float, float) override {}
+    };
+    CorePorts::Installed().pools = std::make_shared<Templates>();
+    auto pool = std::make_shared<Common::GameObjectPool::GameObjectPool>(
+        root->RootContainer->object(), Common::GameObjectPool::PoolType::DAMAGE_TIPS_POOL, 10, 10);
+    const std::string path = "UI/Widget/Battle/DamageTips/Damage_Num_3";
+    auto pooled = pool->GetObject(path);
+    ASSERT_TRUE(pooled);
+    pooled->transform()->SetParent(root->RootContainer->transform(), false);
+    pooled->object()->SetActive(true);
+    auto tips = pooled->object()->GetComponent<DamageTipsNew>();
+    ASSERT_TRUE(tips);
+    ASSERT_TRUE(tips->clipPlayer) << "the template's clip player";
+    tips->damageText->font(eng::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    tips->Init({}, Engine::DamageEffectType::CURE, pooled, Engine::DamageAnimType::NONE);
+    tips->SetValue(std::string("+123"));
+    EXPECT_NEAR(pooled->delay, 0.7f, 1e-3f) << "the clip's length and a tenth";
+
+    auto greenTop = [](const eng::Image &image) {
+        int top = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                eng::Color c = image.GetPixel(x, y);
+                if (c.g > 0.5f && c.r < 0.3f) top = std::max(top, y);
+            }
+        return top;
+    };
+    int early = greenTop(Picture("number_early"));
+    Frames(20);
+    int late = greenTop(Picture("number_late"));
+    ASSERT_GT(early, 0) << "the number is drawn";
+    EXPECT_GT(late, early + 10) << "it rises on its clip";
+
+    Frames(20);
+    EXPECT_FALSE(pooled->object()->activeSelf()) << "handed back to its pool";
+    auto again = pool->GetObject(path);
+    EXPECT_EQ(again, pooled) << "and taken again for the next number";
+    CorePorts::Installed().pools = nullptr;
 }
 
 }  // namespace

@@ -43,16 +43,15 @@ void DissolutionEffect::OnEnable() {
     // A pooled effect starts afresh: nothing of the previous character is kept.
     headRenderer.clear();
     dissolveEnded_ = false;
-    if (!owner) {
-        skinnedRender = {};
-        weaponRenderR = weaponRenderL = {};
-        owner = object()->GetComponentInParent<BaseActor>(true);
-        if (owner) {
-            skinnedRender = owner->GetBodyRenderer();
-            weaponRenderR = owner->GetWeaponRendererR();
-            weaponRenderL = owner->GetWeaponRendererL();
-            owner->StartDissolution(dissolutionType);
-        }
+    owner = {};
+    skinnedRender = {};
+    weaponRenderR = weaponRenderL = {};
+    owner = object()->GetComponentInParent<BaseActor>(true);
+    if (owner) {
+        skinnedRender = owner->GetBodyRenderer();
+        weaponRenderR = owner->GetWeaponRendererR();
+        weaponRenderL = owner->GetWeaponRendererL();
+        owner->StartDissolution(dissolutionType);
     }
     if (skinnedRender) Begin();
 }
