@@ -3,17 +3,23 @@
 #include <memory>
 #include <string>
 
+#include "actors/actor.h"
 #include "actors/hud/damage_tips.h"
 #include "actors/hud/damage_tips_animation.h"
 #include "actors/hud/damage_tips_new.h"
+#include "actors/hud/hub_target_controller.h"
 #include "actors/hud/life_bar.h"
 #include "actors/hud/play_emoticon.h"
 #include "actors/hud/title_manager.h"
 #include "actors/hud/title_world_emoji.h"
+#include "actors/player.h"
+#include "actors/records/actor_info.h"
 #include "actors/shading/actor_shader_manager.h"
 #include "camera_fixture.h"
+#include "core/events/event_manager.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
+#include "core/settings/constants.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/app/engine_assets.h"
 #include "engine/content/template.h"
@@ -111,6 +117,11 @@ protected:
         hp->AddComponent<eng::CanvasGroup>();
         auto background = UIObject("HpBg", hp)->AddComponent<eng::UIImage>();
         background->color({1, 0, 0, 1});
+        auto slider = UIObject("Slider", hp);
+        slider->AddComponent<eng::Slider>();
+        UIObject("HpImager", UIObject("Fill Area", slider))
+            ->AddComponent<eng::UIImage>()
+            ->color({0, 0, 0, 0});
         UIObject("shieldNode", node)->AddComponent<eng::CanvasGroup>();
         auto lifeBar = bar->AddComponent<LifeBar>();
         lifeBar->Init({}, 0, 2);
@@ -392,6 +403,110 @@ TEST_F(HeadUp, AFloatingNumberRisesOnItsClipAndGoesBackToItsPoolForTheNextUse) {
     auto again = pool->GetObject(path);
     EXPECT_EQ(again, pooled) << "and taken again for the next number";
     CorePorts::Installed().pools = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+/// A character of the given record standing at the point, as the registry builds one.
+eng::Handle<Actor> Standing(std::shared_ptr<ActorInfo> info, eng::Vec3 at) {
+    auto object = eng::Object::Create("Character");
+    object->transform()->position(at);
+    auto actor = object->AddComponent<Actor>();
+    actor->mInfo = std::move(info);
+    return actor;
+}
+
+TEST_F(HeadUp, TitlesHideBehindTheCameraAndShrinkWithDistance) {
+    auto holder = UIObject("TitleManager", root->RootContainer->object());
+    for (const char *node : {"PcTitleNode", "NpcTitleNode", "NickNameNode", "ActorEmoji"})
+        UIObject(node, holder);
+    auto titles = holder->AddComponent<TitleManager>();
+    auto actor = Standing(std::make_shared<PlayerInfo>(), {0, 0, 0});
+    titles->Init(actor, 0, 2);
+    const struct {
+        eng::Vec3 at;
+        bool shown;
+        float scale;
+    } cases[] = {{{0, 0, 0}, true, 1},
+                 {{0, 0, -30}, false, 0.977f},
+                 {{0, 0, 20}, true, 0.735f},
+                 {{0, 0, 60}, true, 0.5f}};
+    for (auto [at, shown, scale] : cases) {
+        actor->transform()->position(at);
+        titles->BindPosition(at);
+        Frames(1);
+        EXPECT_EQ(titles->mPcTitleNode->object()->activeSelf(), shown) << at.z;
+        EXPECT_NEAR(holder->transform()->localScale().x, scale, 0.02f) << at.z;
+    }
+    actor->object()->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(titles->mEmojiNode->object()->activeSelf()) << "an inactive character shows no titles";
+}
+
+TEST_F(HeadUp, NumbersOverMonstersSitHigherAndStayWhereTheyAppeared) {
+    auto monster = std::make_shared<MonsterInfo>();
+    auto hero = Standing(std::make_shared<PlayerInfo>(), {-1, 0, 0});
+    auto enemy = Standing(monster, {1, 0, 0});
+    auto object = UIObject("Tip", root->RootContainer->object());
+    UIObject("DamageText", object)->AddComponent<eng::Text>();
+    auto tips = object->AddComponent<DamageTipsNew>();
+    for (int use = 0; use < 20; ++use) {
+        tips->Init(hero, Engine::DamageEffectType::CURE, {}, Engine::DamageAnimType::NONE);
+        EXPECT_FLOAT_EQ(tips->rectOffsetY, 45);
+        tips->Init(enemy, Engine::DamageEffectType::CURE, {}, Engine::DamageAnimType::NONE);
+        EXPECT_FLOAT_EQ(tips->rectOffsetY, 65) << "20 higher over a monster";
+        tips->Init(enemy, Engine::DamageEffectType::BLOCK, {}, Engine::DamageAnimType::NONE);
+        EXPECT_FLOAT_EQ(tips->rectOffsetY, 20) << "no drift from use to use";
+    }
+    tips->Init(enemy, Engine::DamageEffectType::MISS, {}, Engine::DamageAnimType::NONE);
+    Frames(1);
+    eng::Vec3 shown = object->transform()->localPosition();
+    enemy->transform()->position({5, 0, 0});
+    Frames(3);
+    EXPECT_EQ(object->transform()->localPosition().x, shown.x) << "it does not follow the character";
+}
+
+TEST_F(HeadUp, LifeBarsTakeTheColourOfTheirSide) {
+    auto enemyRecord = std::make_shared<MonsterInfo>();
+    enemyRecord->teamType = 2;
+    const struct {
+        std::shared_ptr<ActorInfo> record;
+        eng::Color colour;
+    } cases[] = {{enemyRecord, COLOR::MONSTER_HP_COLOR},
+                 {std::make_shared<MonsterInfo>(), COLOR::PARTNER_HP_COLOR},
+                 {std::make_shared<PlayerInfo>(), COLOR::PARTNER_HP_COLOR}};
+    for (const auto &[record, colour] : cases) {
+        auto bar = MakeLifeBar();
+        ASSERT_TRUE(bar->mHp);
+        bar->Init(Standing(record, {}), 0, 2);
+        EXPECT_TRUE(bar->mHp->color() == colour) << int(record->type);
+        EXPECT_FALSE(bar->hpNode->activeSelf()) << "a new bar starts with its health hidden";
+    }
+}
+
+TEST_F(HeadUp, TheTargetWatchSaysGoodbyeWhenTheTargetChanges) {
+    std::vector<std::int64_t> hidden;
+    CustomEventSystem::EventManager::AddListener("HIDE_TARGET_HUD",
+                                                 [&](const eng::Value &id) { hidden.push_back(id.AsInt()); });
+    auto record = std::make_shared<PlayerInfo>();
+    record->id = 42;
+    auto watched = Standing(record, {});
+    watched->targetHudVisible = true;
+    auto watch = watched->object()->AddComponent<HubTargetController>();
+    watch->enabled = true;
+    watch->SetEnable();
+    watch->Init(watched, "SHOW_PC_HUD", {});
+    PLAYER::hudTargetActor = watched;
+    watch->Process(0.05f);
+    EXPECT_TRUE(watch->enabled) << "still the target";
+    PLAYER::hudTargetActor = {};
+    watch->Process(0.05f);
+    EXPECT_FALSE(watch->enabled);
+    EXPECT_FALSE(watched->targetHudVisible);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0], 42);
 }
 
 }  // namespace
