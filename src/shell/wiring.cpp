@@ -6,6 +6,7 @@
 
 #include "actors/hud/title_manager.h"
 #include "actors/player.h"
+#include "battle/battle_world_port.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
@@ -28,6 +29,7 @@
 #include "online/net.h"
 #include "online/online_ports.h"
 #include "online/server_manager.h"
+#include "online/shell_port.h"
 #include "platform/device/device_grade_port.h"
 #include "platform/native_actions.h"
 #include "platform/ports.h"
@@ -47,6 +49,8 @@
 #include "shell/frameworks/framework_manager.h"
 #include "shell/game/game_manager.h"
 #include "shell/launch/launch_panels.h"
+#include "shell/loading/loading_manager.h"
+#include "shell/loading/preload_manager.h"
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
@@ -327,6 +331,7 @@ public:
     }
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+    void StartPreload() override { PreloadManager::Inst().StartPreload(); }
     void WarmUpShaders() override { ShaderHelper::WarmUp(); }
     void StopBgm() override {
         if (auto sound = SoundManager::Inst()) sound->BGMSourceStop();
@@ -382,6 +387,35 @@ class WorldShellPort : public WorldPorts::ShellPort {
 public:
     int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
     int MapTextureHeight() override { return QualityManager::MapTextureHeight(); }
+    void LoadUISceneAsync(const std::string &sceneName,
+                          std::function<void(eng::Handle<UISceneController>)> callback) override {
+        if (auto loading = LoadingManager::Inst()) loading->LoadUISceneAsync(sceneName, std::move(callback));
+    }
+};
+
+/// The scene loading, the game manager and the preloading as the world-entry handlers
+/// and the character registry reach them.
+class OnlineShellPort : public OnlinePorts::ShellPort {
+public:
+    void StartLoading(const Message::ResEnterScene &reply) override {
+        if (auto loading = LoadingManager::Inst()) loading->StartLoading(reply);
+    }
+    void SetLoadingAfterLoginState() override {
+        if (auto loading = LoadingManager::Inst()) loading->SetLoadingAfterLoginState();
+    }
+    bool IsLoadingAfterLogin() override {
+        auto loading = LoadingManager::Inst();
+        return loading && loading->IsLoadingAfterLogin();
+    }
+    void StartPingServer() override {
+        if (auto game = GameManager::Inst()) game->StartPingServer();
+    }
+    void LoginErrorBackToLogin() override {
+        if (auto game = GameManager::Inst()) game->LoginErrorBackToLogin();
+    }
+    void AddPreloadActorEffect(eng::Handle<Actor> actor) override {
+        PreloadManager::Inst().AddPreloadActorEffect(actor);
+    }
 };
 
 /// The launch tips dialog as the library patch asks for its restart.
@@ -403,6 +437,8 @@ void InstallShellPorts() {
     ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
     WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
+    OnlinePorts::InstalledShell() = std::make_shared<OnlineShellPort>();
+    Battle::InstallBattleWorldPort();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 

@@ -275,15 +275,15 @@ void MapManager::RefreshCameraConfig() {
 // ---- Map effects and camera ----
 
 void MapManager::ShowMapEffect(const std::string &key, bool isHideCurEffect) {
-    if (mapEffectController) mapEffectController->ShowMapEffect(key, isHideCurEffect);
+    if (mapEffectController) mapEffectController->Show(key, isHideCurEffect);
 }
 
 void MapManager::ShowMapDefaultEffect() {
-    if (mapEffectController) mapEffectController->ShowMapDefaultEffect();
+    if (mapEffectController) mapEffectController->ShowDefaultEffect();
 }
 
 void MapManager::HideMapEffect(const std::string &key) {
-    if (mapEffectController) mapEffectController->HideMapEffect(key);
+    if (mapEffectController) mapEffectController->Hide(key);
 }
 
 void MapManager::ShowEnergyTowerTransition() { StartRoutine(ShowTowerTransitionDelay()); }
