@@ -471,12 +471,22 @@ TEST_F(HeadUp, NumbersOverMonstersSitHigherAndStayWhereTheyAppeared) {
 TEST_F(HeadUp, LifeBarsTakeTheColourOfTheirSide) {
     auto enemyRecord = std::make_shared<MonsterInfo>();
     enemyRecord->teamType = 2;
+    PLAYER::uid = 77;
+    auto own = std::make_shared<PlayerInfo>();
+    own->uid = 77;
+    auto other = std::make_shared<PlayerInfo>();
+    other->uid = 78;
+    // Without an own character that calls it an enemy, even an enemy-team monster takes
+    // the partners' colour.
     const struct {
         std::shared_ptr<ActorInfo> record;
         eng::Color colour;
-    } cases[] = {{enemyRecord, COLOR::MONSTER_HP_COLOR},
+        // Without an own character that calls it an enemy, even an enemy-team monster is a
+        // partner's colour.
+    } cases[] = {{enemyRecord, COLOR::PARTNER_HP_COLOR},
                  {std::make_shared<MonsterInfo>(), COLOR::PARTNER_HP_COLOR},
-                 {std::make_shared<PlayerInfo>(), COLOR::PARTNER_HP_COLOR}};
+                 {other, COLOR::PARTNER_HP_COLOR},
+                 {own, COLOR::PLAYER_HP_COLOR}};
     for (const auto &[record, colour] : cases) {
         auto bar = MakeLifeBar();
         ASSERT_TRUE(bar->mHp);
@@ -484,6 +494,7 @@ TEST_F(HeadUp, LifeBarsTakeTheColourOfTheirSide) {
         EXPECT_TRUE(bar->mHp->color() == colour) << int(record->type);
         EXPECT_FALSE(bar->hpNode->activeSelf()) << "a new bar starts with its health hidden";
     }
+    PLAYER::uid = 0;
 }
 
 TEST_F(HeadUp, TheTargetWatchSaysGoodbyeWhenTheTargetChanges) {

@@ -5,6 +5,7 @@
 #include "actors/actor.h"
 #include "actors/character_manager.h"
 #include "actors/hud/plate_tools.h"
+#include "actors/pc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "core/settings/constants.h"
@@ -74,8 +75,7 @@ void LifeBar::SetLifeBarUI(eng::Handle<Actor> actor) {
     bool ownSide = actor->IsMyActor() || (characters && characters->GetIsMyHeroByHeroId(actor->mInfo->id));
     if (ownSide) {
         color = COLOR::PLAYER_HP_COLOR;
-    } else if (actor->mInfo->type == ActorType::Monster && actor->mInfo->IsEnemy()) {
-        // Enemies of the own player: the record knows the monster's team.
+    } else if (auto own = PLAYER::CurrentActor(); own && own->IsEnemy(actor)) {
         color = COLOR::MONSTER_HP_COLOR;
     }
     if (mHp) mHp->color(color);
