@@ -4,6 +4,8 @@
 #include <string>
 
 #include "actors/actor.h"
+#include "actors/hud/damage_buff_tips.h"
+#include "actors/hud/damage_nature_tips.h"
 #include "actors/hud/damage_tips.h"
 #include "actors/hud/damage_tips_animation.h"
 #include "actors/hud/damage_tips_new.h"
@@ -11,6 +13,7 @@
 #include "actors/hud/life_bar.h"
 #include "actors/hud/play_emoticon.h"
 #include "actors/hud/title_manager.h"
+#include "actors/hud/title_nick_name.h"
 #include "actors/hud/title_world_emoji.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -21,6 +24,7 @@
 #include "core/ports.h"
 #include "core/settings/constants.h"
 #include "core/tables/data_list_manager.h"
+#include "core/texts/text.h"
 #include "engine/app/engine_assets.h"
 #include "engine/content/template.h"
 #include "engine/render/texture.h"
@@ -518,6 +522,89 @@ TEST_F(HeadUp, TheTargetWatchSaysGoodbyeWhenTheTargetChanges) {
     EXPECT_FALSE(watched->targetHudVisible);
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_EQ(hidden[0], 42);
+}
+
+}  // namespace
+
+namespace {
+
+/// The sample's buff, nature and title tables, and the colour label.
+class SampleTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *table :
+             {"BuffConfig", "BuffClientText", "BuffTypeClientConfig", "BuffTypeClientConfig_Text",
+              "NatureClientConfig", "Nature_Text", "CommanderTitleClientConfig", "CommanderTitle_Text"})
+            ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+                (support::SourceDir() / "sample/content/tables" / (std::string(table) + ".csv")).string(),
+                ""))
+                << table;
+        TEXT::labelmap_string["Rich_Color"] = "<color={0}>{1}</color>";
+    }
+    void TearDown() override { eng::SceneWorld::DestroyEverything(); }
+    static eng::Handle<eng::Object> Widget(const std::string &name,
+                                           std::initializer_list<const char *> children) {
+        auto object = eng::Object::Create(name);
+        for (const char *path : children) {
+            std::string text(path);
+            auto slash = text.rfind('/');
+            auto parent = slash == std::string::npos ? object : object->FindChild(text.substr(0, slash));
+            if (!parent) parent = eng::Object::Create(text.substr(0, slash), object);
+            eng::Object::Create(slash == std::string::npos ? text : text.substr(slash + 1), parent);
+        }
+        return object;
+    }
+};
+
+TEST_F(SampleTexts, BuffNamesTakeTheirKindsColourOrTheFallbackAndMissingRowsShowTheId) {
+    auto object = Widget("Buff_Add", {"Node", "Node/Label_Value", "Node/Image_Icon"});
+    auto label = object->FindChild("Node/Label_Value")->AddComponent<eng::Text>();
+    auto icon = object->FindChild("Node/Image_Icon")->AddComponent<eng::UIImage>();
+    auto tips = object->AddComponent<DamageBuffTips>();
+    const struct {
+        int buff;
+        const char *text;
+        bool icon;
+    } cases[] = {{1, "<color=#7CFFB0>增益</color>", true},
+                 {2, "<color=#FE7B7B>减益</color>", true},
+                 {3, "<color=#FE7B7B>减益</color>", false},
+                 {6, "ID:6", false}};
+    for (auto [buff, text, shown] : cases) {
+        tips->SetBuff(buff);
+        EXPECT_EQ(label->text(), text) << buff;
+        EXPECT_EQ(icon->enabled(), shown) << buff;
+    }
+    tips->SetBuff(999);
+    EXPECT_EQ(label->text(), "ID:6") << "a buff the rules do not know leaves the widget as it was";
+}
+
+TEST_F(SampleTexts, NatureTipsPickTheirLabelAndTitlesTheirLook) {
+    auto nature =
+        Widget("Nature", {"Node", "Node/Label_Value_Up", "Node/Label_Value_Down", "Node/Image_Icon"});
+    auto up = nature->FindChild("Node/Label_Value_Up")->AddComponent<eng::Text>();
+    auto down = nature->FindChild("Node/Label_Value_Down")->AddComponent<eng::Text>();
+    nature->FindChild("Node/Image_Icon")->AddComponent<eng::UIImage>();
+    auto tips = nature->AddComponent<DamageNatureTips>();
+    tips->SetNature(1, 30);
+    EXPECT_TRUE(up->enabled());
+    EXPECT_FALSE(down->enabled());
+    EXPECT_EQ(up->text(), "攻击提升");
+    tips->SetNature(2, -30);
+    EXPECT_TRUE(down->enabled());
+    EXPECT_EQ(down->text(), "防御降低");
+
+    auto title = Widget("Title_NickName", {"TitleNode", "TitleNode/Text_Title", "TitleNode/Image_TitleBgL",
+                                           "TitleNode/Image_TitleBgR", "EffNode"});
+    title->FindChild("TitleNode/Text_Title")->AddComponent<eng::TextMeshLabel>();
+    auto nick = title->AddComponent<Title_NickName>();
+    nick->ChangeTitle(1);
+    EXPECT_TRUE(nick->titleNode->object()->activeSelf());
+    EXPECT_EQ(nick->nameLabel->text(), "<color=#FFD866>开拓者</color>");
+    EXPECT_FLOAT_EQ(nick->titleNode->localScale().x, 0.7f);
+    nick->ChangeTitle(0);
+    EXPECT_FALSE(nick->titleNode->object()->activeSelf()) << "title 0 hides the title";
+    nick->ChangeTitle(77);
+    EXPECT_FALSE(nick->titleNode->object()->activeSelf()) << "a title the tables lack shows nothing";
 }
 
 }  // namespace
