@@ -22,6 +22,7 @@
 
 class Actor;
 class ActorInfo;
+class Joystick;
 enum class PathFindType : std::int32_t;
 enum class ActorType : std::int32_t;
 class PCActor;
@@ -151,6 +152,14 @@ public:
     HIDDEN static void ClearLoadingEndMoveCallback();
     HIDDEN static void OnTransferPosCallback();
     HIDDEN static void SetJoyStickEnable(bool enable);
+
+    /// The move stick the UI set-up created; none before.
+    HIDDEN static inline eng::Handle<Joystick> joystick;
+    /// The stick is shown, dragged and not paused.
+    static bool IsUsingJoystick();
+    /// Releases a stick in use, as if its finger had lifted.
+    static void DisableJoystick();
+    static void PauseJoystick(bool pause);
 
     static void Clear() { uid = 0; }
     static void ClearCurActor() {
