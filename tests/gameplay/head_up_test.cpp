@@ -14,6 +14,7 @@
 #include "actors/hud/play_emoticon.h"
 #include "actors/hud/title_manager.h"
 #include "actors/hud/title_nick_name.h"
+#include "actors/hud/title_pc.h"
 #include "actors/hud/title_world_emoji.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -338,8 +339,9 @@ TEST(HudTemplates, TheSampleTemplatesCarryTheirComponentsAndTheChildrenTheyFind)
     auto world = emoji->GetComponent<Title_WorldEmoji>();
     ASSERT_TRUE(world);
     EXPECT_TRUE(world->group && world->m_playEmoticon && world->m_playEmoticon->emoticon);
-    for (const char *plate : {"hud/Title_PC.prefab", "hud/Title_NickName.prefab", "hud/Title_NPC.prefab",
-                              "hud/Title_Goods.prefab", "hud/Title_DrawCard_NPC.prefab"})
+    for (const char *plate :
+         {"hud/Title_PC.prefab", "hud/Title_NickName.prefab", "hud/Title_NPC.prefab",
+          "hud/Title_Goods.prefab", "hud/Title_DrawCard_NPC.prefab", "hud/Node_Star5.prefab"})
         EXPECT_TRUE(load(plate)) << plate;
 
     auto character = load("Character.prefab");
@@ -605,6 +607,30 @@ TEST_F(SampleTexts, NatureTipsPickTheirLabelAndTitlesTheirLook) {
     EXPECT_FALSE(nick->titleNode->object()->activeSelf()) << "title 0 hides the title";
     nick->ChangeTitle(77);
     EXPECT_FALSE(nick->titleNode->object()->activeSelf()) << "a title the tables lack shows nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleTexts, PlayerPlatesShowTheNameAndLiftTheTaskIconOverATitle) {
+    auto tree = eng::ObjectTree::Load(support::SourceDir() / "sample/content/templates/hud/Title_PC.prefab");
+    ASSERT_TRUE(tree);
+    auto plate = tree->Instantiate()->GetComponent<Title_PC>();
+    ASSERT_TRUE(plate && plate->taskIcon && plate->nameLabel);
+    auto record = std::make_shared<PlayerInfo>();
+    record->name = "Ada";
+    record->uid = 9;
+    plate->Init(Standing(record, {}));
+    EXPECT_EQ(plate->nameLabel->text(), "Ada");
+    EXPECT_FALSE(plate->taskIcon->object()->activeSelf()) << "only the own player's plate shows the task";
+    EXPECT_FLOAT_EQ(plate->taskIcon->transform()->localPosition().y, plate->taskIconNormalPos.y + 20);
+    record->titleId = 1;
+    plate->UpdateGuildName();
+    EXPECT_FLOAT_EQ(plate->taskIcon->transform()->localPosition().y, plate->taskIconNormalPos.y + 50);
+    plate->mainTaskId = 12;
+    plate->RefreshTaskIcon();
+    EXPECT_EQ(plate->mainTaskId, -1) << "outside the zone scene the remembered task is reset";
 }
 
 }  // namespace
