@@ -16,6 +16,7 @@
 #include "actors/hud/title_nick_name.h"
 #include "actors/hud/title_pc.h"
 #include "actors/hud/title_world_emoji.h"
+#include "actors/kinds/monster_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "actors/shading/actor_shader_manager.h"
@@ -28,6 +29,7 @@
 #include "core/texts/text.h"
 #include "engine/app/engine_assets.h"
 #include "engine/content/template.h"
+#include "engine/io/files.h"
 #include "engine/render/texture.h"
 #include "engine/text/font.h"
 #include "engine/ui/canvas.h"
@@ -631,6 +633,34 @@ TEST_F(SampleTexts, PlayerPlatesShowTheNameAndLiftTheTaskIconOverATitle) {
     plate->mainTaskId = 12;
     plate->RefreshTaskIcon();
     EXPECT_EQ(plate->mainTaskId, -1) << "outside the zone scene the remembered task is reset";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadUp, ABossGetsTheLargeBarInTheMonsterColour) {
+    auto file = support::DataDir() / "BossRows.csv";
+    eng::WriteFileAtomically(file,
+                             std::string(",BossRows,monster rules\nID,Name,IsBoss\nint,string,int\n1,Boss,1\n"
+                                         "2,Slime,0\n"));
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(file.string(), ""));
+    auto object = eng::Object::Create("Monster");
+    auto boss = object->AddComponent<MonsterActor>();
+    boss->mInfo = std::make_shared<MonsterInfo>();
+    boss->baseData = DataProperty::DataListManager::Inst().GetData("BossRows", 1);
+    auto bar = MakeLifeBar();
+    bar->Init(boss, 0, 2);
+    EXPECT_TRUE(bar->mHp->color() == COLOR::MONSTER_HP_COLOR) << "whether or not anyone calls it an enemy";
+    auto size = bar->mBgHp->object()->GetComponent<eng::RectTransform>()->sizeDelta();
+    EXPECT_EQ(size.x, 197);
+    EXPECT_EQ(size.y, 20);
+    EXPECT_EQ(bar->shieldNode->transform()->localPosition().y, -28);
+
+    boss->baseData = DataProperty::DataListManager::Inst().GetData("BossRows", 2);
+    auto small = MakeLifeBar();
+    small->Init(boss, 0, 2);
+    EXPECT_EQ(small->mBgHp->object()->GetComponent<eng::RectTransform>()->sizeDelta().x, 98);
 }
 
 }  // namespace
