@@ -90,16 +90,25 @@ void UISceneController::Awake() {
     mapColorCtrl = tools->GetComponent<MapColorController>();
     mapCameraConfig = tools->GetComponent<MapCameraConfig>();
     SetAnimationEffect(false);
+    FindGround();
+    if (isDontDestroyOnLoad) eng::Object::KeepAcrossLoads(object());
+}
+
+// The ground's collider is made when its own object wakes, which may come after this one.
+void UISceneController::Start() {
+    if (!meshCollider) FindGround();
+}
+
+void UISceneController::FindGround() {
     const int tokLayer = CameraLayer::TOK_LAYER();
     for (eng::Handle<eng::MeshCollider> collider :
          object()->GetComponentsInChildren<eng::MeshCollider>(true)) {
         eng::Handle<eng::Object> holder = collider->object();
         if (holder->layer == tokLayer && holder->name.find(kGroundNameMark) != std::string::npos) {
             meshCollider = collider;
-            break;
+            return;
         }
     }
-    if (isDontDestroyOnLoad) eng::Object::KeepAcrossLoads(object());
 }
 
 void UISceneController::OnDestroy() { RemoveLoadedScene(eng::Handle<UISceneController>(this)); }

@@ -113,10 +113,13 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    /// The first collider below on the layer "Tok" whose object's name holds "_tok".
+    void FindGround();
     static eng::OrderedMap<std::string, eng::Handle<UISceneController>> &loadedScenes();
     static eng::OrderedMap<std::string, bool> &asyncLoadingScenes();
 

@@ -71,12 +71,7 @@ void CampMapController::InitAwake() {
     playerCheckPos = Position("Player_Check_Pos");
     playerConferPos = Position("Player_Confer_Pos");
     checkTargetId = OKTUtil::ToInt(Setting("CheckTargetId"));
-    const int tokLayer = CameraLayer::TOK_LAYER();
-    for (eng::Handle<eng::MeshCollider> collider : object()->GetComponentsInChildren<eng::MeshCollider>(true))
-        if (collider->object()->layer == tokLayer) {
-            meshCollider = collider;
-            break;
-        }
+    FindGround();
     if (eng::Handle<eng::Object> sky = object()->FindChild("SkyBoxFog"))
         bgFogEffect = sky->GetComponent<BgFogEffect>();
     if (eng::Handle<eng::Object> fog = object()->FindChild("Height Fog Global"))
@@ -90,6 +85,15 @@ void CampMapController::InitAwake() {
     while (root->parent()) root = root->parent();
     root->SetActive(false);
     eng::Object::KeepAcrossLoads(root);
+}
+
+void CampMapController::FindGround() {
+    const int tokLayer = CameraLayer::TOK_LAYER();
+    for (eng::Handle<eng::MeshCollider> collider : object()->GetComponentsInChildren<eng::MeshCollider>(true))
+        if (collider->object()->layer == tokLayer) {
+            meshCollider = collider;
+            return;
+        }
 }
 
 void CampMapController::SetCampMapActive(bool active) {
@@ -109,6 +113,8 @@ void CampMapController::SetCampMapInfo(bool isEnter) {
         isLoadNavMesh = true;
         LoadNavMesh();
     }
+    // The camp starts hidden, so its ground's collider is made on the first entry.
+    if (!meshCollider) FindGround();
     if (bgFogEffect) bgFogEffect->ResetMainCamera();
     if (heightFogGlobal) heightFogGlobal->mainCamera = CurrentMainCamera();
     eng::Handle<CharacterManager> registry = CharacterManager::Inst();
