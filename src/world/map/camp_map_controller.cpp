@@ -8,6 +8,7 @@
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "core/settings/constants.h"
+#include "core/settings/res_ext.h"
 #include "core/tables/data.h"
 #include "core/tables/data_list_manager.h"
 #include "core/util/game_util.h"
@@ -130,7 +131,7 @@ void CampMapController::SetCampMapInfo(bool isEnter) {
 }
 
 void CampMapController::LoadNavMesh() {
-    auto data = ResManager::ResLoad<eng::NavMeshData>(kNavMeshPath);
+    auto data = ResManager::ResLoad<eng::NavMeshData>(kNavMeshPath, std::string(ResExt::SERILIZER_OBJECT));
     if (!data) {
         eng::LogError("Camp Map NavMesh is null!");
         return;
