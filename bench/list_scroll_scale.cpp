@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_util.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "engine/ui/canvas.h"
@@ -67,27 +68,23 @@ List MakeList(int rows) {
 
 /// Median seconds of one scrolling frame.
 double FrameSeconds(const List &list) {
-    std::vector<double> samples;
     float y = 0;
-    for (int r = 0; r < kRepeats; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) {
-            y = std::fmod(y + kStep, kSpan);
-            list.content->anchoredPosition({0, y});
-            list.scroller->OnValueChange({0, y});
-            eng::Canvas::ForceUpdateCanvases();
-        }
-        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        samples.push_back(spent.count() / kFrames);
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return bench::MedianSeconds(kRepeats,
+                                [&] {
+                                    for (int f = 0; f < kFrames; ++f) {
+                                        y = std::fmod(y + kStep, kSpan);
+                                        list.content->anchoredPosition({0, y});
+                                        list.scroller->OnValueChange({0, y});
+                                        eng::Canvas::ForceUpdateCanvases();
+                                    }
+                                }) /
+           kFrames;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratios_only = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratios_only = bench::RatiosOnly(argc, argv);
     eng::UIScreen::size({1280, 720});
     List small = MakeList(kSmall);
     List large = MakeList(kLarge);

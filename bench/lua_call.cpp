@@ -8,6 +8,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "bench_util.h"
 #include "engine/core/handle.h"
 #include "engine/lua/lua_classes.h"
 #include "engine/lua/lua_state.h"
@@ -71,15 +72,13 @@ void PushHandMeter(lua_State *L, Meter *meter) {
 double Seconds(eng::LuaState &lua, const char *global) {
     lua.SetGlobal("calls", eng::Value(kCalls));
     auto run = lua.GetFunction(global);
-    auto start = std::chrono::steady_clock::now();
-    run.Call();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench::Seconds([&] { run.Call(); });
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratios_only = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratios_only = bench::RatiosOnly(argc, argv);
     RegisterMeter();
     eng::LuaState lua;
     auto &classes = eng::LuaClasses::Install(lua, eng::reflect::TypeRegistry::Get());

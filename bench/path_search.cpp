@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_util.h"
 #include "engine/space/jump_point_search.h"
 
 namespace {
@@ -81,23 +82,10 @@ float AStar(const eng::WalkableGrid &grid, eng::GridCell start, eng::GridCell en
     return -1;
 }
 
-template <class Run>
-double MedianSeconds(Run run) {
-    std::vector<double> samples;
-    for (int r = 0; r < kRepeats; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        samples.push_back(spent.count());
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratios_only = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratios_only = bench::RatiosOnly(argc, argv);
     std::vector<eng::GridCell> cells = Rooms();
     eng::WalkableGrid grid(cells);
     eng::JumpPointSearch search(grid);
@@ -107,11 +95,11 @@ int main(int argc, char **argv) {
     for (int q = 0; q < kQueries; ++q) queries.push_back({cells[pick(random)], cells[pick(random)]});
 
     std::size_t found = 0;
-    double jump = MedianSeconds([&] {
+    double jump = bench::MedianSeconds(kRepeats, [&] {
         for (auto [from, to] : queries) found += search.FindPath(from, to).size();
     });
     float total = 0;
-    double astar = MedianSeconds([&] {
+    double astar = bench::MedianSeconds(kRepeats, [&] {
         for (auto [from, to] : queries) total += AStar(grid, from, to);
     });
     double ratio = astar > 0 ? jump / astar : 0;

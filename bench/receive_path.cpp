@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_util.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/io/poll.h"
 #include "net/connection/net_protocol.h"
@@ -83,38 +84,33 @@ struct Connected {
     }
 };
 
-double Median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 double ParseAlone(const std::vector<std::uint8_t> &stream, const std::string &body, int &units) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-        google::protobuf::io::CodedInputStream input(stream.data() + std::size_t(i) * (body.size() + 8) + 8,
-                                                     int(body.size()));
-        auto message = Message::MsgRegionBroadCast::Parser.ParseFrom(input);
-        units += int(message->EmojiUnits().size());
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench::Seconds([&] {
+        for (int i = 0; i < kFrames; ++i) {
+            google::protobuf::io::CodedInputStream input(
+                stream.data() + std::size_t(i) * (body.size() + 8) + 8, int(body.size()));
+            auto message = Message::MsgRegionBroadCast::Parser.ParseFrom(input);
+            units += int(message->EmojiUnits().size());
+        }
+    });
 }
 
 double ReceivePath(Connected &connection, const std::vector<std::uint8_t> &stream) {
-    auto start = std::chrono::steady_clock::now();
-    std::span<const std::uint8_t> rest(stream);
-    while (!rest.empty()) {
-        std::size_t n = std::min(rest.size(), kReceiveChunk);
-        connection.protocol->tcp->Receive(rest.first(n));
-        rest = rest.subspan(n);
-        connection.protocol->ProcessResponse();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench::Seconds([&] {
+        std::span<const std::uint8_t> rest(stream);
+        while (!rest.empty()) {
+            std::size_t n = std::min(rest.size(), kReceiveChunk);
+            connection.protocol->tcp->Receive(rest.first(n));
+            rest = rest.subspan(n);
+            connection.protocol->ProcessResponse();
+        }
+    });
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratios_only = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratios_only = bench::RatiosOnly(argc, argv);
     std::string body = Body();
     auto stream = Stream(body);
     Connected connection;
@@ -129,11 +125,11 @@ int main(int argc, char **argv) {
         alone.push_back(ParseAlone(stream, body, units));
         path.push_back(ReceivePath(connection, stream));
     }
-    double ratio = Median(path) / Median(alone);
+    double ratio = bench::Median(path) / bench::Median(alone);
     bool whole = connection.handled == long(kFrames) * kRepeats && connection.units == units;
     if (!ratios_only)
         std::printf("%d frames of %zu bytes: parsing %.1f ms, receive path %.1f ms\n", kFrames,
-                    body.size() + 8, Median(alone) * 1e3, Median(path) * 1e3);
+                    body.size() + 8, bench::Median(alone) * 1e3, bench::Median(path) * 1e3);
     if (!whole) std::fprintf(stderr, "receive_path: %ld frames handled\n", connection.handled);
     std::printf("receive_path %.2f %g\n", ratio, kLimit);
     return whole && ratio <= kLimit ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_util.h"
 #include "engine/app/frame_loop.h"
 #include "engine/math/quat.h"
 #include "engine/scene/behaviour.h"
@@ -52,21 +53,17 @@ double FrameSeconds(int count) {
     eng::SceneWorld::DestroyEverything();
     Populate(count);
     eng::FrameLoop::RunFrame();  // starts
-    std::vector<double> samples;
-    for (int r = 0; r < kRepeats; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) eng::FrameLoop::RunFrame();
-        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        samples.push_back(spent.count() / kFrames);
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return bench::MedianSeconds(kRepeats,
+                                [] {
+                                    for (int f = 0; f < kFrames; ++f) eng::FrameLoop::RunFrame();
+                                }) /
+           kFrames;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratios_only = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratios_only = bench::RatiosOnly(argc, argv);
     eng::FrameLoop::fixedFrameDelta(1.0f / 60);
     double small = FrameSeconds(1000);
     double large = FrameSeconds(10000);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_util.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/core/log.h"
 #include "table_text.h"
@@ -63,7 +64,7 @@ double BarePass(std::string_view text) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratiosOnly = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratiosOnly = bench::RatiosOnly(argc, argv);
     eng::SetLogToStderr(false);
     const std::string text = bench::TableText();
     volatile double sink = 0;

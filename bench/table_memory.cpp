@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench_util.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/core/log.h"
 #include "table_text.h"
@@ -17,7 +18,7 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratiosOnly = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratiosOnly = bench::RatiosOnly(argc, argv);
     eng::SetLogToStderr(false);
     auto &registry = DataProperty::DataListManager::Inst();
     std::size_t held = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_util.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
@@ -56,25 +57,21 @@ std::vector<eng::Handle<eng::UIImage>> Populate() {
 
 /// Median seconds of one UI frame; rebuild marks every graphic changed first.
 double FrameSeconds(const std::vector<eng::Handle<eng::UIImage>> &images, bool rebuild) {
-    std::vector<double> samples;
-    for (int r = 0; r < kRepeats; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) {
-            if (rebuild)
-                for (auto &image : images) image->SetVerticesDirty();
-            eng::Canvas::ForceUpdateCanvases();
-        }
-        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        samples.push_back(spent.count() / kFrames);
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return bench::MedianSeconds(kRepeats,
+                                [&] {
+                                    for (int f = 0; f < kFrames; ++f) {
+                                        if (rebuild)
+                                            for (auto &image : images) image->SetVerticesDirty();
+                                        eng::Canvas::ForceUpdateCanvases();
+                                    }
+                                }) /
+           kFrames;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratios_only = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratios_only = bench::RatiosOnly(argc, argv);
     auto images = Populate();
     eng::Canvas::ForceUpdateCanvases();
     double rebuild = FrameSeconds(images, true);

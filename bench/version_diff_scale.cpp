@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_util.h"
 #include "engine/core/log.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -65,7 +66,7 @@ double DiffSeconds(const Lists &lists) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool ratiosOnly = argc > 1 && std::strcmp(argv[1], "--ratios-only") == 0;
+    bool ratiosOnly = bench::RatiosOnly(argc, argv);
     eng::SetLogToStderr(false);
     const auto folder =
         std::filesystem::temp_directory_path() / ("version-diff-" + std::to_string(::getpid()));

@@ -30,9 +30,10 @@ function(client_reflect target dir)
     COMMAND ${CLIENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/reflect/reflect.py
             --root ${CMAKE_SOURCE_DIR}/${R_BASE} --folder ${dir} --out ${out} --stem ${stem}
             --report ${CMAKE_BINARY_DIR}/reflect-report/${stem}.txt
-            --compile-commands ${CMAKE_BINARY_DIR}
+            --compile-commands ${CMAKE_BINARY_DIR} --depfile ${out}.d
             --flag=-I${CMAKE_SOURCE_DIR}/src --flag=-I${CLIENT_GENERATED_DIR}
     DEPENDS ${headers} ${reflect_sources}
+    DEPFILE ${out}.d
     COMMENT "Reflecting ${R_BASE}/${dir}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})

@@ -552,6 +552,9 @@ def main():
     parser.add_argument("--record")
     parser.add_argument("--trickle", action="store_true", help="send replies one byte at a time")
     args = parser.parse_args()
+    import zone  # the scene steps after the world's door
+
+    zone.install(sys.modules[__name__])
     private_key, _ = load_keys(args.keys)
     server = Server(args.port, load_messages(args.descriptors), private_key, args.record, args.trickle,
                     gate_host=args.gate_host, gate_port=args.gate_port, queue=args.queue)

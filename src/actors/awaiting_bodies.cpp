@@ -8,27 +8,6 @@
 #include "battle/skill_hit_config.h"
 #include "engine/core/error.h"
 
-bool Actor::CheckActorRange(eng::Handle<Actor>, eng::Handle<Actor>, float) {
-    eng::NotBuilt("Actor::CheckActorRange");
-    return false;
-}
-bool Actor::IsPlayerModel() const {
-    eng::NotBuilt("Actor::IsPlayerModel");
-    return false;
-}
-void Actor::SetActorMoveToPos(PathFindType, float, float, float, std::function<void()>) {
-    eng::NotBuilt("Actor::SetActorMoveToPos");
-}
-void Actor::SetSpeed(float) { eng::NotBuilt("Actor::SetSpeed"); }
-void Actor::SetupMovementClient(float, float) { eng::NotBuilt("Actor::SetupMovementClient"); }
-void Actor::UpdatePositionY(float) { eng::NotBuilt("Actor::UpdatePositionY"); }
-void Actor::UpdatePCActorMilitaryRank(std::int32_t) { eng::NotBuilt("Actor::UpdatePCActorMilitaryRank"); }
-void Actor::UpdatePCActorName(const std::string &) { eng::NotBuilt("Actor::UpdatePCActorName"); }
-void Actor::UpdateTitleId(std::int32_t) { eng::NotBuilt("Actor::UpdateTitleId"); }
-std::shared_ptr<Engine::BaseEffect> BaseActor::AddEffectDelay(std::int32_t, float, bool) {
-    eng::NotBuilt("BaseActor::AddEffectDelay");
-    return nullptr;
-}
 void CharacterManager::BindNPC(std::shared_ptr<DataProperty::Data>) {
     eng::NotBuilt("CharacterManager::BindNPC");
 }
@@ -46,6 +25,7 @@ void PCActor::SetGuildMapPlayer() { eng::NotBuilt("PCActor::SetGuildMapPlayer");
 void PCActor::LeaveGuildMapPlayer() { eng::NotBuilt("PCActor::LeaveGuildMapPlayer"); }
 void PCActor::UpdateFollowState(bool, std::int64_t) { eng::NotBuilt("PCActor::UpdateFollowState"); }
 void PCActor::UpdatePCActorGuild(const std::string &) { eng::NotBuilt("PCActor::UpdatePCActorGuild"); }
+void PCActor::InitSelfPlayerCamera() { eng::NotBuilt("PCActor::InitSelfPlayerCamera"); }
 void PCActor::CheckNpcDialogVisible() { eng::NotBuilt("PCActor::CheckNpcDialogVisible"); }
 void PCActor::EnterPlot() { eng::NotBuilt("PCActor::EnterPlot"); }
 void PCActor::LeavePlot() { eng::NotBuilt("PCActor::LeavePlot"); }

@@ -4,6 +4,8 @@
 
 #include "actors/base_actor.h"
 
+#include "actors/kinds/anim_clip_path.h"
+
 #include "core/tables/data.h"
 #include "core/text/number_text.h"
 #include "core/text/split.h"
@@ -35,18 +37,31 @@ std::string HeadTemplatePath(const std::string &folder, const std::string &model
 
 eng::Handle<eng::Object> BaseActor::GetModelRoot() { return mObject ? mObject : object(); }
 
+eng::Handle<BindAnimation> BaseActor::ModelBinding() const {
+    return mObject ? mObject->GetComponent<BindAnimation>() : eng::Handle<BindAnimation>();
+}
+
 std::string BaseActor::GetBaseModelName() {
-    if (baseModelName.empty()) baseModelName = Column(modelData, "base_model");
+    if (baseModelName.empty()) {
+        auto bind = ModelBinding();
+        baseModelName = bind ? bind->baseModelName : Column(modelData, "base_model");
+    }
     return baseModelName;
 }
 
 std::string BaseActor::GetSkillHitName() {
     if (!mObject) return Column(modelData, "base_model");
-    if (skillHitName.empty()) skillHitName = Column(modelData, "base_model");
+    if (skillHitName.empty()) {
+        auto bind = ModelBinding();
+        skillHitName = bind ? bind->baseSkillHitName : Column(modelData, "base_model");
+    }
     return skillHitName;
 }
 
-std::string BaseActor::GetAudioModelNmae() { return Column(modelData, "base_model"); }
+std::string BaseActor::GetAudioModelNmae() {
+    auto bind = ModelBinding();
+    return bind ? bind->baseAudioName : Column(modelData, "base_model");
+}
 
 void BaseActor::PlayActorCue(const std::string &animID) {
     std::string model = soundModelName.empty() ? GetBaseModelName() : soundModelName;
@@ -114,20 +129,6 @@ std::vector<std::string> BaseActor::GetHeadPathList(const std::string &headStr) 
 
 std::string BaseActor::GetHeadPath() {
     return HeadTemplatePath(Column(modelData, "model_path"), Column(modelData, "base_model"));
-}
-
-void BaseActor::PlayAnimDelay(const std::string &name, float delay, Engine::AnimStart start,
-                              Engine::AnimDone done, Engine::AnimDone breakDone) {
-    (void)name, (void)delay, (void)start, (void)done, (void)breakDone;
-    eng::NotBuilt("BaseActor::PlayAnimDelay");
-}
-
-std::shared_ptr<Engine::BaseAnim> BaseActor::PlayAnimDelay(std::int32_t id, float delay,
-                                                           Engine::AnimStart start, Engine::AnimDone done,
-                                                           Engine::AnimDone breakDone) {
-    (void)id, (void)delay, (void)start, (void)done, (void)breakDone;
-    eng::NotBuilt("BaseActor::PlayAnimDelay");
-    return nullptr;
 }
 
 void BaseActor::SetAnimatorDefaultCulling() {

@@ -39,8 +39,12 @@ using AnimStart = std::function<void()>;
 using AnimDone = std::function<void()>;
 }  // namespace Engine
 class AnimClipPath;
+class BindAnimation;
 class TitleManager;
+namespace Common::GameObjectPool {
 class RecycleObjectComponent;
+}
+using Common::GameObjectPool::RecycleObjectComponent;
 
 /// The dissolve kinds of the dissolve component.
 enum class DissolutionType : std::int32_t {
@@ -160,5 +164,7 @@ public:
 
 private:
     bool useUnscaleTime_ = false;
+    /// The model's BindAnimation, when the model carries one.
+    eng::Handle<BindAnimation> ModelBinding() const;
     eng::Handle<Engine::DamageEffect> damageEffect_;
 };

@@ -12,6 +12,7 @@
 #include "engine/content/template.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "online/shell_port.h"
 #include "protocol/share_model.h"
 #include "resources/loader/res_manager.h"
 #include "world/map/map_manager.h"
@@ -170,6 +171,9 @@ void CharacterManager::AddActorInfo(std::shared_ptr<ActorInfo> info) {
 void CharacterManager::Enqueue(std::deque<std::int32_t> &queue, const std::shared_ptr<ActorInfo> &info) {
     if (!info) return;
     if (std::find(queue.begin(), queue.end(), info->id) == queue.end()) queue.push_back(info->id);
+    if (!PLAYER::mapTransforming || !info->IsHero()) return;
+    if (eng::Handle<Actor> hero = Live(mActorList, info->id))
+        OnlinePorts::Shell().AddPreloadActorEffect(hero);
 }
 
 void CharacterManager::CreateActor(std::shared_ptr<ActorInfo> info) {
@@ -490,11 +494,35 @@ bool CharacterManager::GetIsMyHeroByHeroId(std::int32_t id) { return GetMyHeroAc
 
 // ---- Shadows, client-made characters, reconnects ----
 
+void CharacterManager::BindCharacter(std::int32_t title) {
+    eng::Handle<PCActor> own = PLAYER::CurrentActor();
+    if (!own || !own->mInfo) {
+        BrenicLog::LogUtil::Error(kClass, "BindCharacter", "the local player has no character");
+        return;
+    }
+    own->mInfo->titleId = title;
+    own->ShowWorldTitle();
+}
+
 void CharacterManager::RefreshAllActorShadow() {
     for (auto &actor : Snapshot(mActorList)) {
         actor->RefreshActorShadow();
         actor->BindPosition(true, true);
     }
+}
+
+void CharacterManager::RemoveClientPlayer(std::int32_t id) {
+    eng::Handle<Actor> actor = Live(mActorList, id);
+    // The leave state plays its effect and sound; the player stays registered until removed.
+    if (actor && actor->fsmManager)
+        actor->fsmManager->SetNextFsmStateType(BattleClientLib::FsmStateType::PC_LEAVE, false);
+}
+
+void CharacterManager::NpcDissolveShowNotCreate(std::int32_t id) {
+    eng::Handle<Actor> npc = Live(mNPCActorList, id);
+    if (npc && npc->fsmManager)
+        npc->fsmManager->SetNextFsmStateType(BattleClientLib::FsmStateType::NPC_HERO_SHOW, false,
+                                             eng::Value(false));
 }
 
 std::int32_t CharacterManager::CreateHeroByClient(std::int32_t heroId, const std::string &modelStr,
@@ -593,3 +621,4 @@ void CharacterManager::RemoveShowPC(std::int32_t) { eng::NotBuilt("CharacterMana
 void CharacterManager::UpdateShowPCLimit(const eng::Value &) {
     eng::NotBuilt("CharacterManager::UpdateShowPCLimit");
 }
+void CharacterManager::EnterZoneInitNPC() { eng::NotBuilt("CharacterManager::EnterZoneInitNPC"); }

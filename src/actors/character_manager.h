@@ -136,11 +136,16 @@ public:
     HIDDEN void UpdateShowPCLimit(const eng::Value &param);
     HIDDEN void OnUpdateNpcActorVisible();
     HIDDEN void RefreshAllActorShadow();
+    /// The current scene's table NPCs; goods enter through their tasks.
+    void EnterZoneInitNPC();
+    void EnterZoneInitGoods() {}
 
     // ---- Client-made characters and reconnects ----
     /// A hero from "guid,base,body,..." under a new ally id; 0 for an empty look.
     HIDDEN std::int32_t CreateHeroByClient(std::int32_t heroId, const std::string &modelStr, eng::Vec2 pos);
     HIDDEN void RemoveClientHero(std::int32_t id);
+    /// Sends a client-made player into its leave state; it stays registered until removed.
+    HIDDEN void RemoveClientPlayer(std::int32_t id);
     HIDDEN std::int32_t CreatePlayerByClient(std::int64_t uid, const std::string &name, std::int32_t index,
                                              std::int32_t lv, std::int32_t title, std::int32_t militaryRank,
                                              std::int32_t sex, std::int32_t modelId,
@@ -149,6 +154,10 @@ public:
     bool IsReconnectRefresh() const { return isReconnectRefresh; }
     void SetReconnectRefresh(bool isReconnect) { isReconnectRefresh = isReconnect; }
     HIDDEN void RefreshReconnectActor(const std::vector<Message::Model::UnitRegionInfo> &unitList);
+    /// The local player's character wears the title and rebuilds its title display.
+    void BindCharacter(std::int32_t title);
+    /// The NPC shows with its model's show effect without being created again.
+    void NpcDissolveShowNotCreate(std::int32_t id);
 
     // ---- Gates between scenes ----
     /// Appends the chain of scene ids from one scene to the other; the target, or -1.

@@ -11,6 +11,10 @@
 
 class PCActor : public Actor {
 public:
+    bool isInGuildMap = false;
+
+    /// The own character outside barrack mode: the current camera follows it.
+    void InitSelfPlayerCamera();
     /// Stops a move, faces 0, goes idle and refreshes the shadow when the map changes.
     void ChangSceneSetState(bool isSendMoveEnd);
     void SetCampMapPlayer();

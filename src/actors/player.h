@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/math/vec2.h"
 #include "engine/core/error.h"
@@ -21,6 +22,8 @@
 
 class Actor;
 class ActorInfo;
+enum class PathFindType : std::int32_t;
+enum class ActorType : std::int32_t;
 class PCActor;
 namespace Message::Model {
 class RoleBaseInfo;
@@ -105,11 +108,20 @@ public:
     /// The own role's record, a player record.
     HIDDEN static std::shared_ptr<ActorInfo> CurrentActorInfo();
     HIDDEN static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);
-    /// The own character of the scene, looked up in the registry by the record's id.
-    HIDDEN static eng::Handle<PCActor> CurrentActor() {
-        eng::NotBuilt("PLAYER::CurrentActor");
-        return {};
-    }
+    /// The own character of the scene: the one found last, else the registry's character
+    /// with the own record's id (then kept); none while there is none.
+    HIDDEN static eng::Handle<PCActor> CurrentActor();
+    /// The own character of the scene, cached on first lookup.
+    HIDDEN static inline eng::Handle<PCActor> currentPCActor;
+
+    /// The arrival callback and the squared end range of the client walk.
+    HIDDEN static inline std::function<void()> moveEndCallBack;
+    static inline float autoMoveEndRange = 0;
+    /// The scene ids of a walk across scenes through gates, the current scene first.
+    static inline std::vector<std::int32_t> crossScenePath;
+    /// The walk to resume after the next scene load, and after a transfer in the scene.
+    HIDDEN static inline std::function<void()> loadingEndCallback;
+    HIDDEN static inline std::function<void()> transferPosCallback;
     HIDDEN static void InitPlayer(const Message::Model::RoleBaseInfo &info);
     HIDDEN static void UpdatePlayer(const Message::Model::UnitInfo &info);
     HIDDEN static void SetZonePlayerStartPos();
@@ -119,15 +131,36 @@ public:
     HIDDEN static void SetClientFindPathState(float endRange, std::function<void()> callBack);
     HIDDEN static bool CheckMoveDestRange(eng::Handle<Actor> actor, const CommonUtility::Vec2 &dest);
     HIDDEN static void AutoFindingEnd(eng::Handle<Actor> actor, bool isMoveEnd);
+    /// Runs the arrival callback once.
+    HIDDEN static void OnClientFindPathMoveEnd();
+    /// The number of scenes of the gate route from one scene to the other (kept for the walk).
+    HIDDEN static std::int32_t CalcCrossScenePath(std::int32_t fromSceneId, std::int32_t toSceneId,
+                                                  std::int32_t lastTargetId);
+    HIDDEN static void StartCrossScenePathFind(PathFindType pathFindType, std::int32_t id,
+                                               ActorType actorType, std::function<void()> callback);
+    HIDDEN static void StartCrossScenePathFind(PathFindType pathFindType, float x, float y, float endRange,
+                                               std::function<void()> callback);
+    HIDDEN static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId,
+                                                 std::int32_t id, ActorType actorType,
+                                                 std::function<void()> callback);
+    HIDDEN static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId, float x,
+                                                 float y, float endRange, std::function<void()> callBack);
+    HIDDEN static void SetTransferPosCallback(PathFindType pathFindType, std::int32_t sceneId, float x,
+                                              float y, float endRange, std::function<void()> callBack);
     HIDDEN static void OnLoadingEndMoveCallback();
     HIDDEN static void ClearLoadingEndMoveCallback();
     HIDDEN static void OnTransferPosCallback();
     HIDDEN static void SetJoyStickEnable(bool enable);
 
     static void Clear() { uid = 0; }
-    static void ClearCurActor() { currentActor.reset(); }
+    static void ClearCurActor() {
+        currentActor.reset();
+        currentPCActor = {};
+    }
     static void StopClientFindPathState() {
+        moveEndCallBack = nullptr;
         IsFindPathInClient = false;
+        autoMoveEndRange = 0;
         if (currentActor) currentActor->StopClientFindPathState();
     }
 };

@@ -1,13 +1,13 @@
 // The native requests of the login chain, the key, the clock and the local player's scene
 // requests. The movement reports are in net_game_req_move.cpp.
 
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "actors/player.h"
 #include "core/log/log_util.h"
 #include "core/settings/cfg.h"
+#include "core/text/number_text.h"
 #include "net/connection/net_protocol.h"
 #include "online/net_game_req.h"
 #include "online/net_request_timer.h"
@@ -32,33 +32,7 @@ void Send(const T &message) {
     if (auto protocol = NET::Protocol()) protocol->Send(message);
 }
 
-/// A decimal 64-bit integer that fills the whole text.
-std::optional<std::int64_t> ParseInt64(const std::string &text) {
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-
 }  // namespace
-
-std::string NET::GAME_REQ::ParamText(const eng::Value &param) {
-    switch (param.kind()) {
-        case eng::Value::Kind::Text:
-            return param.AsText();
-        case eng::Value::Kind::Null:
-            return "";
-        case eng::Value::Kind::Float: {
-            // Script numbers arrive as doubles; a whole one stands for its integer.
-            double number = param.AsFloat();
-            if (std::nearbyint(number) == number && std::fabs(number) < 9.2e18)
-                return std::to_string(param.AsInt());
-            return param.ToString();
-        }
-        default:
-            return param.ToString();
-    }
-}
 
 void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
     if (PLAYER::accountName.empty()) {
@@ -95,13 +69,13 @@ void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
 
 void NET::GAME_REQ::ReqPhoneVerify(const eng::Value &param) {
     Message::ReqPhoneOneKey request;
-    request.RetailToken(ParamText(param));
+    request.RetailToken(CommonUtility::ValueText(param));
     Send(request);
 }
 
 void NET::GAME_REQ::ReqUmengPhoneVerify(const eng::Value &param) {
     // The SDK's text is outside input: anything but an object with the three members sends nothing.
-    auto json = nlohmann::json::parse(ParamText(param), nullptr, false);
+    auto json = nlohmann::json::parse(CommonUtility::ValueText(param), nullptr, false);
     auto text = [&json](const char *key) -> std::optional<std::string> {
         if (!json.is_object()) return std::nullopt;
         auto found = json.find(key);
@@ -123,12 +97,12 @@ void NET::GAME_REQ::ReqUmengPhoneVerify(const eng::Value &param) {
 
 void NET::GAME_REQ::ReqTarselLogin(const eng::Value &param) {
     Message::ReqTarselLogin request;
-    request.RetailToken(ParamText(param));
+    request.RetailToken(CommonUtility::ValueText(param));
     Send(request);
 }
 
 void NET::GAME_REQ::ReqQuickSDKLogin(const eng::Value &param) {
-    std::string text = ParamText(param);
+    std::string text = CommonUtility::ValueText(param);
     auto bar = text.find('|');
     if (bar == std::string::npos) {
         LogUtil::Error(kClass, "ReqQuickSDKLogin", "not a verify text: token|uid wanted");
@@ -150,8 +124,8 @@ void NET::GAME_REQ::ReqClientQueueInfo(const eng::Value &param) {
 }
 
 void NET::GAME_REQ::ReqConnectToZone(const eng::Value &param) {
-    std::string text = ParamText(param);
-    auto guid = ParseInt64(text);
+    std::string text = CommonUtility::ValueText(param);
+    auto guid = CommonUtility::ReadInt64Text(text);
     if (!guid) {
         LogUtil::Error(kClass, "ReqConnectToZone", "role guid is not a 64-bit number: " + text);
         return;

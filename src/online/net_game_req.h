@@ -80,7 +80,5 @@ public:
     static void ClearMoveSendSeq();
 
 private:
-    /// The text an event's argument stands for: texts as they are, numbers in decimal.
-    static std::string ParamText(const eng::Value &param);
     static void SendReconnectLogin();
 };

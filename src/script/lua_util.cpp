@@ -203,6 +203,10 @@ std::string LuaUtil::SetTextWithEllipsis(eng::Handle<eng::Text> text, const std:
     return EllipsisWords(name, words, visible, isCross);
 }
 
+std::string LuaUtil::GetDeviceSetting(const std::string &key) {
+    return eng::GetDevice().Setting(key).value_or("");
+}
+
 std::string LuaUtil::GetCachePath() { return eng::Folders::cache().generic_string(); }
 
 std::string LuaUtil::GetPersistentPath() { return eng::Folders::persistent_data().generic_string(); }

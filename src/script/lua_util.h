@@ -70,6 +70,10 @@ public:
     static eng::Handle<eng::UIImage> CreateImage(bool flag);
     static void SetEffectPlayAutomatically(eng::Handle<eng::Animation> animation, bool play);
 
+    /// A deployment value of the phone's side (the game server's public key, say); empty
+    /// when it is not set.
+    static std::string GetDeviceSetting(const std::string &key);
+
     static std::string GetCachePath();
     static std::string GetPersistentPath();
     static void CreateDirectory(const std::string &path);

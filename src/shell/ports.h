@@ -135,6 +135,12 @@ public:
     /// The local battle server: started, and its step.
     virtual bool IsLocalServerStarted() { return false; }
     virtual void ProcessLocalServer() {}
+    virtual void SetLocalServerStart(bool on) { (void)on; }
+    /// The battle play-back: its start for a dungeon, its end with the scene, and the
+    /// entry camera animation when the loading panel closes.
+    virtual void InitBattle(int dungeonId) { (void)dungeonId; }
+    virtual void LeaveBattleScene() {}
+    virtual void StartEnterBattleCameraAnim() {}
     /// PreloadManager.StartPreload.
     virtual void StartPreload() {}
 };

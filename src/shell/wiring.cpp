@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "actors/hud/title_manager.h"
 #include "actors/player.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
@@ -15,6 +16,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
+#include "engine/render/display.h"
 #include "engine/render/texture.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/object.h"
@@ -26,6 +28,7 @@
 #include "online/net.h"
 #include "online/online_ports.h"
 #include "online/server_manager.h"
+#include "online/shell_port.h"
 #include "platform/device/device_grade_port.h"
 #include "platform/native_actions.h"
 #include "platform/ports.h"
@@ -45,6 +48,8 @@
 #include "shell/frameworks/framework_manager.h"
 #include "shell/game/game_manager.h"
 #include "shell/launch/launch_panels.h"
+#include "shell/loading/loading_manager.h"
+#include "shell/loading/preload_manager.h"
 #include "shell/lua_binder.h"
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
@@ -55,7 +60,6 @@
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
-#include "ui/widgets/widget_ports.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/cameras/ui_camera_blur_gaussian.h"
@@ -326,6 +330,7 @@ public:
     }
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+    void StartPreload() override { PreloadManager::Inst().StartPreload(); }
     void WarmUpShaders() override { ShaderHelper::WarmUp(); }
     void StopBgm() override {
         if (auto sound = SoundManager::Inst()) sound->BGMSourceStop();
@@ -381,6 +386,35 @@ class WorldShellPort : public WorldPorts::ShellPort {
 public:
     int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
     int MapTextureHeight() override { return QualityManager::MapTextureHeight(); }
+    void LoadUISceneAsync(const std::string &sceneName,
+                          std::function<void(eng::Handle<UISceneController>)> callback) override {
+        if (auto loading = LoadingManager::Inst()) loading->LoadUISceneAsync(sceneName, std::move(callback));
+    }
+};
+
+/// The scene loading, the game manager and the preloading as the world-entry handlers
+/// and the character registry reach them.
+class OnlineShellPort : public OnlinePorts::ShellPort {
+public:
+    void StartLoading(const Message::ResEnterScene &reply) override {
+        if (auto loading = LoadingManager::Inst()) loading->StartLoading(reply);
+    }
+    void SetLoadingAfterLoginState() override {
+        if (auto loading = LoadingManager::Inst()) loading->SetLoadingAfterLoginState();
+    }
+    bool IsLoadingAfterLogin() override {
+        auto loading = LoadingManager::Inst();
+        return loading && loading->IsLoadingAfterLogin();
+    }
+    void StartPingServer() override {
+        if (auto game = GameManager::Inst()) game->StartPingServer();
+    }
+    void LoginErrorBackToLogin() override {
+        if (auto game = GameManager::Inst()) game->LoginErrorBackToLogin();
+    }
+    void AddPreloadActorEffect(eng::Handle<Actor> actor) override {
+        PreloadManager::Inst().AddPreloadActorEffect(actor);
+    }
 };
 
 /// The launch tips dialog as the library patch asks for its restart.
@@ -402,13 +436,14 @@ void InstallShellPorts() {
     ShellPorts::Installed().net = std::make_shared<ShellNetPort>();
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
     WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
+    OnlinePorts::InstalledShell() = std::make_shared<OnlineShellPort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
-// ---- The widgets' ports ----
+// ---- The UI layer's ports ----
 
 /// Sound effects for the panels and the widgets alike.
-class WidgetSoundPort : public UIWidgetPorts::SoundPort, public UIPorts::SoundPort {
+class UiSoundPort : public UIPorts::SoundPort {
 public:
     int PlayMoreAudio(const std::string &name) override {
         auto sound = SoundManager::Inst();
@@ -419,12 +454,12 @@ public:
     }
 };
 
-class WidgetShaderPort : public UIWidgetPorts::ShaderPort {
+class UiShaderPort : public UIPorts::ShaderPort {
 public:
     std::shared_ptr<eng::Shader> Find(const std::string &name) override { return ShaderHelper::Find(name); }
 };
 
-class WidgetGamePort : public UIWidgetPorts::GamePort {
+class UiGamePort : public UIPorts::GamePort {
 public:
     int LastPingValue() override {
         auto game = GameManager::Inst();
@@ -432,8 +467,16 @@ public:
     }
 };
 
-/// The panels switch the current zone or battle rig's world camera off under full-screen
-/// panels.
+class UiEffectPort : public UIPorts::EffectPort {
+public:
+    eng::Handle<eng::Object> AddEffect(eng::Handle<eng::Transform> parent, const std::string &name) override {
+        return UI::AddEffect(parent, name);
+    }
+};
+
+/// The current zone or battle rig: the panels switch its world camera off under
+/// full-screen panels; the widgets cast rays through its UI reference camera, show its
+/// texture and play its camera animations.
 class UiCameraPort : public UIPorts::CameraPort {
 public:
     bool HasMainCamera() override { return bool(MainCamera()); }
@@ -444,11 +487,26 @@ public:
     void SetMainCameraEnabled(bool enabled) override {
         if (eng::Handle<eng::Camera> camera = MainCamera()) camera->enabled(enabled);
     }
+    bool HasCurrentCamera() override { return bool(Current()); }
+    eng::Handle<eng::Camera> MainUICameraRef() override {
+        eng::Handle<BaseCamera> current = Current();
+        return current ? current->mainUICameraRef : eng::Handle<eng::Camera>();
+    }
+    std::shared_ptr<eng::Texture> CameraTexture() override {
+        eng::Handle<CameraController> controller = CameraController::Inst();
+        return controller ? controller->CameraTexture() : nullptr;
+    }
+    void PlayCameraAnim(const std::string &name, bool turn, eng::Callback<void()> end) override {
+        if (eng::Handle<BaseCamera> current = Current()) current->PlayCameraAnim(name, turn, std::move(end));
+    }
 
 private:
-    static eng::Handle<eng::Camera> MainCamera() {
+    static eng::Handle<BaseCamera> Current() {
         eng::Handle<CameraController> controller = CameraController::Inst();
-        eng::Handle<BaseCamera> current = controller ? controller->CurCamera() : eng::Handle<BaseCamera>();
+        return controller ? controller->CurCamera() : eng::Handle<BaseCamera>();
+    }
+    static eng::Handle<eng::Camera> MainCamera() {
+        eng::Handle<BaseCamera> current = Current();
         return current ? current->mainCamera : eng::Handle<eng::Camera>();
     }
 };
@@ -487,19 +545,28 @@ class UiQualityPort : public UIPorts::QualityPort {
 public:
     void SwitchToHighFps() override { QualityManager::SwitchToHighFps(); }
     void SwitchToDefaultFps() override { QualityManager::SwitchToDefaultFps(); }
+    bool AntiAliasing() override { return eng::Display::antiAliasing() > 0; }
+};
+
+/// The head-up title nodes that the title holders find under the main UI root.
+class UiTitlePort : public UIPorts::TitlePort {
+public:
+    void InitRootNode(eng::Handle<eng::Transform> root) override { TitleManager::InitRootNode(root); }
+    eng::Handle<eng::Transform> ActorTitleNode() override { return TitleManager::ActorTitleNode; }
+    eng::Handle<eng::Transform> ActorEmojiNode() override { return TitleManager::ActorEmojiNode; }
+    eng::Handle<eng::Transform> PlayerTitleNode() override { return TitleManager::PlayerTitleNode; }
 };
 
 void InstallWidgetPorts() {
-    UIWidgetPorts::Ports ports;
-    auto sound = std::make_shared<WidgetSoundPort>();
-    ports.sound = sound;
-    UIPorts::Installed().sound = sound;
-    UIPorts::Installed().camera = std::make_shared<UiCameraPort>();
-    UIPorts::Installed().quality = std::make_shared<UiQualityPort>();
-    UIPorts::Installed().blur = std::make_shared<UiBlurPort>();
-    ports.shaders = std::make_shared<WidgetShaderPort>();
-    ports.game = std::make_shared<WidgetGamePort>();
-    UIWidgetPorts::Install(std::move(ports));
+    UIPorts::Ports &ports = UIPorts::Installed();
+    ports.titles = std::make_shared<UiTitlePort>();
+    ports.sound = std::make_shared<UiSoundPort>();
+    ports.camera = std::make_shared<UiCameraPort>();
+    ports.quality = std::make_shared<UiQualityPort>();
+    ports.blur = std::make_shared<UiBlurPort>();
+    ports.shaders = std::make_shared<UiShaderPort>();
+    ports.game = std::make_shared<UiGamePort>();
+    ports.effects = std::make_shared<UiEffectPort>();
 }
 
 /// The game's layers: scenes and templates name them, and the code finds them by name.

@@ -14,6 +14,7 @@
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "support/test_env.h"
+#include "support/test_window.h"
 #include "world/cameras/opa_camera_controller.h"
 #include "world/cameras/post_processing.h"
 #include "world/cameras/ui_camera_blur_gaussian.h"
@@ -34,8 +35,7 @@ protected:
 
     void SetUp() override {
         Cameras::SetUp();
-        static bool open = eng::Display::Open({kWidth, kHeight, false, true, 0, false, "cameras"});
-        if (!open) GTEST_SKIP() << "no GL context";
+        if (!support::OpenTestWindow(kWidth, kHeight, "cameras")) GTEST_SKIP() << "no GL context";
         eng::Graphics::keepLastFrame(true);
         Board("Board", {5, 0, 0}, {10, 10, 1});
         auto camera = zone->mainCamera;

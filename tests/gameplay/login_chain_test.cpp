@@ -108,9 +108,9 @@ TEST_F(LoginChain, APlayerLogsInThroughTheKeyAndTheQueueCreatesARoleAndAsksToEnt
     EXPECT_EQ(Global("listed"), "9007199254740993") << "a guid beyond a double's reach";
 
     EventManager::Dispatch("REQ_CONNECT_TO_ZONE", eng::Value(Global("listed")));
-    ASSERT_TRUE(Until([&] { return log.Contains("NET.GAME_RES.OnResRoleEnterWorld"); }))
-        << "the enter-world reply reaches its handler";
+    ASSERT_TRUE(Until([&] { return PLAYER::offlineToken != 0; })) << "the enter-world reply keeps its token";
     EXPECT_EQ(PLAYER::uid, 9007199254740993);
+    ASSERT_TRUE(PLAYER::CurrentActorInfo());
 
     auto frames = server.Frames();
     EXPECT_EQ(RecordedIds(frames),
@@ -123,20 +123,18 @@ TEST_F(LoginChain, APlayerLogsInThroughTheKeyAndTheQueueCreatesARoleAndAsksToEnt
     ASSERT_FALSE(PLAYER::loginToken.empty());
     EXPECT_EQ(log.Count(PLAYER::loginToken), 0) << "no login token in any log";
 
-    // A lost link: a new key, then the reconnect names the old connection's key. The
-    // enter-world token is the world entry's to keep; without it the server refuses,
-    // and the client gives the reconnect up.
+    // A lost link: a new key, then the reconnect names the old connection's key and the
+    // token of the world entry, and the server takes the role back.
     std::string firstKey = PLAYER::BlowFish;
-    EventCounter giveUp("DISCONNECT_TIPS");
+    EventCounter back("RECONNECT_SUCCESS");
     NET::Reconnect();
-    ASSERT_TRUE(Until([&] { return giveUp.count() == 1; }));
+    ASSERT_TRUE(Until([&] { return back.count() == 1; }));
     EXPECT_NE(PLAYER::BlowFish, firstKey);
     EXPECT_EQ(PLAYER::OldBlowFish, firstKey);
     frames = server.Frames();
     auto reconnect = Matching(frames, "\"id\": 11015");
     ASSERT_EQ(reconnect.size(), 1u);
     EXPECT_NE(reconnect[0].find("\"enciphered\": true"), std::string::npos);
-    EXPECT_EQ(NET::Protocol()->CurConnectType(), NetProtocol::ConnectType::NOT_CONNECT);
     EXPECT_EQ(log.Count(PLAYER::loginToken), 0);
     EXPECT_EQ(log.Count(firstKey), 0);
 }

@@ -19,6 +19,7 @@
 #include "platform/debug/stop_watch.h"
 #include "platform_fixture.h"
 #include "support/test_env.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ namespace {
 
 TEST_F(Gestures, TheLogConsoleShowsTheNewestLinesOverTheGame) {
     // A window of its own size when this process has none yet (each test runs alone).
-    bool drawn = eng::Display::hasContext() || eng::Display::Open({320, 200, false, true, 0, false, "test"});
+    bool drawn = eng::Display::hasContext() || support::OpenTestWindow(320, 200);
     int width = eng::Display::width(), height = eng::Display::height();
     eng::UIScreen::size({float(width), float(height)});
     auto console =

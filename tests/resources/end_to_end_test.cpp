@@ -72,11 +72,12 @@ protected:
 
     /// Packs a content folder into the package and the server's folder.
     void Pack(const fs::path &content) {
-        const std::string command =
-            "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
-            content.string() + " --package " + (root_ / "packed").string() + " --server " +
-            server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
-            " --base-url " + server_->Url("/") + " > /dev/null 2>&1";
+        const std::string command = "/usr/bin/python3 " +
+                                    (support::SourceDir() / "tools/pack/pack.py").string() + " " +
+                                    content.string() + " --package " + (root_ / "packed").string() +
+                                    " --server " + server_->folder().string() + " --settings " +
+                                    (root_ / "settings.json").string() + " --base-url " + server_->Url("/") +
+                                    " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     std::string ServedList() const { return ReadText(server_->folder() / "res/Res.xml"); }

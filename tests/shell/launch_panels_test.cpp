@@ -4,6 +4,7 @@
 #include "shell/launch/launch_panels.h"
 #include "core/events/event_const.h"
 #include "core/language/localization_util.h"
+#include "engine/app/frame_loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -12,6 +13,7 @@
 #include "resources/update/game_entry_state.h"
 #include "shell/launch/panel_launch_ui.h"
 #include "shell_fixture.h"
+#include "ui/widgets/hyperlink_text.h"
 
 namespace shelltest {
 namespace {
@@ -153,6 +155,36 @@ TEST_F(LaunchPanelTest, TheDialogHidesBeforeItsActionRunsAndAnswersOnlyOnce) {
     EXPECT_FALSE(tips->tipsCancelBtn->object()->activeSelf());
     tips->tipsSingleBtn->onClick.Invoke();
     EXPECT_EQ(single, 1);
+}
+
+// The privacy agreement's detail text carries the link "privacy": a tap on its words opens
+// the policy page at the deployment's address, a tap beside them opens nothing.
+TEST_F(LaunchPanelTest, TappingThePrivacyLinkOfTheDetailTextOpensThePolicyPage) {
+    auto tips = Panel_StartGameTips::Inst();
+    ASSERT_TRUE(tips);
+    tips->OpenTipsDetails("请阅读<link=\"privacy\">隐私政策</link>", "同意", "退出", nullptr, nullptr);
+    eng::FrameLoop::RunFrame();
+    auto label = tips->mLabels["Detail"];
+    auto selector = label->object()->GetComponent<TMPUTextLinkSelector>();
+    ASSERT_TRUE(selector);
+    const auto &links = label->generator().links();
+    ASSERT_EQ(links.size(), 1u);
+    ASSERT_FALSE(links[0].boxes.empty());
+    auto tapAt = [&](eng::Vec2 local) {
+        const eng::Vec3 world = label->transform()->TransformPoint({local.x, local.y, 0});
+        eng::PointerEventData tap;
+        tap.position = tap.pressPosition = eng::RectTransformUtility::WorldToScreenPoint(nullptr, world);
+        selector->OnPointerClick(tap);
+    };
+    support::LogCapture log;
+    const eng::Rect box = links[0].boxes[0];
+    tapAt({box.xMin() - 60, box.center().y});
+    EXPECT_FALSE(Panel_ProtocolUI::panel && Panel_ProtocolUI::panel->object()->activeSelf());
+    tapAt(box.center());
+    ASSERT_TRUE(Panel_ProtocolUI::panel);
+    EXPECT_TRUE(Panel_ProtocolUI::panel->object()->activeSelf());
+    EXPECT_TRUE(log.Contains("linkId privacy"));
+    Panel_ProtocolUI::panel->ClosePanel();
 }
 
 TEST_F(LaunchPanelTest, ThePolicyPageClosesItsCallbackOnce) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/lua/lua_state.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_world.h"
+#include "net/clock/time_cs_manager.h"
+#include "platform/sdk/sdk_util.h"
 #include "shell/lua_binder.h"
 #include "support/test_env.h"
+#include "world/map/camp_map_controller.h"
 
 namespace {
 
@@ -57,6 +62,22 @@ TEST(LuaBinder, ExposesTheClientsClassesUnderTheirModules) {
     EXPECT_TRUE(log.Contains("Register lua type cost time: "));
     for (const char *name : kExposed)
         EXPECT_EQ(Eval(lua, "type(" + std::string(name) + ")"), "table") << name;
+}
+
+// Every kind of single manager is reached by its class's Inst, as native code reaches it:
+// made on first use, found in the scenes, or absent.
+TEST(LuaBinder, ScriptsReachTheSingleManagersThroughInst) {
+    eng::Object::Create("Managers", eng::Object::Create("GameManager"));
+    eng::LuaState lua;
+    LuaBinder::Bind(lua);
+    EXPECT_EQ(Eval(lua, "SDKUtil.Inst == SDKUtil.Inst and SDKUtil.Inst.isLogin"), "false");
+    EXPECT_EQ(Eval(lua, "SDKUtil.Inst.name"), SDKUtil::Inst().name());
+    EXPECT_EQ(Eval(lua, "TimeCSManager.Inst.name"), "Managers");
+    EXPECT_EQ(Eval(lua, "TimeCSManager.Inst == TimeCSManager.Inst"), "true");
+    lua.DoString("TimeCSManager.Inst:SetServerTime(5000)", "=test");
+    EXPECT_EQ(TimeCSManager::Inst()->serverTime, 5000);
+    EXPECT_EQ(Eval(lua, "CampMapController.Inst"), "nil");
+    eng::SceneWorld::DestroyEverything();
 }
 
 }  // namespace

@@ -204,6 +204,10 @@ TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     EXPECT_NE(UIPorts::Installed().camera, nullptr);
     EXPECT_NE(UIPorts::Installed().sound, nullptr);
     EXPECT_NE(UIPorts::Installed().quality, nullptr);
+    EXPECT_NE(UIPorts::Installed().shaders, nullptr);
+    EXPECT_NE(UIPorts::Installed().game, nullptr);
+    EXPECT_NE(UIPorts::Installed().effects, nullptr);
+    EXPECT_FALSE(UIPorts::Installed().camera->HasCurrentCamera()) << "no rig before the title scene";
     ASSERT_NE(UIPorts::Installed().blur, nullptr);
     bool handedNothing = false;
     UIPorts::Installed().blur->EnableBlurRender(

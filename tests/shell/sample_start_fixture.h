@@ -50,7 +50,8 @@ protected:
             "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
             (support::SourceDir() / "sample/content").string() + " --package " + (root_ / "packed").string() +
             " --server " + server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
-            " --base-url " + server_->Url("/") + (WithoutBundles() ? " --loose" : "") + " > /dev/null 2>&1";
+            " --base-url " + server_->Url("/") + " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS +
+            (WithoutBundles() ? " --loose" : "") + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         eng::SceneWorld::DestroyEverything();
         shell::ClientOptions options;

@@ -3,6 +3,7 @@ import csv
 import hashlib
 import io
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -15,6 +16,8 @@ import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PACK = ROOT / "tools" / "pack" / "pack.py"
+DESCRIPTORS = pathlib.Path(os.environ.get("CLIENT_PROTOCOL_DESCRIPTORS",
+                                          ROOT / "build/dev/generated/protocol/descriptors"))
 CONTENT = ROOT / "sample" / "content"
 sys.path.insert(0, str(ROOT / "tools" / "pack"))
 
@@ -233,7 +236,31 @@ class SamplePack(unittest.TestCase):
         self.assertIn("rgx_log", route)
         servers = (self.server / "serverlist" / "ServerList.xml").read_text()
         self.assertRegex(servers, r'<idspace id="ServerList_Remote">\s*<class id="1" ServerId="1" '
-                                  r'ServerName="Local" IP="127.0.0.1" Port="7001"/>\s*</idspace>')
+                                  r'ServerName="本地服务器" IP="127.0.0.1" Port="7001" '
+                                  r'ServerName_EN="Local server"/>\s*</idspace>')
+        # The built-in list is empty: the downloaded one names the server.
+        built_in = unscramble(self.bundle("config/client_table.ab")["Config/Client/ServerList.xml"])
+        self.assertNotIn(b"<class", built_in)
+
+    def test_the_script_bundle_carries_the_scripts_schema_files(self):
+        scripts = self.bundle("lua/lua.ab")
+        for stem in ("ShareModel", "SystemMsg", "LoginRequest", "LoginResponse"):
+            self.assertEqual(scripts["PBLua$" + stem + ".pb"], (DESCRIPTORS / (stem + ".pb")).read_bytes())
+
+    def test_without_bundles_the_package_lists_the_server_and_the_schema_files_itself(self):
+        with tempfile.TemporaryDirectory() as other:
+            other = pathlib.Path(other)
+            shutil.copy(self.out / "settings.json", other / "settings.json")
+            result = run_pack(other, settings=other / "settings.json",
+                              extra=["--base-url", "http://127.0.0.1:9999/", "--game-port", "7001", "--loose"])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            resources = other / "package" / "resources"
+            servers = (resources / "Config/Client/ServerList.xml").read_text(encoding="utf-8")
+            self.assertRegex(servers, r'<idspace id="ServerList">\s*<class id="1" ServerId="1" '
+                                      r'ServerName="本地服务器" IP="127.0.0.1" Port="7001"')
+            self.assertEqual((resources / "Lua/PBLua/LoginResponse.bytes").read_bytes(),
+                             (DESCRIPTORS / "LoginResponse.pb").read_bytes())
+            self.assertTrue((resources / "Lua/Logic/LoginLogic.lua").exists())
 
     def test_channel_configuration_is_proven_as_the_client_checks_it(self):
         text = (self.server / "channel" / "config.txt").read_text(encoding="utf-8")

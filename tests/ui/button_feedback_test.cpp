@@ -20,7 +20,7 @@ using namespace eng;
 namespace {
 
 /// Effects asked for, each made as an empty object under its parent.
-class Effects : public UIWidgetPorts::UIPort {
+class Effects : public UIPorts::EffectPort {
 public:
     std::vector<std::string> added;
     Handle<Object> AddEffect(Handle<Transform> parent, const std::string &name) override {
@@ -35,9 +35,9 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         effects = std::make_shared<Effects>();
-        UIWidgetPorts::Ports ports;
-        ports.ui = effects;
-        UIWidgetPorts::Install(ports);
+        UIPorts::Ports ports;
+        ports.effects = effects;
+        UIPorts::Install(ports);
     }
     Handle<UIButtonClickAnim> MakeButton() {
         auto object = Child(root, "Btn_Ok", {100, 40});

@@ -14,7 +14,7 @@ using namespace eng;
 namespace {
 
 /// Sounds and cues in the order asked for.
-class HeardSounds : public UIWidgetPorts::SoundPort {
+class HeardSounds : public UIPorts::SoundPort {
 public:
     std::vector<std::string> heard;
     int PlayMoreAudio(const std::string &name) override {
@@ -33,9 +33,9 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         sounds = std::make_shared<HeardSounds>();
-        UIWidgetPorts::Ports ports;
+        UIPorts::Ports ports;
         ports.sound = sounds;
-        UIWidgetPorts::Install(ports);
+        UIPorts::Install(ports);
     }
 
     void Build(bool animate, int delayedIndex = -1, bool withRaycaster = false) {

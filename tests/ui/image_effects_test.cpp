@@ -179,7 +179,7 @@ TEST_F(ImageEffectsTest, AMaskedImageLeavesThePixelsOutsideTheClipUntouched) {
 }
 
 TEST_F(ImageEffectsTest, GreyAndAdditiveMaterialsComeFromTheShaderLookup) {
-    class Shaders : public UIWidgetPorts::ShaderPort {
+    class Shaders : public UIPorts::ShaderPort {
     public:
         std::vector<std::string> asked;
         std::shared_ptr<Shader> Find(const std::string &name) override {
@@ -188,9 +188,9 @@ TEST_F(ImageEffectsTest, GreyAndAdditiveMaterialsComeFromTheShaderLookup) {
         }
     };
     auto shaders = std::make_shared<Shaders>();
-    UIWidgetPorts::Ports ports;
+    UIPorts::Ports ports;
     ports.shaders = shaders;
-    UIWidgetPorts::Install(ports);
+    UIPorts::Install(ports);
     auto image = Child(root, "Icon", {10, 10})->AddComponent<UIImage>();
     UGUITools::SetImageGray(image, true);
     ASSERT_TRUE(image->material());

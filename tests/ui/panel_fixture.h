@@ -26,6 +26,7 @@
 #include "engine/ui/screen_input.h"
 #include "engine/ui/ui_camera.h"
 #include "script/script_fixture.h"
+#include "support/test_window.h"
 #include "ui/ipanel.h"
 #include "ui/panel_lua.h"
 #include "ui/ports.h"
@@ -90,7 +91,12 @@ protected:
         UseFolder({});
         for (const char *table : {"GameClientConfig", "UIMapping", "DontDestroyPanel", "UIPanelDepth"})
             LoadSampleTable(table);
-        UIPorts::Install({stage, stage, stage, stage, nullptr, nullptr});
+        UIPorts::Ports ports;
+        ports.camera = stage;
+        ports.blur = stage;
+        ports.sound = stage;
+        ports.quality = stage;
+        UIPorts::Install(std::move(ports));
     }
     void TearDown() override {
         UIManager::Inst().UnRegister();
@@ -150,8 +156,7 @@ protected:
 
     /// A hidden window of the test screen; false without a GLES context.
     bool StartDrawing() {
-        static bool open = eng::Display::Open({kWidth, kHeight, false, true, 0, false, "test"});
-        if (!open) return false;
+        if (!support::OpenTestWindow(kWidth, kHeight)) return false;
         eng::Graphics::keepLastFrame(true);
         drawing_ = true;
         return true;

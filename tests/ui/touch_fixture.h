@@ -16,6 +16,7 @@
 #include "engine/ui/raster.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_fixture.h"
+#include "support/test_window.h"
 #include "ui/widget_fixture.h"
 
 namespace touchtest {
@@ -59,13 +60,8 @@ protected:
     /// A hidden window of the test screen's size behind a camera that clears to black;
     /// false when this machine has no GLES context.
     bool StartDrawing() {
-        static bool open = eng::Display::Open({kScreen, kScreen, false, true, 0, false, "test"});
-        if (!open) return false;
-        auto object = eng::Object::Create("Camera");
-        object->transform()->position({0, 0, -5});
-        auto camera = object->AddComponent<eng::Camera>();
-        camera->orthographic = true;
-        camera->backgroundColor = eng::Color::black();
+        if (!support::OpenTestWindow(kScreen, kScreen)) return false;
+        support::ClearingCamera();
         eng::Graphics::keepLastFrame(true);
         return true;
     }

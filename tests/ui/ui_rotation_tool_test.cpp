@@ -17,7 +17,7 @@ using namespace eng;
 
 namespace {
 
-class SceneCamera : public UIWidgetPorts::CameraPort {
+class SceneCamera : public UIPorts::CameraPort {
 public:
     Handle<Camera> camera;
     std::vector<std::string> played;
@@ -44,9 +44,9 @@ protected:
         camera->targetTexture(std::make_shared<RenderTexture>(widgettest::kWidth, widgettest::kHeight));
         scene = std::make_shared<SceneCamera>();
         scene->camera = camera;
-        UIWidgetPorts::Ports ports;
+        UIPorts::Ports ports;
         ports.camera = scene;
-        UIWidgetPorts::Install(ports);
+        UIPorts::Install(ports);
 
         model = Object::Create("Model");
         model->layer = 9;

@@ -16,7 +16,8 @@
 #include "engine/text/font.h"
 #include "engine/ui/ui_fixture.h"
 #include "support/test_env.h"
-#include "ui/widgets/widget_ports.h"
+#include "support/test_window.h"
+#include "ui/ports.h"
 
 namespace widgettest {
 
@@ -29,24 +30,19 @@ protected:
         UITest::SetUp();
         eng::UIScreen::size({float(kWidth), float(kHeight)});
         canvas->UpdateRootRect();
-        UIWidgetPorts::Install({});
+        UIPorts::Install({});
     }
     void TearDown() override {
         eng::Graphics::keepLastFrame(false);
-        UIWidgetPorts::Install({});
+        UIPorts::Install({});
         UITest::TearDown();
     }
 
     /// Opens the window (once a process) and a clearing camera; false without GL.
     bool OpenScreen() {
-        static bool open = eng::Display::Open({kWidth, kHeight, false, true, 0, false, "widgets"});
-        if (!open) return false;
+        if (!support::OpenTestWindow(kWidth, kHeight, "widgets")) return false;
         eng::UIScreen::size({float(kWidth), float(kHeight)});
-        auto object = eng::Object::Create("Camera");
-        object->transform()->position({0, 0, -5});
-        auto camera = object->AddComponent<eng::Camera>();
-        camera->orthographic = true;
-        camera->backgroundColor = eng::Color::black();
+        support::ClearingCamera();
         eng::Graphics::keepLastFrame(true);
         return true;
     }
@@ -55,9 +51,7 @@ protected:
     static const eng::Image &Shot(const std::string &name) {
         Frames(1);
         const eng::Image &shot = eng::Graphics::lastFrame();
-        const char *folder = std::getenv("UI_PICTURES");
-        shot.SavePng(
-            ((folder ? std::filesystem::path(folder) : support::DataDir()) / (name + ".png")).string());
+        shot.SavePng(support::PicturePath(name + ".png"));
         return shot;
     }
     static std::shared_ptr<eng::Font> LatinFont() {

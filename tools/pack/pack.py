@@ -7,6 +7,7 @@ give the same bytes.
 """
 import argparse
 import json
+import os
 import pathlib
 import re
 import secrets
@@ -34,6 +35,9 @@ PKG_FOLDER = "respkg/"
 SERVER_LIST_FOLDER = "serverlist/"
 PATCH_FOLDER = "patch/"
 ABIS = ("armeabi-v7a", "arm64-v8a")
+DEFAULT_DESCRIPTORS = pathlib.Path(os.environ.get(
+    "CLIENT_PROTOCOL_DESCRIPTORS",
+    pathlib.Path(__file__).resolve().parents[2] / "build/dev/generated/protocol/descriptors"))
 
 
 class PackError(Exception):
@@ -181,6 +185,14 @@ class Packer:
         if "tone" in item:
             tone = item["tone"]
             return res + ".wav", art.tone_wav(tone.get("hz", 440), tone.get("seconds", 0.2), tone.get("volume", 0.3))
+        if "schema" in item:
+            # A compiled schema file of the scripts, from the build's schema files.
+            stem = safe_relative(item["schema"], where)
+            path = self.options.descriptors / (stem + ".pb")
+            try:
+                return res + ".pb", path.read_bytes()
+            except OSError as error:
+                raise PackError(f"{where}: schema {stem}: {error} (give --descriptors)") from error
         if "grid" in item:
             text_map = self.content / safe_relative(item["grid"], where)
             try:
@@ -239,6 +251,10 @@ class Packer:
                 if "generate" in item:
                     continue
                 name, data = self.content_entry(f"bundle {bundle.path}", item)
+                # Without the download the built-in server table is the only one: it lists
+                # the game servers itself.
+                if item.get("servers"):
+                    data = self.server_list(item["servers"])
                 files["resources/" + loose_name(name)] = data
         return files
 
@@ -252,8 +268,9 @@ class Packer:
         route.update({k: str(v) for k, v in self.recipe.get("route", {}).items()})
         return (formats.compact_json(route) + "\n").encode("utf-8")
 
-    def server_list(self):
-        lines = ['<idspace id="ServerList_Remote">']
+    def server_list(self, table="ServerList_Remote"):
+        """The game servers of the recipe, at the game server's address, as the table."""
+        lines = [f'<idspace id="{table}">']
         for row in self.recipe.get("server_list", []):
             attrs = {"id": row.get("id", 1), "ServerId": row.get("ServerId", 1),
                      "ServerName": row.get("ServerName", "Local"),
@@ -370,6 +387,9 @@ def loose_name(entry):
     bundles: scripts as "Lua/<folders>/<name>.lua", everything else under its own name."""
     if entry.startswith("Lua/") and entry.endswith(".bytes"):
         return entry[: -len(".bytes")].replace("$", "/") + ".lua"
+    # Schema files: the built-in texts "Lua/PBLua/<name>".
+    if entry.startswith("PBLua$") and entry.endswith(".pb"):
+        return "Lua/" + entry[: -len(".pb")].replace("$", "/") + ".bytes"
     return entry
 
 
@@ -414,6 +434,9 @@ def parse_args(argv):
     parser.add_argument("--base-url", default="http://127.0.0.1:8480/", help="where the content server answers")
     parser.add_argument("--game-host", default="127.0.0.1", help="the game server's host in the server list")
     parser.add_argument("--game-port", type=int, default=8481, help="the game server's port in the server list")
+    parser.add_argument("--descriptors", type=pathlib.Path, default=DEFAULT_DESCRIPTORS,
+                        help="the build's compiled schema files, for the scripts' schema items "
+                             "(default: $CLIENT_PROTOCOL_DESCRIPTORS, else the dev build's)")
     parser.add_argument("--loose", action="store_true",
                         help="also write every bundle item as a plain file of the package (for --no-bundles)")
     return parser.parse_args(argv)

@@ -96,6 +96,9 @@ class Folder:
                     roots.append(p)
         self.include_roots = roots
         self.report = []
+        # Every file the parse read: the registration is stale when any of them changes
+        # (a marked template of a lower layer shapes the classes derived from it).
+        self.parsed_files = set()
         self.marked = {}  # usr -> cursor of every marked definition seen (any folder)
         self.entity_cache = {}
         self.used_files = set()  # headers defining the classes and enumerations members use
@@ -651,6 +654,7 @@ class Folder:
         includes = []
         if headers:
             unit = self.parse(headers)
+            self.parsed_files = {str(pathlib.Path(i.include.name).resolve()) for i in unit.get_includes()}
             types = self.ordered(self.collect(unit, headers))
             includes = [str(h.relative_to(self.root)) for h in headers]
             for t in types:
@@ -727,6 +731,12 @@ def flags_from(compile_commands, root, folder):
     return flags
 
 
+def write_if_changed(path, text):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if not path.exists() or path.read_text() != text:
+        path.write_text(text)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--root", required=True, help="the src folder")
@@ -736,6 +746,7 @@ def main():
     ap.add_argument("--stem", default="", help="name part of the registration function")
     ap.add_argument("--compile-commands", default="", help="build folder holding compile_commands.json")
     ap.add_argument("--flag", action="append", default=[], help="extra compiler flag")
+    ap.add_argument("--depfile", help="write the files the parse read here, as a make rule for --out")
     args = ap.parse_args()
 
     stem = args.stem or args.folder.replace("/", "_")
@@ -745,8 +756,11 @@ def main():
 
     out = pathlib.Path(args.out)
     out.parent.mkdir(parents=True, exist_ok=True)
-    if not out.exists() or out.read_text() != text:
-        out.write_text(text)
+    write_if_changed(out, text)
+    if args.depfile:
+        project = [f for f in sorted(folder.parsed_files) if not f.startswith("/usr/")]
+        escaped = " ".join(f.replace(" ", "\\ ") for f in project)
+        write_if_changed(pathlib.Path(args.depfile), f"{out}: {escaped}\n")
     report = pathlib.Path(args.report)
     report.parent.mkdir(parents=True, exist_ok=True)
     report.write_text("".join(line + "\n" for line in folder.report))

@@ -4,6 +4,7 @@ FrameworkManager = require 'Framework/FrameworkManager'
 CShapeInterface = require 'Framework/CShapeInterface'
 ErrorCodeUtil = require 'Framework/ErrorCodeUtil'
 LimitUtil = require 'Framework/LimitUtil'
+LoginLogic = require 'Logic/LoginLogic'
 
 function Main()
     print('sample scripts ready')

@@ -19,7 +19,7 @@ inline constexpr const char *kManagersPath = "GameManager/Managers";
 
 /// What both bases share: the stored manager and the creation step.
 template <class T>
-class SingletonBase : public eng::Behaviour {
+class REFLECTED SingletonBase : public eng::Behaviour {
 public:
     /// The write side exists for the scripts and does nothing.
     static void Inst(eng::Handle<T>) {}
@@ -43,7 +43,7 @@ protected:
 };
 
 template <class T>
-class Singleton : public SingletonBase<T> {
+class REFLECTED Singleton : public SingletonBase<T> {
     using Base = SingletonBase<T>;
 
 public:
@@ -69,7 +69,7 @@ public:
 /// under "GameManager/Managers", else one on an object of its own that scene loads keep.
 /// Being a component, it is the same live object that the scripts reach.
 template <class T>
-class ResidentSingleton : public SingletonBase<T> {
+class REFLECTED ResidentSingleton : public SingletonBase<T> {
     using Base = SingletonBase<T>;
 
 public:
@@ -87,14 +87,14 @@ public:
         return *Base::_inst;
     }
     /// Removes the manager; the next Inst makes a fresh one (tests).
-    static void Drop() {
+    HIDDEN static void Drop() {
         if (Base::_inst) eng::Object::Destroy(eng::Handle<eng::Component>(Base::_inst.Get()));
         Base::_inst = {};
     }
 };
 
 template <class T>
-class SingletonCustom : public SingletonBase<T> {
+class REFLECTED SingletonCustom : public SingletonBase<T> {
     using Base = SingletonBase<T>;
 
 public:

@@ -41,6 +41,13 @@ std::optional<int> ReadIntText(std::string_view text) {
     return int(value);
 }
 
+std::optional<std::int64_t> ReadInt64Text(std::string_view text) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
 std::optional<float> ReadFloatText(std::string_view text) {
     text = Trim(text);
     std::string plain;
@@ -89,6 +96,24 @@ std::optional<float> ReadFloatText(std::string_view text) {
     }
     if (error != std::errc()) return std::nullopt;
     return value;
+}
+
+std::string ValueText(const eng::Value &param) {
+    switch (param.kind()) {
+        case eng::Value::Kind::Text:
+            return param.AsText();
+        case eng::Value::Kind::Null:
+            return "";
+        case eng::Value::Kind::Float: {
+            // Script numbers arrive as doubles; a whole one stands for its integer.
+            double number = param.AsFloat();
+            if (std::nearbyint(number) == number && std::fabs(number) < 9.2e18)
+                return std::to_string(param.AsInt());
+            return param.ToString();
+        }
+        default:
+            return param.ToString();
+    }
 }
 
 std::optional<bool> ReadBoolText(std::string_view text) {

@@ -16,10 +16,10 @@
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
+#include "engine/scene/transform.h"
 
 namespace eng {
 class Font;
-class Transform;
 }  // namespace eng
 
 class REFLECTED GameUtil {

@@ -32,15 +32,3 @@ protected:
     virtual void LoadedScene() {}
     virtual void EndScene() {}
 };
-
-/// A framework that the manager creates under a name whose behaviour the client does not
-/// hold yet (the zone, battle and battle-video scenes): it answers its name and does
-/// nothing more.
-class NamedFrameWork : public IFrameWork {
-public:
-    explicit NamedFrameWork(std::string id) : id_(std::move(id)) {}
-    std::string ID() const override { return id_; }
-
-private:
-    std::string id_;
-};

@@ -9,6 +9,7 @@
 #include "engine/time/time.h"
 #include "resources/loader/res_manager.h"
 #include "shell/frameworks/frame_work_login.h"
+#include "shell/frameworks/frame_work_zone.h"
 #include "shell/ports.h"
 
 using CustomEventSystem::EventConst;
@@ -62,10 +63,12 @@ void FrameworkManager::CreateNewFrameWork(const std::string &sceneName) {
     } else if (sceneName == "Login") {
         mCurrentFrameWork = std::make_unique<FrameWork_Login>();
     } else if (ShellPorts::Game().IsDungeonMap()) {
-        mCurrentFrameWork =
-            std::make_unique<NamedFrameWork>(ShellPorts::Game().IsBattleVideo() ? "BattleVideo" : "Battle");
+        if (ShellPorts::Game().IsBattleVideo())
+            mCurrentFrameWork = std::make_unique<FrameWork_BattleVideo>();
+        else
+            mCurrentFrameWork = std::make_unique<FrameWork_Battle>();
     } else {
-        mCurrentFrameWork = std::make_unique<NamedFrameWork>("Zone");
+        mCurrentFrameWork = std::make_unique<FrameWork_Zone>();
     }
     mSceneName = mCurrentFrameWork->ID();
 }

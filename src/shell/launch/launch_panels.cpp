@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "ui/widgets/hyperlink_text.h"
 
 namespace {
 
@@ -74,6 +75,15 @@ void Panel_StartGameTips::Awake() {
     for (const auto &label : object()->GetComponentsInChildren<eng::TextMeshLabel>(true))
         mLabels.emplace(label->object()->name, label);
     eng::Handle<Panel_StartGameTips> self(this);
+    // A tapped link of the detail text (the privacy agreement's) comes back by its id.
+    if (auto detail = mLabels.find("Detail"); detail != mLabels.end() && detail->second) {
+        eng::Handle<eng::Object> label = detail->second->object();
+        eng::Handle<TMPUTextLinkSelector> links = label->GetComponent<TMPUTextLinkSelector>();
+        if (!links) links = label->AddComponent<TMPUTextLinkSelector>();
+        links->linkCallback = [self](std::string linkId) {
+            if (self) self->OnDetailLink(linkId);
+        };
+    }
     OnClick(tipsCancelBtn, [self] {
         if (self) self->OnCancelClick();
     });

@@ -10,14 +10,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/ports.h"
 
 namespace {
 
 /// A UI effect under the parent, placed at a local position when it was made.
 eng::Handle<eng::Object> AddUIEffect(eng::Handle<eng::Transform> parent, const std::string &name,
                                      std::optional<eng::Vec3> at = std::nullopt) {
-    auto &ui = UIWidgetPorts::Installed().ui;
+    auto &ui = UIPorts::Installed().effects;
     if (!ui) return {};
     eng::Handle<eng::Object> effect = ui->AddEffect(parent, name);
     if (effect && at) effect->transform()->localPosition(*at);
@@ -51,11 +51,9 @@ void UIButtonClickAnim::Awake() {
     graphic = image ? image : eng::Handle<eng::Graphic>(object()->GetComponent<NoDrawingRayCast>());
     rectTransform_ = object()->GetComponent<eng::RectTransform>();
     RefreshDefaultValue();
-    auto &pointer = *UIWidgetPorts::Installed().pointer;
-    pointer.AddDown(object(),
-                    UIWidgetPorts::PointerPort::ObjectCallback::Method(this, &UIButtonClickAnim::OnDown));
-    pointer.AddUp(object(),
-                  UIWidgetPorts::PointerPort::ObjectCallback::Method(this, &UIButtonClickAnim::OnUp));
+    auto &pointer = *UIPorts::Installed().pointer;
+    pointer.AddDown(object(), UIPorts::PointerPort::ObjectCallback::Method(this, &UIButtonClickAnim::OnDown));
+    pointer.AddUp(object(), UIPorts::PointerPort::ObjectCallback::Method(this, &UIButtonClickAnim::OnUp));
 }
 
 void UIButtonClickAnim::RefreshDefaultValue() { originLocalScale = transform()->localScale(); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/display.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/ports.h"
 
 std::shared_ptr<eng::Texture2D> CaptureCameraTools::CaptureCamera(
     const std::vector<eng::Handle<eng::Camera>> &cameras, eng::Rect rect) {
@@ -44,7 +44,7 @@ void ThrowingTool::OnEnable() {
         if (previewCamera) previewCamera->targetTexture(texture_);
         if (targetImage) targetImage->texture(texture_, {float(kWidth), float(kHeight)});
     }
-    auto &quality = UIWidgetPorts::Installed().quality;
+    auto &quality = UIPorts::Installed().quality;
     const bool antiAliasing = quality ? quality->AntiAliasing() : eng::Display::antiAliasing() > 0;
     if (previewCamera) previewCamera->allowMSAA = antiAliasing;
 }

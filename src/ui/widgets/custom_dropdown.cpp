@@ -8,9 +8,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/ports.h"
 #include "ui/ui_depth.h"
 #include "ui/widgets/button_feedback.h"
-#include "ui/widgets/widget_ports.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ constexpr float kCloseFadeSeconds = 0.15f;
 constexpr float kClosedScaleY = 0.3f;
 
 void PlaySound(const char *name) {
-    if (auto &sound = UIWidgetPorts::Installed().sound) sound->PlayMoreAudio(name);
+    if (auto &sound = UIPorts::Installed().sound) sound->PlayMoreAudio(name);
 }
 void PlayCue(const char *cue) {
-    if (auto &sound = UIWidgetPorts::Installed().sound) sound->PlayCue(cue);
+    if (auto &sound = UIPorts::Installed().sound) sound->PlayCue(cue);
 }
 
 }  // namespace
@@ -41,8 +41,8 @@ void CustomDropdown::Awake() {
     rect.anchoredPosition({0, 0});
     rect.sizeDelta({kMaskSize, kMaskSize});
     maskRect = mask->GetComponent<eng::RectTransform>();
-    UIWidgetPorts::Installed().pointer->SetClick(
-        mask, UIWidgetPorts::PointerPort::ObjectCallback::Method(this, &CustomDropdown::OnClickMask));
+    UIPorts::Installed().pointer->SetClick(
+        mask, UIPorts::PointerPort::ObjectCallback::Method(this, &CustomDropdown::OnClickMask));
     mask->SetActive(false);
 
     UpdateDropdownOption();
@@ -216,9 +216,8 @@ void CustomDropdownItem::Awake() {
         BrenicLog::LogUtil::ErrorFormat("CustomDropdownItem", "Awake", "'{0}' raycastObject is null",
                                         {name()});
     } else {
-        UIWidgetPorts::Installed().pointer->SetClick(
-            raycastObject,
-            UIWidgetPorts::PointerPort::ObjectCallback::Method(this, &CustomDropdownItem::OnClickRaycast));
+        UIPorts::Installed().pointer->SetClick(raycastObject, UIPorts::PointerPort::ObjectCallback::Method(
+                                                                  this, &CustomDropdownItem::OnClickRaycast));
     }
     selectedNode = object()->FindChild("Selected");
     unselectedNode = object()->FindChild("UnSelected");

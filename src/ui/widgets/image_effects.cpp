@@ -8,7 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "resources/loader/res_manager.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/ports.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr float kReferencePixelsPerUnit = 100;
 constexpr const char *kClipNames[4] = {"_MinX", "_MinY", "_MaxX", "_MaxY"};
 
 std::shared_ptr<eng::Material> MaterialOf(const char *shaderName) {
-    auto &port = UIWidgetPorts::Installed().shaders;
+    auto &port = UIPorts::Installed().shaders;
     std::shared_ptr<eng::Shader> shader = port ? port->Find(shaderName) : eng::Shader::Find(shaderName);
     return shader ? std::make_shared<eng::Material>(shader) : nullptr;
 }

@@ -14,7 +14,7 @@
 #include "engine/text/text_generator.h"
 #include "engine/time/time.h"
 #include "ui/panel_lua.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/ports.h"
 
 namespace {
 
@@ -461,7 +461,7 @@ void ImageAnim::ShowFrame(int at) {
 
 void ImageAnim::AddEffect() {
     if (temp.effectName.empty() || !image) return;
-    if (auto &ui = UIWidgetPorts::Installed().ui) ui->AddEffect(image->transform(), temp.effectName);
+    if (auto &ui = UIPorts::Installed().effects) ui->AddEffect(image->transform(), temp.effectName);
 }
 
 // ---- UIShake ----

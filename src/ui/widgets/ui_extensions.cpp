@@ -2,7 +2,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
-#include "ui/widgets/widget_ports.h"
+#include "ui/ports.h"
 
 namespace {
 constexpr int kNoPing = -1000;
@@ -14,7 +14,7 @@ std::shared_ptr<UILuaInterface> UILuaInterface::Inst() {
 }
 
 int UILuaInterface::GetPing() const {
-    auto &game = UIWidgetPorts::Installed().game;
+    auto &game = UIPorts::Installed().game;
     return game ? game->LastPingValue() : kNoPing;
 }
 

@@ -14,8 +14,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_camera.h"
 #include "platform/debug/gesture_opener.h"
+#include "ui/ports.h"
 #include "ui/widgets/root_views.h"
-#include "ui/widgets/widget_ports.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::shared_ptr<eng::UICamera> MainUICamera() { return RootViews::MainUICamera()
 // ---- UIRotationTool ----
 
 void UIRotationTool::OnEnable() {
-    auto &camera = UIWidgetPorts::Installed().camera;
+    auto &camera = UIPorts::Installed().camera;
     curCamera = camera && camera->HasCurrentCamera() ? camera->MainUICameraRef() : eng::Handle<eng::Camera>();
     if (showImage) {
         showImage->object()->SetActive(true);
@@ -85,7 +85,7 @@ void UIRotationTool::SetCtrlObjIsActive(int index, bool active) {
 }
 
 void UIRotationTool::PlayCameraAnim(const std::string &animName, eng::Callback<void()> func) {
-    auto &camera = UIWidgetPorts::Installed().camera;
+    auto &camera = UIPorts::Installed().camera;
     if (!camera || !camera->HasCurrentCamera()) return;
     camera->PlayCameraAnim(animName, false, [func] {
         if (func) func();
@@ -204,7 +204,7 @@ std::vector<float> UIRotationTool::PointPosition(const std::vector<eng::Handle<e
     const std::vector<float> none{kNoPoint, 0, 0};
     if (!rotationObj || index < 1 || index > int(points.size())) return none;
     const auto &point = points[std::size_t(index - 1)];
-    auto &camera = UIWidgetPorts::Installed().camera;
+    auto &camera = UIPorts::Installed().camera;
     if (!point || !camera) return none;
     auto sceneCamera = camera->MainUICameraRef();
     auto container = RootViews::PanelContainer();

@@ -17,15 +17,13 @@
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 #include "support/test_env.h"
+#include "support/test_window.h"
 
 namespace rendertest {
 
 constexpr int kSize = 64;
 
-inline bool OpenContext() {
-    static bool open = eng::Display::Open({kSize, kSize, false, true, 0, false, "test"});
-    return open;
-}
+inline bool OpenContext() { return support::OpenTestWindow(kSize, kSize); }
 
 class RenderTest : public enginetest::EngineTest {
 protected:

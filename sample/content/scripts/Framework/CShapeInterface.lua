@@ -2,19 +2,21 @@
 -- tips window and a few reports.
 local CShapeInterface = { handlers = {} }
 
--- Modules register reply handlers here; the network binds them at every network start.
-function CShapeInterface.AddHandler(id, fn)
-    CShapeInterface.handlers[id] = fn
+-- Modules register reply handlers here, each called with its module first; the network
+-- binds them at every network start.
+function CShapeInterface.AddHandler(id, fn, module)
+    CShapeInterface.handlers[id] = { fn = fn, module = module }
 end
 
 function CShapeInterface.ReBindProtocol()
-    for id, fn in pairs(CShapeInterface.handlers) do
-        LuaFramework.LuaNetUtil.AddResponser(id, fn)
+    for id, handler in pairs(CShapeInterface.handlers) do
+        LuaFramework.LuaNetUtil.AddResponser(id, handler.fn, handler.module)
     end
 end
 
+-- The game server's public key, which unwraps the connection keys: a deployment value.
 function CShapeInterface.GetPublicKey()
-    return CShapeInterface.publicKey or ''
+    return LuaFramework.LuaUtil.GetDeviceSetting('server.publicKey')
 end
 
 function CShapeInterface.OnResAccountLoginError(code)

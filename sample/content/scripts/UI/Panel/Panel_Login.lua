@@ -2,6 +2,7 @@
 -- through the platform's account service and then with the login server.
 local ON_SDK_LOGIN_SUCCESS = 14
 local ON_UPDATE_SERVER_LIST_XML = 67
+local QUEUE_ASK_SECONDS = 2
 
 local Panel_Login = {}
 Panel_Login.__index = Panel_Login
@@ -30,6 +31,8 @@ function Panel_Login:OnAwake(gameObject, panel)
     Label(gameObject, 'Button_Start/Text_Start', TEXT.LABEL('Login_Start'))
     self.serverName = Label(gameObject, 'Button_Server/Text_ServerName')
     self.hint = Label(gameObject, 'Input_Account/Text_AccountHint', TEXT.LABEL('Login_AccountHint'))
+    self.queue = Label(gameObject, 'Text_Queue', '')
+    self.timers = gameObject:AddComponent('LuaUIDelayComponent')
     self.account = gameObject:FindChild('Input_Account'):GetComponent('eng.InputField')
     self.account.text = CFG.lastLoginedID
     self.account.onValueChanged:AddListener(function(text) self:OnAccountEdited(self.account, text) end)
@@ -45,8 +48,13 @@ end
 function Panel_Login:OnOpen(param)
     self.openCount = self.openCount + 1
     self.param = param
+    if LoginLogic then LoginLogic.view = self end
     self:ShowServer()
     self:OnAccountEdited(self.account, self.account.text)
+end
+
+function Panel_Login:OnClose()
+    if LoginLogic and LoginLogic.view == self then LoginLogic.view = nil end
 end
 
 function Panel_Login:OnDestroy()
@@ -96,6 +104,12 @@ function Panel_Login:OnSdkLogin(accountName)
     PLAYER.accountName = (typed ~= nil and typed ~= '') and typed or accountName
     CFG.lastLoginedID = PLAYER.accountName
     CustomEventSystem.EventManager.Dispatch('REQ_LOGIN')
+end
+
+-- The player's place in the login queue, asked for again until none is ahead.
+function Panel_Login:ShowQueue(ahead)
+    self.queue.text = ahead > 0 and TEXT.LABEL('Login_Queue'):gsub('{0}', ahead) or ''
+    if ahead > 0 then self.timers:AddDelayAction(QUEUE_ASK_SECONDS, LoginLogic.AskQueue, true) end
 end
 
 return Panel_Login

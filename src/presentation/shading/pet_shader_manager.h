@@ -1,0 +1,11 @@
+#pragma once
+/// Fades a pet model in and out.
+
+#include "engine/core/handle.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/object.h"
+
+class PetShaderManager : public eng::Behaviour {
+public:
+    void BindRenderer(eng::Handle<eng::Object> obj) { (void)obj; }
+};

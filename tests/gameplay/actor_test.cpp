@@ -1,0 +1,424 @@
+// Characters built from their records on the sample's models: the body with its pieces,
+// animations on body and pieces over real frames, model changes, walks along the zone's
+// grid with facing, server and client moves, and the combat calls.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "actors/actor.h"
+#include "actors/character_manager.h"
+#include "actors/pc_actor.h"
+#include "actors/player.h"
+#include "actors/records/actor_info.h"
+#include "actors/records/actor_model_data.h"
+#include "battle/battle_types.h"
+#include "battle/skill_hit_config.h"
+#include "battle/skill_library.h"
+#include "core/events/event_manager.h"
+#include "core/settings/cfg.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/app/engine_assets.h"
+#include "engine/app/frame_loop.h"
+#include "engine/content/template.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/space/collider.h"
+#include "engine/time/time.h"
+#include "gameplay/records_fixture.h"
+#include "gameplay/world_fixture.h"
+#include "resources/loader/res_manager.h"
+
+namespace {
+
+using Brenic::Share::Common::Battle::DamageHitType;
+using Brenic::Share::Common::Battle::DamageType;
+using CommonUtility::Vec2;
+using CustomEventSystem::EventManager;
+
+/// "base,body,hair,mask,head,weapon,back,mount,pet" of the sample's part tables.
+constexpr const char *kSwordAndCape = "1,1,0,0,0,1,1,0,0";
+
+class ActorTest : public worldtest::WorldTest {
+protected:
+    std::vector<eng::Handle<Actor>> made;
+
+    void SetUp() override {
+        WorldTest::SetUp();
+        eng::InstallEngineAssetTypes();
+        auto &tables = DataProperty::DataListManager::Inst();
+        for (const char *table : recordstest::kTables)
+            ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""))
+                << table;
+        ASSERT_TRUE(tables.ParseCSV((content / "tables/AnimIDMapping.csv").string(), ""));
+        // The sample's character models and the character shell, where the loader finds them.
+        auto characters = package / "resources/Character";
+        std::filesystem::copy(content / "characters", characters, std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(characters / "BasePrefab");
+        std::filesystem::copy_file(content / "templates/Character.prefab",
+                                   characters / "BasePrefab/Character.prefab");
+        PLAYER::uid = 500;
+    }
+    void TearDown() override {
+        PLAYER::CurrentActorInfo(nullptr);
+        PLAYER::IsFindPathInClient = false;
+        WorldTest::TearDown();
+    }
+
+    /// A player record at (x, y) with the look of the text form.
+    static std::shared_ptr<PlayerInfo> Record(std::int64_t uid, const char *look, Vec2 at = {5, 8}) {
+        auto info = std::make_shared<PlayerInfo>();
+        info->id = std::int32_t(uid);
+        info->uid = uid;
+        info->baseId = 1;
+        info->speed = 2;
+        info->cPos = at;
+        info->dPos = at;
+        info->modelData = ModelFashionDataUtil::GetModelDataByStr(look);
+        return info;
+    }
+
+    /// A character on the shell, built as a player character's build runs.
+    eng::Handle<Actor> Build(std::shared_ptr<ActorInfo> info) {
+        auto tree = ResManager::ResLoad<eng::ObjectTree>("Character/BasePrefab/Character");
+        EXPECT_TRUE(tree);
+        if (!tree) return {};
+        eng::Handle<eng::Object> shell = eng::Instantiate(*tree);
+        eng::Handle<Actor> actor = shell->AddComponent<PCActor>();
+        actor->SetActorInfo(std::move(info));
+        actor->BuildActor();
+        actor->CreateActorModel();
+        actor->InitMotion();
+        actor->BindWeapon();
+        actor->BindBack();
+        actor->BindMount();
+        actor->RefreshBackOffset();
+        actor->InitAudio();
+        actor->OnBuildActorFinish();
+        made.push_back(actor);
+        // The own character is found through the registry; others would be hidden by the shown-player limit.
+        if (actor->mInfo == PLAYER::CurrentActorInfo())
+            CharacterManager::Inst()->UpdateActorList(actor, actor->mInfo);
+        return actor;
+    }
+
+    /// Frames as the zone framework runs them: the frame, then every character's step.
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            eng::FrameLoop::RunFrame();
+            for (auto &actor : made)
+                if (actor) actor->Process(eng::Time::deltaTime());
+        }
+    }
+
+    static eng::Handle<eng::Transform> Node(const eng::Handle<Actor> &actor, const std::string &name) {
+        return actor->mObject->transform()->Find("Bip001/" + name);
+    }
+};
+
+TEST_F(ActorTest, ARecordBuildsItsBodyWithColliderPiecesAndClips) {
+    auto info = Record(500, kSwordAndCape);
+    PLAYER::CurrentActorInfo(info);
+    auto tree = ResManager::ResLoad<eng::ObjectTree>("Character/BasePrefab/Character");
+    ASSERT_TRUE(tree);
+    eng::Handle<eng::Object> shell = eng::Instantiate(*tree);
+    eng::Handle<Actor> actor = shell->AddComponent<PCActor>();
+    actor->SetActorInfo(info);
+    EXPECT_EQ(actor->PlayAnim("walk"), 0) << "before the build the request is kept";
+    EXPECT_EQ(actor->mSavedAnim, "walk");
+    EXPECT_EQ(actor->actorModelType, Actor::ActorModelType::PLAYER);
+    EXPECT_EQ(actor->Position(), Vec2(5, 8));
+    actor->CreateActorModel();
+    actor->InitMotion();
+    actor->BindWeapon();
+    actor->BindBack();
+    actor->RefreshBackOffset();
+    actor->OnBuildActorFinish();
+    made.push_back(actor);
+
+    ASSERT_TRUE(actor->mObject);
+    EXPECT_EQ(actor->transform()->GetChild(0)->object(), actor->mObject) << "the body is the first child";
+    EXPECT_EQ(actor->mCurrentAnim, "walk") << "the kept request plays at the end of the build";
+    EXPECT_EQ(actor->mSavedAnim, "NONE");
+    ASSERT_TRUE(actor->actorCollider);
+    EXPECT_EQ(actor->actorCollider->size, (eng::Vec3{0.6f, 1.8f, 0.6f}));
+    EXPECT_EQ(actor->actorCollider->center, (eng::Vec3{0, 0.9f, 0}));
+    EXPECT_NEAR(actor->GetAnimLen("walk"), 0.8f, 1e-6);
+    EXPECT_EQ(actor->GetAnimLen("nothing"), 0);
+    EXPECT_TRUE(actor->HasAnim("celebr"));
+
+    ASSERT_TRUE(actor->mWeaponObject_R);
+    EXPECT_EQ(actor->mWeaponObject_R->transform()->parent(), Node(actor, "Dummy_Weapon_R"));
+    EXPECT_FALSE(actor->mWeaponObject_L);
+    ASSERT_TRUE(actor->mBackObject);
+    EXPECT_EQ(actor->mBackObject->transform()->parent(), Node(actor, "Dummy_Back"));
+    EXPECT_EQ(actor->mBackObject->transform()->localPosition(), (eng::Vec3{0, 0, -0.1f}));
+    EXPECT_TRUE(actor->mBackDummyRef) << "the follower node for mounts";
+    EXPECT_EQ(actor->transform()->position(), (eng::Vec3{5, actor->viewPosition.y, 8}));
+    EXPECT_EQ(actor->GetDummyByName("Dummy_Hit"), Node(actor, "Dummy_Hit"));
+    EXPECT_EQ(actor->GetNearestDummyHit({}), Node(actor, "Dummy_Hit"));
+}
+
+TEST_F(ActorTest, AWalkMovesTheWeaponWithItsBoneOverFrames) {
+    auto actor = Build(Record(900, kSwordAndCape));
+    ASSERT_TRUE(actor && actor->mAnimator && actor->mWeaponAnimtor_R == eng::Handle<eng::Animator>());
+    actor->PlayAnim("walk");
+    EXPECT_EQ(actor->mAnimator->GetInteger("AnimID"), 2);
+    EXPECT_EQ(actor->mBackAnimtor, eng::Handle<eng::Animator>()) << "the cape's template has no animator";
+    EXPECT_EQ(actor->PlayAnim("walk"), 0) << "the same animation again does nothing";
+    EXPECT_NEAR(actor->PlayAnim("walk", true), 0.8f, 1e-6) << "forced, it plays again";
+
+    auto hand = Node(actor, "Dummy_Weapon_R");
+    Step(3);
+    const eng::Vec3 first = hand->position();
+    EXPECT_EQ(actor->mWeaponObject_R->transform()->position(), first) << "the weapon hangs on the hand";
+    Step(5);
+    const eng::Vec3 second = hand->position();
+    EXPECT_NE(first, second) << "two frames of a walk pose the hand differently";
+    EXPECT_EQ(actor->mWeaponObject_R->transform()->position(), second);
+
+    actor->ResetCurAnim();
+    EXPECT_GT(actor->PlayAnim("std"), 0);
+    EXPECT_EQ(actor->mAnimator->GetInteger("AnimID"), 1);
+    actor->StopAnim();
+    EXPECT_FALSE(actor->mAnimator->enabled());
+}
+
+TEST_F(ActorTest, ABodyChangeKeepsThePiecesAndAMissingRowKeepsTheOldLook) {
+    auto actor = Build(Record(900, kSwordAndCape));
+    ASSERT_TRUE(actor && actor->mWeaponObject_R && actor->mBackObject);
+    const auto weapon = actor->mWeaponObject_R;
+    const auto cape = actor->mBackObject;
+    const auto oldBody = actor->mObject;
+
+    ActorModelData look = ModelFashionDataUtil::GetModelDataByStr("1,2,0,0,0,1,1,0,0");
+    ASSERT_EQ(look.bodyModelId, 102);
+    actor->ChangeActorModel(look, true);
+    EXPECT_FALSE(oldBody) << "the old body is destroyed at once";
+    ASSERT_TRUE(actor->mObject);
+    EXPECT_EQ(actor->mObject->name, "Player_F_01(Clone)");
+    EXPECT_EQ(actor->mWeaponObject_R, weapon) << "the same weapon object";
+    EXPECT_EQ(weapon->transform()->parent(), Node(actor, "Dummy_Weapon_R")) << "on the new body's hand";
+    EXPECT_EQ(actor->mBackObject, cape);
+    EXPECT_EQ(actor->mInfo->modelData.bodyModelId, 102);
+    EXPECT_EQ(actor->GetBaseModelName(), "Player_F_01");
+    EXPECT_EQ(actor->mCurrentAnim, "std") << "the idle plays after the change";
+    EXPECT_EQ(actor->actorCollider->size, (eng::Vec3{0.6f, 1.7f, 0.6f}));
+
+    ActorModelData missing = look;
+    missing.bodyId = 99;
+    missing.bodyModelId = 9999;
+    actor->ChangeActorModel(missing, true);
+    EXPECT_EQ(actor->modelData->ID(), 102) << "the old row stays";
+    EXPECT_EQ(actor->mInfo->modelData.bodyModelId, 102) << "and so does the record's look";
+    EXPECT_EQ(actor->mWeaponObject_R, weapon);
+}
+
+TEST_F(ActorTest, EveryBoundBackPieceIsRemovedAndWeaponsStayOnAnEmptyList) {
+    auto info = Record(900, kSwordAndCape);
+    info->modelData.backModelIds = "901||901";
+    auto actor = Build(info);
+    ASSERT_TRUE(actor);
+    ASSERT_EQ(actor->mBackObjects.size(), 2u);
+    auto first = actor->mBackObjects[0];
+    actor->BindBack();
+    EXPECT_FALSE(first) << "a rebind removes all earlier pieces";
+    EXPECT_EQ(actor->mBackObjects.size(), 2u);
+    actor->RemoveBack();
+    EXPECT_TRUE(actor->mBackObjects.empty());
+    EXPECT_FALSE(actor->mBackObject);
+
+    const auto weapon = actor->mWeaponObject_R;
+    actor->mInfo->modelData.weaponModelIds = "";
+    actor->BindWeapon();
+    EXPECT_EQ(actor->mWeaponObject_R, weapon) << "an empty weapon list keeps the weapons";
+    actor->RemoveAllModelComponent();
+    EXPECT_FALSE(weapon);
+}
+
+TEST_F(ActorTest, TheOwnCharacterWalksTheGridRoundTheWallFacingEachLeg) {
+    EnterMeadow();
+    auto info = Record(500, kSwordAndCape, {6, 2});
+    PLAYER::CurrentActorInfo(info);
+    auto actor = Build(info);
+    ASSERT_TRUE(actor && actor->IsMyActor());
+    EXPECT_EQ(PLAYER::CurrentActor(), actor);
+    PLAYER::IsFindPathInClient = true;
+    info->dPos = {9, 8};
+    actor->OnMoveStart(RunType::Normal);
+    EXPECT_EQ(actor->mCurrentAnim, "walk");
+    EXPECT_EQ(actor->mMoveFrom, Vec2(6, 2));
+    ASSERT_FALSE(actor->mPath.empty()) << "the wall between the two needs corners";
+
+    std::vector<float> yaws{actor->lookAngle};
+    bool arrived = false;
+    for (int frame = 0; frame < 2000 && !arrived; ++frame) {
+        eng::FrameLoop::RunFrame();
+        actor->OnMove(eng::Time::deltaTime());
+        arrived = actor->CheckMoveEnd();
+        const Vec2 at = actor->Position();
+        ASSERT_TRUE(
+            map->IsWalkableAt(std::int32_t(std::nearbyint(at.x)), std::int32_t(std::nearbyint(at.y)), false))
+            << "left the walkable cells at " << at.x << "," << at.y;
+        if (yaws.back() != actor->lookAngle) yaws.push_back(actor->lookAngle);
+        actor->BindPosition(false, false);
+    }
+    ASSERT_TRUE(arrived);
+    actor->OnMoveStop();
+    EXPECT_EQ(actor->Position(), Vec2(9, 8)) << "the last corner exactly";
+    EXPECT_EQ(info->cPos, Vec2(9, 8));
+    EXPECT_GE(yaws.size(), 2u) << "it turned at a corner";
+    EXPECT_EQ(actor->transform()->position().x, 9);
+    EXPECT_EQ(std::int32_t(actor->transform()->eulerAngles().y + 0.5f) % 360,
+              std::int32_t(actor->lookAngle) % 360);
+    EXPECT_FALSE(actor->isMoving);
+}
+
+TEST_F(ActorTest, ServerMovesWalkOnOrSnap) {
+    const struct {
+        Vec2 shown, reported, dest;
+        bool own, force, snaps, ignored;
+    } cases[] = {
+        {{0, 5}, {0, 3}, {0, 0}, false, false, true, false},      // 5 against 3 at speed 2
+        {{0, 3.5f}, {0, 3}, {0, 0}, false, false, false, false},  // gap 0.5
+        {{0, 3}, {0, 0}, {0, 0}, false, false, true, false},      // the server's 0 counts as 1
+        {{0, 0}, {0, 0}, {0, 0.3f}, true, false, false, true},    // the own echo
+        {{0, 0}, {0, 0}, {0, 0.5f}, true, true, true, false},     // forced bind of the own
+    };
+    for (const auto &c : cases) {
+        auto info = Record(c.own ? 500 : 901, kSwordAndCape, c.shown);
+        PLAYER::CurrentActorInfo(c.own ? info : nullptr);
+        auto actor = Build(info);
+        ASSERT_TRUE(actor);
+        actor->mDuration = -1;
+        actor->mPath.push_back({1, 1});
+        actor->SetupMovement(c.reported.x, c.reported.y, c.dest.x, c.dest.y, c.force);
+        const std::string at = std::to_string(c.shown.y) + " -> " + std::to_string(c.reported.y);
+        EXPECT_EQ(info->dPos, c.dest) << at;
+        if (c.snaps) {
+            EXPECT_EQ(actor->Position(), c.reported) << at;
+            EXPECT_TRUE(actor->mPath.empty()) << at;
+        } else {
+            EXPECT_EQ(actor->Position(), c.shown) << at;
+            EXPECT_EQ(actor->mDuration != -1, !c.ignored) << at;
+        }
+    }
+}
+
+TEST_F(ActorTest, FacingAnglesAndTheTurnTakeTheShortWay) {
+    const struct {
+        float x, y, angle;
+    } angles[] = {{1, 0, 90}, {0, -1, 180}, {-1, 0, 270}, {0, 1, 360}, {0, 0, 360}};
+    for (auto [x, y, angle] : angles) EXPECT_FLOAT_EQ(Actor::CalcForwardAngle(x, y), angle) << x << "," << y;
+
+    auto info = Record(900, kSwordAndCape);
+    info->modelData.headId = 1;  // a head model picks move types instead of yaws
+    auto actor = Build(info);
+    ASSERT_TRUE(actor);
+    const struct {
+        float angle;
+        Actor::MoveType type;
+    } sectors[] = {{20, Actor::MoveType::Down},      {20.5f, Actor::MoveType::Left},
+                   {160, Actor::MoveType::Up},       {200, Actor::MoveType::Up},
+                   {200.5f, Actor::MoveType::Right}, {340, Actor::MoveType::Down}};
+    for (auto [angle, type] : sectors) {
+        actor->SetForward(angle);
+        EXPECT_EQ(actor->moveType, type) << angle;
+    }
+    EXPECT_EQ(actor->lookAngle, Actor::FORWARD_DOWN_LOOK_ANGLE);
+
+    // From 350 toward 10 the turn passes 360, not 180.
+    actor->forward.y = 350;
+    actor->lookAngle = 10;
+    float previous = actor->forward.y;
+    for (int i = 0; i < 30; ++i) {
+        eng::FrameLoop::RunFrame();
+        actor->ProcessForward();
+        EXPECT_GE(actor->forward.y, previous);
+        previous = actor->forward.y;
+    }
+    EXPECT_NEAR(actor->forward.y, 370, 0.5f);
+}
+
+TEST_F(ActorTest, EachClientWalkRequestReplacesTheOneKeptForReplay) {
+    EnterMeadow();
+    auto info = Record(500, kSwordAndCape, {2, 2});
+    PLAYER::CurrentActorInfo(info);
+    auto actor = Build(info);
+    ASSERT_TRUE(actor);
+    int arrivals = 0;
+    actor->SetActorMoveToPos(PathFindType::COMMON, 8, 8, 0.5f, [&arrivals] { ++arrivals; });
+    ASSERT_TRUE(actor->clientPathData);
+    EXPECT_EQ(actor->clientPathData->targetPos, Vec2(8, 8));
+    EXPECT_EQ(info->dPos, Vec2(8, 8));
+    actor->SetActorMoveToPos(PathFindType::COMMON, 2, 8, 0.5f, [&arrivals] { arrivals += 10; });
+    EXPECT_EQ(actor->clientPathData->targetPos, Vec2(2, 8)) << "the new request replaces the old";
+
+    // Already within the end range: the callback runs at once and no walk starts.
+    actor->SetActorMoveToPos(PathFindType::COMMON, 2.2f, 2, 0.5f, [&arrivals] { arrivals += 100; });
+    EXPECT_EQ(arrivals, 100);
+    EXPECT_FALSE(PLAYER::IsFindPathInClient);
+    EXPECT_EQ(actor->clientPathData->targetPos, Vec2(2, 8)) << "an arrival on the spot keeps the kept walk";
+
+    support::LogCapture log;
+    actor->SetActorMoveToNpc(PathFindType::COMMON, 424242, nullptr);
+    EXPECT_TRUE(log.Contains("找不到NPC，Id:424242"));
+}
+
+TEST_F(ActorTest, BuffsHitsAndSkillsRaiseTheirEventsAndKeepTheirCounts) {
+    auto actor = Build(Record(900, kSwordAndCape));
+    ASSERT_TRUE(actor);
+    std::vector<std::string> events;
+    const EventManager::EventListenerDelegate record = [&events](const eng::Value &value) {
+        events.push_back(value.AsText());
+    };
+    for (const char *name : {"ON_ADD_BUFF", "ON_REMOVE_BUFF", "ON_BATTLE_HIT"})
+        EventManager::AddListener(name, record);
+
+    actor->AddBuff(2, 1, 3, 0);
+    actor->AddBuff(2, 4, 3, 0);
+    actor->AddBuff(1, 1, 2, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"900|2|1|3", "900|2|4|3"}))
+        << "a resisted buff raises nothing";
+    EXPECT_EQ(actor->buffIdDict.size(), 1u);
+    EXPECT_EQ(actor->buffIdDict[2]->stackNum, 4);
+    EXPECT_TRUE(actor->InBuffState(Actor::BuffType::Dizziness));
+    EXPECT_FALSE(actor->IsInDefenseState());
+    actor->AddBuff(1, 1, 2, 0);
+    EXPECT_TRUE(actor->IsInDefenseState());
+    actor->RemoveBuff(2, 4);
+    actor->RemoveBuff(7, 1);
+    EXPECT_FALSE(actor->InBuffState(Actor::BuffType::Dizziness));
+    EXPECT_EQ(events.back(), "900|7|1") << "removing an absent buff still tells the scripts";
+    EXPECT_EQ(actor->mCurrentAnim, "std") << "the end of a stun plays the idle";
+
+    events.clear();
+    actor->OnHit(120, 5, 0, 0, DamageType::Physical, DamageHitType::Normal);
+    actor->OnHit(-40, 5, 0, 0, DamageType::Physical, DamageHitType::Normal);
+    EXPECT_EQ(events, (std::vector<std::string>{"900|120", "900|-40"}));
+    EXPECT_TRUE(actor->IsAlive()) << "outside dungeons every character lives";
+
+    actor->mInfo->skillIds = {11, 12};
+    actor->ReplaceSkill(99, 13);
+    EXPECT_EQ(actor->mInfo->skillIds, (std::vector<std::int32_t>{11, 12}))
+        << "an absent id leaves the list alone";
+    actor->ReplaceSkill(12, 13);
+    EXPECT_EQ(actor->mInfo->skillIds, (std::vector<std::int32_t>{11, 13}));
+
+    auto target = Build(Record(901, kSwordAndCape, {7, 8}));
+    actor->SetTarget(target, true);
+    EXPECT_EQ(actor->GetTargetId(), 901);
+    EXPECT_EQ(actor->lookAngle, Actor::FORWARD_LEFT_LOOK_ANGLE) << "the target stands on the +x side";
+
+    auto config = std::make_shared<Battle::SkillHitConfig>();
+    actor->SetHitConfig(config);
+    ASSERT_TRUE(actor->curSkillHitConfigList);
+    actor->StopSkillHitConfig();
+    EXPECT_FALSE(actor->curSkillHitConfigList);
+    for (const char *name : {"ON_ADD_BUFF", "ON_REMOVE_BUFF", "ON_BATTLE_HIT"})
+        EventManager::RemoveListener(name, record);
+}
+
+}  // namespace
