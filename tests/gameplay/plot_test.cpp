@@ -83,6 +83,14 @@ protected:
           {"name": "Sound", "type": "PlaySoundTrack", "clips": [{"start": 5, "duration": 0.1,
             "behaviour": {"type": "PlaySoundBehavior", "soundName": "UI_Click", "isStopBgm": true,
                           "stopSoundName": "BGM_Late"}}]}]})");
+        // A track of no cutscene kind, and a dialog track holding an effect clip.
+        WritePlot("Plot_Wrong", R"({"tracks": [
+          {"name": "Odd", "type": "FogTrack", "clips": [{"start": 0, "duration": 1,
+            "behaviour": {"type": "EffectBehavior", "isShowWarningMask": true}}]},
+          {"name": "Talk", "type": "DialogTrack", "clips": [{"start": 0, "duration": 1,
+            "behaviour": {"type": "EffectBehavior", "isBlackScreen": true}}]},
+          {"name": "Fine", "type": "EffectTrack", "clips": [{"start": 0, "duration": 1,
+            "behaviour": {"type": "EffectBehavior", "isBlackScreenGlitch": true}}]}]})");
         controller->UsePVECamera();
         eng::Handle<CharacterManager> registry = CharacterManager::Inst();
         messenger = eng::Object::Create("Messenger")->AddComponent<RecordingNpc>();
@@ -197,6 +205,18 @@ TEST_F(Plots, ABackOrnamentDialogWithNoSlideIsRaisedAtOnceAndAnUnreachedSoundSti
     Frames(1);
     EXPECT_TRUE(log.Contains("配置错误BGM_Late")) << "the music switch of the clip never reached";
     EXPECT_FALSE(log.Contains("配置错误UI_Click"));
+}
+
+TEST_F(Plots, TracksOfNoCutsceneKindOrHoldingOtherClipsAreLoggedAndMuted) {
+    events.Watch({EventConst::PLOT_BLACK_SCENE_GLITCH});
+    support::LogCapture log;
+    plot->CreatePlot("Plot/Plot_Wrong");
+    RunTo(0.2f);
+    EXPECT_TRUE(log.Contains("Plot/Plot_Wrong: track Odd is of no cutscene kind: FogTrack"));
+    EXPECT_TRUE(log.Contains("Plot/Plot_Wrong: track Talk holds a clip that is no DialogClip"));
+    EXPECT_FALSE(events.Has("PLOT_SHOW_WARNING_MASK true"));
+    EXPECT_FALSE(events.Has("PLOT_BLACK_SCENE 0"));
+    EXPECT_TRUE(events.Has("PLOT_BLACK_SCENE_GLITCH true")) << "the well-formed track plays";
 }
 
 TEST_F(Plots, APathThatIsNoTimelineGivesAPlayerThatIsDroppedOnTheNextFrame) {
