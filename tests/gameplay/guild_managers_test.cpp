@@ -99,7 +99,7 @@ TEST_F(GuildManagers, AQuizRowWithoutThreeIdsIsLoggedAndLeavesTheQuizOff) {
     const std::string table = support::DataDir() / "GuildBBQMapClient.csv";
     eng::WriteFileAtomically(table,
                              ",GuildBBQMapClient,quiz\nID,Name,NPCId\nint,string,string\n"
-                             "1,Good,401|402|403\n2,Short,401|402\n");
+                             "1,Good,401|402|403\n2,Short,401|402\n3,Words,shelf|a|b\n");
     ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table, ""));
     eng::Handle<GuildBBQManager> quiz = GuildBBQManager::Inst();
     quiz->SetSceneId(1);
@@ -111,6 +111,9 @@ TEST_F(GuildManagers, AQuizRowWithoutThreeIdsIsLoggedAndLeavesTheQuizOff) {
     EXPECT_TRUE(log.Contains("GuildBBQMapClient row 2 does not name shelf|A|B: 401|402"));
     EXPECT_LT(quiz->mSceneId, 0);
     EXPECT_EQ(quiz->pointBId, 403) << "the last good points stay";
+    quiz->SetSceneId(3);
+    EXPECT_TRUE(log.Contains("GuildBBQMapClient row 3 does not name shelf|A|B: shelf|a|b"));
+    EXPECT_LT(quiz->mSceneId, 0);
 }
 
 }  // namespace

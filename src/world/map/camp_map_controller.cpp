@@ -11,6 +11,7 @@
 #include "core/settings/res_ext.h"
 #include "core/tables/data.h"
 #include "core/tables/data_list_manager.h"
+#include "core/text/split.h"
 #include "core/util/game_util.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -57,12 +58,6 @@ eng::Vec2 Position(const char *row) {
 bool Same(eng::Vec2 a, eng::Vec2 b) {
     float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy < kSameSquared;
-}
-
-eng::Handle<eng::Camera> CurrentMainCamera() {
-    eng::Handle<CameraController> cameras = CameraController::Inst();
-    eng::Handle<BaseCamera> current = cameras ? cameras->CurCamera() : eng::Handle<BaseCamera>();
-    return current ? current->mainCamera : eng::Handle<eng::Camera>();
 }
 
 }  // namespace
@@ -117,7 +112,7 @@ void CampMapController::SetCampMapInfo(bool isEnter) {
     // The camp starts hidden, so its ground's collider is made on the first entry.
     if (!meshCollider) FindGround();
     if (bgFogEffect) bgFogEffect->ResetMainCamera();
-    if (heightFogGlobal) heightFogGlobal->mainCamera = CurrentMainCamera();
+    if (heightFogGlobal) heightFogGlobal->mainCamera = CameraController::CurrentMainCamera();
     eng::Handle<CharacterManager> registry = CharacterManager::Inst();
     if (player) player->SetCampMapPlayer();
     if (registry) registry->OnUpdateNpcActorVisible();
@@ -186,15 +181,9 @@ void CampMapController::CreateCampNPC() {
     std::string ids = Setting("CampNPCId");
     eng::Handle<CharacterManager> registry = CharacterManager::Inst();
     if (ids.empty() || !registry) return;
-    std::size_t start = 0;
-    while (start <= ids.size()) {
-        std::size_t comma = ids.find(',', start);
-        std::string id = ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const std::string &id : CommonUtility::SplitText(ids, ",", false))
         if (auto row = DataProperty::DataListManager::Inst().GetData("NPCConfig", OKTUtil::ToInt(id)))
             registry->BindNPC(row);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
 }
 
 bool CampMapController::IsCreatedNPC() const {
