@@ -5,6 +5,10 @@
 #include <string>
 
 #include "actors/actor_shadow_ctrl.h"
+#include "actors/character_manager.h"
+#include "actors/kinds.h"
+#include "actors/records/actor_info.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "battle/skill_hit_config.h"
 #include "camera_fixture.h"
 #include "core/tables/data_list_manager.h"
@@ -144,6 +148,26 @@ TEST_F(MapColours, GroundLightSwapsTwinMaterialsAndSetsItsValuesOnTheGroundOnly)
     EXPECT_EQ(radius, 0);
     EXPECT_EQ(ground->propertyBlock().GetTexture("_LightTextureMask"), colours->groundTexture1);
     EXPECT_EQ(ground->propertyBlock().GetColor("_SceneColor"), eng::Color::white()) << "the colour stays";
+}
+
+TEST_F(MapColours, TheGroundLightReachesEveryCharacterButThePlayers) {
+    eng::Handle<CharacterManager> registry = CharacterManager::Inst();
+    auto character = [&](std::int32_t id, ActorType type) {
+        auto actor = eng::Object::Create("Actor" + std::to_string(id))->AddComponent<MonsterActor>();
+        actor->mInfo = std::make_shared<ActorInfo>();
+        actor->mInfo->type = type;
+        actor->sm = actor->object()->AddComponent<ActorShaderManager>();
+        actor->sm->renderers = {Renderer("Body", actor->object(), 0, wallMat)};
+        registry->mActorList.insert_or_assign(id, eng::Handle<Actor>(actor));
+        return actor->sm->renderers.front();
+    };
+    eng::Handle<eng::Renderer> monster = character(1, ActorType::Monster),
+                               player = character(2, ActorType::PC);
+    colours->SetMapGroundLightRange(4, 0.5f);
+    colours->SetMapGroundLightColor({1, 0, 2}, eng::Color(1, 0, 0, 1), eng::Color(0, 1, 0, 1), 0.2f, 0.6f);
+    EXPECT_EQ(monster->propertyBlock().GetFloat("_Max_Light_Radius"), 4);
+    EXPECT_EQ(monster->propertyBlock().GetVector("_WorldPos"), eng::Vec4(1, 0, 2, 0));
+    EXPECT_FALSE(player->propertyBlock().Has("_Max_Light_Radius")) << "players are not lit";
 }
 
 TEST_F(MapColours, EffectGroupsShowOneAtATimeFromTheirStartGroup) {

@@ -96,7 +96,8 @@ void UISceneController::Awake() {
 
 // The ground's collider is made when its own object wakes, which may come after this one.
 void UISceneController::Start() {
-    if (!meshCollider) FindGround();
+    // A backdrop without "MapEditorTools" sets nothing up, its ground neither.
+    if (!meshCollider && object()->FindChild(kEditorToolsObject)) FindGround();
 }
 
 void UISceneController::FindGround() {
