@@ -1,11 +1,11 @@
 -- The cutscene panel: shows each dialog the timeline raises and ends it after a moment
 -- (or at once when the player taps), and ends the cutscene when its transition is over.
-local SET_PLOT_DIALOG = 43
-local ON_PLOT_STOP = 44
-local STOP_DIALOG = 45
-local ON_PLOT_DIALOG_END = 46
-local PLOT_TRANSITION_END = 49
-local CLOSE_UI = 29
+local SET_PLOT_DIALOG = 44
+local ON_PLOT_STOP = 45
+local STOP_DIALOG = 46
+local ON_PLOT_DIALOG_END = 47
+local PLOT_TRANSITION_END = 50
+local CLOSE_UI = 30
 local DIALOG_SECONDS = 1.5
 
 local Panel_PlotUI = {}
