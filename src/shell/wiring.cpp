@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "actors/hud/title_manager.h"
+#include "actors/joystick/joystick.h"
 #include "actors/player.h"
+#include "battle/battle_manager.h"
+#include "battle/battle_ports.h"
+#include "battle/battle_world_port.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
@@ -47,6 +51,7 @@
 #include "script/ports.h"
 #include "shell/frameworks/framework_manager.h"
 #include "shell/game/game_manager.h"
+#include "shell/input/input_manager.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/loading/loading_manager.h"
 #include "shell/loading/preload_manager.h"
@@ -317,6 +322,36 @@ public:
     void ChangeMainUIPos(bool show, bool battle) override { UI::ChangeMainUIPos(show, battle); }
     void CheckLoadingAutoRefresh() override { UIManager::Inst().CheckLoadingAutoRefresh(); }
     bool EscapeKeyClosePanel() override { return UIManager::Inst().EscapeKeyClosePanel(); }
+    void JoystickTouchDown(const TouchMsg &msg) override {
+        if (PLAYER::joystick) PLAYER::joystick->OnBgTouchDown(msg);
+    }
+    void JoystickTouchDrag(const TouchMsg &msg) override {
+        if (PLAYER::joystick) PLAYER::joystick->OnBgTouchDrag(msg);
+    }
+    bool JoystickTouchUp(const TouchMsg &msg) override {
+        return PLAYER::joystick && PLAYER::joystick->OnBgTouchUp(msg);
+    }
+};
+
+/// The local player's client walk and its move stick, as the UI set-up reaches them.
+class UiPlayerPort : public UIPorts::PlayerPort {
+public:
+    bool IsFindPathInClient() override { return PLAYER::IsFindPathInClient; }
+    void SetJoystick(eng::Handle<eng::Object> joystick) override {
+        PLAYER::joystick = joystick ? joystick->GetComponent<Joystick>() : eng::Handle<Joystick>();
+    }
+};
+
+/// The input manager's touches, as the move stick asks for them when a pause lifts.
+class InputTouchSource : public JoystickTouchSource {
+public:
+    bool GetTouchByFingerId(int fingerId, TouchMsg &msg) override {
+        auto input = InputManager::Inst();
+        return input && input->GetTouchByFingerId(fingerId, msg);
+    }
+    void UpdateStartTouchMsg(const TouchMsg &msg) override {
+        if (auto input = InputManager::Inst()) input->UpdateStartTouchMsg(msg);
+    }
 };
 
 /// The server list and the local player's state as the shell reaches them.
@@ -331,6 +366,19 @@ public:
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
     void StartPreload() override { PreloadManager::Inst().StartPreload(); }
+    void InitBattle(int dungeonId) override {
+        if (auto battle = Battle::BattleManager::Inst()) battle->InitBattle(dungeonId);
+    }
+    void LeaveBattleScene() override {
+        if (auto battle = Battle::BattleManager::Inst()) battle->LeaveBattleScene();
+    }
+    void StartEnterBattleCameraAnim() override {
+        if (auto battle = Battle::BattleManager::Inst()) battle->StartEnterBattleCameraAnim();
+    }
+    bool IsBattleVideo() override {
+        auto battle = Battle::BattleManager::Inst();
+        return battle && battle->IsVideo();
+    }
     void WarmUpShaders() override { ShaderHelper::WarmUp(); }
     void StopBgm() override {
         if (auto sound = SoundManager::Inst()) sound->BGMSourceStop();
@@ -382,6 +430,14 @@ public:
 };
 
 /// The quality settings' scene texture size, as the camera controller asks for it.
+/// The dungeon entry's scene load, for the battle play-back.
+class BattleShellPort : public BattlePorts::ShellPort {
+public:
+    void StartBattleSimulation(std::int32_t dungeonId) override {
+        if (auto loading = LoadingManager::Inst()) loading->StartBattleSimulation(dungeonId);
+    }
+};
+
 class WorldShellPort : public WorldPorts::ShellPort {
 public:
     int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
@@ -437,6 +493,8 @@ void InstallShellPorts() {
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
     WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     OnlinePorts::InstalledShell() = std::make_shared<OnlineShellPort>();
+    Battle::InstallBattleWorldPort();
+    BattlePorts::Installed().shell = std::make_shared<BattleShellPort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
@@ -567,6 +625,8 @@ void InstallWidgetPorts() {
     ports.shaders = std::make_shared<UiShaderPort>();
     ports.game = std::make_shared<UiGamePort>();
     ports.effects = std::make_shared<UiEffectPort>();
+    ports.player = std::make_shared<UiPlayerPort>();
+    JoystickTouchSource::Install(std::make_shared<InputTouchSource>());
 }
 
 /// The game's layers: scenes and templates name them, and the code finds them by name.

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "actors/actor.h"
+#include "actors/actor_shadow_ctrl.h"
+#include "actors/character_manager.h"
 #include "actors/shading/actor_preview_shader_manager.h"
 #include "actors/shading/actor_shader_manager.h"
 #include "looks_fixture.h"
@@ -32,32 +35,78 @@ TEST_F(Looks, CharacterKeepsItsProportionsWhateverTheCameraPitch) {
 TEST_F(Looks, PlanarShadowDarkensTheGroundAndMovesWithTheLight) {
     Ground();
     auto character = Character("Hero", 0, {1, 0, 0, 1});
-    // The shadow of a character without a record is written only through a character.
-    auto actorless = character->sm;
-    actorless->UpdateActorShadow({1, 2, 0}, {0, 0, 0, 0.8f});
+    auto &sm = *character->sm;
     auto isShadow = [](eng::Color c) { return c.r < 0.4f && c.g < 0.4f && c.b < 0.4f && c.b < c.r + 0.05f; };
-    eng::Image none = Picture("shadow_none");
-    EXPECT_EQ(Find(none, isShadow).count, 0) << "no light written: no shadow";
+    sm.UpdateActorShadow({2, 2, 0}, {0, 0, 0, 0.8f});
+    EXPECT_EQ(Find(Picture("shadow_none"), isShadow).count, 0) << "without its character nothing is written";
 
-    // Written straight to the renderers as the character's calls would.
-    auto write = [&](eng::Vec4 light) {
-        for (auto &renderer : actorless->GetRendererList()) {
-            eng::MaterialPropertyBlock block;
-            renderer->GetPropertyBlock(block);
-            block.SetVector("_LightDir", light);
-            block.SetColor("_ShadowColor", {0, 0, 0, 0.8f});
-            renderer->SetPropertyBlock(block);
-        }
-    };
-    write({2, 2, 0, 0});
+    sm.actor = character->object()->AddComponent<Actor>();
+    sm.UpdateActorShadow({2, 2, 0}, {0, 0, 0, 0.8f});
     eng::Image left = Picture("shadow_light_right");
-    write({-2, 2, 0, 0});
+    sm.UpdateActorShadow({-2, 2, 0}, {0, 0, 0, 0.8f});
     eng::Image right = Picture("shadow_light_left");
     Blob a = Find(left, isShadow), b = Find(right, isShadow);
     ASSERT_GT(a.count, 30) << "the ground darkens";
     ASSERT_GT(b.count, 30);
     EXPECT_LT(a.centreX(), float(kWidth) / 2 - 5) << "light from +x throws the shadow to -x";
     EXPECT_GT(b.centreX(), float(kWidth) / 2 + 5);
+}
+
+TEST_F(Looks, ShadowDirectionWritesSkipChangesBelowTheirThresholds) {
+    auto character = Character("Hero", 0, {1, 0, 0, 1});
+    auto &sm = *character->sm;
+    auto actor = character->object()->AddComponent<Actor>();
+    sm.actor = actor;
+    auto written = [&] {
+        eng::MaterialPropertyBlock block;
+        sm.GetRendererList().front()->GetPropertyBlock(block);
+        return block.GetVector("_LightDir");
+    };
+    sm.UpdateActorShadow(eng::Vec3{1, 2, 0});
+    EXPECT_FLOAT_EQ(written().x, 1);
+    sm.UpdateActorShadow(eng::Vec3{1.005f, 2, 0});
+    EXPECT_FLOAT_EQ(written().x, 1) << "0.005 away with the same height: nothing written";
+    actor->viewPosition.y = 0.002f;
+    sm.UpdateActorShadow(eng::Vec3{1.005f, 2, 0});
+    EXPECT_FLOAT_EQ(written().x, 1.005f) << "a height change of 0.002 writes";
+    EXPECT_FLOAT_EQ(written().w, 0.002f);
+
+    sm.isNoShadow = true;
+    sm.SetActorShadowColor({0, 0, 0, 0.5f});
+    eng::MaterialPropertyBlock block;
+    sm.GetRendererList().front()->GetPropertyBlock(block);
+    EXPECT_FLOAT_EQ(block.GetFloat("_ShadowFalloff"), 1) << "the falloff follows the no-shadow flag";
+}
+
+TEST_F(Looks, TheShadowLightBlendsEveryRegisteredCharacter) {
+    auto character = Character("Hero", 0, {1, 0, 0, 1});
+    auto actor = character->object()->AddComponent<Actor>();
+    actor->sm = character->sm;
+    character->sm->actor = actor;
+    auto managers = eng::Object::Create("Registry");
+    auto registry = managers->AddComponent<CharacterManager>();
+    registry->mActorList[7] = actor;
+    auto tools = eng::Object::Create("MapEditorTools");
+    eng::Handle<ActorShadowCtrl> light;
+    {
+        eng::DeferHooks defer;
+        light = tools->AddComponent<ActorShadowCtrl>();
+        light->lightDir = {0, 4, 0};
+        light->shadowColor = {0, 0, 0, 1};
+    }
+    light->SetAllActorShadow({4, 8, 0}, {1, 0, 0, 0});
+    const struct {
+        float factor, x, r;
+    } cases[] = {{0, 0, 0}, {0.5f, 2, 0.5f}, {1, 4, 1}, {1.5f, 4, 1}, {-1, 0, 0}};
+    for (auto [factor, x, r] : cases) {
+        light->UpdateActorShadowTransition(factor);
+        EXPECT_FLOAT_EQ(character->sm->curForwardShadow.x, x) << factor;
+        EXPECT_FLOAT_EQ(character->sm->curShadowColor.r, r) << factor;
+    }
+    light->UpdateActorShadowTransition(1);
+    light->SetDefaultShadow();
+    EXPECT_FLOAT_EQ(character->sm->curForwardShadow.x, 0) << "back to the scene's values at once";
+    EXPECT_FLOAT_EQ(character->sm->curForwardShadow.y, 4);
 }
 
 TEST_F(Looks, HitGlowTintsOnlyTheHitCharacterAndTurnsBack) {
