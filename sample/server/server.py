@@ -56,10 +56,12 @@ def publish_public_key(settings, public_key):
 
 
 def start_game_server(options):
+    import battle
     import tcp_server
     import zone
 
     zone.install(tcp_server)
+    battle.install(tcp_server.HANDLERS, tcp_server.Refused)
     private_key, public_key = tcp_server.load_keys(options.keys)
     game = tcp_server.Server(options.game_port, tcp_server.load_messages(options.descriptors), private_key,
                              host=options.host, queue=options.queue)

@@ -22,7 +22,11 @@ public:
     }
 };
 
-class MonsterActor : public Actor {};
+class MonsterActor : public Actor {
+public:
+    /// Holds off the death at 0 hp, or lets it come (at once for a monster at 0 hp).
+    void SetDelayDead(bool isDelay);
+};
 class NPCActor : public Actor {};
 class GoodsActor : public Actor {};
 class FishActor : public Actor {};

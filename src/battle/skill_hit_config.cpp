@@ -1,9 +1,18 @@
-// The hit configuration's binding and its end test; the frame step, the break and the
-// ground lights come with the battle unit action and the map's ground light.
+// The hit configuration's binding, its frame step (scene colours and hit moments), its
+// break and its end test.
 
 #include "battle/skill_hit_config.h"
 
+#include "actors/actor.h"
+#include "actors/character_manager.h"
+#include "actors/records/actor_info.h"
+#include "battle/battle_manager.h"
+#include "battle/battle_unit_action.h"
 #include "core/settings/anim_id.h"
+#include "engine/time/time.h"
+#include "world/cameras/opa_camera_controller.h"
+#include "world/map/map_color_controller.h"
+#include "world/map/map_manager.h"
 
 namespace Battle {
 
@@ -23,6 +32,57 @@ void SkillHitConfig::Reset() {
     curSceneColorIndex = 0;
     curHitAnimIndex = 0;
     curSkillLightIndex = 0;
+}
+
+void SkillHitConfig::Process(float deltaTime) {
+    startTime += deltaTime;
+    ProcessSceneColor();
+    ProcessHitAnim();
+}
+
+void SkillHitConfig::ProcessSceneColor() {
+    if (curSceneColorIndex >= std::int32_t(sceneColorConfig.size())) return;
+    const SceneColorConfig &step = sceneColorConfig[std::size_t(curSceneColorIndex)];
+    if (startTime < step.triggerTime) return;
+    if (auto map = MapManager::Inst()) map->SetMapColor(step.mapDarkColor, step.effectOpacity, step.time);
+    if (auto opa = OpaCameraController::Inst()) opa->SetOpaMaterialColor(step.time, step.mapDarkColor);
+    ++curSceneColorIndex;
+}
+
+void SkillHitConfig::ProcessHitAnim() {
+    if (curHitAnimIndex >= std::int32_t(hitData.size())) return;
+    HitData &hit = hitData[std::size_t(curHitAnimIndex)];
+    if (startTime < hit.triggerTime) return;
+    // The index moves on even when no action of this caster plays the moment.
+    std::int32_t moment = ++curHitAnimIndex;
+    auto battle = BattleManager::Inst();
+    auto action = battle ? battle->GetCurBattleUnitAction() : nullptr;
+    if (action && actor && actor->mInfo && action->CheckActorAction(actor->mInfo->id))
+        action->SetTargetHitAnim(moment, hit);
+}
+
+void SkillHitConfig::BreakSkillHitConfig() {
+    startTime = 0;
+    curSceneColorIndex = 0;
+    curHitAnimIndex = 0;
+    curSkillLightIndex = 0;
+    constexpr float kRecoverSeconds = 0.1f;
+    const eng::Color white{1, 1, 1, 1};
+    if (auto map = MapManager::Inst()) {
+        map->SetMapColor(white, 1, kRecoverSeconds);
+        if (auto colour = map->GetMapColorController()) {
+            colour->SetMapGroundDefault();
+            colour->SetMapGroundVisible(false);
+        }
+    }
+    if (auto opa = OpaCameraController::Inst()) opa->SetOpaMaterialColor(kRecoverSeconds, white);
+    // The break resets the time scale even while the battle runs faster.
+    eng::Time::timeScale(1);
+    if (auto registry = CharacterManager::Inst()) {
+        auto actors = registry->mActorList;
+        for (const auto &[id, character] : actors)
+            if (character && !character->IsDead()) character->PlayIdleAnim();
+    }
 }
 
 bool SkillHitConfig::IsEnd() const { return IsHitEnd() && IsSkillLightEnd() && IsSceneColorEnd(); }

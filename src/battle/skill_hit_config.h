@@ -106,14 +106,20 @@ public:
 
     /// Binds the caster and starts the timeline.
     void InitHitConfig(eng::Handle<Actor> caster);
-    HIDDEN void Process(float deltaTime);
+    /// Advances the timeline: at most one scene colour step and one hit moment a frame.
+    void Process(float deltaTime);
     bool IsEnd() const;
-    HIDDEN void BreakSkillHitConfig();
+    /// Rewinds the timeline and puts the scene, the ground light and the time scale back.
+    void BreakSkillHitConfig();
     void Reset();
     void SetMissIndex(std::vector<std::int32_t> indices) { curMissIndex = std::move(indices); }
     bool IsSceneColorEnd() const;
     bool IsHitEnd() const;
     bool IsSkillLightEnd() const;
+
+private:
+    void ProcessSceneColor();
+    void ProcessHitAnim();
 };
 
 }  // namespace Battle

@@ -50,6 +50,9 @@ public:
     static void ReqBattleVideo(const eng::Value &param);
     static void ReqBattleVideoPlay(const eng::Value &param);
     static void ReqArenaCrossBattleVideo(const eng::Value &param);
+    /// The parameter's text is the dungeon id in decimal (0 when not a number).
+    static void ReqEnterNextDungeon(const eng::Value &param);
+    static void RequestEnterDungeon(std::int32_t dungeonId);
 
     // ---- Direct calls ----
 

@@ -5,11 +5,17 @@
 /// body only when the code is 0, and returns a flag that the dispatcher does not use.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/reflect_marks.h"
 #include "online/net.h"
 #include "protocol/message.h"
+
+namespace Message {
+class MsgCastSkillEnd;
+class ResEnterDungeon;
+}  // namespace Message
 
 class REFLECTED NET::GAME_RES {
 public:
@@ -50,6 +56,12 @@ public:
     HIDDEN static bool OnResArenaCrossBattleVideo(std::uint16_t errorCode, protocol::InputStream &stream);
     HIDDEN static bool OnResClientActionEnd(std::uint16_t errorCode, protocol::InputStream &stream);
     HIDDEN static bool OnMsgCallMonsters(std::uint16_t errorCode, protocol::InputStream &stream);
+    /// The guild collecting video piece, forwarded by the scripts; bound to no id.
+    HIDDEN static bool OnResGuildCollectBattleVideo(std::uint16_t errorCode, protocol::InputStream &stream);
+    /// The entry into a dungeon, shared by the live and the next-dungeon entries.
+    HIDDEN static void EnterDungeon(const Message::ResEnterDungeon &msg);
+    /// Plays a cast-skill-end message; the battle manager also releases held ones here.
+    HIDDEN static void SetMsgCastSkillEnd(const std::shared_ptr<Message::MsgCastSkillEnd> &msg);
 
 private:
     /// The gate continuation of the account login, once the gate is connected.

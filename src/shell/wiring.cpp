@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "actors/hud/title_manager.h"
 #include "actors/player.h"
+#include "battle/battle_world_port.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "engine/assets/asset.h"
@@ -436,6 +438,7 @@ void InstallShellPorts() {
     ShellPorts::Installed().game = std::make_shared<ShellGamePort>();
     WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     OnlinePorts::InstalledShell() = std::make_shared<OnlineShellPort>();
+    Battle::InstallBattleWorldPort();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
@@ -546,8 +549,18 @@ public:
     bool AntiAliasing() override { return eng::Display::antiAliasing() > 0; }
 };
 
+/// The head-up title nodes that the title holders find under the main UI root.
+class UiTitlePort : public UIPorts::TitlePort {
+public:
+    void InitRootNode(eng::Handle<eng::Transform> root) override { TitleManager::InitRootNode(root); }
+    eng::Handle<eng::Transform> ActorTitleNode() override { return TitleManager::ActorTitleNode; }
+    eng::Handle<eng::Transform> ActorEmojiNode() override { return TitleManager::ActorEmojiNode; }
+    eng::Handle<eng::Transform> PlayerTitleNode() override { return TitleManager::PlayerTitleNode; }
+};
+
 void InstallWidgetPorts() {
     UIPorts::Ports &ports = UIPorts::Installed();
+    ports.titles = std::make_shared<UiTitlePort>();
     ports.sound = std::make_shared<UiSoundPort>();
     ports.camera = std::make_shared<UiCameraPort>();
     ports.quality = std::make_shared<UiQualityPort>();

@@ -41,6 +41,11 @@ public:
     void AddBuffTips(eng::Handle<Actor> target, std::int32_t buffId, DamageEffectType type) {
         (void)target, (void)buffId, (void)type;
     }
+    /// Restarts the pacing of the buff tips.
+    void ResetBuff();
+    /// A nature change's number; this client shows none.
+    void AddNatureEffect(eng::Handle<Actor> target, std::int64_t nature, DamageEffectType type,
+                         std::int32_t natureType);
 };
 
 class DamageEffectTool {

@@ -1,27 +1,28 @@
 #pragma once
-/// Watches the distance between the local player and its head-up target.
+/// Watches the own player's distance to the tapped head-up-display target and raises the
+/// show and hide events of the target panel: the show event once the player comes in
+/// range, the hide event when the target changes or the player walks out of range again.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/scene/component.h"
 
 class Actor;
 
-class HubTargetController : public eng::Component {
+class REFLECTED HubTargetController : public eng::Component {
 public:
     bool enabled = false;  ///< Watching.
-    eng::Handle<Actor> mActor;
+    HIDDEN eng::Handle<Actor> mActor;
     std::vector<std::string> param;
     std::string eventType;
     float timer = 0;
 
     void SetEnable() { timer = 0; }
-    void Init(eng::Handle<Actor> actor, const std::string &type, const std::vector<std::string> &args) {
-        mActor = actor;
-        eventType = type;
-        param = args;
-    }
-    void Process(float delta) { timer += delta; }
+    HIDDEN void Init(eng::Handle<Actor> actor, const std::string &type, const std::vector<std::string> &args);
+    /// One watch step with the frame time.
+    void Process(float delta);
+    void SetDisable();
 };

@@ -1,17 +1,28 @@
 #pragma once
-/// A character's head-up title holder: its name plate, titles and emoji, following the
-/// character's world position.
+/// The title holder of a character shown in a zone: a UI widget on the shared actor-title
+/// node that keeps the character's head-up titles (name plate, nickname title, world
+/// emoji, NPC, goods and draw-card plates), follows the character on the screen, hides the
+/// titles when the character is off screen or behind the camera, and shrinks with the
+/// camera distance. The character creates and destroys it.
 
 #include <cstdint>
+#include <string>
 
-#include "engine/core/handle.h"
-#include "engine/math/vector.h"
-#include "engine/scene/behaviour.h"
-#include "engine/scene/transform.h"
+#include "actors/hud/base_title.h"
+#include "engine/scene/object.h"
 
-class Actor;
+namespace eng {
+class Transform;
+}
+class Title_PC;
+class Title_NPC;
+class Title_NickName;
+class Title_DrawCard_NPC;
+class Title_Goods;
+class Title_WorldEmoji;
+class UIDepth;
 
-enum class TitleType : std::int32_t {
+enum class REFLECTED TitleType : std::int32_t {
     Title_PC = 1,
     Title_NPC = 2,
     Title_WorldEmoji = 3,
@@ -20,22 +31,58 @@ enum class TitleType : std::int32_t {
     Title_Goods = 6,
 };
 
-class TitleManager : public eng::Behaviour {
+class REFLECTED TitleManager : public BaseTitle {
 public:
-    /// Parent of every title holder and life bar.
-    static inline eng::Handle<eng::Transform> ActorTitleNode;
+    /// Parent of every title holder and life bar: "Title/ActorTitle" under the UI root.
+    HIDDEN static inline eng::Handle<eng::Transform> ActorTitleNode;
+    HIDDEN static inline eng::Handle<eng::Transform> ActorEmojiNode;
+    /// Parent of the own player's holder.
+    HIDDEN static inline eng::Handle<eng::Transform> PlayerTitleNode;
+    HIDDEN static inline eng::Handle<eng::Transform> TitlePosRect;
+    static inline const std::string kTemplateFolder = "UI/Widget/PlayerHud/";
+    static constexpr std::int32_t uiDepthOrder = 3;
 
-    eng::Vec3 worldPosition;
+    HIDDEN eng::Handle<Title_PC> titlePc;
+    HIDDEN eng::Handle<Title_NPC> titleNpc;
+    HIDDEN eng::Handle<Title_NickName> titleNickName;
+    HIDDEN eng::Handle<Title_DrawCard_NPC> titleDrawCardNpc;
+    HIDDEN eng::Handle<Title_Goods> titleGoods;
+    HIDDEN eng::Handle<Title_WorldEmoji> titleEmoji;
+    HIDDEN eng::Handle<eng::Transform> mPcTitleNode, mNpcTitleNode, mNickNameNode, mEmojiNode;
+    HIDDEN eng::Handle<UIDepth> uiDepth;
 
-    void Init(eng::Handle<Actor> actor, float offsetX, float offsetY) {
-        (void)actor, (void)offsetX, (void)offsetY;
-    }
-    void BindPosition(eng::Vec3 position) { worldPosition = position; }
-    void CreateTitle(::TitleType titleType) { (void)titleType; }
-    void DestroyTitle() {}
-    void ShowEmoji(std::int32_t id, bool isVanish) { (void)id, (void)isVanish; }
-    void HideEmoji() {}
-    void RefreshName(float delayTime) { (void)delayTime; }
-    void RefreshMilitaryRank(float delayTime) { (void)delayTime; }
-    void IsShowMySelfSign(bool isShow) { (void)isShow; }
+    HIDDEN static void InitRootNode(eng::Handle<eng::Transform> root);
+    void CreateTitle(::TitleType titleType);
+    /// The template "UI/Widget/PlayerHud/<name>" under node, transform reset; its T.
+    template <class T>
+    HIDDEN eng::Handle<T> CreateTitleObj(const std::string &name, eng::Handle<eng::Transform> node);
+    void AddUIDepth();
+    void DestroyTitle();
+
+    void SetNPCTitleVisible(bool isShow);
+    void SetNPCTitleTaskTipsState();
+    void ShowEmoji(std::int32_t id, bool isVanish);
+    void HideEmoji();
+    void RefreshName(float delayTime);
+    void RefreshGuildName(float delayTime);
+    void RefreshMilitaryRank(float delayTime);
+    void IsShowMySelfSign(bool isShow);
+    void SetNameColor(std::int32_t quality);
+    void OnShowEffect(const std::string &effectName);
+    void UpdateJobImage(const std::string &atlas, const std::string &imageName);
+
+    void OnAwake() override;
+    void BindPosition(eng::Vec3 position) override;
+    void OnLateUpdate() override;
+
+private:
+    void SetTitleNodeVisible();
+    void SetTitleScaleByTargetDis();
+    eng::Handle<eng::Object> CreateTitleObject(const std::string &name, eng::Handle<eng::Transform> node);
 };
+
+template <class T>
+eng::Handle<T> TitleManager::CreateTitleObj(const std::string &name, eng::Handle<eng::Transform> node) {
+    auto created = CreateTitleObject(name, node);
+    return created ? created->GetComponent<T>() : eng::Handle<T>();
+}

@@ -8,8 +8,8 @@ function FrameworkManager.EndLogin() Enter('None') end
 function FrameworkManager.BeginZone() Enter('Zone') end
 function FrameworkManager.LoadedZoneScene() end
 function FrameworkManager.EndZone() Enter('None') end
-function FrameworkManager.BeginBattle() Enter('Battle') end
+function FrameworkManager.BeginBattle() Enter('Battle'); require('Battle/BattleFlow').Start() end
 function FrameworkManager.LoadedBattleScene() end
-function FrameworkManager.EndBattle() Enter('None') end
+function FrameworkManager.EndBattle() require('Battle/BattleFlow').Stop(); Enter('None') end
 
 return FrameworkManager

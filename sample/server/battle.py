@@ -1,0 +1,320 @@
+"""The local game server's battle: one small scripted battle for a role in the world.
+
+The role's hero fights two slimes in dungeon 2001; when the first slime falls a third one is
+called in. The server resolves every step and keeps exactly one step outstanding: it sends
+the next step only when the client has answered the last one with its client-action-end
+request (12109), or, at the hero's turn, with its operation request (12107). Late or extra
+answers are ignored. A skip settles the battle at once; leaving puts the role back into the
+zone it came from.
+
+install(handlers) adds the battle's requests to the game server's handler table.
+"""
+
+RES_ENTER_SCENE = 11112
+REQ_CREATE_DUNGEON, RES_CREATE_DUNGEON = 12101, 12102
+REQ_ENTER_DUNGEON, RES_ENTER_DUNGEON = 12103, 12104
+REQ_EXIT_DUNGEON, RES_EXIT_DUNGEON = 12105, 12106
+REQ_OPERATION, RES_OPERATION = 12107, 12108
+REQ_ACTION_END, RES_ACTION_END = 12109, 12110
+REQ_SKIP, RES_SKIP = 12115, 12116
+MSG_SKIP_HP = 12118
+MSG_CALL_MONSTERS = 12134
+MSG_CAST_END, MSG_BATTLE_START, MSG_BATTLE_STOP = 12200, 12202, 12204
+MSG_ROUND_BEGIN, MSG_ROUND_END, MSG_OPERATION_BEGIN = 12206, 12208, 12210
+
+# Result codes of the protocol's ErrorCode enumeration.
+USER_NEED_LOGIN, IN_DUNGEON, DUNGEON_NOT_EXIST = 10013, 10019, 10020
+DUNGEON_ORDER_ERROR, CUR_SKILL_CAN_NOT_CAST, NOT_IN_DUNGEON = 10024, 10026, 10027
+DUNGEON_CANNOT_SKIP = 10030
+
+DUNGEON_ID = 2001
+ZONE_SCENE_ID = 1
+STATE_OPEN = 1
+ATTACK_TEAM, DEFEND_TEAM = 1, 2
+WIN, LOSE = 1, 2
+HERO, MONSTER = 2, 3
+
+# Skill id: (hit moments, damage per moment, largest number of targets).
+SKILLS = {100101: (1, 350, 1), 100102: (3, 90, 3)}
+SLIME_SKILL, SLIME_DAMAGE = 100101, 120
+
+
+class Unit:
+    def __init__(self, instance_id, unit_type, base_id, team, hp, skills, queue_pos=0, dm_id=0, name=""):
+        self.instance_id, self.unit_type, self.base_id, self.team = instance_id, unit_type, base_id, team
+        self.hp = self.hp_max = hp
+        self.skills, self.queue_pos, self.dm_id, self.name = skills, queue_pos, dm_id, name
+
+    @property
+    def alive(self):
+        return self.hp > 0
+
+
+def sample_units(role):
+    return [Unit(11, HERO, 1001, ATTACK_TEAM, 1200, [100101, 100102], queue_pos=1, name=role.RoleName),
+            Unit(31, MONSTER, 4001, DEFEND_TEAM, 600, [SLIME_SKILL], dm_id=300101, name="Slime"),
+            Unit(32, MONSTER, 4001, DEFEND_TEAM, 400, [SLIME_SKILL], dm_id=300102, name="Slime")]
+
+
+def called_units():
+    return [Unit(33, MONSTER, 4001, DEFEND_TEAM, 300, [SLIME_SKILL], dm_id=300104, name="Slime")]
+
+
+class Battle:
+    """One running battle of one connection."""
+
+    def __init__(self, link, role):
+        self.link, self.role = link, role
+        self.units = sample_units(role)
+        self.round = 0
+        self.turns = []
+        self.acting = None
+        self.expect = None  # "ack", "operation" or None once the battle has stopped
+        self.next_step = None
+        self.called = False
+        self.result = None
+
+    # ---- Messages ----
+
+    def make(self, name):
+        return self.link.server.make(name)
+
+    def send(self, msg_id, message):
+        self.link.send(msg_id, message.SerializeToString())
+
+    def battle_info(self, message, unit):
+        message.InstanceId, message.TeamType, message.QueuePos = unit.instance_id, unit.team, unit.queue_pos
+        message.SkillList.extend(unit.skills)
+        message.Mana.ManaExp = 0
+        message.Order.Round, message.Order.OrderNum = max(self.round, 1), self.units.index(unit) + 1
+        info = message.UnitInfo
+        info.InstanceId, info.UnitType, info.Id, info.Name, info.DMId = (
+            unit.instance_id, unit.unit_type, unit.base_id, unit.name, unit.dm_id)
+        if unit.unit_type == HERO:
+            info.RoleGuid = self.role.RoleGuid
+        info.Hp.Hp, info.Hp.HpMax = unit.hp, unit.hp_max
+
+    def refresh(self, message, unit):
+        """A unit refresh: every refresh carries the absolute hit points."""
+        message.InstanceId = unit.instance_id
+        message.Hp.Hp, message.Hp.HpMax = unit.hp, unit.hp_max
+
+    def living(self, team):
+        return [u for u in self.units if u.team == team and u.alive]
+
+    # ---- The steps ----
+
+    def enter(self):
+        reply = self.make("Message.ResEnterDungeon")
+        reply.Dungeon.DungeonId, reply.Dungeon.Round, reply.Dungeon.State = DUNGEON_ID, 1, STATE_OPEN
+        reply.TeamType = ATTACK_TEAM
+        for unit in self.units:
+            self.battle_info(reply.UnitList.add(), unit)
+        self.wait_ack(self.battle_start)
+        return RES_ENTER_DUNGEON, reply.SerializeToString()
+
+    def wait_ack(self, step):
+        self.expect, self.next_step = "ack", step
+
+    def on_ack(self):
+        if self.expect != "ack":
+            return
+        step, self.next_step = self.next_step, None
+        self.expect = None
+        step()
+
+    def battle_start(self):
+        message = self.make("Message.MsgBattleStart")
+        for unit in self.units:
+            self.refresh(message.UnitList.add(), unit)
+        self.send(MSG_BATTLE_START, message)
+        self.wait_ack(self.round_begin)
+
+    def round_begin(self):
+        self.round += 1
+        self.turns = [u for u in self.units if u.alive]
+        message = self.make("Message.MsgRoundBegin")
+        message.Round = self.round
+        for unit in self.turns:
+            self.refresh(message.UnitList.add(), unit)
+        self.send(MSG_ROUND_BEGIN, message)
+        self.wait_ack(self.next_turn)
+
+    def next_turn(self):
+        while self.turns and not self.turns[0].alive:
+            self.turns.pop(0)
+        if not self.turns or self.over():
+            return self.round_end()
+        self.acting = self.turns.pop(0)
+        begin = self.make("Message.MsgOperationBegin")
+        begin.CurOperationInstanceId = self.acting.instance_id
+        self.refresh(begin.RefreshInfo, self.acting)
+        self.send(MSG_OPERATION_BEGIN, begin)
+        if self.acting.team == ATTACK_TEAM:
+            # The player picks skill and target; the hero's answer is the operation request.
+            self.expect = "operation"
+            return
+        targets = self.living(ATTACK_TEAM)[:1]
+        self.cast(self.acting, SLIME_SKILL, targets, moments=1, damage=SLIME_DAMAGE)
+
+    def on_operation(self, request):
+        if self.expect != "operation" or request.InstanceId != self.acting.instance_id:
+            raise Refusal(DUNGEON_ORDER_ERROR)
+        if request.SkillId not in self.acting.skills or request.SkillId not in SKILLS:
+            raise Refusal(CUR_SKILL_CAN_NOT_CAST)
+        moments, damage, count = SKILLS[request.SkillId]
+        enemies = self.living(DEFEND_TEAM)
+        chosen = [u for u in enemies if u.instance_id == request.TargetId]
+        others = [u for u in enemies if u not in chosen]
+        targets = (chosen + others)[:count]
+        reply = self.make("Message.ResBattleOperation")
+        reply.InstanceId, reply.SkillId = request.InstanceId, request.SkillId
+        self.expect = None
+        self.link.send(RES_OPERATION, reply.SerializeToString())
+        self.cast(self.acting, request.SkillId, targets, moments, damage)
+
+    def cast(self, caster, skill_id, targets, moments, damage):
+        message = self.make("Message.MsgCastSkillEnd")
+        message.CurOperationInstanceId, message.Round = caster.instance_id, self.round
+        record = message.CastSkills.add()
+        own = record.UnitList.add()
+        self.refresh(own, caster)
+        own.CastSkill.SkillId = skill_id
+        own.CastSkill.TargetId.extend(t.instance_id for t in targets)
+        for target in targets:
+            entry = record.UnitList.add()
+            for moment in range(1, moments + 1):
+                hit = min(damage, target.hp)
+                target.hp -= hit
+                dealt = entry.SkillDamages.add()
+                dealt.Value, dealt.CasterId, dealt.SkillId = hit, caster.instance_id, skill_id
+                dealt.EffectIndex, dealt.HitType, dealt.DamageType = moment, 1, 1
+            self.refresh(entry, target)
+        self.send(MSG_CAST_END, message)
+        if not self.called and any(not u.alive for u in self.units if u.team == DEFEND_TEAM):
+            # A new wave comes right behind the cast, before the client has answered it.
+            self.called = True
+            wave = called_units()
+            self.units.extend(wave)
+            call = self.make("Message.MsgCallMonsters")
+            call.CurEnemyRound = 2
+            for unit in wave:
+                self.battle_info(call.UnitList.add(), unit)
+            self.send(MSG_CALL_MONSTERS, call)
+        self.wait_ack(self.next_turn)
+
+    def over(self):
+        return not self.living(ATTACK_TEAM) or not self.living(DEFEND_TEAM)
+
+    def round_end(self):
+        message = self.make("Message.MsgRoundEnd")
+        for unit in self.units:
+            self.refresh(message.UnitList.add(), unit)
+        self.send(MSG_ROUND_END, message)
+        self.wait_ack(self.finish if self.over() else self.round_begin)
+
+    def finish(self):
+        self.result = WIN if self.living(ATTACK_TEAM) else LOSE
+        stop = self.make("Message.MsgBattleStop")
+        stop.Result, stop.DungeonId, stop.VideoGuid = self.result, DUNGEON_ID, 0
+        self.send(MSG_BATTLE_STOP, stop)
+        self.expect = None
+
+    def skip(self):
+        """Settles the battle at once: every enemy falls, the hero keeps its hit points."""
+        for unit in self.units:
+            if unit.team == DEFEND_TEAM:
+                unit.hp = 0
+        hp = self.make("Message.MsgSkipBattleUnitInfos")
+        for unit in self.units:
+            hp.UnitsHp[unit.instance_id] = unit.hp
+        self.link.send(RES_SKIP, b"")
+        self.send(MSG_SKIP_HP, hp)
+        self.finish()
+
+
+class Refusal(Exception):
+    def __init__(self, code):
+        super().__init__(code)
+        self.code = code
+
+
+def install(handlers, refused):
+    """Adds the battle's requests; refused(code) makes the server's refusal exception."""
+
+    def guarded(handler):
+        def run(link, body):
+            try:
+                return handler(link, body)
+            except Refusal as refusal:
+                raise refused(refusal.code) from None
+        return run
+
+    def presence(link):
+        if link.presence is None:
+            raise Refusal(USER_NEED_LOGIN)
+        return link.presence
+
+    def on_create(link, body):
+        request = link.parse("Message.ReqCreateDungeon", body)
+        presence(link)
+        if request.DungeonId != DUNGEON_ID:
+            raise Refusal(DUNGEON_NOT_EXIST)
+        reply = link.server.make("Message.ResCreateDungeon")
+        reply.DungeonId = DUNGEON_ID
+        return RES_CREATE_DUNGEON, reply.SerializeToString()
+
+    def on_enter(link, body):
+        request = link.parse("Message.ReqEnterDungeon", body)
+        role = presence(link).role
+        if request.DungeonId != DUNGEON_ID:
+            raise Refusal(DUNGEON_NOT_EXIST)
+        current = getattr(link, "battle", None)
+        if current is not None and current.result is None:
+            raise Refusal(IN_DUNGEON)
+        link.battle = Battle(link, role)
+        return link.battle.enter()
+
+    def running(link):
+        battle = getattr(link, "battle", None)
+        if battle is None:
+            raise Refusal(NOT_IN_DUNGEON)
+        return battle
+
+    def on_ack(link, body):
+        battle = getattr(link, "battle", None)
+        if battle is not None:
+            battle.on_ack()
+        return None
+
+    def on_operation(link, body):
+        running(link).on_operation(link.parse("Message.ReqBattleOperation", body))
+        return None
+
+    def on_skip(link, body):
+        battle = running(link)
+        if battle.result is not None:
+            raise Refusal(DUNGEON_CANNOT_SKIP)
+        battle.skip()
+        return None
+
+    def on_exit(link, body):
+        battle = running(link)
+        link.battle = None
+        reply = link.server.make("Message.ResExitDungeon")
+        reply.DungeonId, reply.ChangeScene = DUNGEON_ID, True
+        link.send(RES_EXIT_DUNGEON, reply.SerializeToString())
+        scene = link.server.make("Message.ResEnterScene")
+        scene.SceneId = ZONE_SCENE_ID
+        unit = scene.UnitInfo
+        unit.InstanceId, unit.UnitType, unit.RoleGuid, unit.Name = 1, 1, battle.role.RoleGuid, battle.role.RoleName
+        return RES_ENTER_SCENE, scene.SerializeToString()
+
+    handlers.update({
+        REQ_CREATE_DUNGEON: (RES_CREATE_DUNGEON, guarded(on_create)),
+        REQ_ENTER_DUNGEON: (RES_ENTER_DUNGEON, guarded(on_enter)),
+        REQ_ACTION_END: (RES_ACTION_END, guarded(on_ack)),
+        REQ_OPERATION: (RES_OPERATION, guarded(on_operation)),
+        REQ_SKIP: (RES_SKIP, guarded(on_skip)),
+        REQ_EXIT_DUNGEON: (RES_EXIT_DUNGEON, guarded(on_exit)),
+    })

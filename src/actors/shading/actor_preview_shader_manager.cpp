@@ -1,0 +1,178 @@
+#include "actors/shading/actor_preview_shader_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "actors/base_actor.h"
+#include "actors/shading/material_names.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/scene/object.h"
+#include "engine/time/time.h"
+#include "presentation/shaders/shader_helper.h"
+
+namespace {
+
+const std::string kFloorPos = "_FloorPos";
+const std::string kShadowColor = "_ShadowColor";
+const std::string kShadowFalloff = "_ShadowFalloff";
+const std::string kOpacity = "_Opacity";
+
+}  // namespace
+
+void ActorPreviewShaderManager::Awake() {
+    ActorShaderManagerBase::Awake();
+    if (!replaceShader) replaceShader = ShaderHelper::Find(kCharacterShader + "_Preview");
+    if (!replaceBodyShader) replaceBodyShader = ShaderHelper::Find(kCharacterShader + "_Body_Preview");
+}
+
+void ActorPreviewShaderManager::InitPreview(eng::Handle<eng::Object> rootObj,
+                                            eng::Handle<eng::Transform> refNode,
+                                            eng::Handle<eng::Camera> camera) {
+    actor = object()->GetComponent<BaseActor>();
+    lookCamera = camera;
+    mRefNode = refNode ? refNode : transform();
+    if (mRefNode) {
+        if (auto node = mRefNode->Find("PersonalCamera")) {
+            // The axis takes the aspect of the personal camera itself here.
+            SetupPersonalCamera(node->object()->GetComponent<eng::Camera>());
+        }
+    }
+    if (mAxis) mShadowBodyAxis = mAxis->Find("ShadowBodyAxis");
+    SetupDistCamera();
+    if (rootObj) BindRenderer(rootObj, rootObj->name, true);
+}
+
+void ActorPreviewShaderManager::BindRenderer(eng::Handle<eng::Object> obj, const std::string &specialObjName,
+                                             bool isBodyObj) {
+    if (!obj) return;
+    for (const auto &renderer : UnboundFamilyRenderers(obj)) {
+        if (!specialObjName.empty() && renderer->object()->name == specialObjName) {
+            auto own = renderer->material();
+            auto shader = isBodyObj ? replaceBodyShader : replaceShader;
+            if (own && shader && (!own->shader() || own->shader()->name() != kCharacterShader + "_Rim_Alpha"))
+                own->shader(shader);
+        }
+        renderers.push_back(renderer);
+    }
+    needUpdateRender = true;
+    UpdateRenderer(0);
+    UpdateActorShadow();
+    CheckHeadRenderQueue(obj->GetComponentsInChildren<eng::Renderer>(true));
+}
+
+void ActorPreviewShaderManager::CheckHeadRenderQueue(const std::vector<eng::Handle<eng::Renderer>> &list) {
+    for (const auto &renderer : list) {
+        if (!renderer) continue;
+        auto shared = renderer->sharedMaterial();
+        if (!shared || !shared->shader() || shared->shader()->name() != kCharacterShader + "_Head") continue;
+        auto own = renderer->material();
+        if (shading::StartsWithNoCase(own->name(), "Hero_Head"))
+            own->renderQueue(3100);
+        else if (shading::StartsWithNoCase(own->name(), "Hero_Mask"))
+            own->renderQueue(3120);
+        else
+            own->renderQueue(3050);
+    }
+}
+
+void ActorPreviewShaderManager::UpdateRendererImmdiate() {
+    isFirstRender = true;
+    UpdateRenderer(0);
+}
+
+void ActorPreviewShaderManager::Update() {
+    UpdateRenderer(eng::Time::deltaTime());
+    FadeStep(eng::Time::unscaledDeltaTime());
+}
+
+void ActorPreviewShaderManager::UpdateRenderer(float deltaTime) {
+    (void)deltaTime;
+    if (!lookCamera) return;
+    eng::Vec3 p = transform()->position();
+    eng::Vec3 f = lookCamera->transform()->forward();
+    bool moved = std::fabs(p.x - lastLookPosition.x) > 0.001f ||
+                 std::fabs(p.y - lastLookPosition.y) > 0.001f || std::fabs(p.z - lastLookPosition.z) > 0.001f;
+    if (isUpdateRenderForward || isFirstRender || moved) {
+        PlacePersonalCamera(p, distanceUp);
+        if (mShadowAxis && mAxis) {
+            eng::Vec3 own = mShadowAxis->localEulerAngles();
+            eng::Vec3 angles{ActorShadowMagicNumber + mAxis->localEulerAngles().x, own.y, own.z};
+            mShadowAxis->localEulerAngles(angles);
+            if (mShadowBodyAxis) mShadowBodyAxis->localEulerAngles(angles);
+        }
+        if (mDistCam && distT) mDistCam->transform()->LookAt(distT);
+        TurnDistParent(lookCamera->transform()->eulerAngles().y);
+    }
+    bool changed = TrackChanges(p, f);
+    if (!changed && !needUpdateRender && !isFirstRender) {
+        CleanRemoved();
+        return;
+    }
+    WriteMatrices(mShadowBodyAxis ? mShadowBodyAxis : mShadowAxis);
+}
+
+void ActorPreviewShaderManager::SetCurShadowPosY(float y) {
+    if (curFloorPos.y == y) return;
+    curFloorPos.y = y;
+    UpdateActorShadow();
+}
+
+void ActorPreviewShaderManager::SetActorShadowConfig(float y, float falloff, eng::Color shadowColor) {
+    curFloorPos.y = y;
+    curShadowFalloff = falloff;
+    curShadowColor = shadowColor;
+    UpdateActorShadow();
+}
+
+void ActorPreviewShaderManager::UpdateActorShadow() {
+    if (!actor) return;
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        if (!BeginWrite(i)) continue;
+        materialBlock.SetVector(kFloorPos, curFloorPos);
+        materialBlock.SetColor(kShadowColor, curShadowColor);
+        materialBlock.SetFloat(kShadowFalloff, curShadowFalloff);
+        EndWrite(i);
+    }
+}
+
+void ActorPreviewShaderManager::FadeTo(float duration, float opacity, bool useUnscaleTime) {
+    curOpacity = shownOpacity_;
+    destOpacity = opacity;
+    fadeDuration = duration;
+    fadeUnscaleTime = useUnscaleTime;
+    fadeStartTime = 0;
+    fading_ = true;
+}
+
+void ActorPreviewShaderManager::SetActorOpacity(float opacity) {
+    curOpacity = destOpacity = opacity;
+    fading_ = false;
+    RefreshActorOpacity(opacity);
+}
+
+void ActorPreviewShaderManager::FadeStep(float unscaledDelta) {
+    if (!fading_) return;
+    float o = curOpacity;
+    bool ended = StepFade(fadeStartTime, unscaledDelta, fadeDuration, curOpacity, destOpacity, o);
+    RefreshActorOpacity(o);
+    if (ended) {
+        curOpacity = destOpacity;
+        fading_ = false;
+    }
+}
+
+void ActorPreviewShaderManager::RefreshActorOpacity(float opacity) {
+    shownOpacity_ = opacity;
+    float alpha = destOpacity == 0 ? 0.0f : opacity / destOpacity * curShadowColor.a;
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        if (!renderers[i]) {
+            removeRenderList.push_back(int(i));
+            continue;
+        }
+        BeginWrite(i);
+        materialBlock.SetFloat(kOpacity, opacity);
+        materialBlock.SetColor(kShadowColor, {curShadowColor.r, curShadowColor.g, curShadowColor.b, alpha});
+        EndWrite(i);
+    }
+}

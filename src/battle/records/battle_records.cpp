@@ -1,0 +1,96 @@
+#include "battle/records/battle_records.h"
+
+#include "protocol/share_model.h"
+
+namespace BattleClientLib {
+
+namespace {
+
+template <class List>
+std::string Join(const List &items, const char *separator) {
+    std::string text;
+    bool first = true;
+    for (const auto &item : items) {
+        if (!first) text += separator;
+        text += std::to_string(item);
+        first = false;
+    }
+    return text;
+}
+
+std::string JoinTexts(const std::vector<std::string> &items, const char *separator) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? separator : "") + items[i];
+    return text;
+}
+
+}  // namespace
+
+BattleUnitInfo::BattleUnitInfo(const Message::Model::UnitBattleInfo &info) {
+    instanceId = info.InstanceId();
+    teamType = info.TeamType();
+    queuePosIndex = info.QueuePos();
+    if (auto unit = info.UnitInfo()) {
+        id = unit->Id();
+        name = unit->Name();
+        unitType = unit->UnitType();
+        roleGuid = std::to_string(unit->RoleGuid());
+        quality = unit->Quality();
+        sex = unit->Sex();
+        if (auto hpInfo = unit->Hp()) {
+            hp = std::to_string(hpInfo->Hp());
+            maxHp = std::to_string(hpInfo->HpMax());
+            shieldHp = std::to_string(hpInfo->Shield());
+        }
+        if (auto model = unit->Model()) {
+            BodyId = model->BodyId();
+            HairId = model->HairId();
+            HeadId = model->HeadId();
+            MaskId = model->MaskId();
+            FashionId = model->FashionId();
+            HeroFashionId = model->HeroFashionId();
+        }
+    }
+    if (auto manaInfo = info.Mana()) manaExp = manaInfo->ManaExp();
+    if (auto order = info.Order()) {
+        orderRound = order->Round();
+        orderNum = order->OrderNum();
+    }
+    for (const auto &buff : info.BuffList())
+        buffInfoList.push_back(std::to_string(buff.Id()) + "|" + std::to_string(buff.StackNum()));
+    skillList = Join(info.SkillList(), "|");
+    buffListStr = JoinTexts(buffInfoList, ",");
+    tacticalEquipSkillSetList = Join(info.TacticalEquipSkillSetList(), "|");
+    std::vector<std::string> equips;
+    for (const auto &[key, equip] : info.TacticalEquips()) {
+        std::string item = std::to_string(key) + "|" + std::to_string(equip->CostMana());
+        if (!equip->ModelSkills().empty()) item += "|" + Join(equip->ModelSkills(), ":");
+        equips.push_back(std::move(item));
+    }
+    tacticalEquips = JoinTexts(equips, "@");
+    tacticalEquipSkillCastedList = Join(info.TacticalEquipSkillCastedList(), "|");
+}
+
+BattleRefreshInfo::BattleRefreshInfo(const Message::Model::UnitBattleRefresh &info) {
+    instanceId = info.InstanceId();
+    if (auto hpInfo = info.Hp()) {
+        hp = std::to_string(hpInfo->Hp());
+        maxHp = std::to_string(hpInfo->HpMax());
+        shieldHp = std::to_string(hpInfo->Shield());
+    }
+    if (auto manaInfo = info.Mana()) {
+        mana = 0;
+        manaExp = manaInfo->ManaExp();
+    }
+    if (auto order = info.Order()) {
+        orderRound = order->Round();
+        orderNum = order->OrderNum();
+    }
+    tacticalEquipSkillCastedList = Join(info.TacticalEquipSkillCastedList(), "|");
+    std::vector<std::string> costs;
+    for (const auto &[skill, mana_] : info.SkillCostManas())
+        costs.push_back(std::to_string(skill) + ":" + std::to_string(mana_));
+    skillCostManas = JoinTexts(costs, "|");
+}
+
+}  // namespace BattleClientLib

@@ -1,0 +1,79 @@
+#pragma once
+/// The battle data handed to the battle panels: one unit as it enters the battle and one
+/// unit's change in one battle step, with 64-bit numbers as decimal text and lists as
+/// delimited text, so that the scripts read them without 64-bit arithmetic.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/reflect_marks.h"
+
+namespace Message::Model {
+class UnitBattleInfo;
+class UnitBattleRefresh;
+}  // namespace Message::Model
+
+namespace BattleClientLib {
+
+class REFLECTED BattleUnitInfo {
+public:
+    std::int32_t id = 0;
+    std::int32_t instanceId = 0;
+    std::string name;
+    std::int32_t unitType = 0;
+    std::string roleGuid;
+    std::int32_t quality = 0;
+    std::int32_t teamType = 0;
+    /// Empty without hit point information.
+    std::string hp;
+    std::string maxHp;
+    std::string shieldHp;
+    std::int32_t mana = 0;
+    /// -1 without mana or order information.
+    std::int32_t manaExp = -1;
+    std::int32_t orderRound = -1;
+    std::int32_t orderNum = -1;
+    /// "id|stack" per buff.
+    std::vector<std::string> buffInfoList;
+    std::string skillList;
+    std::string skillSetList;
+    std::string buffListStr;
+    std::string tacticalEquipSkillSetList;
+    std::string tacticalEquips;
+    std::string tacticalEquipSkillCastedList;
+    std::int32_t queuePosIndex = 0;
+    std::int32_t BodyId = 0;
+    std::int32_t HairId = 0;
+    std::int32_t HeadId = 0;
+    std::int32_t MaskId = 0;
+    std::int32_t FashionId = 0;
+    std::int32_t HeroFashionId = 0;
+    std::int32_t sex = 0;
+    bool isRefreshInfo = false;
+
+    BattleUnitInfo() = default;
+    explicit BattleUnitInfo(const Message::Model::UnitBattleInfo &info);
+};
+
+class REFLECTED BattleRefreshInfo {
+public:
+    std::int32_t instanceId = 0;
+    std::string hp;
+    std::string maxHp;
+    std::string shieldHp;
+    /// 0 with mana information, else -1.
+    std::int32_t mana = -1;
+    std::int32_t manaExp = -1;
+    std::int32_t orderRound = -1;
+    std::int32_t orderNum = -1;
+    bool isRefreshInfo = true;
+    std::string tacticalEquipSkillCastedList;
+    /// "skill:mana" per entry, joined with "|".
+    std::string skillCostManas;
+
+    BattleRefreshInfo() = default;
+    explicit BattleRefreshInfo(const Message::Model::UnitBattleRefresh &info);
+};
+
+}  // namespace BattleClientLib

@@ -1,0 +1,394 @@
+// The battle play-back driven by the server's messages over real frames: entry and
+// positions, damages at their hit moments, cast lists, called monsters, round ends,
+// leaving mid-battle, and messages about units that do not exist.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "battle/records/battle_records.h"
+#include "battle/records/hero_info.h"
+#include "engine/io/files.h"
+#include "gameplay/battle_fixture.h"
+#include "net/net_fixture.h"
+#include "online/net_game_req.h"
+#include "protocol/dungeon_request.h"
+#include "support/test_env.h"
+
+using namespace battletest;
+using CustomEventSystem::EventManager;
+using net_test::EventCounter;
+
+namespace {
+
+/// Every payload of an event, as text.
+class EventLog {
+public:
+    explicit EventLog(std::string name) : name_(std::move(name)) {
+        EventManager::AddListener(name_, callback_);
+    }
+    ~EventLog() { EventManager::RemoveListener(name_, callback_); }
+    std::vector<eng::Value> &values() const { return *values_; }
+
+private:
+    std::string name_;
+    std::shared_ptr<std::vector<eng::Value>> values_ = std::make_shared<std::vector<eng::Value>>();
+    EventManager::EventListenerDelegate callback_{
+        [values = values_](const eng::Value &v) { values->push_back(v); }};
+};
+
+}  // namespace
+
+TEST_F(BattleTest, EntryCreatesEverySideAndMirrorsTeamTwo) {
+    EventLog init("ON_INIT_DUNGEON");
+    EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
+    ASSERT_TRUE(Enter(SampleUnits(), 2));
+
+    ASSERT_EQ(init.values().size(), 1u);
+    EXPECT_EQ(init.values()[0].AsText(), R"({"DungeonId":2001,"TeamType":1,"Round":1,"State":2})");
+    std::vector<std::int32_t> order;
+    for (const auto &value : records.values())
+        order.push_back(value.Unbox<BattleClientLib::BattleUnitInfo>()->instanceId);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{kHero, kHero2, kFly, kEnemyHero, kSlime, kSlime2}));
+    EXPECT_EQ(battle->atkList.size(), 3u);
+    EXPECT_EQ(battle->defList.size(), 3u);
+
+    // Slots of team 1 as authored; team 2 point-mirrored about the centre (0, 1).
+    EXPECT_EQ(Pos(kHero), CommonUtility::Vec2(-2, 1));
+    EXPECT_EQ(Pos(kHero2), CommonUtility::Vec2(-3.2f, -0.6f));
+    EXPECT_EQ(Pos(kEnemyHero), CommonUtility::Vec2(2, 1));
+    EXPECT_EQ(Pos(kSlime), CommonUtility::Vec2(2, 1)) << "monsters stand where their row says, unmirrored";
+    EXPECT_EQ(Pos(kFly), CommonUtility::Vec2(-5.8f, 1));
+    EXPECT_EQ(CharacterManager::Inst()->GetActorInfo(kHero)->lookAngle, -50);
+    EXPECT_EQ(CharacterManager::Inst()->GetActorInfo(kEnemyHero)->lookAngle, -130);
+    EXPECT_TRUE(fighting->IsFlyActor(kFly));
+    EXPECT_FALSE(fighting->IsFlyActor(kHero));
+    EXPECT_TRUE(battle->IsTurnBattleCamera(kEnemyHero));
+    EXPECT_FALSE(battle->IsTurnBattleCamera(kHero));
+    EXPECT_FALSE(battle->IsTurnBattleCamera(kSlime)) << "a monster model is never mirrored";
+    EXPECT_EQ(battle->InitDungeonState(), Battle::DungeonState::Started);
+}
+
+TEST_F(BattleTest, ARefusedEntryShowsItsTipAndLoadsNothing) {
+    EventLog errors("ON_ENTER_DUNGEON_ERROR");
+    Enter(SampleUnits(), 1, 7);
+    ASSERT_EQ(errors.values().size(), 1u);
+    EXPECT_EQ(errors.values()[0].AsInt(), 7);
+    EXPECT_EQ(Eval("tips[1]"), "7");
+    EXPECT_FALSE(Get(kHero));
+}
+
+TEST_F(BattleTest, DamagesComeAtTheirMomentsAndBuffsOnlyWithTheLast) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    ASSERT_TRUE(OperationBegin(kHero));
+    EXPECT_EQ(Requested(kHero), FsmStateType::HERO_CHARGE) << "a living hero charges at its turn";
+
+    Cast cast;
+    cast.push_back(Caster(kHero, kWhirl, {kSlime}));
+    auto target = Target(kSlime, 100);
+    target->SkillDamages().Add(Damage(300, kWhirl, 1));
+    target->SkillDamages().Add(Damage(200, kWhirl, 2));
+    target->SkillDamages().Add(Damage(250, kWhirl, 2));  // the later damage of a moment wins
+    target->SkillDamages().Add(Damage(400, kWhirl, 3));
+    target->SkillDamages().Add(Damage(999, kSlash, 1));  // another skill's damage is dropped
+    target->AddBuffList().Add(Buff(3));
+    cast.push_back(std::move(target));
+    auto bystander = Target(kSlime2, 0);
+    bystander->SkillDamages().Add(Damage(600, kWhirl, 3));
+    cast.push_back(std::move(bystander));
+    std::vector<Cast> casts;
+    casts.push_back(std::move(cast));
+    ASSERT_TRUE(CastEnd(kHero, std::move(casts)));
+
+    // The hero is still charging: the action begins when the charge ends.
+    EXPECT_TRUE(battle->IsChargeEndBeginAction());
+    auto slime = Get(kSlime);
+    EXPECT_EQ(slime->mInfo->hp, 100) << "hp is absolute and set when the cast starts";
+    auto action = battle->curUnitAction;
+    action->BeginAction();
+    EXPECT_EQ(Requested(kHero), FsmStateType::SKILL);
+
+    EventLog hits("ON_BATTLE_HIT");
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const auto &value : hits.values()) texts.push_back(value.AsText());
+        hits.values().clear();
+        return texts;
+    };
+    action->DoSkillEffect(1, 3);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"31|300"}));
+    action->DoSkillEffect(2, 3);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"31|250"})) << "the later damage of a moment wins";
+    EXPECT_TRUE(slime->buffIdDict.empty()) << "buffs wait for the last moment";
+    EXPECT_EQ(Requested(kSlime2), FsmStateType::BASE);
+    action->DoSkillEffect(3, 3);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"31|400", "32|600"}));
+    EXPECT_TRUE(slime->buffIdDict.contains(3));
+    EXPECT_EQ(Requested(kSlime2), FsmStateType::DEAD) << "a unit hit but not targeted is death-checked last";
+    EXPECT_EQ(Requested(kSlime), FsmStateType::BASE) << "a target waits for its last hit";
+}
+
+TEST_F(BattleTest, TwoCastsGiveOneActionEndAfterTheSecondAction) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog ends("ON_ACTOR_ACTION_END");
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(2);
+    casts[0].push_back(Caster(kSlime, kSlash, {kHero}));
+    casts[0].push_back(Target(kHero, 900));
+    casts[1].push_back(Caster(kSlime2, kSlash, {kHero2}));
+    casts[1].push_back(Target(kHero2, 700));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+
+    ASSERT_TRUE(battle->curUnitAction);
+    EXPECT_EQ(battle->curUnitAction->actorId, kSlime) << "a monster does not charge: its cast begins at once";
+    PlayCast(0);
+    Steps(5);  // the 0.2 s end delay at 0.02 s a frame
+    EXPECT_TRUE(ends.values().empty());
+    Steps(6);
+    ASSERT_TRUE(battle->curUnitAction);
+    EXPECT_EQ(battle->curUnitAction->actorId, kSlime2);
+    PlayCast(0);
+    Steps(11);
+    ASSERT_EQ(ends.values().size(), 1u);
+    EXPECT_EQ(ends.values()[0].AsInt(), kSlime2);
+    EXPECT_EQ(Get(kHero2)->mInfo->hp, 700);
+}
+
+TEST_F(BattleTest, ACastWithoutTargetsAppliesAtOnceAndEndsAfterTheDelay) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog ends("ON_ACTOR_ACTION_END");
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    auto self = Caster(kSlime, kSlash, {});
+    self->Hp(Hp(1000));
+    self->AddBuffList().Add(Buff(1));
+    self->SkillDamages().Add(Damage(50, kSlash, 1));
+    casts[0].push_back(std::move(self));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+    EXPECT_TRUE(Get(kSlime)->buffIdDict.contains(1));
+    EXPECT_EQ(Get(kSlime)->mInfo->hp, 1000) << "its skill damages are never shown";
+    EXPECT_TRUE(battle->curUnitAction->IsEnd());
+    Steps(11);
+    EXPECT_EQ(ends.values().size(), 1u);
+}
+
+TEST_F(BattleTest, ATargetWithoutALastHitIsDeathCheckedWhenTheActionEnds) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kSlime, kSlash, {kHero2}));
+    casts[0].push_back(Target(kHero2, 0));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+    // No hit configuration: the skill state gives one moment (1, 0) and no hit reaction.
+    PlayCast(0);
+    EXPECT_EQ(Requested(kHero2), FsmStateType::BASE);
+    Steps(11);
+    EXPECT_EQ(Requested(kHero2), FsmStateType::DEAD) << "it must not stand on at 0 hp";
+}
+
+TEST_F(BattleTest, CalledMonstersComeBeforeTheAnswerTwoSecondsLater) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventCounter calls("ON_CALL_MONSTERS");
+    Message::MsgCallMonsters call;
+    call.CurEnemyRound(2);
+    call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
+        Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
+    ASSERT_TRUE(Reply(12134, call));
+    EXPECT_TRUE(battle->IsWaitCallMonster());
+    EXPECT_EQ(battle->CurEnemyRound(), 2);
+
+    EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+    EXPECT_EQ(AcksWithin(40), 0);
+    EventManager::Dispatch("REQ_CLIENT_ACTION_END");  // a second end while the sequence runs
+    EXPECT_EQ(AcksWithin(15), 0);
+    EXPECT_TRUE(Get(kCalled)) << "the monster appears after 1 s";
+    EXPECT_EQ(Pos(kCalled), CommonUtility::Vec2(3.4f, -0.6f));
+    EXPECT_EQ(calls.count(), 1);
+    EXPECT_EQ(AcksWithin(40), 0);
+    EXPECT_EQ(AcksWithin(30), 1) << "exactly one answer, 2 s after the action end";
+    EXPECT_FALSE(battle->IsWaitCallMonster());
+    EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+    EXPECT_EQ(AcksWithin(10), 1) << "later ends are answered at once";
+}
+
+TEST_F(BattleTest, CalledMonstersRunAtTheBattleSpeed) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    battle->SetBattleSpeed(2);
+    Message::MsgCallMonsters call;
+    ASSERT_TRUE(Reply(12134, call));
+    EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+    EXPECT_EQ(AcksWithin(45), 0);
+    EXPECT_EQ(AcksWithin(15), 1);
+    battle->ResetBattleSpeed();
+    EXPECT_EQ(eng::Time::timeScale(), 1);
+    EXPECT_EQ(battle->BattleSpeed(), 2);
+    EXPECT_TRUE(battle->IsBattleSpeedUp());
+}
+
+TEST_F(BattleTest, LeavingMidSequenceCancelsTheWaits) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    Message::MsgCallMonsters call;
+    call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
+        Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
+    ASSERT_TRUE(Reply(12134, call));
+    EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+    Steps(10);
+    battle->LeaveBattleScene();
+    EXPECT_EQ(AcksWithin(120), 0);
+    EXPECT_FALSE(Get(kCalled)) << "no monster of the old battle appears in the next scene";
+    EXPECT_FALSE(battle->msgCall);
+}
+
+TEST_F(BattleTest, ARoundEndRemovesBuffsTwiceAndIsAnsweredAtOnce) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    Get(kHero)->AddBuff(5, 1, 2, 0);
+    EventLog removals("ON_REMOVE_BUFF");
+    Message::MsgRoundEnd end;
+    auto &refresh = end.UnitList().Add();
+    refresh.InstanceId(kHero);
+    refresh.RemoveBuffList().Add(Buff(5));
+    ASSERT_TRUE(Reply(12208, end));
+    EXPECT_FALSE(Get(kHero)->buffIdDict.contains(5));
+    EXPECT_EQ(removals.values().size(), 2u);
+    EXPECT_EQ(AcksWithin(5), 1);
+}
+
+TEST_F(BattleTest, AHeldRoundEndIsShownAfterTheActionAndAnswered02sLater) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    auto end = std::make_shared<Message::MsgRoundEnd>();
+    auto &refresh = end->UnitList().Add();
+    refresh.InstanceId(kHero2);
+    refresh.Hp(Hp(640));
+    battle->SetRoundEndMsg(end);
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kSlime, kSlash, {kHero}));
+    casts[0].push_back(Target(kHero, 950));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+    PlayCast(0);
+    EXPECT_EQ(AcksWithin(11), 0);
+    EXPECT_EQ(Get(kHero2)->mInfo->hp, 640);
+    EXPECT_EQ(AcksWithin(15), 1);
+}
+
+TEST_F(BattleTest, CastResultsForAUnitStillTakingDamageWaitForIt) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    Message::MsgOperationBegin begin;
+    begin.CurOperationInstanceId(kSlime);
+    auto hit = std::make_unique<Message::Model::UnitBattleRefresh>();
+    hit->InstanceId(kSlime);
+    hit->OtherDamages().Add(Damage(100, 0, 0));
+    begin.RefreshInfo(std::move(hit));
+    ASSERT_TRUE(Reply(12210, begin));
+    EXPECT_TRUE(Get(kSlime)->mInfo->isWaitingDamage);
+    EXPECT_EQ(Requested(kSlime), FsmStateType::WAIT_DAMAGE);
+
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kSlime, kSlash, {kHero}));
+    casts[0].push_back(Target(kHero, 600));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+    EXPECT_TRUE(battle->IsCacheCastSkillEndMsg(kSlime));
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 1000) << "held until the waiting ends";
+
+    // The waiting state's end: the flag clears, held results play.
+    Get(kSlime)->mInfo->isWaitingDamage = false;
+    battle->UseCacheCastSkillEndMsg();
+    EXPECT_FALSE(battle->IsCacheCastSkillEndMsg(kSlime));
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 600);
+}
+
+TEST_F(BattleTest, SkipAndResultSettleTheLivingAndTheWinnersCelebrate) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    Get(kHero2)->mInfo->SetHp(0, 800);
+    Message::MsgSkipBattleUnitInfos skip;
+    skip.UnitsHp().insert_or_assign(kSlime, 0);
+    skip.UnitsHp().insert_or_assign(kHero2, 500);
+    ASSERT_TRUE(Reply(12118, skip));
+    EXPECT_EQ(Get(kSlime)->mInfo->hp, 0);
+    EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD);
+    battle->OnBattleResult(true);
+    EXPECT_EQ(Requested(kHero), FsmStateType::CELEDR);
+    EXPECT_EQ(Requested(kFly), FsmStateType::BASE) << "the flying weapon does not celebrate";
+    EXPECT_EQ(Requested(kEnemyHero), FsmStateType::BASE) << "team 1 celebrates";
+}
+
+TEST_F(BattleTest, MessagesAboutMissingUnitsAreLoggedAndThePlayBackGoesOn) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    support::LogCapture log;
+    EventLog ends("ON_ACTOR_ACTION_END");
+    ASSERT_TRUE(OperationBegin(77));
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(77, kSlash, {kHero, 78}));
+    casts[0].push_back(Target(kHero, 880));
+    casts[0].push_back(Target(78, 1));
+    ASSERT_TRUE(CastEnd(77, std::move(casts)));
+    EXPECT_TRUE(log.Contains("找不到行动角色 id:77"));
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 880);
+    Steps(11);
+    EXPECT_EQ(ends.values().size(), 1u) << "an action without its unit still ends";
+
+    Message::MsgRoundBegin round;
+    round.Round(2);
+    round.UnitList().Add().InstanceId(79);
+    ASSERT_TRUE(Reply(12206, round));
+    EXPECT_TRUE(log.Contains("找不到目标 id:79"));
+
+    // A body that is not the message throws to the dispatch, which logs it; the next
+    // message plays as before.
+    auto stream = NetWork::NetMsgInStream::Get();
+    static const std::uint8_t garbage[] = {0x0A, 0xFF, 0xFF, 0xFF, 0xFF};
+    stream->Reset(garbage, 0, int(sizeof garbage));
+    EXPECT_THROW(NET::ParseServerMsg(12200, 0, stream), eng::Error);
+    ASSERT_TRUE(OperationBegin(kHero));
+    EXPECT_EQ(battle->curUnitAction->actorId, kHero);
+}
+
+TEST_F(BattleTest, TheVideoRequestsReadTheIdAfterTheHash) {
+    EventManager::Dispatch("REQ_BATTLE_VIDEO", eng::Value("arena#77"));
+    support::LogCapture log;
+    EventManager::Dispatch("REQ_BATTLE_VIDEO", eng::Value("arena"));
+    EXPECT_TRUE(log.Contains("arena"));
+    auto frames = ReceiveFrames(peer, 1);
+    Steps(10);
+    auto later = Received(peer);
+    frames.insert(frames.end(), later.begin(), later.end());
+    ASSERT_EQ(frames.size(), 1u) << "a name without \"#<number>\" sends nothing";
+    EXPECT_EQ(frames[0].id, 12121u);
+    auto request = Message::ReqBattleVideo::Parser.ParseFrom(
+        std::string_view(reinterpret_cast<const char *>(frames[0].body.data()), frames[0].body.size()));
+    EXPECT_EQ(request->VideoGuid(), 77);
+}
+
+TEST_F(BattleTest, TheSampleScriptAnswersEachScriptStepOnce) {
+    std::ifstream in(support::SourceDir() / "sample/content/scripts/Battle/BattleFlow.lua");
+    std::string flow((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    eng::WriteFileAtomically(package / "resources/Lua/Battle/BattleFlow.lua", flow);
+    Lua().DoString("Flow = require 'Battle/BattleFlow'; Flow.Start()", "=test");
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EXPECT_EQ(Eval("Flow.units[19].unitType"), "1") << "the records reach the script";
+
+    const struct {
+        const char *event;
+        eng::Value arg;
+        int acks;
+    } steps[] = {
+        {"ON_BATTLEANIM_START", {}, 1},
+        {"ON_BATTLEANIM_START", {}, 0},  // once per step
+        {"ON_BATTLE_START", {}, 1},
+        {"ON_CHANGE_ROUND", eng::Value(1), 1},
+        {"ON_SET_ACTION_ACTOR", eng::Value(kFly), 0},
+        {"ON_ACTOR_ACTION_END", eng::Value(kFly), 0},  // the flying weapon is answered natively
+        {"ON_SET_ACTION_ACTOR", eng::Value(kSlime), 0},
+        {"ON_ACTOR_ACTION_END", eng::Value(kSlime), 1},
+        {"ON_ACTOR_ACTION_END", eng::Value(kSlime), 0},
+        {"ON_CHANGE_ROUND", eng::Value(2), 1},
+    };
+    for (const auto &step : steps) {
+        EventManager::Dispatch(step.event, step.arg);
+        EXPECT_EQ(AcksWithin(5), step.acks) << step.event;
+    }
+    Lua().DoString("Flow.Stop()", "=test");
+    EventManager::Dispatch("ON_CHANGE_ROUND", eng::Value(3));
+    EXPECT_EQ(AcksWithin(5), 0) << "a stopped battle answers nothing";
+}

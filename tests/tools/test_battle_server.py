@@ -1,0 +1,176 @@
+"""The local game server's battle, played by a small client of the wire format: entry, the
+steps answered one at a time, the hero's operation, the called wave right behind its cast,
+the result, a skip, leaving, and the requests that do not belong to the battle."""
+import pathlib
+import socket
+import sys
+import threading
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "sample" / "server"))
+sys.path.insert(0, str(ROOT / "tests" / "tools"))
+
+import battle  # noqa: E402
+import tcp_server  # noqa: E402
+from test_game_server import MAKE, Client, GameServerTest, message  # noqa: E402
+
+battle.install(tcp_server.HANDLERS, tcp_server.Refused)
+
+ACK = (12109, "Message.ReqClientActionEnd")
+
+
+class BattleServerTest(GameServerTest):
+    def setUp(self):
+        super().setUp()
+        reply = self.account_login()
+        self.client, _, user = self.gate(reply)
+        code, created = self.create_role(self.client, reply.UserId)
+        self.assertEqual(code, 0)
+        code, _ = self.client.ask(11011, message("Message.ReqRoleEnterWorld", RoleGuid=created.RoleBaseInfo.RoleGuid),
+                                  "Message.ResRoleEnterWorld")
+        self.assertEqual(code, 0)
+
+    def read(self, name=None):
+        msg_id, code, body = self.client.receive()
+        if name is None:
+            return msg_id, code, None
+        parsed = MAKE(name)
+        parsed.ParseFromString(body)
+        return msg_id, code, parsed
+
+    def ack(self):
+        self.client.send(*ACK[:1], message(ACK[1]))
+
+    def nothing_comes(self):
+        self.client.sock.settimeout(0.3)
+        try:
+            with self.assertRaises(socket.timeout):
+                self.client.receive()
+        finally:
+            self.client.sock.settimeout(10)
+
+    def enter(self):
+        self.client.send(12103, message("Message.ReqEnterDungeon", DungeonId=2001))
+        msg_id, code, entry = self.read("Message.ResEnterDungeon")
+        self.assertEqual((msg_id, code), (12104, 0))
+        return entry
+
+
+class LiveBattle(BattleServerTest):
+    def setUp(self):
+        super().setUp()
+        self._hp = {}
+        self._called = False
+
+    def test_a_battle_goes_step_by_step_to_its_result_and_back_to_the_zone(self):
+        entry = self.enter()
+        self.assertEqual(entry.Dungeon.DungeonId, 2001)
+        self.assertEqual([(u.InstanceId, u.UnitInfo.UnitType, u.TeamType, u.QueuePos) for u in entry.UnitList],
+                         [(11, 2, 1, 1), (31, 3, 2, 0), (32, 3, 2, 0)])
+        self.nothing_comes()
+
+        self.ack()
+        self.assertEqual(self.read()[0], 12202)
+        self.ack()
+        msg_id, _, begin = self.read("Message.MsgRoundBegin")
+        self.assertEqual((msg_id, begin.Round), (12206, 1))
+        self.ack()
+        seen = []
+        while True:
+            msg_id, _, body = self.client.receive()
+            seen.append(msg_id)
+            if msg_id == 12204:
+                break
+            if msg_id == 12210:
+                begin = MAKE("Message.MsgOperationBegin")
+                begin.ParseFromString(body)
+                if begin.CurOperationInstanceId == 11:
+                    # One extra answer while the hero chooses changes nothing.
+                    self.ack()
+                    self.nothing_comes()
+                    self.client.send(12107, message("Message.ReqBattleOperation", InstanceId=11, SkillId=100101,
+                                                    TargetId=32 if 32 not in self.dead() else 31))
+                continue
+            if msg_id == 12200:
+                cast = MAKE("Message.MsgCastSkillEnd")
+                cast.ParseFromString(body)
+                self.check_cast(cast)
+                if self.pending_wave(cast):
+                    self.assertEqual(self.client.receive()[0], 12134, "the wave comes before the answer")
+                    seen.append(12134)
+            if msg_id in (12200, 12208, 12202, 12206):
+                self.ack()
+        self.assertIn(12134, seen)
+        self.assertIn(12208, seen)
+        stop = MAKE("Message.MsgBattleStop")
+        stop.ParseFromString(body)
+        self.assertEqual((stop.Result, stop.DungeonId), (1, 2001))
+        self.ack()  # late answers are ignored
+        self.nothing_comes()
+
+        self.client.send(12105, message("Message.ReqExitDungeon"))
+        self.assertEqual(self.read()[0], 12106)
+        msg_id, _, scene = self.read("Message.ResEnterScene")
+        self.assertEqual(msg_id, 11112)
+
+    def dead(self):
+        return [unit for unit, hp in self._hp.items() if hp <= 0]
+
+    def check_cast(self, cast):
+        units = cast.CastSkills[0].UnitList
+        caster = units[0]
+        self.assertGreater(caster.CastSkill.SkillId, 0)
+        self.assertEqual(list(caster.CastSkill.TargetId), [u.InstanceId for u in units[1:]])
+        for target in units[1:]:
+            self.assertTrue(target.HasField("Hp"), "every refresh carries absolute hp")
+            self.assertEqual([d.EffectIndex for d in target.SkillDamages],
+                             list(range(1, len(target.SkillDamages) + 1)))
+            self._hp[target.InstanceId] = target.Hp.Hp
+
+    def pending_wave(self, cast):
+        if self._called:
+            return False
+        if any(hp <= 0 for unit, hp in self._hp.items() if unit in (31, 32)):
+            self._called = True
+            return True
+        return False
+
+    def test_a_skip_settles_the_battle_and_late_answers_are_ignored(self):
+        self.enter()
+        self.ack()
+        self.read()
+        self.client.send(12115, message("Message.ReqSkipBattle"))
+        self.assertEqual(self.read()[0], 12116)
+        msg_id, _, hp = self.read("Message.MsgSkipBattleUnitInfos")
+        self.assertEqual(msg_id, 12118)
+        self.assertEqual(dict(hp.UnitsHp), {11: 1200, 31: 0, 32: 0})
+        msg_id, _, stop = self.read("Message.MsgBattleStop")
+        self.assertEqual((msg_id, stop.Result), (12204, 1))
+        self.ack()
+        self.nothing_comes()
+
+    def test_requests_outside_the_battle_or_the_turn_are_refused(self):
+        code, _ = self.client.ask(12107, message("Message.ReqBattleOperation", InstanceId=11, SkillId=100101),
+                                  "Message.ResBattleOperation")
+        self.assertEqual(code, battle.NOT_IN_DUNGEON)
+        self.client.send(12103, message("Message.ReqEnterDungeon", DungeonId=9))
+        self.assertEqual(self.read()[1], battle.DUNGEON_NOT_EXIST)
+        self.enter()
+        code, _ = self.client.ask(12107, message("Message.ReqBattleOperation", InstanceId=11, SkillId=100101),
+                                  "Message.ResBattleOperation")
+        self.assertEqual(code, battle.DUNGEON_ORDER_ERROR, "not the hero's turn yet")
+        self.client.send(12103, message("Message.ReqEnterDungeon", DungeonId=2001))
+        self.assertEqual(self.read()[1], battle.IN_DUNGEON)
+
+
+class NotInWorld(GameServerTest):
+    def test_a_dungeon_needs_a_role_in_the_world(self):
+        reply = self.account_login()
+        client, _, _ = self.gate(reply)
+        client.send(12103, message("Message.ReqEnterDungeon", DungeonId=2001))
+        self.assertEqual(client.receive()[1], battle.USER_NEED_LOGIN)
+
+
+if __name__ == "__main__":
+    unittest.main()
