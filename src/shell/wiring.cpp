@@ -6,6 +6,7 @@
 
 #include "actors/hud/title_manager.h"
 #include "actors/player.h"
+#include "battle/battle_manager.h"
 #include "battle/battle_world_port.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
@@ -332,6 +333,18 @@ public:
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
     void StartPreload() override { PreloadManager::Inst().StartPreload(); }
+    void InitBattle(int dungeonId) override {
+        if (eng::Handle<Battle::BattleManager> battle = Battle::BattleManager::Inst())
+            battle->InitBattle(dungeonId);
+    }
+    void LeaveBattleScene() override {
+        if (eng::Handle<Battle::BattleManager> battle = Battle::BattleManager::Inst())
+            battle->LeaveBattleScene();
+    }
+    void StartEnterBattleCameraAnim() override {
+        if (eng::Handle<Battle::BattleManager> battle = Battle::BattleManager::Inst())
+            battle->StartEnterBattleCameraAnim();
+    }
     void WarmUpShaders() override { ShaderHelper::WarmUp(); }
     void StopBgm() override {
         if (auto sound = SoundManager::Inst()) sound->BGMSourceStop();
