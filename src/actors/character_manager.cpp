@@ -611,14 +611,3 @@ void CharacterManager::RefreshReconnectActor(const std::vector<Message::Model::U
     }
     for (std::int32_t id : gone) RemoveActorById(id);
 }
-
-// ---- Shown players (target search and the shown-player limit come later) ----
-
-void CharacterManager::CheckLimitToShowPC(std::int32_t, bool) {
-    eng::NotBuilt("CharacterManager::CheckLimitToShowPC");
-}
-void CharacterManager::RemoveShowPC(std::int32_t) { eng::NotBuilt("CharacterManager::RemoveShowPC"); }
-void CharacterManager::UpdateShowPCLimit(const eng::Value &) {
-    eng::NotBuilt("CharacterManager::UpdateShowPCLimit");
-}
-void CharacterManager::EnterZoneInitNPC() { eng::NotBuilt("CharacterManager::EnterZoneInitNPC"); }

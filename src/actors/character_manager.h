@@ -12,11 +12,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/singleton/singleton.h"
+#include "core/tables/data.h"
 #include "engine/core/callback.h"
 #include "engine/core/error.h"
 #include "engine/core/handle.h"
@@ -32,6 +35,7 @@ class GoodsInfo;
 class FishInfo;
 class NPCActor;
 class NPCInfo;
+class NpcClientData;
 class PcClientData;
 namespace eng {
 class Transform;
@@ -80,6 +84,22 @@ public:
 
     HIDDEN eng::Handle<eng::Transform> CameraAnimFreeNode;
 
+    // ---- Zone population ----
+    /// NPC row id to its "TotalTask" text: task NPCs of the scene waiting for a task.
+    HIDDEN eng::OrderedMap<std::int32_t, std::string> npcTaskXml;
+    /// The player's current task ids in the order given; none when the player has none.
+    HIDDEN std::optional<std::vector<std::int32_t>> curTaskIds;
+    /// Scene id to its gate NPC ids in table order; built at the first zone entry.
+    HIDDEN eng::OrderedMap<std::int32_t, std::vector<std::int32_t>> gateDict;
+    bool isInitGateDict = false;
+
+    // ---- Target search ----
+    /// Candidates of the last search, reused by every search.
+    HIDDEN std::vector<eng::Handle<Actor>> inRangeTargets;
+    HIDDEN std::vector<eng::Handle<Actor>> outRangeTargets;
+    /// The next search picks by hate; cleared by it.
+    bool isEnmity = false;
+
     void InitAwake() override;
     HIDDEN void CreateActorsParentNode();
     HIDDEN eng::Handle<eng::Transform> ActorsNode();
@@ -106,14 +126,21 @@ public:
     HIDDEN void BindPlayer(std::shared_ptr<ActorInfo> info);
     HIDDEN void BindHero(std::shared_ptr<ActorInfo> actorInfo);
     HIDDEN void BindMonster(std::shared_ptr<ActorInfo> actorInfo);
-    HIDDEN void BindNPC(std::shared_ptr<DataProperty::Data> npcConfig);
+    /// Binds one "NPCConfig" row: its record, its character and its place in the build queue.
+    std::shared_ptr<NPCInfo> BindNPC(std::shared_ptr<DataProperty::Data> zoneNPCData);
 
     // ---- Removal ----
     HIDDEN void RemoveActorById(std::int32_t id);
     HIDDEN void RemoveActorAsync(std::int32_t id);
     HIDDEN void RemoveActorWithIds(const std::vector<std::int32_t> &ids);
     HIDDEN bool IsRemoveActor(std::int32_t id) const;
-    HIDDEN void RemoveNPCActorById(std::int32_t id, bool immediate);
+    void RemoveNPCActorById(std::int32_t id, bool isImmediate);
+    /// Each NPC plays its leave and goes when its leave state ends.
+    void RemoveNPCActorWithIds(const std::vector<std::int32_t> &ids);
+    HIDDEN void NpcDissolveDisappearNotRemove(std::int32_t id, bool isRemove);
+    void RemoveGoodsActorById(std::int32_t id);
+    void RemoveFishActorById(std::int32_t id);
+    void RemoveAllFishActor();
 
     // ---- Lookups ----
     HIDDEN std::shared_ptr<ActorInfo> GetActorInfo(std::int32_t id) const;
@@ -130,15 +157,28 @@ public:
     HIDDEN const ActorMap &GetMyHeroActors();
     HIDDEN bool GetIsMyHeroByHeroId(std::int32_t id);
 
+    const ActorMap &GetAllNPCActors() const { return mNPCActorList; }
+    const ActorMap &GetShowNPCActor() const { return mNPCActorList; }
+    const ActorMap &GetGoodsList() const { return mGoodsActorList; }
+    const ActorMap &GetFishList() const { return mFishActorList; }
+
+    // ---- Target search ----
+    eng::Handle<Actor> GetNearestEnemy(eng::Handle<Actor> actor) const;
+    /// The monster farthest from the local player's character within 30 map units.
+    eng::Handle<Actor> GetFarestEnemy() const;
+    eng::Handle<Actor> PlayerSearchTarget(eng::Handle<Actor> actor, float attackRange,
+                                          std::map<std::int32_t, bool> &ignoreIds);
+    bool IsHaveEnemy(eng::Handle<Actor> actor) const;
+    /// True when any hero or monster is on the enemy team (2).
+    bool CheckIsHaveMonster() const;
+    void IsEnmity(bool on) { isEnmity = on; }
+
     // ---- Shown players, visibility and shadows ----
-    HIDDEN void CheckLimitToShowPC(std::int32_t id, bool afterRemoval);
-    HIDDEN void RemoveShowPC(std::int32_t id);
-    HIDDEN void UpdateShowPCLimit(const eng::Value &param);
-    HIDDEN void OnUpdateNpcActorVisible();
+    void CheckLimitToShowPC(std::int32_t id, bool afterRemoval);
+    void RemoveShowPC(std::int32_t id);
+    void UpdateShowPCLimit(const eng::Value &param);
+    void OnUpdateNpcActorVisible();
     HIDDEN void RefreshAllActorShadow();
-    /// The current scene's table NPCs; goods enter through their tasks.
-    void EnterZoneInitNPC();
-    void EnterZoneInitGoods() {}
 
     // ---- Client-made characters and reconnects ----
     /// A hero from "guid,base,body,..." under a new ally id; 0 for an empty look.
@@ -159,15 +199,37 @@ public:
     /// The NPC shows with its model's show effect without being created again.
     void NpcDissolveShowNotCreate(std::int32_t id);
 
+    // ---- Zone population: table NPCs, goods, hero NPCs, fish ----
+    /// Binds the current scene's table NPCs; builds the gate dictionary once.
+    void EnterZoneInitNPC();
+    /// Goods enter through their tasks.
+    void EnterZoneInitGoods() {}
+    void RefreshGoodsTask(std::int32_t collectId, std::int32_t taskId, bool active, bool isCheckScene);
+    std::shared_ptr<GoodsInfo> BindGoods(std::shared_ptr<DataProperty::Data> goodsData);
+    void SetGoodsTaskActive(std::int32_t collectId, bool active);
+    void RefreshNpcByNpcClientData(const std::shared_ptr<NpcClientData> &zoneNPCData);
+    std::shared_ptr<NPCInfo> BindHeroNPC(const std::shared_ptr<NpcClientData> &zoneNPCData);
+    void RefreshNpcFsmByNpcClientData(const std::shared_ptr<NpcClientData> &zoneNPCData);
+    void CreateFishActorById(std::int32_t id, std::int32_t posId);
+
     // ---- Gates between scenes ----
+    void InitGateDict(std::int32_t sceneId, std::int32_t gateId);
+    /// The scene's gates; none (logged) for a scene without any.
+    HIDDEN const std::vector<std::int32_t> *GetGateListBySceneId(std::int32_t sceneId);
     /// Appends the chain of scene ids from one scene to the other; the target, or -1.
-    HIDDEN std::int32_t GetCrossSceneGateList(std::int32_t fromSceneId, std::int32_t toSceneId,
-                                              std::vector<std::int32_t> &scenePath);
-    HIDDEN std::int32_t GetGateIdSceneId(std::int32_t sceneId, std::int32_t nextSceneId);
+    std::int32_t GetCrossSceneGateList(std::int32_t fromSceneId, std::int32_t toSceneId,
+                                       std::vector<std::int32_t> &scenePath);
+    std::int32_t GetGateIdSceneId(std::int32_t sceneId, std::int32_t nextSceneId);
 
     // ---- Tasks ----
+    /// Sets the player's current task ids from a "," list and binds the task NPCs they need.
+    void CheckNPCTask(const std::string &ids);
+    /// The current task ids; none when the player has none.
+    std::optional<std::vector<std::int32_t>> GetCurTaskIds() const { return curTaskIds; }
     /// The id is one of the player's current tasks.
-    HIDDEN bool CheckIsHaveTask(std::int32_t taskId) const { return curTaskIdDic.contains(taskId); }
+    bool CheckIsHaveTask(std::int32_t taskId) const { return curTaskIdDic.contains(taskId); }
+    /// Applies "npc|task|state" items separated by ",".
+    void UpdateAllNPCTaskTips(const std::string &str);
 
 protected:
     /// Drops the shown-player listener, which holds this registry.

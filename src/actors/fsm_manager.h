@@ -7,6 +7,7 @@
 /// (common, battle skill, hero battle and presentation states).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -58,9 +59,19 @@ enum class FsmStateType : std::int32_t {
 /// The state number type under a second name: states have a property named like it.
 using StateType = FsmStateType;
 
+/// A start parameter read as a T: boxed as the value itself or as a shared pointer to it;
+/// none for anything else.
+template <class T>
+std::shared_ptr<const T> ParamAs(const eng::Value &param) {
+    if (const auto *shared = param.Unbox<std::shared_ptr<T>>()) return *shared;
+    if (const auto *sharedConst = param.Unbox<std::shared_ptr<const T>>()) return *sharedConst;
+    if (const auto *value = param.Unbox<T>()) return std::make_shared<const T>(*value);
+    return nullptr;
+}
+
 /// The base of every state; it does nothing by itself. A state object is registered under
 /// one number and reused for every entry into that state.
-class FsmBaseState {
+class FsmBaseState : public std::enable_shared_from_this<FsmBaseState> {
 public:
     explicit FsmBaseState(eng::Handle<Actor> owner);
     virtual ~FsmBaseState() = default;
@@ -102,6 +113,17 @@ public:
     bool IsEnd() const { return isEnd; }
     StateType Next() const { return next; }
     float ElapsedTime() const { return elapsedTime; }
+
+protected:
+    /// A callback that runs step on this state while it still exists; animation and
+    /// effect callbacks may outlive a state that a second registration replaced.
+    template <class T>
+    std::function<void()> Later(void (T::*step)()) {
+        std::weak_ptr<FsmBaseState> self = weak_from_this();
+        return [self, step] {
+            if (auto state = std::static_pointer_cast<T>(self.lock())) ((*state).*step)();
+        };
+    }
 };
 
 /// One per character, owned by it.

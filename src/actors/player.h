@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,18 @@
 
 class Actor;
 class ActorInfo;
+class Joystick;
 enum class PathFindType : std::int32_t;
 enum class ActorType : std::int32_t;
 class PCActor;
+enum class ActorType : std::int32_t;
+enum class PathFindType : std::int32_t;
+namespace DataProperty {
+class DataList;
+}
+namespace eng {
+class Object;
+}
 namespace Message::Model {
 class RoleBaseInfo;
 class UnitInfo;
@@ -88,9 +98,17 @@ public:
     /// The local character; null while none stands in the world.
     HIDDEN static inline std::shared_ptr<LocalActor> currentActor;
 
-    /// The last position the server received; written when a movement frame is written.
+    /// The last position the server received; written by the network writer, possibly
+    /// on another thread: Save and Get take it as one unit.
     static inline CommonUtility::Vec2 sendMovePos;
-    static void SaveSendMovePos(float x, float y) { sendMovePos = {x, y}; }
+    static void SaveSendMovePos(float x, float y) {
+        std::lock_guard lock(sendMoveLock);
+        sendMovePos = {x, y};
+    }
+    static CommonUtility::Vec2 GetSendMovePos() {
+        std::lock_guard lock(sendMoveLock);
+        return sendMovePos;
+    }
 
     /// The character under the last touch, and the last touched one other than the own.
     HIDDEN static inline eng::Handle<Actor> inputTargetActor;
@@ -100,6 +118,15 @@ public:
     static inline bool IsPlayerInput = false;
     static inline bool InputIsUp = false;
 
+    // Read and written by the scripts only.
+    static inline std::int32_t channelId = 0;
+    static inline std::int32_t ChatServerID = 101;
+    static inline std::int32_t inTriangleIndex = -1;
+    static inline bool isTreasureHunting = false;
+    static inline bool IsTheSameMap = false;
+    /// The path-finding marker the scripts assign.
+    HIDDEN static inline eng::Handle<eng::Object> pathFinding;
+
     /// The own role's record, a player record; none before a role enters the world.
     HIDDEN static inline std::shared_ptr<ActorInfo> currentActorInfo;
     /// Where the own character starts in the zone.
@@ -108,34 +135,37 @@ public:
     /// The own role's record, a player record.
     HIDDEN static std::shared_ptr<ActorInfo> CurrentActorInfo();
     HIDDEN static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);
-    /// The own character of the scene: the one found last, else the registry's character
-    /// with the own record's id (then kept); none while there is none.
+    static bool IsNeedReturnCamp() { return isNeedReturnCamp; }
+    static void SetIsReturnCamp(bool isNeed) { isNeedReturnCamp = isNeed; }
+    /// The table `GameClientConfig`, looked up on first use.
+    HIDDEN static std::shared_ptr<DataProperty::DataList> GameConfig();
+    /// The own character of the scene, looked up in the registry by the record's id and
+    /// cached; none while it is not built.
     HIDDEN static eng::Handle<PCActor> CurrentActor();
-    /// The own character of the scene, cached on first lookup.
-    HIDDEN static inline eng::Handle<PCActor> currentPCActor;
-
-    /// The arrival callback and the squared end range of the client walk.
-    HIDDEN static inline std::function<void()> moveEndCallBack;
-    static inline float autoMoveEndRange = 0;
-    /// The scene ids of a walk across scenes through gates, the current scene first.
-    static inline std::vector<std::int32_t> crossScenePath;
-    /// The walk to resume after the next scene load, and after a transfer in the scene.
-    HIDDEN static inline std::function<void()> loadingEndCallback;
-    HIDDEN static inline std::function<void()> transferPosCallback;
     HIDDEN static void InitPlayer(const Message::Model::RoleBaseInfo &info);
     HIDDEN static void UpdatePlayer(const Message::Model::UnitInfo &info);
     HIDDEN static void SetZonePlayerStartPos();
     HIDDEN static void SetBattlePlayerStartPos();
     HIDDEN static void SetInput(eng::Handle<Actor> target, eng::Vec3 point, bool isUp);
-    static CommonUtility::Vec2 GetSendMovePos() { return sendMovePos; }
     HIDDEN static void SetClientFindPathState(float endRange, std::function<void()> callBack);
     HIDDEN static bool CheckMoveDestRange(eng::Handle<Actor> actor, const CommonUtility::Vec2 &dest);
     HIDDEN static void AutoFindingEnd(eng::Handle<Actor> actor, bool isMoveEnd);
-    /// Runs the arrival callback once.
+    HIDDEN static void OnLoadingEndMoveCallback();
+    HIDDEN static void ClearLoadingEndMoveCallback();
+    HIDDEN static void OnTransferPosCallback();
+    HIDDEN static void SetJoyStickEnable(bool enable);
+    /// Builds the look from its text and changes the own character's model, animated.
+    static void ChanageModel(const std::string &modelStr);
+    /// The main task is past the "PlayerBackActive" limit: the back ornament shows.
+    static bool CheckIsActiveBack();
     HIDDEN static void OnClientFindPathMoveEnd();
-    /// The number of scenes of the gate route from one scene to the other (kept for the walk).
-    HIDDEN static std::int32_t CalcCrossScenePath(std::int32_t fromSceneId, std::int32_t toSceneId,
-                                                  std::int32_t lastTargetId);
+    static void ShowAutoFindingEff();
+    static void HideAutoFindingEff();
+
+    // ---- Walks across scenes and transfers inside a scene ----
+    /// Fills the chain of scenes to walk through and returns its length.
+    static std::int32_t CalcCrossScenePath(std::int32_t fromSceneId, std::int32_t toSceneId,
+                                           std::int32_t lastTargetId);
     HIDDEN static void StartCrossScenePathFind(PathFindType pathFindType, std::int32_t id,
                                                ActorType actorType, std::function<void()> callback);
     HIDDEN static void StartCrossScenePathFind(PathFindType pathFindType, float x, float y, float endRange,
@@ -144,23 +174,55 @@ public:
                                                  std::int32_t id, ActorType actorType,
                                                  std::function<void()> callback);
     HIDDEN static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId, float x,
-                                                 float y, float endRange, std::function<void()> callBack);
+                                                 float y, float endRange, std::function<void()> callback);
     HIDDEN static void SetTransferPosCallback(PathFindType pathFindType, std::int32_t sceneId, float x,
-                                              float y, float endRange, std::function<void()> callBack);
-    HIDDEN static void OnLoadingEndMoveCallback();
-    HIDDEN static void ClearLoadingEndMoveCallback();
-    HIDDEN static void OnTransferPosCallback();
-    HIDDEN static void SetJoyStickEnable(bool enable);
+                                              float y, float endRange, std::function<void()> callback);
+    static void ClearTransferPosCallback() { transferPosCallback = nullptr; }
+    /// The server refused a transfer: the own character is restored where it stands.
+    static void OnTransferPosFail();
+
+    // ---- States of the own character ----
+    static void SetCollectState(float collectTime, bool isTreatCollect);
+    static void OnFishStart();
+    static void OnFishEnd();
+
+    /// The move stick the UI set-up created; none before.
+    HIDDEN static inline eng::Handle<Joystick> joystick;
+    /// The stick is shown, dragged and not paused.
+    static bool IsUsingJoystick();
+    /// Releases a stick in use, as if its finger had lifted.
+    static void DisableJoystick();
+    static void PauseJoystick(bool pause);
 
     static void Clear() { uid = 0; }
     static void ClearCurActor() {
         currentActor.reset();
         currentPCActor = {};
     }
-    static void StopClientFindPathState() {
-        moveEndCallBack = nullptr;
-        IsFindPathInClient = false;
-        autoMoveEndRange = 0;
-        if (currentActor) currentActor->StopClientFindPathState();
-    }
+    static void StopClientFindPathState();
+
+    /// The own character of the scene, cached on first lookup.
+    HIDDEN static inline eng::Handle<PCActor> currentPCActor;
+    /// The arrival callback and the squared end range of the client walk.
+    HIDDEN static inline std::function<void()> moveEndCallBack;
+    static inline float autoMoveEndRange = 0;
+    /// The scene ids of a walk across scenes through gates, the current scene first.
+    static inline std::vector<std::int32_t> crossScenePath;
+    /// The walk to resume after the next scene load, and after a transfer in the scene.
+    HIDDEN static inline std::function<void()> loadingEndCallback;
+    HIDDEN static inline std::function<void()> transferPosCallback;
+
+private:
+    static inline std::mutex sendMoveLock;
+    static inline bool isNeedReturnCamp = false;
+    static inline std::shared_ptr<DataProperty::DataList> mGameConfig;
+    /// The main-task limit of the back ornament; negative until read.
+    static inline std::int32_t backActiveLimit = -1;
+    static inline bool stoppingWalk = false;
+    /// The own character as the transfer restores it: current animation forgotten, out of
+    /// its leave state or standing, dissolve ended.
+    static void RestoreAfterTransfer();
+    /// The position walk's next step in sceneId: the next gate, or the position itself.
+    static void ContinuePositionWalk(PathFindType pathFindType, std::int32_t sceneId, float x, float y,
+                                     float endRange, const std::function<void()> &callback);
 };

@@ -53,6 +53,9 @@ public:
     using DamageList = std::vector<const Message::Model::DamageInfo *>;
     using NatureList = std::vector<const Message::Model::NatureUpdateInfo *>;
 
+    // The character states call the steps below; tests replace them to watch the calls.
+    virtual ~BattleUnitAction() = default;
+
     std::int32_t actorId = 0;
     eng::Handle<Actor> curActor;
     std::int32_t castSkillId = 0;
@@ -77,16 +80,16 @@ public:
     /// The refresh is shared with the message it came from, which it keeps alive.
     void SetCurActorAction(const std::shared_ptr<Message::Model::UnitBattleRefresh> &refresh);
     void SetBattleInfo(const std::shared_ptr<const Message::Model::UnitBattleRefresh> &refresh);
-    void Charge();
-    void BeginAction();
-    void DoSkillEffect(std::int32_t effectCount, std::int32_t countMax);
+    virtual void Charge();
+    virtual void BeginAction();
+    virtual void DoSkillEffect(std::int32_t effectCount, std::int32_t countMax);
     void SetTargetHitAnim(std::int32_t hitIndex, Battle::HitData &hitData);
     bool IsHitMiss(std::int32_t hitIndex) const;
     eng::Handle<Actor> GetTarget() const;
     std::vector<eng::Handle<Actor>> GetTargets() const;
     eng::Vec3 GetTargetCentrePos() const;
-    void OnCastSkillEnd();
-    void WaitDamageEnd(const Message::Model::UnitBattleRefresh &refresh);
+    virtual void OnCastSkillEnd();
+    virtual void WaitDamageEnd(const Message::Model::UnitBattleRefresh &refresh);
     void EndAction();
     void Process(float deltaTime);
     bool CheckActorAction(std::int32_t id) const { return id == actorId; }

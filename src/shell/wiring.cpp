@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "actors/hud/title_manager.h"
+#include "actors/joystick/joystick.h"
 #include "actors/player.h"
 #include "battle/battle_manager.h"
 #include "battle/battle_world_port.h"
@@ -49,6 +50,7 @@
 #include "script/ports.h"
 #include "shell/frameworks/framework_manager.h"
 #include "shell/game/game_manager.h"
+#include "shell/input/input_manager.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/loading/loading_manager.h"
 #include "shell/loading/preload_manager.h"
@@ -319,6 +321,36 @@ public:
     void ChangeMainUIPos(bool show, bool battle) override { UI::ChangeMainUIPos(show, battle); }
     void CheckLoadingAutoRefresh() override { UIManager::Inst().CheckLoadingAutoRefresh(); }
     bool EscapeKeyClosePanel() override { return UIManager::Inst().EscapeKeyClosePanel(); }
+    void JoystickTouchDown(const TouchMsg &msg) override {
+        if (PLAYER::joystick) PLAYER::joystick->OnBgTouchDown(msg);
+    }
+    void JoystickTouchDrag(const TouchMsg &msg) override {
+        if (PLAYER::joystick) PLAYER::joystick->OnBgTouchDrag(msg);
+    }
+    bool JoystickTouchUp(const TouchMsg &msg) override {
+        return PLAYER::joystick && PLAYER::joystick->OnBgTouchUp(msg);
+    }
+};
+
+/// The local player's client walk and its move stick, as the UI set-up reaches them.
+class UiPlayerPort : public UIPorts::PlayerPort {
+public:
+    bool IsFindPathInClient() override { return PLAYER::IsFindPathInClient; }
+    void SetJoystick(eng::Handle<eng::Object> joystick) override {
+        PLAYER::joystick = joystick ? joystick->GetComponent<Joystick>() : eng::Handle<Joystick>();
+    }
+};
+
+/// The input manager's touches, as the move stick asks for them when a pause lifts.
+class InputTouchSource : public JoystickTouchSource {
+public:
+    bool GetTouchByFingerId(int fingerId, TouchMsg &msg) override {
+        auto input = InputManager::Inst();
+        return input && input->GetTouchByFingerId(fingerId, msg);
+    }
+    void UpdateStartTouchMsg(const TouchMsg &msg) override {
+        if (auto input = InputManager::Inst()) input->UpdateStartTouchMsg(msg);
+    }
 };
 
 /// The server list and the local player's state as the shell reaches them.
@@ -581,6 +613,8 @@ void InstallWidgetPorts() {
     ports.shaders = std::make_shared<UiShaderPort>();
     ports.game = std::make_shared<UiGamePort>();
     ports.effects = std::make_shared<UiEffectPort>();
+    ports.player = std::make_shared<UiPlayerPort>();
+    JoystickTouchSource::Install(std::make_shared<InputTouchSource>());
 }
 
 /// The game's layers: scenes and templates name them, and the code finds them by name.

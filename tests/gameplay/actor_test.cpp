@@ -135,7 +135,8 @@ TEST_F(ActorTest, ARecordBuildsItsBodyWithColliderPiecesAndClips) {
     actor->BindWeapon();
     actor->BindBack();
     actor->RefreshBackOffset();
-    actor->OnBuildActorFinish();
+    // The base's end of build: a player character's own would play its idle over the request.
+    actor->Actor::OnBuildActorFinish();
     made.push_back(actor);
 
     ASSERT_TRUE(actor->mObject);
@@ -204,7 +205,8 @@ TEST_F(ActorTest, ABodyChangeKeepsThePiecesAndAMissingRowKeepsTheOldLook) {
     EXPECT_EQ(actor->mBackObject, cape);
     EXPECT_EQ(actor->mInfo->modelData.bodyModelId, 102);
     EXPECT_EQ(actor->GetBaseModelName(), "Player_F_01");
-    EXPECT_EQ(actor->mCurrentAnim, "std") << "the idle plays after the change";
+    // A player character's idle: standing sideways, on its shown mount.
+    EXPECT_EQ(actor->mCurrentAnim, "stdR_fly") << "the idle plays after the change";
     EXPECT_EQ(actor->actorCollider->size, (eng::Vec3{0.6f, 1.7f, 0.6f}));
 
     ActorModelData missing = look;
@@ -392,7 +394,7 @@ TEST_F(ActorTest, BuffsHitsAndSkillsRaiseTheirEventsAndKeepTheirCounts) {
     actor->RemoveBuff(7, 1);
     EXPECT_FALSE(actor->InBuffState(Actor::BuffType::Dizziness));
     EXPECT_EQ(events.back(), "900|7|1") << "removing an absent buff still tells the scripts";
-    EXPECT_EQ(actor->mCurrentAnim, "std") << "the end of a stun plays the idle";
+    EXPECT_EQ(actor->mCurrentAnim, "stdR") << "the end of a stun plays the player's idle";
 
     events.clear();
     actor->OnHit(120, 5, 0, 0, DamageType::Physical, DamageHitType::Normal);

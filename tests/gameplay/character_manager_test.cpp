@@ -12,44 +12,11 @@
 #include "actors/records/actor_info.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
-#include "gameplay/records_fixture.h"
+#include "gameplay/registry_fixture.h"
 
 namespace {
 
-class RegistryTest : public recordstest::RecordsTest {
-protected:
-    eng::Handle<CharacterManager> registry;
-
-    void SetUp() override {
-        RecordsTest::SetUp();
-        CFG::assetBundleMode = false;
-        // The sample's character shell, where the loader finds package resources.
-        auto shell = package / "resources/Character/BasePrefab";
-        std::filesystem::create_directories(shell);
-        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/Character.prefab",
-                                   shell / "Character.prefab");
-        registry = CharacterManager::Inst();
-        ASSERT_TRUE(registry);
-        PLAYER::uid = 500;
-        auto own = std::make_shared<PlayerInfo>();
-        own->uid = 500;
-        own->id = PlayerInfo::kLoginId;
-        PLAYER::CurrentActorInfo(own);
-    }
-    void TearDown() override {
-        PLAYER::CurrentActorInfo(nullptr);
-        RecordsTest::TearDown();
-    }
-
-    int Objects() const { return registry->ActorsNode()->childCount(); }
-    static Message::Model::UnitRegionInfo Region(std::int32_t id, std::int32_t type, std::int64_t uid) {
-        auto unit = std::make_unique<Message::Model::UnitInfo>(recordstest::Unit(id, type, 4001));
-        unit->RoleGuid(uid);
-        Message::Model::UnitRegionInfo region;
-        region.UnitInfo(std::move(unit));
-        return region;
-    }
-};
+using registrytest::RegistryTest;
 
 TEST_F(RegistryTest, UnitsGiveOneCharacterOfTheirKind) {
     registry->BindActorInfo(Region(21, 1, 900));

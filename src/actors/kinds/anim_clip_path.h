@@ -1,31 +1,29 @@
 #pragma once
-/// The clip list of a model (looked up by animation name), and the names that tie a model
-/// template to its folder, clip list, skill hit data and sounds.
+/// The clip list of a model (its "_AnimationList" template), looked up by animation name.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "actors/kinds/bind_animation.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
 
 class REFLECTED AnimClipPath : public eng::Behaviour {
 public:
+    /// Set in the template.
     std::vector<std::shared_ptr<eng::AnimationClip>> anims;
 
-    /// The first clip of that name, or null.
-    std::shared_ptr<eng::AnimationClip> GetAnimClip(const std::string &name) const {
-        for (const auto &clip : anims)
-            if (clip && clip->name() == name) return clip;
-        return nullptr;
-    }
-};
+    /// The clip of that name, or none; of two clips of one name the first.
+    std::shared_ptr<eng::AnimationClip> GetAnimClip(const std::string &name) const;
+    /// The name hash the lookup keys by (FNV-1a over the UTF-8 bytes).
+    static std::int32_t NameHash(const std::string &name);
 
-class REFLECTED BindAnimation : public eng::Behaviour {
-public:
-    std::string modelFolder;
-    std::string baseModelName;
-    std::string baseSkillHitName;
-    std::string baseAudioName;
+private:
+    // Built on the first lookup.
+    mutable bool built_ = false;
+    mutable std::unordered_map<std::int32_t, std::shared_ptr<eng::AnimationClip>> dict_;
 };

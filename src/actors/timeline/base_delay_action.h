@@ -1,7 +1,11 @@
 #pragma once
-/// An action run once on a character's timeline after its delay.
+/// One callback scheduled on a character's delayed actions, run once after its delay.
 
 #include <functional>
+
+#include "engine/core/handle.h"
+
+class BaseActor;
 
 namespace Engine {
 
@@ -10,7 +14,16 @@ public:
     using DelayActionCallback = std::function<void()>;
 
     DelayActionCallback callback;
-    float delay = 0;  ///< Seconds after scheduling.
+    eng::Handle<BaseActor> Caster;  ///< Declared; not set.
+    float delay = 0;                ///< Seconds after scheduling.
+    float startTime = 0;            ///< Seconds on the owner's timeline.
+    bool isStart = false;           ///< It has run.
+
+    void Start() {
+        isStart = true;
+        if (callback) callback();
+    }
+    void Clear() {}
 };
 
 }  // namespace Engine

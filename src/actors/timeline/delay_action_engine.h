@@ -1,5 +1,6 @@
 #pragma once
-/// The per-character timeline of delayed actions.
+/// A character's delayed actions: callbacks that run once, after a delay on the
+/// character's own clock, strictly after their start time.
 
 #include <memory>
 #include <vector>
@@ -15,12 +16,24 @@ class BaseDelayAction;
 class DelayActionEngine {
 public:
     eng::Handle<BaseActor> mCaster;
+    /// Pending actions in scheduling order.
     std::vector<std::shared_ptr<BaseDelayAction>> mAddList;
+    std::vector<std::shared_ptr<BaseDelayAction>> mProcessList;  ///< Not used.
+    bool mWork = false;
+    float mTimeline = 0;  ///< Seconds since the owner was set.
 
-    void SetCaster(eng::Handle<BaseActor> caster) { mCaster = caster; }
+    void SetCaster(eng::Handle<BaseActor> caster);
     void Init() {}
-    void AddAction(std::shared_ptr<BaseDelayAction> action) { mAddList.push_back(std::move(action)); }
-    void Process(float delta) { (void)delta; }
+    void Clear() {}
+    /// Schedules it; it never runs inside this call.
+    void AddAction(std::shared_ptr<BaseDelayAction> action);
+    /// Drops a pending action that has not run.
+    void Remove(const std::shared_ptr<BaseDelayAction> &action);
+    void StopAll() { mAddList.clear(); }
+    void Process(float delta);
+
+private:
+    std::vector<std::shared_ptr<BaseDelayAction>> rm;
 };
 
 }  // namespace Engine

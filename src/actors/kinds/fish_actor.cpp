@@ -1,0 +1,84 @@
+#include "actors/kinds/fish_actor.h"
+#include "actors/shading/actor_shader_manager.h"
+
+#include "actors/kinds/whole_model.h"
+#include "actors/records/actor_info.h"
+#include "core/log/log_util.h"
+#include "core/tables/data.h"
+#include "core/tables/data_list_manager.h"
+#include "engine/core/value.h"
+#include "engine/math/random.h"
+#include "engine/scene/object.h"
+
+namespace {
+using BattleClientLib::FsmStateType;
+/// Of the draws 1 to 9, those below this send the fish to its end point first.
+constexpr int kToEndBelow = 6;
+}  // namespace
+
+std::shared_ptr<FishInfo> FishActor::mFISHInfo() {
+    if (!mFishInfo) mFishInfo = std::dynamic_pointer_cast<FishInfo>(mInfo);
+    return mFishInfo;
+}
+
+void FishActor::InitModelData() {
+    if (mInfo) {
+        auto row = DataProperty::DataListManager::Inst().GetData("FishBaseClientConfig", mInfo->baseId);
+        const std::int32_t model = row ? row->GetInt("Model") : 0;
+        if (model > 0) mInfo->modelData.bodyModelId = model;
+    }
+    Actor::InitModelData();
+}
+
+void FishActor::CreateActorModel() { ActorKinds::CreateWholeModel(*this); }
+
+void FishActor::BuildActor() {
+    Actor::BuildActor();
+    CreateActorModel();
+    InitMotion();
+    OnBuildActorFinish();
+}
+
+void FishActor::OnBuildActorFinish() {
+    Actor::OnBuildActorFinish();
+    auto fish = mFISHInfo();
+    if (fish && !(fish->startPos == eng::Vec3(0, 0, 0))) {
+        const float x = eng::Random::Range(fish->endPos.x, fish->startPos.x);
+        UpdatePositionY(fish->startPos.y);
+        SetActorPos(x, fish->startPos.z);
+        const bool toEnd = eng::Random::Range(1, 10) < kToEndBelow;
+        if (fsmManager) fsmManager->SetNextFsmStateType(FsmStateType::FISH_RUN, true, eng::Value(toEnd));
+    }
+    if (modelData && modelData->GetBoolean("no_shadow") && sm)
+        sm->SetActorShadowColor(eng::Color(0, 0, 0, 0));
+}
+
+void FishActor::SetActorObjectActive(bool active) {
+    if (mObject && mObject->activeSelf() != active) mObject->SetActive(active);
+}
+
+void FishActor::InitFSM() {
+    fsmManager = std::make_shared<BattleClientLib::FsmManager>(eng::Handle<Actor>(this));
+    for (FsmStateType state :
+         {FsmStateType::IDLE, FsmStateType::RUN, FsmStateType::FISH_LEAVE, FsmStateType::FISH_RUN})
+        fsmManager->AddFsmState(state);
+    fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
+}
+
+void FishActor::FsmAIUpdate() {
+    if (!fsmManager || !fsmManager->curFsmState) return;
+    auto &state = *fsmManager->curFsmState;
+    switch (state.fsmStateType) {
+        case FsmStateType::BASE:
+        case FsmStateType::IDLE:
+            return;
+        case FsmStateType::FISH_RUN:
+        case FsmStateType::FISH_LEAVE:
+            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
+            return;
+        default:
+            BrenicLog::LogUtil::ErrorFormat("FishActor", "FsmAIUpdate",
+                                            "player fsm ai update failed: cur state {0} not supported",
+                                            {std::int32_t(state.fsmStateType)});
+    }
+}

@@ -1,0 +1,212 @@
+#include "actors/kinds/hero_actor.h"
+#include "actors/hud/life_bar.h"
+#include "actors/kinds/live_handle.h"
+#include "actors/shading/actor_shader_manager.h"
+
+#include "actors/character_manager.h"
+#include "actors/kinds/bind_animation.h"
+#include "actors/kinds/pc_actor.h"
+#include "actors/player.h"
+#include "actors/records/actor_info.h"
+#include "battle/battle_types.h"
+#include "battle/records/hero_info.h"
+#include "battle/skill_manager.h"
+#include "core/events/event_manager.h"
+#include "core/log/log_util.h"
+#include "core/tables/data.h"
+#include "core/tables/data_list_manager.h"
+#include "engine/scene/object.h"
+
+namespace {
+using BattleClientLib::FsmStateType;
+using Brenic::Share::Common::Battle::BuffType;
+}  // namespace
+
+std::shared_ptr<BattleClientLib::HeroInfo> HeroActor::heroInfo() {
+    if (!mHeroInfo) mHeroInfo = std::dynamic_pointer_cast<BattleClientLib::HeroInfo>(mInfo);
+    return mHeroInfo;
+}
+
+eng::Handle<PCActor> HeroActor::Owner() {
+    auto hero = heroInfo();
+    if (!owner && hero && hero->ownUid > 0) {
+        if (auto registry = CharacterManager::Inst()) {
+            eng::Handle<Actor> found = registry->GetActorByUid(hero->ownUid);
+            if (found) owner = eng::Handle<PCActor>(dynamic_cast<PCActor *>(found.Get()));
+        }
+    }
+    return owner;
+}
+
+std::int64_t HeroActor::GetOwnerUid() {
+    auto hero = heroInfo();
+    return hero ? hero->ownUid : 0;
+}
+
+bool HeroActor::IsMyHero() {
+    auto hero = heroInfo();
+    return hero && hero->ownUid == PLAYER::uid;
+}
+
+namespace {
+
+/// The piece's bound name (hit data or sound), or the piece object's name when empty.
+std::string PieceName(eng::Handle<eng::Object> piece, bool audio) {
+    auto bind = piece->GetComponent<BindAnimation>();
+    const std::string name = bind ? (audio ? bind->baseAudioName : bind->baseSkillHitName) : std::string();
+    return name.empty() ? piece->name : name;
+}
+
+}  // namespace
+
+bool HeroActor::IsFlyingInBattle() {
+    // Whether the battle shows this hero flying is the battle's to say.
+    if (!mMountObject || !mInfo || !mInfo->isBattleMode) return false;
+    eng::NotBuilt("FightingManager::IsFlyActor");
+    return false;
+}
+
+std::string HeroActor::GetSkillHitName() {
+    if (IsFlyingInBattle()) {
+        skillHitName = PieceName(mMountObject, false);
+        return skillHitName;
+    }
+    if (mInfo && mInfo->isHavePetActiveSkill && mPetObject) return PieceName(mPetObject, false);
+    return Actor::GetSkillHitName();
+}
+
+std::string HeroActor::GetAudioModelNmae() {
+    if (IsFlyingInBattle()) return PieceName(mMountObject, true);
+    if (mInfo && mInfo->isHavePetActiveSkill && mPetObject) return PieceName(mPetObject, true);
+    return Actor::GetAudioModelNmae();
+}
+
+bool HeroActor::IsEnemy(eng::Handle<Actor> target) {
+    return target && target->mInfo && target->mInfo->type == ActorType::Monster;
+}
+bool HeroActor::IsAlly(eng::Handle<Actor> target) {
+    return target && target->mInfo && target->mInfo->type == ActorType::Hero;
+}
+
+void HeroActor::InitModelData() {
+    if (mInfo) {
+        baseData = DataProperty::DataListManager::Inst().GetData("UnitConfig", mInfo->baseId);
+        if (baseData) mInfo->job.push_back(JobType(baseData->GetInt("Job")));
+    }
+    Actor::InitModelData();
+}
+
+void HeroActor::BuildActor() {
+    Actor::BuildActor();
+    CreateActorModel();
+    InitMotion();
+    InitAudio();
+    BindWeapon();
+    BindMount();
+    if (mInfo && mInfo->isBattleMode) {
+        GetHpFromPool();
+        InitDungeonForward();
+        StartFighting();
+        BindPet();
+    }
+    OnBuildActorFinish();
+}
+
+void HeroActor::OnBuildActorFinish() {
+    Actor::OnBuildActorFinish();
+    if (!mInfo || !mInfo->isBattleMode) return;
+    if (mInfo->hp == 0) {
+        Dead();
+        return;
+    }
+    if (std::int32_t buffId = 0; IsMorph(buffId)) {
+        OnActorMorph(buffId);
+        PlayIdleAnim();
+    }
+}
+
+void HeroActor::BindSkills() {
+    // The record's skills (and a hero's pet skills) go into the character's skill manager.
+    if (skillManager) skillManager->BindSkills();
+}
+
+void HeroActor::SetActorObjectActive(bool active) {
+    if (active && IsActorHideByLimit) return;
+    eng::Handle<eng::Object> root = GetModelRoot();
+    if (!root || root->activeSelf() == active) return;
+    SetModelRootVisible(active);
+    if (ActorKinds::IsLive(sm)) sm->isNoShadow = active;
+}
+
+void HeroActor::PlayIdleAnim() {
+    if (!mInfo || !mInfo->isBattleMode) {
+        PlayAnim("astd", false);
+        return;
+    }
+    if (InBuffState(BuffType::Dizziness))
+        PlayAnim("swim", false);
+    else if (IsIntervene() || InBuffState(BuffType::Defense))
+        PlayAnim("def", false);
+    else
+        PlayAnim("standby", false);
+}
+
+void HeroActor::Dead() {
+    if (eng::Handle<eng::Object> root = GetModelRoot(); root && !root->activeSelf())
+        SetModelRootVisible(true);
+    RemoveAllBuffEffect();
+    if (fsmManager) fsmManager->SetNextFsmStateType(FsmStateType::DEAD);
+}
+
+void HeroActor::OnDead() {
+    RemoveAllBuffEffect();
+    SetActorActive(false);
+    if (!mInfo) return;
+    if (auto registry = CharacterManager::Inst()) registry->RemoveActorAsync(mInfo->id);
+    CustomEventSystem::EventManager::Dispatch("ON_HERO_DEAD", eng::Value(mInfo->baseId));
+}
+
+void HeroActor::Process(float deltaTime) {
+    Actor::Process(deltaTime);
+    if (ActorKinds::IsLive(lifeBar) && mInfo) lifeBar->UpdateHp(mInfo->hp, mInfo->maxHp);
+}
+
+void HeroActor::InitFSM() {
+    fsmManager = std::make_shared<BattleClientLib::FsmManager>(eng::Handle<Actor>(this));
+    for (FsmStateType state :
+         {FsmStateType::IDLE, FsmStateType::BORN, FsmStateType::ATTACK_IDLE, FsmStateType::DEAD,
+          FsmStateType::HERO_CHARGE, FsmStateType::HERO_BACK, FsmStateType::SKILL, FsmStateType::RUN,
+          FsmStateType::HIT, FsmStateType::HERO_INTERVENE, FsmStateType::WIN_POSE, FsmStateType::CELEDR,
+          FsmStateType::WAIT_DAMAGE})
+        fsmManager->AddFsmState(state);
+    fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
+}
+
+void HeroActor::FsmAIUpdate() {
+    if (!fsmManager || !fsmManager->curFsmState) return;
+    auto &state = *fsmManager->curFsmState;
+    switch (state.fsmStateType) {
+        case FsmStateType::BASE:
+        case FsmStateType::IDLE:
+        case FsmStateType::DEAD:
+        case FsmStateType::CELEDR:
+        case FsmStateType::ATTACK_IDLE:
+            return;
+        case FsmStateType::RUN:
+        case FsmStateType::WIN_POSE:
+        case FsmStateType::HERO_CHARGE:
+        case FsmStateType::HERO_BACK:
+        case FsmStateType::HERO_INTERVENE:
+            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
+            return;
+        case FsmStateType::SKILL:
+        case FsmStateType::WAIT_DAMAGE:
+        case FsmStateType::HIT:
+            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::ATTACK_IDLE);
+            return;
+        default:
+            BrenicLog::LogUtil::ErrorFormat("HeroActorFSM", "FsmAIUpdate",
+                                            "player fsm ai update failed: cur state {0} not supported",
+                                            {std::int32_t(state.fsmStateType)});
+    }
+}
