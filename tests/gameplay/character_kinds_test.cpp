@@ -10,9 +10,9 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/kinds/anim_clip_path.h"
-#include "actors/kinds/fsm_collect_client.h"
 #include "actors/kinds/hit_bounds.h"
 #include "actors/records/actor_info.h"
+#include "actors/states/fsm_collect_client.h"
 #include "core/events/event_manager.h"
 #include "core/texts/text.h"
 #include "engine/animation/animation_clip.h"
@@ -284,7 +284,7 @@ TEST_F(KindsTest, CollectingLastsItsTimeAndReportsItsEnd) {
     int ends = 0;
     auto listener = eng::Callback<void(const eng::Value &)>([&ends](const eng::Value &) { ++ends; });
     CustomEventSystem::EventManager::AddListener("COLLECT_ANI_END", listener);
-    FSMCollectClient state(own);
+    BattleClientLib::FSMCollectClient state(own);
     state.startParam = eng::Value(0.5);
     state.startParam2 = eng::Value(true);
     state.Start(FsmStateType::IDLE);
