@@ -91,7 +91,12 @@ TEST_F(KindsTest, NpcsShowWithinThirtyFiveUnitsAndByTheirTasks) {
 
 TEST_F(KindsTest, AGateShowsOnceItsSceneTaskLimitIsPassed) {
     registry->EnterZoneInitNPC();
-    eng::Handle<NPCActor> gate = Npc(3);  // to scene 1002, which has no row: no change
+    // Gate 7 leads to scene 1003, which has no row: its visibility does not change.
+    auto far = std::make_shared<NPCInfo>(7, 2);
+    far->npcType = NPCType::TransferDoor;
+    far->cPos = {20, 10};
+    registry->AddActorInfo(far);
+    eng::Handle<NPCActor> gate = Npc(7);
     ASSERT_TRUE(gate);
     StandAt(20, 10);
     gate->mInfo->isVisable = true;
