@@ -135,14 +135,18 @@ protected:
     /// What the character's own set-up would give each battle character.
     static void Equip() {
         for (const auto &[id, actor] : CharacterManager::Inst()->mActorList) {
-            if (!actor || actor->fsmManager) continue;
-            actor->fsmManager = std::make_shared<BattleClientLib::FsmManager>(actor);
+            if (!actor) continue;
+            // Heroes and monsters make their own machine; its first request is taken as
+            // their first tick would take it.
+            if (!actor->fsmManager) actor->fsmManager = std::make_shared<BattleClientLib::FsmManager>(actor);
+            actor->fsmManager->CheckNextState();
             for (auto state :
                  {FsmStateType::DEAD, FsmStateType::SKILL, FsmStateType::HERO_CHARGE, FsmStateType::HERO_BACK,
                   FsmStateType::WAIT_DAMAGE, FsmStateType::CELEDR, FsmStateType::HERO_INTERVENE})
                 actor->fsmManager->AddFsmState(state);
             // The model kind its build would give: heroes show hero models.
             if (actor->mInfo->IsHero()) actor->actorModelType = Actor::ActorModelType::HERO;
+            if (actor->skillManager) continue;
             actor->skillManager = std::make_shared<BattleClientLib::SkillManager>(actor);
             actor->skillManager->BindSkills();
         }
