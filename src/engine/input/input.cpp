@@ -155,6 +155,10 @@ bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < kButto
 Vec3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
 Vec2 Input::mouseScrollDelta() { return S().wheel; }
 
+float Input::GetAxis(const std::string &axisName) {
+    return axisName == "Mouse ScrollWheel" ? S().wheel.y : 0;
+}
+
 bool Input::GetKey(KeyCode key) { return S().keys_held.count(int(key)) > 0; }
 bool Input::GetKeyDown(KeyCode key) { return S().keys_down.count(int(key)) > 0; }
 bool Input::GetKeyUp(KeyCode key) { return S().keys_up.count(int(key)) > 0; }

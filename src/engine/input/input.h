@@ -106,6 +106,9 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vec3 mousePosition();     ///< Screen pixels, origin lower-left, z = 0.
     static Vec2 mouseScrollDelta();  ///< Wheel steps this frame; y positive away from the user.
+    /// A named axis this frame: "Mouse ScrollWheel" reads the wheel's steps away from the
+    /// user; an unknown name reads 0.
+    static float GetAxis(const std::string &axisName);
 
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);

@@ -276,7 +276,7 @@ void MainCameraController::GestureZoom() {
             SetCommonBackCamera(kGestureTime);
         return;
     }
-    float wheel = eng::Input::mouseScrollDelta().y;
+    float wheel = eng::Input::GetAxis("Mouse ScrollWheel");
     if (wheel > 0)
         SetCommonNearCamera(kGestureTime);
     else if (wheel < 0)

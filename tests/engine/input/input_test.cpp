@@ -68,6 +68,8 @@ TEST_F(InputTest, KeysAndButtonsAreDownForOneFrame) {
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::mousePosition(), eng::Vec3(40, 30, 0));
     EXPECT_EQ(Input::mouseScrollDelta(), eng::Vec2(0, 2));
+    EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 2);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0) << "an axis the engine does not know";
     EXPECT_EQ(Input::inputString(), "好a");
     EXPECT_TRUE(Input::anyKeyDown());
 
@@ -77,6 +79,7 @@ TEST_F(InputTest, KeysAndButtonsAreDownForOneFrame) {
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::mouseScrollDelta(), eng::Vec2(0, 0));
+    EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0);
     EXPECT_EQ(Input::inputString(), "");
 
     Input::InjectKey(KeyCode::Escape, false);

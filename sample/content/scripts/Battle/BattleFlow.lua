@@ -14,7 +14,7 @@ local FLY_WEAPON = 1
 local OWN_TEAM = 1
 
 local function Manager()
-    local ok, manager = pcall(function() return Battle.BattleManager.Inst() end)
+    local ok, manager = pcall(function() return Battle.BattleManager.Inst end)
     return ok and manager or nil
 end
 
@@ -55,7 +55,7 @@ local function ChooseOperation(id)
     if not unit then return end
     local skill = tonumber(string.match(unit.skillList or '', '^(%d+)')) or 0
     local target = 0
-    local ok, actor = pcall(function() return CharacterManager.Inst():GetActorById(unit.instanceId) end)
+    local ok, actor = pcall(function() return CharacterManager.Inst:GetActorById(unit.instanceId) end)
     if ok and actor then
         actor:UpdateSkillTarget(skill)
         local ids = actor:GetSkillTargetIdList()
