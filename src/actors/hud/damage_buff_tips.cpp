@@ -1,7 +1,7 @@
 #include "actors/hud/damage_buff_tips.h"
 
-#include "actors/hud/plate_tools.h"
 #include "actors/hud/damage_effect_tool.h"
+#include "actors/hud/plate_tools.h"
 #include "core/tables/data.h"
 #include "engine/animation/animation.h"
 #include "engine/animation/animator.h"
