@@ -10,8 +10,8 @@
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
+#include "journeys/journey_fixture.h"
 #include "resources/update/game_entry_state.h"
-#include "shell/sample_start_fixture.h"
 #include "ui/ui_manager.h"
 
 namespace journeys {
@@ -20,43 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using GameEntry::GameEntryState;
 
-class LaunchToLoginTest : public shelltest::StartUpTest {
+class LaunchToLoginTest : public JourneyTest {
 protected:
-    void SetUp() override {
-        drawn_ = eng::Display::Open({1280, 720, false, true, 0, false, "journey"});
-        if (drawn_) eng::Graphics::keepLastFrame(true);
-        StartUpTest::SetUp();
-        // The screen's own size: the offscreen surface keeps the size it was opened with.
-        eng::Preferences::Shared().SetInt("DefaultDisplayQuality", 4);
-    }
-    void TearDown() override {
-        StartUpTest::TearDown();
-        eng::Graphics::keepLastFrame(false);
-    }
-    /// Keeps the last frame's picture; false when nothing was drawn.
-    bool Keep(const std::string &name) const {
-        if (!drawn_) return false;
-        const char *folder = std::getenv("JOURNEY_PICTURES");
-        const fs::path target = (folder ? fs::path(folder) : support::DataDir()) / (name + ".png");
-        eng::Graphics::lastFrame().SavePng(target.string());
-        return fs::exists(target);
-    }
     bool Reached(GameEntryState state) const {
         return std::find(states_->begin(), states_->end(), int(state)) != states_->end();
     }
-    /// The screen point of a position on the login screen's 1920 x 1080 layout.
-    static eng::Vec2 At(float x, float y) {
-        const float scale = float(eng::Display::height()) / 1080;
-        return {float(eng::Display::width()) / 2 + x * scale, float(eng::Display::height()) / 2 + y * scale};
-    }
-    static void Click(eng::Vec2 at) {
-        eng::Input::InjectMouseMove(at);
-        eng::Input::InjectMouseButton(0, true);
-        eng::FrameLoop::RunFrame();
-        eng::Input::InjectMouseButton(0, false);
-        eng::FrameLoop::RunFrame();
-    }
-    bool drawn_ = false;
 };
 
 TEST_F(LaunchToLoginTest, FromAnEmptyDataFolderThePlayerSeesTheSplashTheDownloadAndTheLoginScreen) {
