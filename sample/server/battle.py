@@ -7,7 +7,9 @@ request (12109), or, at the hero's turn, with its operation request (12107). Lat
 answers are ignored. A skip settles the battle at once; leaving puts the role back into the
 zone it came from.
 
-install(handlers) adds the battle's requests to the game server's handler table.
+install(handlers, refused, zone) adds the battle's requests to the game server's handler
+table; with the zone module, entering takes the role out of its scene for the others and
+leaving puts it back there.
 """
 
 RES_ENTER_SCENE = 11112
@@ -239,7 +241,7 @@ class Refusal(Exception):
         self.code = code
 
 
-def install(handlers, refused):
+def install(handlers, refused, zone=None):
     """Adds the battle's requests; refused(code) makes the server's refusal exception."""
 
     def guarded(handler):
@@ -272,6 +274,8 @@ def install(handlers, refused):
         current = getattr(link, "battle", None)
         if current is not None and current.result is None:
             raise Refusal(IN_DUNGEON)
+        if zone is not None and hasattr(link.presence, "instance_id"):
+            zone.leave_scene(link, link.presence)
         link.battle = Battle(link, role)
         return link.battle.enter()
 
@@ -304,6 +308,8 @@ def install(handlers, refused):
         reply = link.server.make("Message.ResExitDungeon")
         reply.DungeonId, reply.ChangeScene = DUNGEON_ID, True
         link.send(RES_EXIT_DUNGEON, reply.SerializeToString())
+        if zone is not None and link.presence is not None and hasattr(link.presence, "instance_id"):
+            return zone.enter_scene_reply(link, link.presence)
         scene = link.server.make("Message.ResEnterScene")
         scene.SceneId = ZONE_SCENE_ID
         unit = scene.UnitInfo

@@ -8,6 +8,7 @@
 #include "actors/fsm_manager.h"
 #include "actors/hud/damage_effect.h"
 #include "actors/records/actor_info.h"
+#include "battle/battle_actors.h"
 #include "battle/battle_unit_action.h"
 #include "battle/fighting_manager.h"
 #include "battle/records/battle_records.h"
@@ -30,6 +31,8 @@ namespace Battle {
 
 namespace {
 
+using BattleClientLib::FindActor;
+
 using BattleClientLib::FsmStateType;
 using Brenic::Share::Common::Battle::BuffType;
 using CustomEventSystem::EventManager;
@@ -38,11 +41,6 @@ using Listener = CustomEventSystem::EventManager::EventListenerDelegate;
 constexpr const char *kClass = "BattleManager";
 constexpr const char *kNoTarget = "找不到目标 id:{0}";
 constexpr std::int32_t kAttackTeam = 1;
-
-eng::Handle<Actor> Find(std::int32_t id) {
-    auto registry = CharacterManager::Inst();
-    return registry ? registry->GetActorById(id) : eng::Handle<Actor>();
-}
 
 void SetHp(Actor &actor, const Message::Model::HPInfo &hp) {
     actor.mInfo->SetHp(hp.Hp(), hp.HpMax());
@@ -182,7 +180,7 @@ void BattleManager::InitBattleInfo(const Message::Model::UnitBattleInfo &info) {
 
 void BattleManager::UpdateActorInfo(const Message::Model::UnitBattleInfo &info) {
     std::int32_t id = info.UnitInfo() ? info.UnitInfo()->InstanceId() : info.InstanceId();
-    auto actor = Find(id);
+    auto actor = FindActor(id);
     EventManager::Dispatch("ON_REFRESH_UNIT_BATTLE_INFO",
                            eng::Value::Box(BattleClientLib::BattleUnitInfo(info)));
     if (!actor || !actor->mInfo) return;
@@ -204,7 +202,7 @@ void BattleManager::RefreshBattleInfo(const Message::Model::UnitBattleRefresh &r
 }
 
 void BattleManager::ParseBattleInfo(const Message::Model::UnitBattleRefresh &refresh) {
-    auto actor = Find(refresh.InstanceId());
+    auto actor = FindActor(refresh.InstanceId());
     if (!actor || !actor->mInfo) {
         BrenicLog::LogUtil::ErrorFormat(kClass, "ParseBattleInfo", kNoTarget, {refresh.InstanceId()});
         return;
@@ -234,7 +232,7 @@ void BattleManager::RefreshBattleRoundUnitInfo(const RefreshList &list, bool isR
 void BattleManager::RefreshBattleUnitInfo(const RefreshList &list) {
     for (const auto &refresh : list) {
         if (!refresh) continue;
-        auto actor = Find(refresh->InstanceId());
+        auto actor = FindActor(refresh->InstanceId());
         if (!actor || !actor->mInfo) {
             BrenicLog::LogUtil::ErrorFormat(kClass, "DoDamage", kNoTarget, {refresh->InstanceId()});
             continue;
@@ -245,7 +243,7 @@ void BattleManager::RefreshBattleUnitInfo(const RefreshList &list) {
 }
 
 void BattleManager::SetSkipBattleUnitInfo(std::int32_t id, std::int64_t hp) {
-    auto actor = Find(id);
+    auto actor = FindActor(id);
     if (!actor || !actor->mInfo || !actor->IsAlive()) return;
     actor->mInfo->SetHp(hp, actor->mInfo->maxHp);
     actor->mInfo->SetShieldHp(0);
@@ -303,7 +301,7 @@ void BattleManager::BeginAction(std::int32_t index) {
     for (const auto &refresh : units) {
         auto cast = refresh->CastSkill();
         if (!cast || cast->SkillId() <= 0) continue;
-        if (auto caster = Find(refresh->InstanceId()); caster && caster->mInfo)
+        if (auto caster = FindActor(refresh->InstanceId()); caster && caster->mInfo)
             caster->mInfo->isSkipBattleAction = false;
         else
             BrenicLog::LogUtil::ErrorFormat(kClass, "BeginAction", "找不到行动角色 id:{0}",
@@ -312,7 +310,7 @@ void BattleManager::BeginAction(std::int32_t index) {
         break;
     }
     for (const auto &refresh : units) {
-        if (auto actor = Find(refresh->InstanceId()); actor && actor->mInfo) {
+        if (auto actor = FindActor(refresh->InstanceId()); actor && actor->mInfo) {
             if (auto hp = refresh->Hp()) SetHp(*actor, *hp);
             ReplaceSkills(*actor, *refresh);
         }
@@ -331,7 +329,8 @@ void BattleManager::BeginAction(std::int32_t index) {
         return;
     }
     for (const auto &refresh : units)
-        if (auto actor = Find(refresh->InstanceId()); actor && actor->mInfo) ApplyDirect(*actor, *refresh);
+        if (auto actor = FindActor(refresh->InstanceId()); actor && actor->mInfo)
+            ApplyDirect(*actor, *refresh);
     OnEndAction(curInstanceId);
 }
 
@@ -472,7 +471,7 @@ void BattleManager::OnBattleResult(bool isWin) {
     auto fighting = BattleClientLib::FightingManager::Inst();
     auto attackers = atkList;
     for (const auto &[id, record] : attackers) {
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!actor || actor->IsDead() || (fighting && fighting->IsFlyActor(id)) || !actor->fsmManager)
             continue;
         actor->fsmManager->SetNextFsmStateType(FsmStateType::CELEDR);

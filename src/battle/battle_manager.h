@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "battle/battle_types.h"
-#include "battle/touch_msg.h"
 #include "core/singleton/singleton.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 #include "engine/time/routine.h"
+#include "platform/debug/touch_msg.h"
 
 class BattleCameraController;
 namespace eng {

@@ -4,6 +4,7 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/records/actor_info.h"
+#include "battle/battle_actors.h"
 #include "battle/battle_manager.h"
 #include "battle/battle_unit_action.h"
 #include "battle/records/hero_info.h"
@@ -23,16 +24,13 @@ namespace Battle {
 
 namespace {
 
+using BattleClientLib::FindActor;
+
 using CameraAnim::CameraAnimConst;
 
 constexpr float kStartedCameraZ = 12.8f;
 constexpr float kOpenCameraZ = 17.5f;
 constexpr std::int32_t kMirroredTeam = 2;
-
-eng::Handle<Actor> Find(std::int32_t id) {
-    auto registry = CharacterManager::Inst();
-    return registry ? registry->GetActorById(id) : eng::Handle<Actor>();
-}
 
 /// The monster row's "IsBoss" is 1.
 bool IsBossRow(std::int32_t monsterId) {
@@ -95,7 +93,7 @@ bool BattleManager::IsCurAnim(const std::string &animName) const {
 }
 
 bool BattleManager::IsTurnBattleCamera(std::int32_t instanceId) const {
-    auto actor = Find(instanceId);
+    auto actor = FindActor(instanceId);
     if (!actor || !actor->mInfo) return false;
     if (actor->mInfo->IsHero()) {
         auto hero = std::dynamic_pointer_cast<BattleClientLib::HeroInfo>(actor->mInfo);
@@ -128,7 +126,7 @@ void BattleManager::OnCloseActorInfo(const eng::Value &) {
 // ---- Touch ----
 
 void BattleManager::ProcessInput() {
-    int count = GetTouchCount(false);
+    int count = eng::Input::isMobile() ? GetTouchCount(true) : GetTouchCount(false);
     if (count != 0 && isInputSwitch) OnSelectTouch(count);
 }
 
@@ -141,6 +139,27 @@ int BattleManager::GetTouchCount(bool realTouch) const {
 
 bool BattleManager::GetTouchMsg(int index, TouchMsg &msg) const {
     msg = TouchMsg();
+    if (eng::Input::isMobile()) {
+        if (index < 0 || index >= eng::Input::touchCount()) return false;
+        eng::Touch touch = eng::Input::GetTouch(index);
+        switch (touch.phase) {
+            case eng::TouchPhase::Began:
+                msg.Type = TouchType::Down;
+                break;
+            case eng::TouchPhase::Moved:
+            case eng::TouchPhase::Stationary:
+                msg.Type = TouchType::Move;
+                break;
+            case eng::TouchPhase::Ended:
+                msg.Type = TouchType::Up;
+                break;
+            case eng::TouchPhase::Canceled:
+                break;
+        }
+        msg.Position = eng::Vec3{touch.position.x, touch.position.y, 0};
+        msg.fingerId = touch.fingerId;
+        return true;
+    }
     if (eng::Input::GetMouseButtonDown(index))
         msg.Type = TouchType::Down;
     else if (eng::Input::GetMouseButton(index))
@@ -155,10 +174,13 @@ bool BattleManager::GetTouchMsg(int index, TouchMsg &msg) const {
 void BattleManager::OnSelectTouch(int touchCnt) {
     if (touchCnt != 1) return;
     TouchMsg touch;
-    GetTouchMsg(0, touch);
+    if (!GetTouchMsg(0, touch)) return;
     if (touch.Type != TouchType::Up || !battleCamera || !battleCamera->mainUICameraRef) return;
     eng::Ray ray = battleCamera->mainUICameraRef->ScreenPointToRay(touch.Position);
-    int mask = 1 << CameraLayer::ACTOR_LAYER();
+    // Without a "Character" layer nothing can be touched.
+    int layer = CameraLayer::ACTOR_LAYER();
+    if (layer < 0 || layer > 31) return;
+    int mask = int(1u << unsigned(layer));
     eng::Handle<Actor> touched;
     for (const auto &hit : eng::Physics::RaycastAll(ray, kTouchRayLength, mask)) {
         auto box = hit.collider.As<eng::BoxCollider>();

@@ -10,6 +10,7 @@
 #include "actors/hud/damage_effect.h"
 #include "actors/kinds.h"
 #include "actors/records/actor_info.h"
+#include "battle/battle_actors.h"
 #include "battle/battle_manager.h"
 #include "battle/fighting_manager.h"
 #include "battle/skill_hit_config.h"
@@ -32,11 +33,6 @@ using CustomEventSystem::EventManager;
 constexpr const char *kClass = "BattleUnitAction";
 constexpr const char *kNoTarget = "找不到目标 id:{0}";
 
-eng::Handle<Actor> Find(std::int32_t id) {
-    auto registry = CharacterManager::Inst();
-    return registry ? registry->GetActorById(id) : eng::Handle<Actor>();
-}
-
 void LogMissing(const char *method, std::int32_t id) {
     BrenicLog::LogUtil::ErrorFormat(kClass, method, kNoTarget, {id});
 }
@@ -47,11 +43,6 @@ std::shared_ptr<const std::vector<const T *>> Pointers(const List &list) {
     auto items = std::make_shared<std::vector<const T *>>();
     for (const T &item : list) items->push_back(&item);
     return items;
-}
-
-/// The character of a heroic kind's battle record, when it has one.
-std::shared_ptr<HeroInfo> HeroRecord(const eng::Handle<Actor> &actor) {
-    return actor ? std::dynamic_pointer_cast<HeroInfo>(actor->mInfo) : nullptr;
 }
 
 }  // namespace
@@ -70,7 +61,7 @@ void SkillDamage::Init(const Message::Model::DamageInfo &info) {
 void BattleUnitAction::Init(std::int32_t id) {
     isEndAction = false;
     actorId = id;
-    curActor = Find(id);
+    curActor = FindActor(id);
     if (!curActor) BrenicLog::LogUtil::ErrorFormat(kClass, "Init", "找不到行动角色 id:{0}", {id});
     skillDamageDict.clear();
     otherDamageDict.clear();
@@ -111,7 +102,7 @@ void BattleUnitAction::SetBattleInfo(
         natureUpdateDict[u] = Pointers<Message::Model::NatureUpdateInfo>(refresh->NatureUpdateList());
 
     for (const auto &[v, buffs] : skillAddBuffDict) {
-        auto actor = Find(v);
+        auto actor = FindActor(v);
         if (!buffs || !actor || !actor->mInfo || actor->mInfo->morphBuffId > 0) continue;
         actor->mInfo->morphBuffId = CheckIsMorphSkill(*buffs);
     }
@@ -164,8 +155,8 @@ void BattleUnitAction::CastSkill() {
 }
 
 void BattleUnitAction::InterveneTarget(std::int32_t targetId, std::int32_t protectedId) {
-    auto stepping = Find(targetId);
-    if (!stepping || !Find(protectedId)) return;
+    auto stepping = FindActor(targetId);
+    if (!stepping || !FindActor(protectedId)) return;
     interveneId = targetId;
     if (stepping->fsmManager)
         stepping->fsmManager->SetNextFsmStateType(FsmStateType::HERO_INTERVENE, true,
@@ -188,14 +179,14 @@ bool BattleUnitAction::IsTarget(std::int32_t id) const {
 
 void BattleUnitAction::DoDamage(std::int32_t effectCount, bool isLastEff) {
     for (const auto &[id, list] : skillDamageDict) {
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!actor) continue;
         if (const SkillDamage *damage = GetDamageInfoByIndex(list, effectCount))
             actor->OnHit(actorId, castSkillId, *damage);
     }
     if (!isLastEff) return;
     for (const auto &[id, list] : skillDamageDict) {
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (actor && !IsTarget(id)) actor->CheckDead();
     }
 }
@@ -210,12 +201,12 @@ const SkillDamage *BattleUnitAction::GetDamageInfoByIndex(const std::vector<Skil
 
 void BattleUnitAction::DoBuff() {
     for (const auto &[id, buffs] : skillRemoveBuffDict) {
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!buffs || !actor) continue;
         for (const auto *buff : *buffs) actor->RemoveBuff(buff->Id(), buff->StackNum());
     }
     for (const auto &[id, buffs] : skillAddBuffDict) {
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!buffs || !actor) continue;
         if (auto numbers = actor->DamageEffect()) numbers->ResetBuff();
         for (const auto *buff : *buffs)
@@ -234,7 +225,7 @@ std::int64_t BattleUnitAction::TruncateNature(double value) {
 void BattleUnitAction::UpdateNature() {
     for (const auto &[id, natures] : natureUpdateDict) {
         if (!natures) continue;
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!actor) {
             LogMissing("UpdateNature", id);
             continue;
@@ -249,7 +240,7 @@ void BattleUnitAction::UpdateNature() {
 
 void BattleUnitAction::DoOtherDamage() {
     for (const auto &[id, damages] : otherDamageDict) {
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!damages || !actor) continue;
         for (const auto *info : *damages)
             actor->OnHit(info->Value(), info->CasterId(), info->SkillId(), info->SkillEffectId(),
@@ -258,7 +249,7 @@ void BattleUnitAction::DoOtherDamage() {
     if (otherDamageDict.contains(actorId) && curActor) curActor->CheckDead();
     for (const auto &[id, damages] : otherDamageDict) {
         if (!damages || damages->empty()) continue;
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!actor)
             LogMissing("DoOtherDamage", id);
         else
@@ -270,7 +261,7 @@ void BattleUnitAction::SetTargetHitAnim(std::int32_t hitIndex, Battle::HitData &
     if (!skillTargetIdList) return;
     const auto ids = *skillTargetIdList;
     for (std::int32_t id : ids) {
-        auto target = Find(id);
+        auto target = FindActor(id);
         if (!target) {
             LogMissing("SetTargetHitAnim", id);
             continue;
@@ -294,7 +285,7 @@ void BattleUnitAction::SetTargetHitAnim(std::int32_t hitIndex, Battle::HitData &
 
 bool BattleUnitAction::IsHitMiss(std::int32_t hitIndex) const {
     for (const auto &[id, list] : skillDamageDict) {
-        if (!Find(id)) continue;
+        if (!FindActor(id)) continue;
         const SkillDamage *damage = GetDamageInfoByIndex(list, hitIndex);
         if (damage && damage->damageHitType == DamageHitType::Dodge) return true;
     }
@@ -304,7 +295,7 @@ bool BattleUnitAction::IsHitMiss(std::int32_t hitIndex) const {
 eng::Handle<Actor> BattleUnitAction::GetTarget() const {
     if (!skillTargetIdList) return {};
     for (std::int32_t id : *skillTargetIdList) {
-        if (auto actor = Find(id)) return actor;
+        if (auto actor = FindActor(id)) return actor;
         LogMissing("GetTarget", id);
     }
     return {};
@@ -314,7 +305,7 @@ std::vector<eng::Handle<Actor>> BattleUnitAction::GetTargets() const {
     std::vector<eng::Handle<Actor>> targets;
     if (!skillTargetIdList) return targets;
     for (std::int32_t id : *skillTargetIdList) {
-        if (auto actor = Find(id))
+        if (auto actor = FindActor(id))
             targets.push_back(actor);
         else
             LogMissing("GetTargets", id);
@@ -327,7 +318,7 @@ eng::Vec3 BattleUnitAction::GetTargetCentrePos() const {
     if (!skillTargetIdList) return centre;
     int found = 0;
     for (std::int32_t id : *skillTargetIdList) {
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!actor) continue;
         eng::Vec3 pos = actor->transform()->position();
         if (found == 0) centre.y = pos.y;
@@ -344,7 +335,7 @@ eng::Vec3 BattleUnitAction::GetTargetCentrePos() const {
 
 void BattleUnitAction::OnCastSkillEnd() {
     if (interveneId > 0) {
-        auto stepping = Find(interveneId);
+        auto stepping = FindActor(interveneId);
         if (!stepping) return;
         stepping->IsIntervene(false);
         auto battle = Battle::BattleManager::Inst();
@@ -376,7 +367,7 @@ void BattleUnitAction::CheckTargetsWithoutLastHit() {
     if (!skillTargetIdList) return;
     for (std::int32_t id : *skillTargetIdList) {
         if (std::find(lastHitTargets_.begin(), lastHitTargets_.end(), id) != lastHitTargets_.end()) continue;
-        auto target = Find(id);
+        auto target = FindActor(id);
         if (!target || !target->mInfo || target->mInfo->morphBuffId > 0) continue;
         target->CheckDead();
     }
@@ -397,7 +388,7 @@ void BattleUnitAction::EndAction() {
     oldTargetId = 0;
     isEndActionDelay = false;
     for (const auto &[id, buffs] : skillAddBuffDict) {
-        auto actor = Find(id);
+        auto actor = FindActor(id);
         if (!buffs || !actor || !actor->mInfo || actor->mInfo->morphBuffId <= 0) continue;
         float animTime = 0;
         actor->OnActorMorphSkill(animTime);

@@ -30,6 +30,10 @@ struct REFLECTED SceneColorConfig {
     float time = 0;         ///< Seconds of the colour change.
     eng::Color mapDarkColor{1, 1, 1, 1};
     float effectOpacity = 1;
+
+    /// Authoring: applies the step to the current scene at once, and takes it back.
+    void Preview() const;
+    static void Recovery();
 };
 
 /// One hit moment.
@@ -63,7 +67,7 @@ public:
     SkillLightTexture lightTexture = SkillLightTexture::TEXTURE_1;
     float lightRadius = 5;
     float lightFactor = 1;
-    eng::Curve curve;
+    eng::Curve curve = eng::Curve::Linear(0, 0, 1, 1);
     SkillLightPosType lightPosType = SkillLightPosType::NORMAL_POS;
     eng::Vec3 lightWorldPos;
     eng::Color lightGradientColor1{1, 1, 1, 1};
@@ -82,10 +86,15 @@ public:
     HIDDEN eng::Handle<ActorShadowCtrl> actorShadowCtrl;
     eng::Vec3 inputWorldPos;
 
-    /// Restarts the step on the colour and shadow controllers of the map shown.
-    HIDDEN void InitStartData(bool flag);
-    HIDDEN void Process(float deltaTime);
+    /// Restarts the step on the colour and shadow controllers of the map shown; the
+    /// texture, start values, centre and colours only when applyColour is set.
+    void InitStartData(bool applyColour);
+    /// Moves the light's radius and factor (and a blended shadow) along the curve.
+    void Process(float deltaTime);
     bool IsEnd() const { return isEnd; }
+    /// Authoring: shows the step on the current map, and takes it back.
+    void Preview();
+    void Recovery();
 };
 
 class REFLECTED SkillHitConfig : public eng::DataAsset {
@@ -120,6 +129,8 @@ public:
 private:
     void ProcessSceneColor();
     void ProcessHitAnim();
+    void ProcessSkillLight(float deltaTime);
+    void SetSkillLightInputWorldPos(SkillLightData &step) const;
 };
 
 }  // namespace Battle

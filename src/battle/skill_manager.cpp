@@ -6,6 +6,7 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/records/actor_info.h"
+#include "battle/battle_actors.h"
 #include "battle/battle_manager.h"
 #include "battle/fighting_manager.h"
 #include "battle/skill_library.h"
@@ -22,10 +23,6 @@ using Brenic::Share::Common::Battle::BuffType;
 using Brenic::Share::Common::Battle::SkillType;
 using Brenic::Share::Common::Battle::TargetCampType;
 using Brenic::Share::Common::Battle::TargetFilterType;
-
-std::shared_ptr<HeroInfo> HeroRecord(const eng::Handle<Actor> &actor) {
-    return actor ? std::dynamic_pointer_cast<HeroInfo>(actor->mInfo) : nullptr;
-}
 
 bool IsFly(std::int32_t id) {
     auto fighting = FightingManager::Inst();

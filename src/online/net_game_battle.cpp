@@ -10,6 +10,7 @@
 #include "actors/actor.h"
 #include "actors/character_manager.h"
 #include "actors/records/actor_info.h"
+#include "battle/battle_actors.h"
 #include "battle/battle_manager.h"
 #include "battle/battle_ports.h"
 #include "battle/fighting_manager.h"
@@ -32,6 +33,8 @@ using CustomEventSystem::EventManager;
 
 namespace {
 
+using BattleClientLib::FindActor;
+
 constexpr const char *kClass = "NET_GAME_RES";
 constexpr std::int32_t kFlyWeaponType = 1;
 constexpr std::int32_t kMonsterType = 3;
@@ -53,11 +56,6 @@ RefreshList Shared(const std::shared_ptr<Owner> &owner, List &list) {
     RefreshList items;
     for (std::size_t i = 0; i < list.size(); ++i) items.push_back(Refresh(owner, &list[i]));
     return items;
-}
-
-eng::Handle<Actor> Find(std::int32_t id) {
-    auto registry = CharacterManager::Inst();
-    return registry ? registry->GetActorById(id) : eng::Handle<Actor>();
 }
 
 template <class Message>
@@ -246,7 +244,7 @@ bool NET::GAME_RES::OnResOperationBegin(std::uint16_t errorCode, protocol::Input
     if (Failed(errorCode)) return false;
     auto msg = Parse<Message::MsgOperationBegin>(stream);
     std::int32_t id = msg->CurOperationInstanceId();
-    auto actor = Find(id);
+    auto actor = FindActor(id);
     if (actor && actor->mInfo) {
         actor->mInfo->isSkipBattleAction = msg->IsNeeSkip();
         actor->mInfo->isHavePetActiveSkill = msg->HavePetActiveSkill();
@@ -284,7 +282,7 @@ bool NET::GAME_RES::OnMsgCastSkillEnd(std::uint16_t errorCode, protocol::InputSt
     auto msg = Parse<Message::MsgCastSkillEnd>(stream);
     auto battle = Battle::BattleManager::Inst();
     if (!battle) return true;
-    auto actor = Find(msg->CurOperationInstanceId());
+    auto actor = FindActor(msg->CurOperationInstanceId());
     if (actor && actor->mInfo && actor->mInfo->isWaitingDamage) {
         battle->SetCacheCastSkillEndMsg(msg);
         return true;
@@ -308,7 +306,7 @@ bool NET::GAME_RES::OnResRoundEnd(std::uint16_t errorCode, protocol::InputStream
     auto battle = Battle::BattleManager::Inst();
     for (const auto &refresh : msg->UnitList()) {
         // The removals run twice: here and again inside the refresh.
-        if (auto actor = Find(refresh.InstanceId()))
+        if (auto actor = FindActor(refresh.InstanceId()))
             for (const auto &buff : refresh.RemoveBuffList()) actor->RemoveBuff(buff.Id(), buff.StackNum());
         if (battle) battle->RefreshBattleUnitInfo(refresh);
     }

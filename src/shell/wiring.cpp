@@ -8,6 +8,7 @@
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
 #include "battle/battle_manager.h"
+#include "battle/battle_ports.h"
 #include "battle/battle_world_port.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
@@ -366,16 +367,17 @@ public:
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
     void StartPreload() override { PreloadManager::Inst().StartPreload(); }
     void InitBattle(int dungeonId) override {
-        if (eng::Handle<Battle::BattleManager> battle = Battle::BattleManager::Inst())
-            battle->InitBattle(dungeonId);
+        if (auto battle = Battle::BattleManager::Inst()) battle->InitBattle(dungeonId);
     }
     void LeaveBattleScene() override {
-        if (eng::Handle<Battle::BattleManager> battle = Battle::BattleManager::Inst())
-            battle->LeaveBattleScene();
+        if (auto battle = Battle::BattleManager::Inst()) battle->LeaveBattleScene();
     }
     void StartEnterBattleCameraAnim() override {
-        if (eng::Handle<Battle::BattleManager> battle = Battle::BattleManager::Inst())
-            battle->StartEnterBattleCameraAnim();
+        if (auto battle = Battle::BattleManager::Inst()) battle->StartEnterBattleCameraAnim();
+    }
+    bool IsBattleVideo() override {
+        auto battle = Battle::BattleManager::Inst();
+        return battle && battle->IsVideo();
     }
     void WarmUpShaders() override { ShaderHelper::WarmUp(); }
     void StopBgm() override {
@@ -428,6 +430,14 @@ public:
 };
 
 /// The quality settings' scene texture size, as the camera controller asks for it.
+/// The dungeon entry's scene load, for the battle play-back.
+class BattleShellPort : public BattlePorts::ShellPort {
+public:
+    void StartBattleSimulation(std::int32_t dungeonId) override {
+        if (auto loading = LoadingManager::Inst()) loading->StartBattleSimulation(dungeonId);
+    }
+};
+
 class WorldShellPort : public WorldPorts::ShellPort {
 public:
     int MapTextureWidth() override { return QualityManager::MapTextureWidth(); }
@@ -484,6 +494,7 @@ void InstallShellPorts() {
     WorldPorts::Installed().shell = std::make_shared<WorldShellPort>();
     OnlinePorts::InstalledShell() = std::make_shared<OnlineShellPort>();
     Battle::InstallBattleWorldPort();
+    BattlePorts::Installed().shell = std::make_shared<BattleShellPort>();
     if (!ResourcePorts::Installed().ui) ResourcePorts::Installed().ui = std::make_shared<LaunchTipsPort>();
 }
 
@@ -580,9 +591,10 @@ private:
         eng::Handle<UICameraBlurGaussian> blur = camera->GetComponent<UICameraBlurGaussian>();
         if (!blur) {
             blur = camera->AddComponent<UICameraBlurGaussian>();
-            blur->CameraBlurShader = ShaderHelper::Find("Camera/CameraBlurGaussian");
             blur->enabled(false);
         }
+        // The title scene places the capture; its shader comes from the shader bundle.
+        if (!blur->CameraBlurShader) blur->CameraBlurShader = ShaderHelper::Find("Camera/CameraBlurGaussian");
         return blur->CameraBlurShader ? blur : eng::Handle<UICameraBlurGaussian>();
     }
 };

@@ -11,12 +11,22 @@
 #include "battle/records/hero_info.h"
 #include "battle/skill_hit_config.h"
 #include "battle/skill_library.h"
+#include "core/settings/constants.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
 #include "gameplay/battle_fixture.h"
 #include "net/net_fixture.h"
 #include "support/test_env.h"
+#include "world/cameras/battle_camera_controller.h"
+#include "world/map/map_color_controller.h"
+#include "world/map/map_manager.h"
 
 using namespace battletest;
 using Brenic::Share::Common::Battle::SkillType;
+using CustomEventSystem::EventManager;
 using net_test::EventCounter;
 
 namespace {
@@ -262,4 +272,77 @@ TEST(BattleNature, ValuesTruncateTowardZeroAndStopAtTheRange) {
                  {std::nan(""), 0}};
     for (auto [value, expected] : cases)
         EXPECT_EQ(BattleClientLib::BattleUnitAction::TruncateNature(value), expected) << value;
+}
+
+TEST_F(BattleTest, AGroundLightEndsWhenItsCurveReachesOne) {
+    auto map = MapManager::Inst();
+    auto ground = eng::Object::Create("MapEditorTools");
+    auto light = [](eng::Curve curve) {
+        auto config = std::make_shared<Battle::SkillHitConfig>();
+        config->lightData.resize(1);
+        config->lightData[0].transitionTime = 0;
+        config->lightData[0].curve = curve;
+        config->InitHitConfig(Get(kHero));
+        return config;
+    };
+    ASSERT_TRUE(Enter(SampleUnits()));
+
+    auto lonely = light(eng::Curve::Linear(0, 0, 1, 1));
+    for (int frame = 0; frame < 5; ++frame) lonely->Process(0.02f);
+    EXPECT_FALSE(lonely->IsEnd()) << "without a colour controller the step never ends";
+
+    map->mapColorCtrl = ground->AddComponent<MapColorController>();
+    auto quick = light(eng::Curve::Linear(0, 0, 1, 1));
+    quick->Process(0.02f);
+    EXPECT_TRUE(quick->curSkillLightData) << "started on the first frame";
+    quick->Process(0.02f);
+    EXPECT_TRUE(quick->IsEnd()) << "a zero transition reaches its target at once";
+
+    auto shy = light(eng::Curve::Linear(0, 0, 1, 0.5f));
+    for (int frame = 0; frame < 20; ++frame) shy->Process(0.02f);
+    EXPECT_FALSE(shy->IsEnd()) << "a curve that ends below 1 never ends";
+    map->mapColorCtrl = {};
+}
+
+TEST_F(ChoiceTest, AClickReleasedOnAnEnemyMakesItTheTargetAndTwoFingersDoNothing) {
+    ASSERT_EQ(CameraLayer::ACTOR_LAYER(), kCharacterLayer);
+    auto eye = eng::Object::Create("BattleEye");
+    eye->transform()->position(eng::Vec3{0, 0, -10});
+    auto camera = eye->AddComponent<eng::Camera>();
+    auto rig = eng::Object::Create("BattleRig")->AddComponent<BattleCameraController>();
+    rig->mainUICameraRef = camera;
+    battle->battleCamera = rig;
+    for (std::int32_t id : {kEnemyHero, kSlime, kSlime2}) {
+        auto collider = Get(id)->object()->transform()->Find("collider");
+        ASSERT_TRUE(collider) << id;
+        collider->object()->layer = kCharacterLayer;
+        Get(id)->transform()->position(eng::Vec3{float(id - 30) * 3, 0, 0});
+    }
+    // The hero aims its single-target attack; picking by touch is on.
+    ASSERT_TRUE(OperationBegin(kHero));
+    skills->FilterTargets(kSlash);
+    EventManager::Dispatch("ON_SELECT_SKILL_TARGET");
+    ASSERT_TRUE(battle->IsInputSwitch());
+
+    const eng::Vec3 onSlime2 = camera->WorldToScreenPoint(Get(kSlime2)->transform()->position());
+    eng::Input::InjectMouseMove({onSlime2.x, onSlime2.y});
+    eng::Input::InjectMouseButton(0, true);
+    Steps(1);
+    EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kEnemyHero}))
+        << "a press picks nothing";
+    eng::Input::InjectMouseButton(0, false);
+    Steps(1);
+    EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kSlime2})) << "the release picks";
+
+    eng::Input::isMobile(true);
+    const eng::Vec3 onSlime = camera->WorldToScreenPoint(Get(kSlime)->transform()->position());
+    eng::Input::InjectTouch(0, eng::TouchPhase::Began, {onSlime.x, onSlime.y});
+    eng::Input::InjectTouch(1, eng::TouchPhase::Began, {onSlime.x, onSlime.y});
+    Steps(1);
+    eng::Input::InjectTouch(0, eng::TouchPhase::Ended, {onSlime.x, onSlime.y});
+    eng::Input::InjectTouch(1, eng::TouchPhase::Ended, {onSlime.x, onSlime.y});
+    Steps(1);
+    eng::Input::isMobile(false);
+    EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kSlime2}))
+        << "two fingers pick nothing";
 }

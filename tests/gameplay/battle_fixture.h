@@ -21,6 +21,7 @@
 #include "battle/fighting_manager.h"
 #include "battle/skill_manager.h"
 #include "core/tables/data_list_manager.h"
+#include "engine/scene/layers.h"
 #include "gameplay/online_fixture.h"
 #include "gameplay/records_fixture.h"
 #include "protocol/dungeon_response.h"
@@ -47,6 +48,7 @@ enum : std::int32_t {
 inline constexpr std::int32_t kSlash = 100101;
 inline constexpr std::int32_t kWhirl = 100102;
 inline constexpr std::int32_t kReqClientActionEnd = 12109;
+inline constexpr int kCharacterLayer = 9;
 
 class BattleTest : public online_test::OnlineTest {
 protected:
@@ -55,6 +57,8 @@ protected:
     eng::Handle<BattleClientLib::FightingManager> fighting;
 
     void SetUp() override {
+        // The characters' layer, as the project's layer names give it; looked up once.
+        eng::Layers::Define(kCharacterLayer, "Character");
         OnlineTest::SetUp();
         auto &tables = DataProperty::DataListManager::Inst();
         auto folder = support::SourceDir() / "sample/content/tables";
@@ -131,14 +135,18 @@ protected:
     /// What the character's own set-up would give each battle character.
     static void Equip() {
         for (const auto &[id, actor] : CharacterManager::Inst()->mActorList) {
-            if (!actor || actor->fsmManager) continue;
-            actor->fsmManager = std::make_shared<BattleClientLib::FsmManager>(actor);
+            if (!actor) continue;
+            // Heroes and monsters make their own machine; its first request is taken as
+            // their first tick would take it.
+            if (!actor->fsmManager) actor->fsmManager = std::make_shared<BattleClientLib::FsmManager>(actor);
+            actor->fsmManager->CheckNextState();
             for (auto state :
                  {FsmStateType::DEAD, FsmStateType::SKILL, FsmStateType::HERO_CHARGE, FsmStateType::HERO_BACK,
                   FsmStateType::WAIT_DAMAGE, FsmStateType::CELEDR, FsmStateType::HERO_INTERVENE})
                 actor->fsmManager->AddFsmState(state);
             // The model kind its build would give: heroes show hero models.
             if (actor->mInfo->IsHero()) actor->actorModelType = Actor::ActorModelType::HERO;
+            if (actor->skillManager) continue;
             actor->skillManager = std::make_shared<BattleClientLib::SkillManager>(actor);
             actor->skillManager->BindSkills();
         }

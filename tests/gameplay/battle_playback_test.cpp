@@ -10,6 +10,7 @@
 #include "battle/records/battle_records.h"
 #include "battle/records/hero_info.h"
 #include "engine/io/files.h"
+#include "engine/scene/transform.h"
 #include "gameplay/battle_fixture.h"
 #include "net/net_fixture.h"
 #include "online/net_game_req.h"
@@ -391,4 +392,20 @@ TEST_F(BattleTest, TheSampleScriptAnswersEachScriptStepOnce) {
     Lua().DoString("Flow.Stop()", "=test");
     EventManager::Dispatch("ON_CHANGE_ROUND", eng::Value(3));
     EXPECT_EQ(AcksWithin(5), 0) << "a stopped battle answers nothing";
+}
+
+TEST_F(BattleTest, TheTargetsCentreCountsOnlyTheTargetsThatExist) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    Get(kSlime)->transform()->position(eng::Vec3{2, 0.5f, 1});
+    Get(kSlime2)->transform()->position(eng::Vec3{4, 0, 3});
+    ASSERT_TRUE(OperationBegin(kHero2));
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kHero2, kSlash, {kSlime, 99, kSlime2}));
+    ASSERT_TRUE(CastEnd(kHero2, std::move(casts)));
+    auto action = battle->curUnitAction;
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->GetTargetCentrePos(), (eng::Vec3{3, 0.5f, 2}))
+        << "the gone unit 99 does not pull it in";
+    EXPECT_EQ(action->GetTarget(), Get(kSlime));
+    EXPECT_EQ(action->GetTargets().size(), 2u);
 }

@@ -301,3 +301,83 @@ TEST_F(KindsTest, CollectingLastsItsTimeAndReportsItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KindsTest, AMonsterKeepsOneSetOfHitBoundsAcrossBodyChanges) {
+    registry->BindActorInfo(Region(31, 3, 0));
+    auto monster = registry->GetActorById(31).As<MonsterActor>();
+    ASSERT_TRUE(monster);
+    auto box = monster->transform()->Find("collider")->object()->GetComponent<eng::BoxCollider>();
+    ASSERT_TRUE(box);
+    box->center = {0, 1, 0};
+    box->size = {2, 2, 4};
+    monster->UpdateCollider();
+    monster->UpdateCollider();
+    Frames(1);
+    int sets = 0;
+    for (int i = 0; i < monster->transform()->childCount(); ++i)
+        if (monster->transform()->GetChild(i)->object()->GetComponent<HitBounds>()) ++sets;
+    EXPECT_EQ(sets, 1) << "a body change replaces the bounds";
+    ASSERT_TRUE(monster->hitBounds);
+    ASSERT_EQ(monster->hitBounds->boundObjs.size(), 4u);
+    auto left = monster->hitBounds->boundObjs[0]->transform();
+    // A ray from the far left towards the monster meets its left side, 1 left of its centre.
+    const float side = monster->transform()->position().x - 1;
+    EXPECT_NEAR(left->position().x, side, 1e-4f);
+    const eng::Vec3 hit = monster->hitBounds->GetBoundPoint(left, {-10, 1, 4}, {1, 0, 0});
+    EXPECT_NEAR(hit.x, side, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KindsTest, TheNearestInteractiveNpcInReachHoldsTheDialogButton) {
+    std::vector<std::string> shown;
+    auto listener = eng::Callback<void(const eng::Value &)>(
+        [&shown](const eng::Value &text) { shown.push_back(text.AsText()); });
+    CustomEventSystem::EventManager::AddListener("SHOW_TASK_DIALOG_BTN", listener);
+    registry->EnterZoneInitNPC();   // elder at (8, 6), reach 3; gate 3 is not interactive
+    registry->CheckNPCTask("112");  // guide at (14, 6), reach 3
+    for (std::int32_t id : {1, 2}) {
+        auto npc = Npc(id);
+        ASSERT_TRUE(npc);
+        npc->isCreatedActor = true;
+    }
+    Npc(1)->mPosition = {8, 6};
+    Npc(2)->mPosition = {14, 6};
+    own->mPosition = {10, 6};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, 1);
+    EXPECT_TRUE(own->isNpc);
+    EXPECT_FLOAT_EQ(own->curDis, 4);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), R"({"npcId":1,"isNpc":true})");
+
+    own->mPosition = {12.5f, 6};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, 2) << "the closer one takes the button";
+    own->mPosition = {30, 30};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, -1);
+    EXPECT_EQ(shown.back(), R"({"npcId":-1,"isNpc":true})");
+    CustomEventSystem::EventManager::RemoveListener("SHOW_TASK_DIALOG_BTN", listener);
+}
+
+TEST_F(KindsTest, TheLocalPlayerIgnoresEchoesOfItsOwnSentPoints) {
+    own->mInfo->speed = 4;
+    own->mPosition = {0, 0};
+    own->SaveSyncPath(5, 5);
+    own->SetupMovement(0, 0, 5, 5, false);
+    EXPECT_EQ(own->movementTempPos, CommonUtility::Vec2(5, 5));
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(0, 0)) << "an echo is not applied";
+    PLAYER::IsFindPathInClient = true;
+    own->SetupMovement(0, 0, 7, 7, false);
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(0, 0)) << "the client leads its own walk";
+    PLAYER::IsFindPathInClient = false;
+    own->SetupMovement(0, 0, 7, 7, false);
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(7, 7)) << "any other server move applies";
+}
+
+}  // namespace
