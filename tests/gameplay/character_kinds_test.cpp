@@ -10,9 +10,9 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/kinds/anim_clip_path.h"
-#include "actors/kinds/fsm_collect_client.h"
 #include "actors/kinds/hit_bounds.h"
 #include "actors/records/actor_info.h"
+#include "actors/states/fsm_collect_client.h"
 #include "core/events/event_manager.h"
 #include "core/texts/text.h"
 #include "engine/animation/animation_clip.h"
@@ -91,7 +91,12 @@ TEST_F(KindsTest, NpcsShowWithinThirtyFiveUnitsAndByTheirTasks) {
 
 TEST_F(KindsTest, AGateShowsOnceItsSceneTaskLimitIsPassed) {
     registry->EnterZoneInitNPC();
-    eng::Handle<NPCActor> gate = Npc(3);  // to scene 1002, which has no row: no change
+    // Gate 7 leads to scene 1003, which has no row: its visibility does not change.
+    auto far = std::make_shared<NPCInfo>(7, 2);
+    far->npcType = NPCType::TransferDoor;
+    far->cPos = {20, 10};
+    registry->AddActorInfo(far);
+    eng::Handle<NPCActor> gate = Npc(7);
     ASSERT_TRUE(gate);
     StandAt(20, 10);
     gate->mInfo->isVisable = true;
@@ -284,7 +289,7 @@ TEST_F(KindsTest, CollectingLastsItsTimeAndReportsItsEnd) {
     int ends = 0;
     auto listener = eng::Callback<void(const eng::Value &)>([&ends](const eng::Value &) { ++ends; });
     CustomEventSystem::EventManager::AddListener("COLLECT_ANI_END", listener);
-    FSMCollectClient state(own);
+    BattleClientLib::FSMCollectClient state(own);
     state.startParam = eng::Value(0.5);
     state.startParam2 = eng::Value(true);
     state.Start(FsmStateType::IDLE);

@@ -17,6 +17,7 @@
 #include "script/script_fixture.h"
 #include "support/local_actor_stand_in.h"
 #include "support/test_env.h"
+#include "world/map/map_manager.h"
 
 namespace {
 
@@ -254,4 +255,21 @@ TEST_F(Sounds, AnAnimationsSoundsPlayByHitMomentWithinTheList) {
     EXPECT_EQ(sounds->useSourceDic.size(), 1u);
     config.PlayHitClip(0);
     EXPECT_EQ(sounds->useSourceDic.size(), 2u);
+}
+
+TEST_F(Sounds, TheZoneMusicIsTheCurrentMapsAndNoMapStopsTheMusic) {
+    DataProperty::DataListManager::Inst().ParseCSV(
+        "", ",MapConfig,maps\nID,Name,BGM\nint,string,string\n1,Meadow,Login\n2,Quiet,\n");
+    eng::Handle<MapManager> maps = MapManager::Inst();
+    ASSERT_TRUE(maps);
+    maps->mapData = DataProperty::DataListManager::Inst().GetData("MapConfig", 1);
+    sounds->PlayCurZoneSourceBGM();
+    EXPECT_TRUE(Music()->isPlaying());
+    maps->mapData = DataProperty::DataListManager::Inst().GetData("MapConfig", 2);
+    sounds->PlayCurZoneSourceBGM();
+    EXPECT_FALSE(Music()->clip()) << "a zone without music stops it";
+    sounds->PlaySourceBGM("Login");
+    maps->mapData.reset();
+    sounds->PlayCurZoneSourceBGM();
+    EXPECT_FALSE(Music()->clip()) << "so does no map";
 }

@@ -207,14 +207,12 @@ void NPCActor::OnDissolutionShow() {
 }
 
 void NPCActor::SetNPCTitleActive(bool isShow) {
-    (void)isShow;
-    if (!ActorKinds::IsLive(mTitleManager)) return;
-    eng::NotBuilt("TitleManager::SetNPCTitleVisible");
+    if (ActorKinds::IsLive(mTitleManager)) mTitleManager->SetNPCTitleVisible(isShow);
 }
 
 void NPCActor::SetNpcTaskTip(std::int32_t taskId, TaskTipState state) {
     if (auto npc = mNPCInfo()) npc->SetTaskTip(taskId, state);
-    if (ActorKinds::IsLive(mTitleManager)) eng::NotBuilt("TitleManager::SetNPCTitleTaskTipsState");
+    if (ActorKinds::IsLive(mTitleManager)) mTitleManager->SetNPCTitleTaskTipsState();
 }
 
 void NPCActor::UpdateDialogState(bool isShow) {

@@ -106,7 +106,7 @@ void PCActor::CreateActorModel() {
 
 void PCActor::CreateActorTitle() {
     if (!ActorKinds::IsLive(mTitleManager)) return;
-    if (IsMyActor()) eng::NotBuilt("TitleManager::AddUIDepth");
+    if (IsMyActor()) mTitleManager->AddUIDepth();
     mTitleManager->CreateTitle(TitleType::Title_PC);
     mTitleManager->CreateTitle(TitleType::Title_PCTitle);
 }
@@ -426,7 +426,7 @@ void PCActor::CheckNpcDialogVisible() {
 
 void PCActor::UpdatePCActorGuild(const std::string &guildName) {
     if (auto player = playerInfo()) player->guildName = guildName;
-    if (ActorKinds::IsLive(mTitleManager)) eng::NotBuilt("TitleManager::RefreshGuildName");
+    if (ActorKinds::IsLive(mTitleManager)) mTitleManager->RefreshGuildName(1);
 }
 
 // ---- State machine ----
