@@ -30,8 +30,9 @@ WALK_SECONDS = 1.5
 # Scenes of the sample (SceneConfig rows) with the walkable cell a role starts on.
 SCENES = {1001: (2.0, 1.0), 1002: (2.0, 1.0)}
 START_SCENE = 1001
-# Gate NPCs by id: the scene they stand in, and the scene they lead to.
-GATES = {101: (1001, 1002), 102: (1002, 1001)}
+# Gate NPCs by id (the sample's NPCConfig rows): the scene they stand in, and the scene
+# they lead to.
+GATES = {3: (1001, 1002), 5: (1002, 1001)}
 # Collectables by id: the scene they grow in.
 COLLECTABLES = {1: 1001}
 # The walkers of each scene: name, guid and the corner points they walk between.

@@ -15,11 +15,11 @@
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
+#include "journeys/journey_fixture.h"
 #include "net/local_game_server.h"
 #include "online/net.h"
 #include "online/server_manager.h"
 #include "script/lua_manager.h"
-#include "shell/sample_start_fixture.h"
 #include "ui/ui_manager.h"
 
 namespace journeys {
@@ -27,36 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class EnterZoneTest : public shelltest::StartUpTest {
+class EnterZoneTest : public JourneyTest {
 protected:
-    void SetUp() override {
-        drawn_ = eng::Display::Open({1280, 720, false, true, 0, false, "journey"});
-        if (drawn_) eng::Graphics::keepLastFrame(true);
-        StartUpTest::SetUp();
-        eng::Preferences::Shared().SetInt("DefaultDisplayQuality", 4);
-    }
-    void TearDown() override {
-        StartUpTest::TearDown();
-        eng::Graphics::keepLastFrame(false);
-    }
-    bool Keep(const std::string &name) const {
-        if (!drawn_) return false;
-        const char *folder = std::getenv("JOURNEY_PICTURES");
-        const fs::path target = (folder ? fs::path(folder) : support::DataDir()) / (name + ".png");
-        eng::Graphics::lastFrame().SavePng(target.string());
-        return fs::exists(target);
-    }
-    static eng::Vec2 At(float x, float y) {
-        const float scale = float(eng::Display::height()) / 1080;
-        return {float(eng::Display::width()) / 2 + x * scale, float(eng::Display::height()) / 2 + y * scale};
-    }
-    static void Click(eng::Vec2 at) {
-        eng::Input::InjectMouseMove(at);
-        eng::Input::InjectMouseButton(0, true);
-        eng::FrameLoop::RunFrame();
-        eng::Input::InjectMouseButton(0, false);
-        eng::FrameLoop::RunFrame();
-    }
     static void Script(const std::string &code) {
         LuaFramework::LuaManager::GetMainState()->DoString(code, "=journey");
     }
@@ -66,7 +38,6 @@ protected:
             if (actor && dynamic_cast<PCActor *>(actor.Get()) && !actor->IsMyActor()) ++n;
         return n;
     }
-    bool drawn_ = false;
 };
 
 TEST_F(EnterZoneTest, TheRoleScreensRoleEntersTheMeadowAndStandsAmongTheWalkers) {

@@ -241,9 +241,9 @@ TEST_F(ZoneEntry, ALoggedInRoleEntersTheZoneAndStandsInItAfterALostLinkToo) {
     EXPECT_EQ(CharacterManager::Inst()->GetActorById(own->id), ownCharacter);
     EXPECT_TRUE(frameworks->IsZoneFramework());
 
-    // Through the meadow's gate into the brook: a second loading, without a second push
-    // registration, where the brook's one walker is in view and the meadow's are gone.
-    NET::GAME_REQ::ReqEnterPortalScene(101);
+    // Through the meadow's gate into the valley: a second loading, without a second push
+    // registration, where the valley's one walker is in view and the meadow's are gone.
+    NET::GAME_REQ::ReqEnterPortalScene(3);
     ASSERT_TRUE(FramesUntil([&] { return MapManager::Inst()->sceneId == 1002 && panelEnds == 2; }));
     ASSERT_TRUE(FramesUntil([&] { return frameworks->IsZoneFramework() && OtherPlayers().size() == 1; }));
     EXPECT_TRUE(eng::SceneManager::GetSceneByName("Zone_Brook"));

@@ -8,6 +8,9 @@
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "core/events/event_const.h"
+#include "core/pools/game_object_pool.h"
+#include "core/ports.h"
+#include "engine/content/template.h"
 #include "shell/frameworks/frame_work_zone.h"
 #include "shell/frameworks/framework_manager.h"
 #include "shell/loading/loading_manager.h"
@@ -169,6 +172,39 @@ TEST_F(LoadingTest, EffectPreloadRowsFillTheGeneralSetOnlyForABattleAndSkipAbsen
     EXPECT_TRUE(preload.preloadDict.empty());
     EXPECT_EQ(preload.effPreloadMode, PreloadMode::NONE);
     EXPECT_EQ(preload.preloadAtlasList.size(), 1u) << "the atlas list stays";
+}
+
+TEST_F(LoadingTest, AStepMakesTheEffectsInstancesAndParksThemInTheEffectPool) {
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+        (support::SourceDir() / "sample/content/tables/BattleEffect.csv").string(), ""));
+    // A plain template stands in for the spark's particles.
+    WriteText(package_ / "resources/Effect/Battle/Spark.prefab", R"({"objects": [{"name": "Spark"}]})");
+    eng::Resources::Rescan();
+    auto pools = Common::GameObjectPool::GameObjectPoolManager::Inst();
+    ASSERT_TRUE(pools && pools->EffectPool);
+    // The pools make their objects from templates of the package.
+    struct Templates : CorePorts::PoolObjectPort {
+        eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) override {
+            auto tree = eng::Resources::Load<eng::ObjectTree>(path);
+            return tree ? tree->Instantiate() : eng::Handle<eng::Object>();
+        }
+        void SetUnscaleTime(eng::Handle<eng::Object>, bool) override {}
+        void FadeTo(eng::Handle<eng::Object>, float, float) override {}
+    };
+    CorePorts::Installed().pools = std::make_shared<Templates>();
+    PreloadManager &preload = PreloadManager::Inst();
+    PreloadManager::AddEffect(preload.preloadDict, "Spark", 3);
+    PreloadManager::AddEffect(preload.preloadSkillDict, "Spark", 3);
+    preload.ProcessPreloadDict(preload.preloadDict, PreloadManager::PreloadCountType::ALL);
+    auto parked = [&] {
+        auto found = pools->EffectPool->pool.find("Effect/Battle/Spark");
+        return found == pools->EffectPool->pool.end() ? 0 : found->second->CurrentCount();
+    };
+    EXPECT_EQ(parked(), 3) << "three instances, all parked";
+    preload.ProcessPreloadDict(preload.preloadSkillDict, PreloadManager::PreloadCountType::HALF);
+    EXPECT_EQ(parked(), 5) << "half of 3, rounded up";
+    EXPECT_TRUE(preload.preloadDict.empty() && preload.preloadSkillDict.empty());
+    CorePorts::Installed().pools.reset();
 }
 
 TEST_F(LoadingTest, AtMostOneAtlasStartsEveryFiveFrames) {

@@ -106,13 +106,13 @@ class EnterTheZone(ZoneTest):
         # A move that is no number is dropped.
         second.send(11121, message("Message.ReqRoleMove", x=float("nan"), y=1.0))
 
-        second.send(11123, message("Message.ReqEnterPortalScene", NpcId=101))
+        second.send(11123, message("Message.ReqEnterPortalScene", NpcId=3))
         code, body = expect(second, 11112)
         self.assertEqual((code, parse("Message.ResEnterScene", body).SceneId), (0, 1002))
         left = broadcast(first)
         self.assertEqual(list(left.RemoveList), [second_scene.UnitInfo.InstanceId])
         # A gate of another scene leads nowhere: no reply.
-        second.send(11123, message("Message.ReqEnterPortalScene", NpcId=101))
+        second.send(11123, message("Message.ReqEnterPortalScene", NpcId=3))
         view = self.stand(second)
         self.assertEqual(sorted(u.UnitInfo.InstanceId for u in view.EnterUnits), walker_ids(1002))
 

@@ -4,6 +4,8 @@
 #include "actors/kinds.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
+#include "actors/timeline/anim_dic.h"
+#include "actors/timeline/effect_dic.h"
 #include "core/events/event_const.h"
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
@@ -38,9 +40,6 @@ bool IsDungeonMap() {
     auto map = MapManager::Inst();
     return map && map->isDungeonMap;
 }
-
-/// The animation and effect tables, read once.
-void InitAnimationTables() { eng::NotBuilt("Engine.AnimDic.Init"); }
 
 }  // namespace
 
@@ -186,7 +185,8 @@ void LoadingManager::OnUpdateLoadingPhase(const eng::Value &param) {
 }
 
 void LoadingManager::FirstLoadingInit() {
-    InitAnimationTables();
+    Engine::AnimDic::Init();
+    Engine::EffectDic::Init();
     PreloadManager::Inst().CheckPreConfig();
     isFirstLoading = false;
     StartRoutine(PreloadUIScene());

@@ -5,6 +5,7 @@
 
 #include "actors/actor.h"
 #include "actors/records/actor_info.h"
+#include "actors/timeline/effect_dic.h"
 #include "core/log/log_util.h"
 #include "core/pools/game_object_pool.h"
 #include "core/tables/data_list.h"
@@ -25,11 +26,11 @@ std::shared_ptr<DataProperty::DataList> Table(const std::string &name) {
     return DataProperty::DataListManager::Inst().GetDataList(name);
 }
 
-/// The template path of an effect row by its name.
+/// The template path of an effect row by its name; none without the row.
 std::optional<std::string> EffectPath(const std::string &name) {
-    (void)name;
-    eng::NotBuilt("Engine.EffectDic.GetEffect");
-    return std::nullopt;
+    auto effect = Engine::EffectDic::GetEffect(name);
+    if (!effect) return std::nullopt;
+    return effect->Path;
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// The journeys' client: the sample's own start in a 1280 x 720 window when one can be opened
+// (offscreen otherwise, or no drawing at all), the screens kept as pictures
+// (JOURNEY_PICTURES names a folder to keep them in), and clicks at points of the UI's
+// 1920 x 1080 layout.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/input/input.h"
+#include "engine/io/preferences.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
+#include "engine/render/texture.h"
+#include "shell/sample_start_fixture.h"
+
+namespace journeys {
+
+class JourneyTest : public shelltest::StartUpTest {
+protected:
+    void SetUp() override {
+        drawn_ = eng::Display::Open({1280, 720, false, true, 0, false, "journey"});
+        if (drawn_) eng::Graphics::keepLastFrame(true);
+        StartUpTest::SetUp();
+        // The screen's own size: the offscreen surface keeps the size it was opened with.
+        eng::Preferences::Shared().SetInt("DefaultDisplayQuality", 4);
+    }
+    void TearDown() override {
+        StartUpTest::TearDown();
+        eng::Graphics::keepLastFrame(false);
+    }
+    /// Keeps the last frame's picture; false when nothing was drawn.
+    bool Keep(const std::string &name) const {
+        if (!drawn_) return false;
+        const char *folder = std::getenv("JOURNEY_PICTURES");
+        const std::filesystem::path target =
+            (folder ? std::filesystem::path(folder) : support::DataDir()) / (name + ".png");
+        eng::Graphics::lastFrame().SavePng(target.string());
+        return std::filesystem::exists(target);
+    }
+    /// The screen point of a position on the 1920 x 1080 layout, from its centre.
+    static eng::Vec2 At(float x, float y) {
+        const float scale = float(eng::Display::height()) / 1080;
+        return {float(eng::Display::width()) / 2 + x * scale, float(eng::Display::height()) / 2 + y * scale};
+    }
+    static void Click(eng::Vec2 at) {
+        eng::Input::InjectMouseMove(at);
+        eng::Input::InjectMouseButton(0, true);
+        eng::FrameLoop::RunFrame();
+        eng::Input::InjectMouseButton(0, false);
+        eng::FrameLoop::RunFrame();
+    }
+    bool drawn_ = false;
+};
+
+}  // namespace journeys
