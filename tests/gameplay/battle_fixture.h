@@ -45,6 +45,9 @@ enum : std::int32_t {
     kSlime2 = 32,
     kCalled = 33
 };
+/// The sample's hero cards: both wear the knight's look, a player-shaped body.
+inline constexpr std::int32_t kKnight = 3001;
+inline constexpr std::int32_t kArcher = 3002;
 inline constexpr std::int32_t kSlash = 100101;
 inline constexpr std::int32_t kWhirl = 100102;
 inline constexpr std::int32_t kReqClientActionEnd = 12109;
@@ -110,10 +113,10 @@ protected:
     }
     /// Two own heroes, the own flying weapon, an enemy hero and two slimes.
     static std::vector<Message::Model::UnitBattleInfo> SampleUnits() {
-        return {Unit(kHero, 2, 1001, 1, 1, 1000, {kSlash, kWhirl}),
-                Unit(kHero2, 2, 1002, 1, 2, 800),
+        return {Unit(kHero, 2, kKnight, 1, 1, 1000, {kSlash, kWhirl}),
+                Unit(kHero2, 2, kArcher, 1, 2, 800),
                 Unit(kFly, 1, 1003, 1, 0, 100),
-                Unit(kEnemyHero, 2, 1001, 2, 1, 900),
+                Unit(kEnemyHero, 2, kKnight, 2, 1, 900),
                 Unit(kSlime, 3, 4001, 2, 0, 1000, {kSlash}, 300101),
                 Unit(kSlime2, 3, 4001, 2, 0, 600, {kSlash}, 300102)};
     }
@@ -135,14 +138,19 @@ protected:
     /// What the character's own set-up would give each battle character.
     static void Equip() {
         for (const auto &[id, actor] : CharacterManager::Inst()->mActorList) {
-            if (!actor || actor->fsmManager) continue;
+            if (!actor) continue;
+            if (actor->fsmManager) {
+                // A character with its own state machine takes the first state it asked
+                // for, as its first frame would, so that only the play-back's requests
+                // are left to read.
+                actor->fsmManager->CheckNextState();
+                continue;
+            }
             actor->fsmManager = std::make_shared<BattleClientLib::FsmManager>(actor);
             for (auto state :
                  {FsmStateType::DEAD, FsmStateType::SKILL, FsmStateType::HERO_CHARGE, FsmStateType::HERO_BACK,
                   FsmStateType::WAIT_DAMAGE, FsmStateType::CELEDR, FsmStateType::HERO_INTERVENE})
                 actor->fsmManager->AddFsmState(state);
-            // The model kind its build would give: heroes show hero models.
-            if (actor->mInfo->IsHero()) actor->actorModelType = Actor::ActorModelType::HERO;
             actor->skillManager = std::make_shared<BattleClientLib::SkillManager>(actor);
             actor->skillManager->BindSkills();
         }
