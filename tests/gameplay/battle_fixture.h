@@ -120,8 +120,8 @@ protected:
                 Unit(kSlime, 3, 4001, 2, 0, 1000, {kSlash}, 300101),
                 Unit(kSlime2, 3, 4001, 2, 0, 600, {kSlash}, 300102)};
     }
-    bool Enter(const std::vector<Message::Model::UnitBattleInfo> &units, std::int32_t state = 1,
-               std::uint16_t code = 0) {
+    static Message::ResEnterDungeon EnterMessage(const std::vector<Message::Model::UnitBattleInfo> &units,
+                                                 std::int32_t state = 1) {
         Message::ResEnterDungeon msg;
         auto dungeon = std::make_unique<Message::Model::DungeonInfo>();
         dungeon->DungeonId(2001);
@@ -131,7 +131,11 @@ protected:
         msg.TeamType(1);
         for (const auto &unit : units)
             msg.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(unit));
-        bool entered = Reply(12104, msg, code);
+        return msg;
+    }
+    bool Enter(const std::vector<Message::Model::UnitBattleInfo> &units, std::int32_t state = 1,
+               std::uint16_t code = 0) {
+        bool entered = Reply(12104, EnterMessage(units, state), code);
         Equip();
         return entered;
     }

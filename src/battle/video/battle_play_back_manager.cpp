@@ -428,11 +428,14 @@ void BattlePlayBackManager::OnSkipDungeon() {
         msgQueue.pop_front();
         try {
             if (record.id == IdOf<Message::MsgBattleStart>()) {
-                for (const auto &unit : Parse<Message::MsgBattleStart>(record)->UnitList()) NoteHp(hp, &unit);
+                auto start = Parse<Message::MsgBattleStart>(record);
+                for (const auto &unit : start->UnitList()) NoteHp(hp, &unit);
             } else if (record.id == IdOf<Message::MsgOperationBegin>()) {
-                NoteHp(hp, Parse<Message::MsgOperationBegin>(record)->RefreshInfo().get());
+                auto begin = Parse<Message::MsgOperationBegin>(record);
+                NoteHp(hp, begin->RefreshInfo().get());
             } else if (record.id == IdOf<Message::MsgCastSkillEnd>()) {
-                for (const auto &cast : Parse<Message::MsgCastSkillEnd>(record)->CastSkills())
+                auto end = Parse<Message::MsgCastSkillEnd>(record);
+                for (const auto &cast : end->CastSkills())
                     for (const auto &unit : cast.UnitList()) NoteHp(hp, &unit);
             } else if (record.id == IdOf<Message::MsgBattleStop>()) {
                 Message::MsgSkipBattleUnitInfos units;
