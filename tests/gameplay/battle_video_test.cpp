@@ -284,3 +284,24 @@ TEST_F(BattleVideoTest, AnOpenedVideoDropsTheLastOnesRecordAndAStoppedServerItsR
     LocalServer::Inst().SetLocalServerStart(false);
     EXPECT_EQ(LocalServer::Inst().Waiting(), 0u) << "nothing is answered in a later replay";
 }
+
+TEST_F(BattleVideoTest, AWatchedDownloadGivesUpAfterThreeSeconds) {
+    EventCounter tips("FLOATING_TIPS");
+    video->ReadVideoFileByFileName("w#1.log");
+    EXPECT_TRUE(video->isLoadVideo);
+    video->ReadVideoFileByFileName("w#2.log");
+    EXPECT_EQ(tips.count(), 1) << "a second request while one is watched only tips";
+    EXPECT_EQ(video->GetVideoName(), "w#1.log");
+    Run(150);
+    EXPECT_TRUE(video->isLoadVideo) << "still within 3 s";
+    Run(60);
+    EXPECT_FALSE(video->isLoadVideo);
+    EXPECT_EQ(tips.count(), 2);
+    // The late last piece is still saved under its name and opened.
+    EventCounter loaded("VIDEO_LOADING_FINISH");
+    auto gz = RecordedBattle().Gzip();
+    video->OnResBattleVideo(true, std::string(gz.begin(), gz.end()));
+    Run(3);
+    EXPECT_TRUE(video->CheckIsPlayBack("w#1"));
+    EXPECT_EQ(loaded.count(), 1);
+}

@@ -39,13 +39,13 @@ std::uint32_t IdOf() {
 void Tip(const char *key) { EventManager::Dispatch("FLOATING_TIPS", eng::Value(key)); }
 
 template <class T>
-std::unique_ptr<T> Parse(const BattlePlayBackManager::Record &record) {
+std::unique_ptr<T> Parse(const BattlePlayBackManager::BattleVideoRecord &record) {
     return T::Parser.ParseFrom(std::string_view(record.body));
 }
 
 /// Delivers the record when it is a T.
 template <class T>
-bool Replay(BattlePlayBackManager &manager, const BattlePlayBackManager::Record &record) {
+bool Replay(BattlePlayBackManager &manager, const BattlePlayBackManager::BattleVideoRecord &record) {
     if (record.id != IdOf<T>()) return false;
     manager.Write(Parse<T>(record).get());
     return true;
@@ -60,7 +60,7 @@ void NoteHp(eng::OrderedMap<std::int32_t, std::int64_t> &hp,
 }  // namespace
 
 void BattlePlayBackManager::InitAwake() {
-    videoSavePath = (eng::Folders::persistent_data() / "BattleVideo").string() + "/";
+    videoSavePath = eng::Folders::persistent_data().string() + "/BattleVideo/";
 }
 
 std::string BattlePlayBackManager::StoredName(const std::string &name) {
@@ -94,72 +94,50 @@ void BattlePlayBackManager::OpenStream(const std::string &path) {
     readFS = std::move(stream);
 }
 
+bool BattlePlayBackManager::OpenStored(const std::string &name, const char *method, const char *initError) {
+    playBackName = name;
+    std::string stored = StoredName(name);
+    if (stored.empty()) {
+        LogUtil::Error("BattlePlayBackManager", method, "录像路径错误：" + name);
+        return true;
+    }
+    std::string path = videoSavePath + stored;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        // The pieces of an abandoned download never prefix the one asked for now.
+        playBackByte.reset();
+        requestedName = name;
+        return false;
+    }
+    try {
+        OpenStream(path);
+    } catch (const std::exception &e) {
+        LogUtil::Error("BattlePlayBackManager", method, std::string(initError) + e.what());
+        DisposeReadStream();
+        throw;
+    }
+    if (readLength < kShortest) {
+        DisposeReadStream();
+        std::filesystem::remove(path, error);
+        return true;
+    }
+    StartRoutine(ReadProcess());
+    return true;
+}
+
 void BattlePlayBackManager::ReadVideoFileByFileName(const std::string &name) {
     if (isLoadVideo) {
         Tip("BattleRecordList_Reading");
         return;
     }
-    playBackName = name;
-    std::string stored = StoredName(name);
-    if (stored.empty()) {
-        LogUtil::Error("BattlePlayBackManager", "ReadVideoFileByFileName", "录像路径错误：" + name);
-        return;
-    }
-    std::string path = videoSavePath + stored;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) {
-        try {
-            OpenStream(path);
-        } catch (const std::exception &e) {
-            LogUtil::Error("BattlePlayBackManager", "ReadVideoFileByFileName",
-                           std::string("ReadVideoInfo init Error: ") + e.what());
-            DisposeReadStream();
-            throw;
-        }
-        if (readLength < kShortest) {
-            DisposeReadStream();
-            std::filesystem::remove(path, error);
-            return;
-        }
-        StartRoutine(ReadProcess());
-        return;
-    }
+    if (OpenStored(name, "ReadVideoFileByFileName", "ReadVideoInfo init Error: ")) return;
     isLoadVideo = true;
     loadVideoCountDown = 0;
-    // The pieces of an abandoned download never prefix this one.
-    playBackByte.reset();
-    requestedName = name;
     EventManager::Dispatch("REQ_BATTLE_VIDEO", eng::Value(RequestText(name)));
 }
 
 void BattlePlayBackManager::ReadCrossVideoFileByFileName(const std::string &name) {
-    playBackName = name;
-    std::string stored = StoredName(name);
-    if (stored.empty()) {
-        LogUtil::Error("BattlePlayBackManager", "ReadCrossVideoFileByFileName", "录像路径错误：" + name);
-        return;
-    }
-    std::string path = videoSavePath + stored;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) {
-        try {
-            OpenStream(path);
-        } catch (const std::exception &e) {
-            LogUtil::Error("BattlePlayBackManager", "ReadCrossVideoFileByFileName",
-                           std::string("ReadCrossVideoFileByFileName init Error: ") + e.what());
-            DisposeReadStream();
-            throw;
-        }
-        if (readLength < kShortest) {
-            DisposeReadStream();
-            std::filesystem::remove(path, error);
-            return;
-        }
-        StartRoutine(ReadProcess());
-        return;
-    }
-    playBackByte.reset();
-    requestedName = name;
+    if (OpenStored(name, "ReadCrossVideoFileByFileName", "ReadCrossVideoFileByFileName init Error: ")) return;
     EventManager::Dispatch("REQ_ARENA_CROSS_BATTLE_VIDEO", eng::Value(RequestText(name)));
 }
 
@@ -271,7 +249,7 @@ bool BattlePlayBackManager::ParseVideoMsg() {
             DisposeReadStream();
             return false;
         }
-        Record record{id, std::string(length, '\0')};
+        BattleVideoRecord record{id, std::string(length, '\0')};
         if (length && !readFS->read(record.body.data(), length))
             throw eng::Error("the video is cut in a record");
         if (id == IdOf<Message::ResDungeonBattleRecord>())
@@ -352,7 +330,7 @@ void BattlePlayBackManager::OnPlayBackVideo() {
         LogUtil::Error("BattlePlayBackManager", "OnPlayBackVideo", "the video does not begin with its entry");
         return;
     }
-    Record entry = std::move(msgQueue.front());
+    BattleVideoRecord entry = std::move(msgQueue.front());
     msgQueue.pop_front();
     std::unique_ptr<Message::ResEnterDungeon> enter;
     try {
@@ -389,11 +367,11 @@ eng::Routine BattlePlayBackManager::OnBattleStart(float delayTime) {
 
 void BattlePlayBackManager::OnClientActionEnd() {
     if (msgQueue.empty()) return;
-    Record record = std::move(msgQueue.front());
+    BattleVideoRecord record = std::move(msgQueue.front());
     msgQueue.pop_front();
     try {
         // The records a finished step hands on.
-        using Step = bool (*)(BattlePlayBackManager &, const Record &);
+        using Step = bool (*)(BattlePlayBackManager &, const BattleVideoRecord &);
         static const Step steps[] = {
             &Replay<Message::MsgBattleStart>,        &Replay<Message::MsgRoundBegin>,
             &Replay<Message::MsgOperationBegin>,     &Replay<Message::MsgCastSkillEnd>,
@@ -424,7 +402,7 @@ void BattlePlayBackManager::OnSkipDungeon() {
     Write(&skip);
     eng::OrderedMap<std::int32_t, std::int64_t> hp;
     while (!msgQueue.empty()) {
-        Record record = std::move(msgQueue.front());
+        BattleVideoRecord record = std::move(msgQueue.front());
         msgQueue.pop_front();
         try {
             if (record.id == IdOf<Message::MsgBattleStart>()) {
@@ -489,13 +467,13 @@ void BattlePlayBackManager::Update() {
 void BattlePlayBackManager::ParsePlayBack() {
     operationDataList.clear();
     operationDataDic.clear();
-    const std::deque<Record> records = msgQueue;
+    const std::deque<BattleVideoRecord> records = msgQueue;
     if (records.empty()) {
         LogUtil::Error("BattlePlayBackManager", "ParsePlayBack", "没有指定UID的录像信息：" + playBackName);
         return;
     }
     std::int32_t round = 0;
-    for (const Record &record : records) {
+    for (const BattleVideoRecord &record : records) {
         try {
             if (record.id == IdOf<Message::ResEnterDungeon>()) {
                 auto enter = Parse<Message::ResEnterDungeon>(record);

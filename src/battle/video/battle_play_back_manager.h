@@ -33,7 +33,7 @@ namespace Battle {
 class REFLECTED BattlePlayBackManager : public core::Singleton<BattlePlayBackManager> {
 public:
     /// One recorded message: its wire id and its body, unparsed.
-    struct Record {
+    struct BattleVideoRecord {
         std::uint32_t id = 0;
         std::string body;
     };
@@ -45,7 +45,7 @@ public:
     /// The pieces of the current download joined so far; none between downloads.
     std::optional<std::vector<std::uint8_t>> playBackByte;
     std::deque<std::pair<std::uint32_t, std::shared_ptr<NetWork::NetMsgInStream>>> msgClientQueue;
-    std::deque<Record> msgQueue;
+    std::deque<BattleVideoRecord> msgQueue;
     bool isLoadVideo = false;
     float loadVideoTime = 3;
     float loadVideoCountDown = 0;
@@ -103,6 +103,9 @@ private:
     eng::Routine ReadProcess();
     eng::Routine OnBattleStart(float delayTime);
     void OpenStream(const std::string &path);
+    /// Opens the stored video of the name and starts reading it; false when it is not
+    /// stored (then a download may be asked for).
+    bool OpenStored(const std::string &name, const char *method, const char *initError);
     void CollectPiece(bool isEnd, const std::string &bytes, bool cross, bool guild);
     void WriteBytes(std::uint32_t id, std::string bytes);
     void OnPanelLoadingFinish(const eng::Value &);
