@@ -151,9 +151,10 @@ TEST_F(BattleVideoTest, AReplayShowsTheRecordedBattleWithoutAskingTheServer) {
     Run(3);
     EXPECT_EQ(rounds.count(), 1) << "the start wait hands out the first message";
     Ack();
+    // The monster's operation begin is answered natively in a replay: its cast follows.
     ASSERT_TRUE(battle->curUnitAction);
     EXPECT_EQ(battle->curUnitAction->actorId, kSlime);
-    Ack();
+    EXPECT_EQ(video->msgQueue.size(), 1u) << "only the battle's end is left";
     PlayCast(1);
     Run(15);
     EXPECT_EQ(Get(kHero2)->mInfo->hp, 0);
