@@ -27,16 +27,21 @@ def has_display():
                 or os.environ.get("SDL_VIDEODRIVER") == "offscreen")
 
 
-def start_server(work, game_port):
+def descriptors(build):
+    return build / "generated/protocol/descriptors"
+
+
+def start_server(work, build, game_port, queue):
+    """The content server and the game server beside it; the game server's public key goes
+    into the client's settings before the client starts."""
     content = work / "server-content"
     content.mkdir(parents=True, exist_ok=True)
     port_file = work / "http.port"
     port_file.unlink(missing_ok=True)
     script = ROOT / "sample/server/server.py"
-    command = [PYTHON, str(script), "--content", str(content), "--http-port", "0", "--port-file", str(port_file)]
-    usage = subprocess.run([PYTHON, str(script), "--help"], capture_output=True, text=True).stdout
-    if "--game-port" in usage:
-        command += ["--game-port", str(game_port)]
+    command = [PYTHON, str(script), "--content", str(content), "--http-port", "0", "--port-file", str(port_file),
+               "--game-port", str(game_port), "--descriptors", str(descriptors(build)),
+               "--settings", str(work / "settings.json"), "--queue", str(queue)]
     server = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
     # The server writes its port file, then prints its address.
     if not server.stdout.readline():
@@ -45,10 +50,10 @@ def start_server(work, game_port):
     return server, int(port_file.read_text().strip())
 
 
-def pack(work, http_port, game_port, loose):
+def pack(work, build, http_port, game_port, loose):
     command = [PYTHON, str(ROOT / "tools/pack/pack.py"), str(ROOT / "sample/content"),
                "--package", str(work / "package"), "--server", str(work / "server-content"),
-               "--settings", str(work / "settings.json"),
+               "--settings", str(work / "settings.json"), "--descriptors", str(descriptors(build)),
                "--base-url", f"http://127.0.0.1:{http_port}/", "--game-port", str(game_port)]
     # A client that reads no bundles finds the content as plain files of the package.
     if loose:
@@ -59,6 +64,7 @@ def pack(work, http_port, game_port, loose):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build/dev", help="the build folder")
+    parser.add_argument("--queue", type=int, default=0, help="places ahead in the login queue of every login")
     options, client_args = parser.parse_known_args(argv)
     if "--headless" not in client_args and not has_display():
         print(f"run: no display to open a window on; run without one: {HEADLESS_HINT}", file=sys.stderr)
@@ -69,9 +75,10 @@ def main(argv=None):
         return 1
     work = options.build / "run"
     game_port = free_port()
-    server, http_port = start_server(work, game_port)
+    work.mkdir(parents=True, exist_ok=True)
+    server, http_port = start_server(work, options.build, game_port, options.queue)
     try:
-        pack(work, http_port, game_port, "--no-bundles" in client_args)
+        pack(work, options.build, http_port, game_port, "--no-bundles" in client_args)
         print(f"run: content on http://127.0.0.1:{http_port}/, game server on 127.0.0.1:{game_port}", flush=True)
         run = subprocess.Popen([str(client), "--package", str(work / "package"),
                                 "--settings", str(work / "settings.json"), *client_args])

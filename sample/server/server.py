@@ -37,6 +37,8 @@ def parse_args(argv):
     parser.add_argument("--keys", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent / "keys",
                         help="folder of the game server's key pair, made on the first run")
     parser.add_argument("--queue", type=int, default=0, help="places in the login queue of every login")
+    parser.add_argument("--record", type=pathlib.Path,
+                        help="write one JSON line per deciphered client frame here (tokens and keys blanked)")
     parser.add_argument("--settings", type=pathlib.Path,
                         help="the client's settings file, to receive the game server's public key")
     return parser.parse_args(argv)
@@ -64,7 +66,7 @@ def start_game_server(options):
     battle.install(tcp_server.HANDLERS, tcp_server.Refused, zone)
     private_key, public_key = tcp_server.load_keys(options.keys)
     game = tcp_server.Server(options.game_port, tcp_server.load_messages(options.descriptors), private_key,
-                             host=options.host, queue=options.queue)
+                             record=options.record, host=options.host, queue=options.queue)
     threading.Thread(target=game.serve_forever, daemon=True).start()
     if options.settings:
         publish_public_key(options.settings, public_key)

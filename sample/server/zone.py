@@ -172,6 +172,14 @@ def move_to_scene(link, presence, scene):
     return enter_scene_reply(link, presence)
 
 
+def write_move(message, instance_id, start, dest):
+    """A move of the unit from `start` to `dest` in a region broadcast."""
+    move = message.MoveUnits[instance_id]
+    move.Speed = SPEED
+    move.CurPos.X, move.CurPos.Y = start
+    move.DestPos.X, move.DestPos.Y = dest
+
+
 def finite(*values):
     return all(math.isfinite(v) for v in values)
 
@@ -240,13 +248,7 @@ def on_move(link, body):
     if presence is None or not presence.standing or not finite(request.x, request.y):
         return None
     start, presence.pos = presence.pos, (request.x, request.y)
-
-    def fill(message):
-        move = message.MoveUnits[presence.instance_id]
-        move.Speed = SPEED
-        move.CurPos.X, move.CurPos.Y = start
-        move.DestPos.X, move.DestPos.Y = presence.pos
-    tell_others(link, presence, fill)
+    tell_others(link, presence, lambda message: write_move(message, presence.instance_id, start, presence.pos))
     return None
 
 
@@ -273,13 +275,10 @@ def on_transfer(link, body):
     presence = in_scene(link)
     if presence is None or not presence.standing or not finite(request.x, request.y):
         return None
-    start, presence.pos = presence.pos, (request.x, request.y)
+    presence.pos = (request.x, request.y)
 
     def fill(message):
-        move = message.MoveUnits[presence.instance_id]
-        move.Speed = SPEED
-        move.CurPos.X, move.CurPos.Y = presence.pos
-        move.DestPos.X, move.DestPos.Y = presence.pos
+        write_move(message, presence.instance_id, presence.pos, presence.pos)
     # The role's own link hears of the jump too: that confirms the transfer.
     message = link.server.make("Message.MsgRegionBroadCast")
     fill(message)
@@ -310,10 +309,7 @@ def walk(server, stop):
                     if presence.scene != walker.scene:
                         continue
                     message = server.make("Message.MsgRegionBroadCast")
-                    move = message.MoveUnits[walker.instance_id]
-                    move.Speed = SPEED
-                    move.CurPos.X, move.CurPos.Y = start
-                    move.DestPos.X, move.DestPos.Y = dest
+                    write_move(message, walker.instance_id, start, dest)
                     presence.link.send(MSG_REGION, message.SerializeToString())
 
 

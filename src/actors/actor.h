@@ -56,10 +56,10 @@ enum class DamageHitType : std::int32_t;
 }  // namespace Brenic::Share::Common::Battle
 
 /// How a move started: a walk, a hero's charge or its way back.
-enum class RunType : std::int32_t { Normal = 0, Charge = 1, Back = 2 };
+enum class REFLECTED RunType : std::int32_t { Normal = 0, Charge = 1, Back = 2 };
 
 /// The purpose of a client walk of the local player.
-enum class PathFindType : std::int32_t {
+enum class REFLECTED PathFindType : std::int32_t {
     NONE = 0,
     COMMON = 1,
     COMMANDER_CHECK = 2,
@@ -71,13 +71,13 @@ enum class PathFindType : std::int32_t {
 /// The clip list template at path, kept as an inactive child of parent; none without one.
 eng::Handle<AnimClipPath> LoadClipList(const std::string &path, eng::Handle<eng::Transform> parent);
 
-class Actor : public BaseActor {
+class REFLECTED Actor : public BaseActor {
 public:
     using BuffType = Brenic::Share::Common::Battle::BuffType;
     using DamageType = Brenic::Share::Common::Battle::DamageType;
     using DamageHitType = Brenic::Share::Common::Battle::DamageHitType;
 
-    enum class ActorModelType : std::int32_t {
+    enum class REFLECTED ActorModelType : std::int32_t {
         NONE = 0,
         PLAYER = 1,
         HERO = 2,
@@ -87,7 +87,7 @@ public:
         SOUL = 6,
         FISH = 7,
     };
-    enum class MoveType : std::int32_t { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
+    enum class REFLECTED MoveType : std::int32_t { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
 
     /// Facings in degrees; the scripts may change them.
     static inline std::int32_t FORWARD_UP_LOOK_ANGLE = 180;
@@ -526,5 +526,7 @@ private:
     /// Asks the state machine for a state; false without one.
     bool RequestState(BattleClientLib::FsmStateType type, bool restart, eng::Value param = {},
                       eng::Value param2 = {});
+    /// A client walk to an NPC ("NPCConfig") or to goods ("CollectConfig") by its row.
+    void MoveToTableTarget(bool isNpc, PathFindType type, std::int32_t id, std::function<void()> callBack);
     eng::Routine SendAfterWait(float seconds, std::int32_t kind, float x, float y, std::int32_t id);
 };

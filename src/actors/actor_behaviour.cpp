@@ -37,6 +37,8 @@ using FsmStateType = BattleClientLib::FsmStateType;
 /// The share of the remaining turn made each second.
 constexpr float kTurnRate = 8;
 constexpr float kTurnDeadZone = 0.001f;
+/// The name plate is hidden this long while a changed name or rank is shown.
+constexpr float kTitleRefreshSeconds = 1;
 /// Degrees the collider leans back from facing the camera.
 constexpr float kColliderTilt = 36;
 
@@ -148,13 +150,13 @@ void Actor::ShowWorldTitle() {
 
 void Actor::UpdatePCActorName(const std::string &name) {
     if (mInfo) mInfo->name = name;
-    if (mTitleManager) mTitleManager->RefreshName(true);
+    if (mTitleManager) mTitleManager->RefreshName(kTitleRefreshSeconds);
 }
 
 void Actor::UpdatePCActorMilitaryRank(std::int32_t militaryRank) {
     if (!mInfo || mInfo->militaryRank == militaryRank) return;
     mInfo->militaryRank = militaryRank;
-    if (mTitleManager) mTitleManager->RefreshMilitaryRank(true);
+    if (mTitleManager) mTitleManager->RefreshMilitaryRank(kTitleRefreshSeconds);
 }
 
 void Actor::UpdateTitleId(std::int32_t titleId) {

@@ -8,6 +8,7 @@
 #include "actors/actor_shadow_ctrl.h"
 #include "actors/engines/data_wrapper.h"
 #include "actors/hud/title_manager.h"
+#include "actors/kinds/actor_head.h"
 #include "actors/kinds/actor_head_controller.h"
 #include "actors/kinds/anim_clip_path.h"
 #include "actors/pc_actor.h"
@@ -165,7 +166,8 @@ void Actor::CreateActorModel() {
         return;
     }
     if (mObject) {
-        if (headCtrl && (mInfo->IsHero() || mInfo->IsPC())) headCtrl->DestroyHeadObj();
+        if (headCtrl && headCtrl->curActorHead && (mInfo->IsHero() || mInfo->IsPC()))
+            eng::Object::DestroyImmediate(headCtrl->curActorHead->object());
         if (mAnimator) eng::Object::DestroyImmediate(eng::Handle<eng::Component>(mAnimator));
         eng::Object::DestroyImmediate(mObject);
         if (mBackDummyRef) eng::Object::DestroyImmediate(mBackDummyRef->object());

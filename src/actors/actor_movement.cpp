@@ -486,56 +486,23 @@ WalkTarget ReadWalkTarget(const DataProperty::Data &row, const char *transferCol
 }  // namespace
 
 void Actor::SetActorMoveToNpc(PathFindType type, std::int32_t npcId, std::function<void()> callBack) {
-    auto row = DataProperty::DataListManager::Inst().GetData("NPCConfig", npcId);
-    if (!row) {
-        BrenicLog::LogUtil::ErrorFormat("ActorMove", "SetActorMoveToNpc", "找不到NPC，Id:{0}", {npcId});
-        return;
-    }
-    const WalkTarget target = ReadWalkTarget(*row, "IsTransforNpc");
-    auto map = MapManager::Inst();
-    const std::int32_t current = map ? map->sceneId : 0;
-    auto registry = CharacterManager::Inst();
-    const std::int32_t ownId = mInfo ? mInfo->id : 0;
-    if (target.sceneId == current) {
-        if (target.isTransfer) {
-            const eng::Vec3 own = transform()->position();
-            const float dx = own.x - target.pos.x, dz = own.z - target.pos.y;
-            const float distance = row->GetFloat("Distance");
-            if (dx * dx + dz * dz <= distance * distance) {
-                SetActorMoveToPos(type, target.pos.x, target.pos.y, target.endRange, std::move(callBack));
-                return;
-            }
-            if (npcMoveRoutine) StopRoutine(npcMoveRoutine);
-            RoleTransferPosAsync(row->GetFloat("TransforPosX"), row->GetFloat("TransforPosY"));
-            PLAYER::SetTransferPosCallback(type, target.sceneId, target.pos.x, target.pos.y, target.endRange,
-                                           std::move(callBack));
-            if (registry) registry->RemoveClientPlayer(ownId);
-            return;
-        }
-        SetActorMoveToPos(type, target.pos.x, target.pos.y, target.endRange, callBack);
-    } else if (target.isTransfer) {
-        OpenTransitionPanel();
-        if (npcMoveRoutine) StopRoutine(npcMoveRoutine);
-        EnterPortalSceneAsync(npcId);
-        PLAYER::SetLoadingEndMoveCallback(type, target.sceneId, target.pos.x, target.pos.y, target.endRange,
-                                          std::move(callBack));
-        if (registry) registry->RemoveClientPlayer(ownId);
-        return;
-    } else if (PLAYER::CalcCrossScenePath(current, target.sceneId, npcId) > 1) {
-        PLAYER::StartCrossScenePathFind(type, npcId, ActorType::NPC, callBack);
-    }
-    clientPathData =
-        MakePathData(ActorClientPathType::NpcId, type, npcId, {}, target.endRange, std::move(callBack));
+    MoveToTableTarget(true, type, npcId, std::move(callBack));
 }
 
 void Actor::SetActorMoveToGoods(PathFindType type, std::int32_t collectId, std::function<void()> callBack) {
-    auto row = DataProperty::DataListManager::Inst().GetData("CollectConfig", collectId);
+    MoveToTableTarget(false, type, collectId, std::move(callBack));
+}
+
+void Actor::MoveToTableTarget(bool isNpc, PathFindType type, std::int32_t id,
+                              std::function<void()> callBack) {
+    auto row = DataProperty::DataListManager::Inst().GetData(isNpc ? "NPCConfig" : "CollectConfig", id);
     if (!row) {
-        BrenicLog::LogUtil::ErrorFormat("ActorMove", "SetActorMoveToNpc", "找不到采集物，Id:{0}",
-                                        {collectId});
+        BrenicLog::LogUtil::ErrorFormat("ActorMove", "SetActorMoveToNpc",
+                                        isNpc ? "找不到NPC，Id:{0}" : "找不到采集物，Id:{0}", {id});
         return;
     }
-    const WalkTarget target = ReadWalkTarget(*row, "IsTransfor");
+    const WalkTarget target = ReadWalkTarget(*row, isNpc ? "IsTransforNpc" : "IsTransfor");
+    eng::RoutineId &routine = isNpc ? npcMoveRoutine : goodsMoveRoutine;
     auto map = MapManager::Inst();
     const std::int32_t current = map ? map->sceneId : 0;
     auto registry = CharacterManager::Inst();
@@ -549,7 +516,7 @@ void Actor::SetActorMoveToGoods(PathFindType type, std::int32_t collectId, std::
                 SetActorMoveToPos(type, target.pos.x, target.pos.y, target.endRange, std::move(callBack));
                 return;
             }
-            if (goodsMoveRoutine) StopRoutine(goodsMoveRoutine);
+            if (routine) StopRoutine(routine);
             RoleTransferPosAsync(row->GetFloat("TransforPosX"), row->GetFloat("TransforPosY"));
             PLAYER::SetTransferPosCallback(type, target.sceneId, target.pos.x, target.pos.y, target.endRange,
                                            std::move(callBack));
@@ -559,17 +526,20 @@ void Actor::SetActorMoveToGoods(PathFindType type, std::int32_t collectId, std::
         SetActorMoveToPos(type, target.pos.x, target.pos.y, target.endRange, callBack);
     } else if (target.isTransfer) {
         OpenTransitionPanel();
-        if (goodsMoveRoutine) StopRoutine(goodsMoveRoutine);
-        EnterCollectSceneAsync(collectId);
+        if (routine) StopRoutine(routine);
+        if (isNpc)
+            EnterPortalSceneAsync(id);
+        else
+            EnterCollectSceneAsync(id);
         PLAYER::SetLoadingEndMoveCallback(type, target.sceneId, target.pos.x, target.pos.y, target.endRange,
                                           std::move(callBack));
         if (registry) registry->RemoveClientPlayer(ownId);
         return;
-    } else if (PLAYER::CalcCrossScenePath(current, target.sceneId, collectId) > 1) {
-        PLAYER::StartCrossScenePathFind(type, collectId, ActorType::Goods, callBack);
+    } else if (PLAYER::CalcCrossScenePath(current, target.sceneId, id) > 1) {
+        PLAYER::StartCrossScenePathFind(type, id, isNpc ? ActorType::NPC : ActorType::Goods, callBack);
     }
-    clientPathData =
-        MakePathData(ActorClientPathType::GoodId, type, collectId, {}, target.endRange, std::move(callBack));
+    clientPathData = MakePathData(isNpc ? ActorClientPathType::NpcId : ActorClientPathType::GoodId, type, id,
+                                  {}, target.endRange, std::move(callBack));
 }
 
 void Actor::OnActorMoveByClientPathData() {

@@ -76,7 +76,7 @@ protected:
     /// "PersonalCamera" (disabled, orthographic 1, near 0, far 30) and "AxisTransform" at the
     /// component's position, its x scale from the aspect of sizeCamera, taken once.
     void SetupPersonalCamera(const eng::Handle<eng::Camera> &sizeCamera);
-    /// "DistCameraParent" at (0.713, 3, 1.223) and its "DistCamera" at (0, 0, 1), disabled.
+    /// "DistCameraParent" at (0.713, 3, 1.223), with its "DistCamera" at (0, 0, 1), disabled.
     void SetupDistCamera();
     /// Renderers below obj (inactive included) of the character shader family not bound yet.
     std::vector<eng::Handle<eng::Renderer>> UnboundFamilyRenderers(const eng::Handle<eng::Object> &obj) const;

@@ -90,7 +90,7 @@ void BarrackManager::ShowSelfActor(std::int64_t uid, std::int32_t heroId, std::i
     info->cPos = place.position;
     info->lookAngle = place.lookAngle;
     info->isBarrackMode = true;
-    PLAYER::currentActorInfo = info;
+    PLAYER::CurrentActorInfo(info);
     PLAYER::uid = uid;
     registry.BindPlayer(info);
     // After the binding, which set it from the map: the model built later sees battle mode.

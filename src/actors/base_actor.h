@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/math/color.h"
 #include "engine/scene/behaviour.h"
 
@@ -55,7 +56,7 @@ enum class DissolutionType : std::int32_t {
     KEEP_MODEL = 5,
 };
 
-class BaseActor : public eng::Behaviour {
+class REFLECTED BaseActor : public eng::Behaviour {
 public:
     std::shared_ptr<DataProperty::Data> modelData;  ///< The body's "Model" row.
     std::string baseModelName;
@@ -166,5 +167,5 @@ private:
     bool useUnscaleTime_ = false;
     /// The model's BindAnimation, when the model carries one.
     eng::Handle<BindAnimation> ModelBinding() const;
-    eng::Handle<Engine::DamageEffect> damageEffect_;
+    eng::Handle<Engine::DamageEffect> damageEffect;
 };

@@ -27,11 +27,11 @@ bool EffectsHiddenByDarkening() { return SettingConfig::IsDarken && SettingConfi
 }  // namespace
 
 eng::Handle<Engine::DamageEffect> BaseActor::DamageEffect() {
-    if (!damageEffect_) {
-        damageEffect_ = object()->GetComponent<Engine::DamageEffect>();
-        if (!damageEffect_) damageEffect_ = object()->AddComponent<Engine::DamageEffect>();
+    if (!damageEffect) {
+        damageEffect = object()->GetComponent<Engine::DamageEffect>();
+        if (!damageEffect) damageEffect = object()->AddComponent<Engine::DamageEffect>();
     }
-    return damageEffect_;
+    return damageEffect;
 }
 
 void BaseActor::InitEffEngine() {
@@ -103,7 +103,7 @@ void BaseActor::ProcessEngine(float delta) {
     if (mEffEngine) mEffEngine->Process(delta);
     if (mAnimEngine) mAnimEngine->Process(delta);
     if (mDelayActionEngine) mDelayActionEngine->Process(delta);
-    if (damageEffect_) damageEffect_->Process(delta);
+    if (damageEffect) damageEffect->Process(delta);
 }
 
 void BaseActor::StopAllEngineAnim() {

@@ -6,6 +6,7 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/records/actor_info.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "battle/battle_actors.h"
 #include "battle/battle_manager.h"
 #include "battle/fighting_manager.h"
@@ -36,9 +37,12 @@ std::int64_t OwnerUid(const eng::Handle<Actor> &owner) {
 }  // namespace
 
 void SkillManager::SetSelectGlow(const eng::Handle<Actor> &actor, bool on) {
-    // The material controller's glow comes with the character's shading.
-    if (!actor) return;
-    eng::NotBuilt(on ? "ActorShaderManager::StartSelectGlow" : "ActorShaderManager::StopSelectGlow");
+    // The character's material control glows while it can be chosen.
+    if (!actor || !actor->sm) return;
+    if (on)
+        actor->sm->StartSelectGlow();
+    else
+        actor->sm->StopSelectGlow();
 }
 
 void SkillManager::BindSkills() {

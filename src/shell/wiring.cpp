@@ -599,9 +599,10 @@ private:
         eng::Handle<UICameraBlurGaussian> blur = camera->GetComponent<UICameraBlurGaussian>();
         if (!blur) {
             blur = camera->AddComponent<UICameraBlurGaussian>();
-            blur->CameraBlurShader = ShaderHelper::Find("Camera/CameraBlurGaussian");
             blur->enabled(false);
         }
+        // The title scene places the capture; its shader comes from the shader bundle.
+        if (!blur->CameraBlurShader) blur->CameraBlurShader = ShaderHelper::Find("Camera/CameraBlurGaussian");
         return blur->CameraBlurShader ? blur : eng::Handle<UICameraBlurGaussian>();
     }
 };

@@ -44,9 +44,11 @@ void DestroyAllNow(std::vector<eng::Handle<eng::Object>> &list) {
 
 void CreateJoystick(eng::Handle<eng::Transform> root) {
     eng::Handle<eng::Transform> node = root->Find("JoyStickNode");
-    if (!node) return;
+    // The stick is the local player's: without the player's side it is not made.
+    UIPorts::PlayerPort *player = UIPorts::Installed().player.get();
+    if (!node || !player) return;
     eng::Handle<eng::Object> joystick = OBJ::CreateUIObject(kJoystickPath, node, true);
-    if (joystick && UIPorts::Installed().player) UIPorts::Installed().player->SetJoystick(joystick);
+    if (joystick) player->SetJoystick(joystick);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "actors/actor.h"
+#include "actors/kinds/actor_head_controller.h"
 #include "actors/shading/actor_shadow.h"
 #include "actors/shading/dissolution_effect.h"
 #include "looks_fixture.h"
@@ -90,10 +92,13 @@ TEST_F(Dissolves, DisablingMidwayRestoresOnceAndAFadeAfterTheEndKeepsTheNormalSh
     EXPECT_EQ(BodyShader(), "K7CharacterShader") << "the dissolve shaders are not put back";
     EXPECT_FALSE(faded->isInitEffect);
 
-    // A pooled use starts afresh on the next enable.
+    // A pooled use starts afresh on the next enable, on the character it now plays under.
     faded->enabled(false);
+    auto other = Character("Other", 2, {0, 1, 0, 1});
+    faded->transform()->SetParent(other->transform(), false);
     faded->enabled(true);
-    EXPECT_EQ(BodyShader(), "K7CharacterShader_Dissolve");
+    EXPECT_EQ(BodyShader(), "K7CharacterShader") << "the previous character is left alone";
+    EXPECT_EQ(other->bodyRenderer->material()->shader()->name(), "K7CharacterShader_Dissolve");
 }
 
 TEST_F(Dissolves, BlobShadowDarkensTheGroundUnderItsNodeAndFreezesBelowFullTime) {
@@ -166,6 +171,42 @@ TEST(BlobShadow, HeightShrinksItAndTownModeOnlyResizes) {
     EXPECT_NEAR(object->transform()->position().x, 3, 1e-4f) << "a town shadow keeps its place";
     eng::SceneWorld::DestroyEverything();
     eng::Time::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dissolves, AZoneCharactersHeadPiecesDissolveOnTheHeadVariant) {
+    auto root = eng::Object::Create("Player");
+    auto head = eng::Object::Create("HeadRoot", root);
+    auto piece =
+        Board("HeadObj", head, {0, 2.3f, 0}, {0.6f, 0.6f, 1}, CharacterMaterial({1, 0, 0, 1}, "Hero_Face"));
+    piece->sharedMaterial()->shader(eng::Shader::Find("K7CharacterShader_Head"));
+    auto body = Board("Body", root, {0, 1, 0}, {1, 2, 1}, CharacterMaterial({1, 0, 0, 1}));
+    eng::Handle<Actor> actor;
+    {
+        eng::DeferHooks defer;
+        actor = root->AddComponent<Actor>();
+        actor->headCtrl = root->AddComponent<ActorHeadController>();
+        actor->headCtrl->headRoot = head->transform();
+    }
+    auto skinned = body->object()->AddComponent<eng::SkinnedMeshRenderer>();
+    actor->bodyRenderer = skinned;
+    auto object = eng::Object::Create("Eff_Dissolve", root);
+    eng::Handle<DissolutionEffect> effect;
+    {
+        eng::DeferHooks defer;
+        effect = object->AddComponent<DissolutionEffect>();
+        effect->dissolutionType = DissolutionType::REAL_BODY_SHOW;
+        effect->mat = DissolveLook();
+        effect->duration = 1;
+    }
+    ASSERT_EQ(effect->headRenderer.size(), 1u);
+    EXPECT_EQ(piece->material()->shader()->name(), "K7CharacterShader_Head_Dissolve");
+    Frames(60);
+    EXPECT_EQ(piece->material()->shader()->name(), "K7CharacterShader_Head")
+        << "back on the normal head shader";
 }
 
 }  // namespace

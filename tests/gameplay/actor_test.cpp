@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "actors/actor.h"
 #include "actors/character_manager.h"
@@ -23,6 +24,12 @@
 #include "engine/app/engine_assets.h"
 #include "engine/app/frame_loop.h"
 #include "engine/content/template.h"
+#include "engine/io/files.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/space/collider.h"
@@ -30,6 +37,7 @@
 #include "gameplay/records_fixture.h"
 #include "gameplay/world_fixture.h"
 #include "resources/loader/res_manager.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -49,9 +57,20 @@ protected:
         WorldTest::SetUp();
         eng::InstallEngineAssetTypes();
         auto &tables = DataProperty::DataListManager::Inst();
-        for (const char *table : recordstest::kTables)
+        for (const char *table : recordstest::kTables) {
+            if (std::string(table) == "BuffConfig") continue;
             ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""))
                 << table;
+        }
+        // The buffs of these tests: a defence, a stun and a morph into the other body.
+        ASSERT_TRUE(tables.ParseCSV("BuffConfig.csv",
+                                    ",BuffConfig,buffs\nID,Name,Type,BuffEvents,ActionType\n"
+                                    "int,string,int,string,int\n1,Shield_Wall,0,,0\n"
+                                    "2,Stun,10,,1\n70,Other,64,5:1,0\n"));
+        ASSERT_TRUE(tables.ParseCSV(
+            "MorphConfig.csv",
+            ",MorphConfig,morphs\nID,Name,SkillList,ClientSkillList,Model,IsNewModel,PlayAnim\n"
+            "int,string,string,string,string,bool,string\n1,Other,101|102,201,5:2,1,celebr\n"));
         ASSERT_TRUE(tables.ParseCSV((content / "tables/AnimIDMapping.csv").string(), ""));
         // The sample's character models and the character shell, where the loader finds them.
         auto characters = package / "resources/Character";
@@ -421,6 +440,184 @@ TEST_F(ActorTest, BuffsHitsAndSkillsRaiseTheirEventsAndKeepTheirCounts) {
     EXPECT_FALSE(actor->curSkillHitConfigList);
     for (const char *name : {"ON_ADD_BUFF", "ON_REMOVE_BUFF", "ON_BATTLE_HIT"})
         EventManager::RemoveListener(name, record);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorTest, HeadListsSkipMissingRowsAndTheMirrorFollowsTheFacing) {
+    auto info = Record(900, kSwordAndCape);
+    info->baseId = 424242;  // no client row, as for an NPC
+    info->modelData.isUseMirror = true;
+    auto actor = Build(info);
+    ASSERT_TRUE(actor);
+    EXPECT_FALSE(actor->GetBaseClientData());
+    {
+        support::LogCapture log;
+        EXPECT_FALSE(actor->GetHeadPathList());
+        EXPECT_TRUE(log.Contains(" HeroCardClient ID 0"));
+    }
+    {
+        support::LogCapture log;
+        info->modelData.headModelIds = "803||9999";
+        EXPECT_FALSE(actor->GetHeadPathList()) << "one missing row voids the list";
+        EXPECT_TRUE(log.Contains("Error Model ID 9999 HeroCardClient ID 0"));
+    }
+    info->modelData.headModelIds = "803";
+    auto paths = actor->GetHeadPathList();
+    ASSERT_TRUE(paths);
+    EXPECT_EQ(*paths, (std::vector<std::string>{"Character/Head/Head_M_01_zheng/Head_M_01_zheng_head"}));
+
+    // Without a head model, outside battle: facing the right half turns the model and mirrors it.
+    actor->SetForward(90.0f);
+    auto model = actor->mObject->transform();
+    EXPECT_LT(model->localScale().z, 0);
+    EXPECT_NEAR(model->localEulerAngles().y, 180, 1e-3);
+    actor->SetForward(270.0f);
+    EXPECT_GT(model->localScale().z, 0);
+    EXPECT_NEAR(model->localEulerAngles().y, 0, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+/// A flat board drawn on a node of the character, as a mesh of its model would be.
+void Board(eng::Handle<eng::Transform> node, eng::Vec3 at, eng::Vec3 scale, eng::Color color) {
+    auto board = eng::Object::Create("Board", node->object());
+    board->transform()->localPosition(at);
+    board->transform()->localScale(scale);
+    auto renderer = board->AddComponent<eng::MeshRenderer>();
+    renderer->mesh = eng::Mesh::Quad();
+    auto material = eng::Material::Create("Unlit/Color");
+    material->SetColor("_Color", color);
+    renderer->sharedMaterial(material);
+}
+
+TEST_F(ActorTest, AWalkDrawsTheSwordInTheHandOnOtherPixelsFrameByFrame) {
+    constexpr int kWidth = 160, kHeight = 160;
+    if (!support::OpenTestWindow(kWidth, kHeight, "actor")) GTEST_SKIP() << "no GL context";
+    auto actor = Build(Record(900, kSwordAndCape));
+    ASSERT_TRUE(actor && actor->mWeaponObject_R);
+    Board(Node(actor, "Dummy_Back")->parent(), {0, 0, 0}, {0.5f, 0.8f, 1}, {0.2f, 0.6f, 1, 1});
+    Board(actor->mWeaponObject_R->transform(), {0, 0.3f, -0.05f}, {0.1f, 0.7f, 1}, {1, 0.2f, 0.2f, 1});
+
+    auto camera = eng::Object::Create("View")->AddComponent<eng::Camera>();
+    auto target = std::make_shared<eng::RenderTexture>(kWidth, kHeight);
+    camera->targetTexture(target);
+    camera->backgroundColor = {0, 0, 0, 1};
+    camera->fieldOfView = 30;
+    camera->transform()->position({5, 1.2f, 3});
+
+    auto redCentre = [](const eng::Image &image) {
+        double sumX = 0, sumY = 0;
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                auto pixel = image.GetPixel(x, y);
+                if (pixel.r > 0.8f && pixel.g < 0.4f) sumX += x, sumY += y, ++count;
+            }
+        return std::tuple{count, count ? sumX / count : -1, count ? sumY / count : -1};
+    };
+    actor->PlayAnim("walk");
+    Step(4);
+    eng::Image first = target->ReadPixels();
+    first.SavePng(support::PicturePath("actor_walk_1.png"));
+    Step(10);
+    eng::Image second = target->ReadPixels();
+    second.SavePng(support::PicturePath("actor_walk_2.png"));
+
+    auto [count1, x1, y1] = redCentre(first);
+    auto [count2, x2, y2] = redCentre(second);
+    ASSERT_GT(count1, 20) << "the sword is drawn";
+    ASSERT_GT(count2, 20);
+    EXPECT_GT(std::abs(y2 - y1) + std::abs(x2 - x1), 1.0) << "the hand carries the sword over the frames";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorTest, AMountHangsOnTheBackFollowerAndLiftsTheBackPiece) {
+    auto info = Record(900, kSwordAndCape);
+    info->modelData.mountModelIds = "401";
+    auto actor = Build(info);
+    ASSERT_TRUE(actor && actor->mMountObject && actor->mBackObject);
+    EXPECT_TRUE(actor->IsShowMount());
+    EXPECT_EQ(actor->mMountDummy, actor->mBackDummyRef) << "a back mount rides the follower node";
+    EXPECT_EQ(actor->mMountObject->transform()->parent(), actor->mBackDummyRef);
+    EXPECT_EQ(actor->mBackInitPos, (eng::Vec3{0, 0, -0.1f}));
+    EXPECT_EQ(actor->mBackPos, (eng::Vec3{0, 0.3f, -0.1f})) << "lifted while mounted";
+
+    // Facing left mirrors the back piece; up then puts it on the other side.
+    actor->mBackPos = {0.2f, 0.3f, -0.1f};
+    actor->SetBackForwardByMoveType(Actor::MoveType::Left);
+    actor->moveType = Actor::MoveType::Left;
+    EXPECT_TRUE(actor->MyBackIsMirror());
+    actor->SetBackForwardByMoveType(Actor::MoveType::Up);
+    EXPECT_FLOAT_EQ(actor->mBackObject->transform()->localPosition().x, 0.2f);
+    actor->SetBackForwardByMoveType(Actor::MoveType::Right);
+    actor->moveType = Actor::MoveType::Right;
+    actor->SetBackForwardByMoveType(Actor::MoveType::Up);
+    EXPECT_FLOAT_EQ(actor->mBackObject->transform()->localPosition().x, -0.2f);
+
+    actor->RemoveMount();
+    EXPECT_FALSE(actor->IsShowMount());
+    EXPECT_TRUE(actor->mMountObjects.empty());
+}
+
+TEST_F(ActorTest, AMorphBuffSwapsTheModelAndTheSkills) {
+    auto actor = Build(Record(900, kSwordAndCape));
+    ASSERT_TRUE(actor && actor->mWeaponObject_R);
+    std::vector<std::string> morphs;
+    const EventManager::EventListenerDelegate record = [&morphs](const eng::Value &) {
+        morphs.push_back("morph");
+    };
+    EventManager::AddListener("ON_BATTLE_ACTOR_MORPH", record);
+
+    float animTime = -1;
+    EXPECT_FALSE(actor->OnActorMorphSkill(animTime)) << "no morph is pending";
+    EXPECT_EQ(animTime, 0);
+    actor->mInfo->morphBuffId = 70;
+    EXPECT_TRUE(actor->OnActorMorphSkill(animTime));
+    EventManager::RemoveListener("ON_BATTLE_ACTOR_MORPH", record);
+    EXPECT_EQ(morphs.size(), 1u);
+    EXPECT_EQ(actor->mInfo->morphBuffId, -1);
+    EXPECT_EQ(actor->mInfo->modelData.bodyModelId, 102);
+    EXPECT_EQ(actor->GetBaseModelName(), "Player_F_01");
+    EXPECT_FALSE(actor->mWeaponObject_R) << "a new model drops the old pieces";
+    EXPECT_EQ(actor->mInfo->skillIds, (std::vector<std::int32_t>{101, 102}));
+    ASSERT_TRUE(actor->mInfo->skillReplaceIds);
+    EXPECT_EQ(*actor->mInfo->skillReplaceIds, (std::vector<std::int32_t>{201}));
+    EXPECT_TRUE(actor->skillManager) << "the skills are bound again";
+    EXPECT_NEAR(animTime, 0.6f, 1e-6) << "the length of the morph's animation";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorTest, AFollowerIsPlacedOnItsLeaderFirstAndWalksLater) {
+    auto leader = Build(Record(901, kSwordAndCape, {5, 8}));
+    auto follower = Build(Record(902, kSwordAndCape, {2, 8}));
+    ASSERT_TRUE(leader && follower);
+    CharacterManager::Inst()->UpdateActorList(leader, leader->mInfo);
+    follower->isFollow = true;
+    follower->followTarget = 901;
+    follower->isInitFollow = true;
+    follower->ProcessFollow();
+    EXPECT_EQ(follower->Position(), Vec2(5, 8)) << "a distant follower starts on its leader";
+    EXPECT_FALSE(follower->isInitFollow);
+    EXPECT_TRUE(Actor::CheckActorRange(follower, leader, 2));
+
+    leader->SetActorPos(9, 8);
+    follower->ProcessFollow();
+    EXPECT_EQ(follower->Position(), Vec2(5, 8)) << "later it walks instead of jumping";
+    EXPECT_EQ(follower->mInfo->dPos, Vec2(9, 8));
+    EXPECT_FALSE(Actor::CheckActorRange(follower, leader, 2))
+        << "the range is compared with the squared distance";
+    EXPECT_TRUE(Actor::CheckActorRange(follower, leader, 16));
 }
 
 }  // namespace

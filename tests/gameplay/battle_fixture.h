@@ -143,18 +143,15 @@ protected:
     static void Equip() {
         for (const auto &[id, actor] : CharacterManager::Inst()->mActorList) {
             if (!actor) continue;
-            if (actor->fsmManager) {
-                // A character with its own state machine takes the first state it asked
-                // for, as its first frame would, so that only the play-back's requests
-                // are left to read.
-                actor->fsmManager->CheckNextState();
-                continue;
-            }
-            actor->fsmManager = std::make_shared<BattleClientLib::FsmManager>(actor);
+            // Heroes and monsters make their own machine; its first request is taken as
+            // their first tick would take it.
+            if (!actor->fsmManager) actor->fsmManager = std::make_shared<BattleClientLib::FsmManager>(actor);
+            actor->fsmManager->CheckNextState();
             for (auto state :
                  {FsmStateType::DEAD, FsmStateType::SKILL, FsmStateType::HERO_CHARGE, FsmStateType::HERO_BACK,
                   FsmStateType::WAIT_DAMAGE, FsmStateType::CELEDR, FsmStateType::HERO_INTERVENE})
                 actor->fsmManager->AddFsmState(state);
+            if (actor->skillManager) continue;
             actor->skillManager = std::make_shared<BattleClientLib::SkillManager>(actor);
             actor->skillManager->BindSkills();
         }

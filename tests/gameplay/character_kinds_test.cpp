@@ -10,9 +10,9 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/kinds/anim_clip_path.h"
-#include "actors/kinds/fsm_collect_client.h"
 #include "actors/kinds/hit_bounds.h"
 #include "actors/records/actor_info.h"
+#include "actors/states/fsm_collect_client.h"
 #include "core/events/event_manager.h"
 #include "core/texts/text.h"
 #include "engine/animation/animation_clip.h"
@@ -91,7 +91,12 @@ TEST_F(KindsTest, NpcsShowWithinThirtyFiveUnitsAndByTheirTasks) {
 
 TEST_F(KindsTest, AGateShowsOnceItsSceneTaskLimitIsPassed) {
     registry->EnterZoneInitNPC();
-    eng::Handle<NPCActor> gate = Npc(3);  // to scene 1002, which has no row: no change
+    // Gate 7 leads to scene 1003, which has no row: its visibility does not change.
+    auto far = std::make_shared<NPCInfo>(7, 2);
+    far->npcType = NPCType::TransferDoor;
+    far->cPos = {20, 10};
+    registry->AddActorInfo(far);
+    eng::Handle<NPCActor> gate = Npc(7);
     ASSERT_TRUE(gate);
     StandAt(20, 10);
     gate->mInfo->isVisable = true;
@@ -284,7 +289,7 @@ TEST_F(KindsTest, CollectingLastsItsTimeAndReportsItsEnd) {
     int ends = 0;
     auto listener = eng::Callback<void(const eng::Value &)>([&ends](const eng::Value &) { ++ends; });
     CustomEventSystem::EventManager::AddListener("COLLECT_ANI_END", listener);
-    FSMCollectClient state(own);
+    BattleClientLib::FSMCollectClient state(own);
     state.startParam = eng::Value(0.5);
     state.startParam2 = eng::Value(true);
     state.Start(FsmStateType::IDLE);
@@ -298,6 +303,86 @@ TEST_F(KindsTest, CollectingLastsItsTimeAndReportsItsEnd) {
     EXPECT_FALSE(state.isTreatCollect);
     EXPECT_EQ(ends, 1);
     CustomEventSystem::EventManager::RemoveListener("COLLECT_ANI_END", listener);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KindsTest, AMonsterKeepsOneSetOfHitBoundsAcrossBodyChanges) {
+    registry->BindActorInfo(Region(31, 3, 0));
+    auto monster = registry->GetActorById(31).As<MonsterActor>();
+    ASSERT_TRUE(monster);
+    auto box = monster->transform()->Find("collider")->object()->GetComponent<eng::BoxCollider>();
+    ASSERT_TRUE(box);
+    box->center = {0, 1, 0};
+    box->size = {2, 2, 4};
+    monster->UpdateCollider();
+    monster->UpdateCollider();
+    Frames(1);
+    int sets = 0;
+    for (int i = 0; i < monster->transform()->childCount(); ++i)
+        if (monster->transform()->GetChild(i)->object()->GetComponent<HitBounds>()) ++sets;
+    EXPECT_EQ(sets, 1) << "a body change replaces the bounds";
+    ASSERT_TRUE(monster->hitBounds);
+    ASSERT_EQ(monster->hitBounds->boundObjs.size(), 4u);
+    auto left = monster->hitBounds->boundObjs[0]->transform();
+    // A ray from the far left towards the monster meets its left side, 1 left of its centre.
+    const float side = monster->transform()->position().x - 1;
+    EXPECT_NEAR(left->position().x, side, 1e-4f);
+    const eng::Vec3 hit = monster->hitBounds->GetBoundPoint(left, {-10, 1, 4}, {1, 0, 0});
+    EXPECT_NEAR(hit.x, side, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KindsTest, TheNearestInteractiveNpcInReachHoldsTheDialogButton) {
+    std::vector<std::string> shown;
+    auto listener = eng::Callback<void(const eng::Value &)>(
+        [&shown](const eng::Value &text) { shown.push_back(text.AsText()); });
+    CustomEventSystem::EventManager::AddListener("SHOW_TASK_DIALOG_BTN", listener);
+    registry->EnterZoneInitNPC();   // elder at (8, 6), reach 3; gate 3 is not interactive
+    registry->CheckNPCTask("112");  // guide at (14, 6), reach 3
+    for (std::int32_t id : {1, 2}) {
+        auto npc = Npc(id);
+        ASSERT_TRUE(npc);
+        npc->isCreatedActor = true;
+    }
+    Npc(1)->mPosition = {8, 6};
+    Npc(2)->mPosition = {14, 6};
+    own->mPosition = {10, 6};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, 1);
+    EXPECT_TRUE(own->isNpc);
+    EXPECT_FLOAT_EQ(own->curDis, 4);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), R"({"npcId":1,"isNpc":true})");
+
+    own->mPosition = {12.5f, 6};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, 2) << "the closer one takes the button";
+    own->mPosition = {30, 30};
+    own->CheckNpcDialogVisible();
+    EXPECT_EQ(own->curNpcId, -1);
+    EXPECT_EQ(shown.back(), R"({"npcId":-1,"isNpc":true})");
+    CustomEventSystem::EventManager::RemoveListener("SHOW_TASK_DIALOG_BTN", listener);
+}
+
+TEST_F(KindsTest, TheLocalPlayerIgnoresEchoesOfItsOwnSentPoints) {
+    own->mInfo->speed = 4;
+    own->mPosition = {0, 0};
+    own->SaveSyncPath(5, 5);
+    own->SetupMovement(0, 0, 5, 5, false);
+    EXPECT_EQ(own->movementTempPos, CommonUtility::Vec2(5, 5));
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(0, 0)) << "an echo is not applied";
+    PLAYER::IsFindPathInClient = true;
+    own->SetupMovement(0, 0, 7, 7, false);
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(0, 0)) << "the client leads its own walk";
+    PLAYER::IsFindPathInClient = false;
+    own->SetupMovement(0, 0, 7, 7, false);
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(7, 7)) << "any other server move applies";
 }
 
 }  // namespace

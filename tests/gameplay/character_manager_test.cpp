@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "actors/character_manager.h"
+#include "actors/fsm_manager.h"
 #include "actors/kinds.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -144,6 +145,37 @@ TEST_F(RegistryTest, ClientHeroesHaveNegativeIdsAndOwners) {
     registry->RemoveClientHero(id);
     EXPECT_FALSE(registry->GetActorById(id));
     EXPECT_TRUE(registry->GetIsMyHeroByHeroId(id)) << "the own-hero cache lives until the zone is left";
+}
+
+TEST_F(RegistryTest, AClientPlayerLeavesAndAnNpcShowsThroughTheirStates) {
+    registry->BindActorInfo(Region(21, 1, 900));
+    eng::Handle<Actor> player = registry->GetActorById(21);
+    ASSERT_TRUE(player);
+    // The state machine comes with the build; here it is made by hand.
+    player->fsmManager = std::make_shared<BattleClientLib::FsmManager>(player);
+    player->fsmManager->AddFsmState(BattleClientLib::FsmStateType::PC_LEAVE);
+    registry->RemoveClientPlayer(21);
+    EXPECT_EQ(player->fsmManager->NextStateType(), BattleClientLib::FsmStateType::PC_LEAVE);
+    EXPECT_EQ(registry->GetActorById(21), player) << "registered until it is removed";
+    registry->RemoveClientPlayer(77);
+
+    auto npc = std::make_shared<NPCInfo>();
+    npc->type = ActorType::NPC;
+    npc->id = 5;
+    registry->AddActorInfo(npc);
+    eng::Handle<NPCActor> shown = registry->GetNPCActor(5);
+    ASSERT_TRUE(shown);
+    shown->fsmManager = std::make_shared<BattleClientLib::FsmManager>(eng::Handle<Actor>(shown));
+    shown->fsmManager->AddFsmState(BattleClientLib::FsmStateType::NPC_HERO_SHOW);
+    registry->NpcDissolveShowNotCreate(5);
+    EXPECT_EQ(shown->fsmManager->NextStateType(), BattleClientLib::FsmStateType::NPC_HERO_SHOW);
+    EXPECT_FALSE(shown->fsmManager->nextStateParam.AsBool());
+}
+
+TEST_F(RegistryTest, TheLocalPlayersTitleNeedsItsCharacter) {
+    support::LogCapture log;
+    registry->BindCharacter(12);
+    EXPECT_TRUE(log.Contains("the local player has no character"));
 }
 
 }  // namespace

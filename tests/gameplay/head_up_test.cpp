@@ -3,24 +3,41 @@
 #include <memory>
 #include <string>
 
+#include "actors/actor.h"
+#include "actors/hud/damage_buff_tips.h"
+#include "actors/hud/damage_nature_tips.h"
 #include "actors/hud/damage_tips.h"
 #include "actors/hud/damage_tips_animation.h"
 #include "actors/hud/damage_tips_new.h"
+#include "actors/hud/hub_target_controller.h"
 #include "actors/hud/life_bar.h"
 #include "actors/hud/play_emoticon.h"
 #include "actors/hud/title_manager.h"
+#include "actors/hud/title_nick_name.h"
+#include "actors/hud/title_pc.h"
 #include "actors/hud/title_world_emoji.h"
+#include "actors/kinds/monster_actor.h"
+#include "actors/player.h"
+#include "actors/records/actor_info.h"
 #include "actors/shading/actor_shader_manager.h"
 #include "camera_fixture.h"
+#include "core/events/event_manager.h"
 #include "core/pools/game_object_pool.h"
+#include "core/ports.h"
+#include "core/settings/constants.h"
 #include "core/tables/data_list_manager.h"
+#include "core/texts/text.h"
+#include "engine/app/engine_assets.h"
 #include "engine/content/template.h"
+#include "engine/io/files.h"
 #include "engine/render/texture.h"
+#include "engine/text/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
+#include "resources/loader/res_manager.h"
 #include "support/test_env.h"
 #include "support/test_window.h"
 
@@ -107,6 +124,11 @@ protected:
         hp->AddComponent<eng::CanvasGroup>();
         auto background = UIObject("HpBg", hp)->AddComponent<eng::UIImage>();
         background->color({1, 0, 0, 1});
+        auto slider = UIObject("Slider", hp);
+        slider->AddComponent<eng::Slider>();
+        UIObject("HpImager", UIObject("Fill Area", slider))
+            ->AddComponent<eng::UIImage>()
+            ->color({0, 0, 0, 0});
         UIObject("shieldNode", node)->AddComponent<eng::CanvasGroup>();
         auto lifeBar = bar->AddComponent<LifeBar>();
         lifeBar->Init({}, 0, 2);
@@ -319,14 +341,326 @@ TEST(HudTemplates, TheSampleTemplatesCarryTheirComponentsAndTheChildrenTheyFind)
     auto world = emoji->GetComponent<Title_WorldEmoji>();
     ASSERT_TRUE(world);
     EXPECT_TRUE(world->group && world->m_playEmoticon && world->m_playEmoticon->emoticon);
-    for (const char *plate : {"hud/Title_PC.prefab", "hud/Title_NickName.prefab", "hud/Title_NPC.prefab",
-                              "hud/Title_Goods.prefab", "hud/Title_DrawCard_NPC.prefab"})
+    for (const char *plate :
+         {"hud/Title_PC.prefab", "hud/Title_NickName.prefab", "hud/Title_NPC.prefab",
+          "hud/Title_Goods.prefab", "hud/Title_DrawCard_NPC.prefab", "hud/Node_Star5.prefab"})
         EXPECT_TRUE(load(plate)) << plate;
 
     auto character = load("Character.prefab");
     ASSERT_TRUE(character);
     EXPECT_TRUE(character->GetComponent<ActorShaderManager>());
     eng::SceneWorld::DestroyEverything();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadUp, AFloatingNumberRisesOnItsClipAndGoesBackToItsPoolForTheNextUse) {
+    if (!drawing) GTEST_SKIP() << "no GL context";
+    CFG::assetBundleMode = false;
+    eng::InstallEngineAssetTypes();
+    auto copy = [&](const std::string &from, const std::string &to) {
+        std::filesystem::create_directories((package / "resources" / to).parent_path());
+        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates" / from,
+                                   package / "resources" / to);
+    };
+    copy("battle/Damage_Num_3.prefab", "UI/Widget/Battle/DamageTips/Damage_Num_3.prefab");
+    copy("battle/clips/Default.anim", "UI/Animation/Widget/Battle/DamageTips/Clip/Default.anim");
+    copy("battle/clips/Left.anim", "UI/Animation/Widget/Battle/DamageTips/Clip/Left.anim");
+    struct Templates : CorePorts::PoolObjectPort {
+        eng::Handle<eng::Object> InstantiateTemplate(const std::string &path) override {
+            return OBJ::CreateObject(path, {}, false);
+        }
+        void SetUnscaleTime(eng::Handle<eng::Object>, bool) override {}
+        void FadeTo(eng::Handle<eng::Object>, float, float) override {}
+    };
+    CorePorts::Installed().pools = std::make_shared<Templates>();
+    auto pool = std::make_shared<Common::GameObjectPool::GameObjectPool>(
+        root->RootContainer->object(), Common::GameObjectPool::PoolType::DAMAGE_TIPS_POOL, 10, 10);
+    const std::string path = "UI/Widget/Battle/DamageTips/Damage_Num_3";
+    auto pooled = pool->GetObject(path);
+    ASSERT_TRUE(pooled);
+    pooled->transform()->SetParent(root->RootContainer->transform(), false);
+    pooled->object()->SetActive(true);
+    auto tips = pooled->object()->GetComponent<DamageTipsNew>();
+    ASSERT_TRUE(tips);
+    ASSERT_TRUE(tips->clipPlayer) << "the template's clip player";
+    tips->damageText->font(eng::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    tips->Init({}, Engine::DamageEffectType::CURE, pooled, Engine::DamageAnimType::NONE);
+    tips->SetValue(std::string("+123"));
+    EXPECT_NEAR(pooled->delay, 0.7f, 1e-3f) << "the clip's length and a tenth";
+
+    auto greenTop = [](const eng::Image &image) {
+        int top = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                eng::Color c = image.GetPixel(x, y);
+                if (c.g > 0.5f && c.r < 0.3f) top = std::max(top, y);
+            }
+        return top;
+    };
+    int early = greenTop(Picture("number_early"));
+    Frames(20);
+    int late = greenTop(Picture("number_late"));
+    ASSERT_GT(early, 0) << "the number is drawn";
+    EXPECT_GT(late, early + 10) << "it rises on its clip";
+
+    Frames(20);
+    EXPECT_FALSE(pooled->object()->activeSelf()) << "handed back to its pool";
+    auto again = pool->GetObject(path);
+    EXPECT_EQ(again, pooled) << "and taken again for the next number";
+    CorePorts::Installed().pools = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+/// A character of the given record standing at the point, as the registry builds one.
+eng::Handle<Actor> Standing(std::shared_ptr<ActorInfo> info, eng::Vec3 at) {
+    auto object = eng::Object::Create("Character");
+    object->transform()->position(at);
+    auto actor = object->AddComponent<Actor>();
+    actor->mInfo = std::move(info);
+    return actor;
+}
+
+TEST_F(HeadUp, TitlesHideBehindTheCameraAndShrinkWithDistance) {
+    auto holder = UIObject("TitleManager", root->RootContainer->object());
+    for (const char *node : {"PcTitleNode", "NpcTitleNode", "NickNameNode", "ActorEmoji"})
+        UIObject(node, holder);
+    auto titles = holder->AddComponent<TitleManager>();
+    auto actor = Standing(std::make_shared<PlayerInfo>(), {0, 0, 0});
+    titles->Init(actor, 0, 2);
+    const struct {
+        eng::Vec3 at;
+        bool shown;
+        float scale;
+    } cases[] = {{{0, 0, 0}, true, 1},
+                 {{0, 0, -30}, false, 0.977f},
+                 {{0, 0, 20}, true, 0.735f},
+                 {{0, 0, 60}, true, 0.5f}};
+    for (auto [at, shown, scale] : cases) {
+        actor->transform()->position(at);
+        titles->BindPosition(at);
+        Frames(1);
+        EXPECT_EQ(titles->mPcTitleNode->object()->activeSelf(), shown) << at.z;
+        EXPECT_NEAR(holder->transform()->localScale().x, scale, 0.02f) << at.z;
+    }
+    actor->object()->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(titles->mEmojiNode->object()->activeSelf()) << "an inactive character shows no titles";
+}
+
+TEST_F(HeadUp, NumbersOverMonstersSitHigherAndStayWhereTheyAppeared) {
+    auto monster = std::make_shared<MonsterInfo>();
+    auto hero = Standing(std::make_shared<PlayerInfo>(), {-1, 0, 0});
+    auto enemy = Standing(monster, {1, 0, 0});
+    auto object = UIObject("Tip", root->RootContainer->object());
+    UIObject("DamageText", object)->AddComponent<eng::Text>();
+    auto tips = object->AddComponent<DamageTipsNew>();
+    for (int use = 0; use < 20; ++use) {
+        tips->Init(hero, Engine::DamageEffectType::CURE, {}, Engine::DamageAnimType::NONE);
+        EXPECT_FLOAT_EQ(tips->rectOffsetY, 45);
+        tips->Init(enemy, Engine::DamageEffectType::CURE, {}, Engine::DamageAnimType::NONE);
+        EXPECT_FLOAT_EQ(tips->rectOffsetY, 65) << "20 higher over a monster";
+        tips->Init(enemy, Engine::DamageEffectType::BLOCK, {}, Engine::DamageAnimType::NONE);
+        EXPECT_FLOAT_EQ(tips->rectOffsetY, 20) << "no drift from use to use";
+    }
+    tips->Init(enemy, Engine::DamageEffectType::MISS, {}, Engine::DamageAnimType::NONE);
+    Frames(1);
+    eng::Vec3 shown = object->transform()->localPosition();
+    enemy->transform()->position({5, 0, 0});
+    Frames(3);
+    EXPECT_EQ(object->transform()->localPosition().x, shown.x) << "it does not follow the character";
+}
+
+TEST_F(HeadUp, LifeBarsTakeTheColourOfTheirSide) {
+    auto enemyRecord = std::make_shared<MonsterInfo>();
+    enemyRecord->teamType = 2;
+    PLAYER::uid = 77;
+    auto own = std::make_shared<PlayerInfo>();
+    own->uid = 77;
+    auto other = std::make_shared<PlayerInfo>();
+    other->uid = 78;
+    // Without an own character that calls it an enemy, even an enemy-team monster takes
+    // the partners' colour.
+    const struct {
+        std::shared_ptr<ActorInfo> record;
+        eng::Color colour;
+        // Without an own character that calls it an enemy, even an enemy-team monster is a
+        // partner's colour.
+    } cases[] = {{enemyRecord, COLOR::PARTNER_HP_COLOR},
+                 {std::make_shared<MonsterInfo>(), COLOR::PARTNER_HP_COLOR},
+                 {other, COLOR::PARTNER_HP_COLOR},
+                 {own, COLOR::PLAYER_HP_COLOR}};
+    for (const auto &[record, colour] : cases) {
+        auto bar = MakeLifeBar();
+        ASSERT_TRUE(bar->mHp);
+        bar->Init(Standing(record, {}), 0, 2);
+        EXPECT_TRUE(bar->mHp->color() == colour) << int(record->type);
+        EXPECT_FALSE(bar->hpNode->activeSelf()) << "a new bar starts with its health hidden";
+    }
+    PLAYER::uid = 0;
+}
+
+TEST_F(HeadUp, TheTargetWatchSaysGoodbyeWhenTheTargetChanges) {
+    std::vector<std::int64_t> hidden;
+    CustomEventSystem::EventManager::AddListener("HIDE_TARGET_HUD",
+                                                 [&](const eng::Value &id) { hidden.push_back(id.AsInt()); });
+    auto record = std::make_shared<PlayerInfo>();
+    record->id = 42;
+    auto watched = Standing(record, {});
+    watched->targetHudVisible = true;
+    auto watch = watched->object()->AddComponent<HubTargetController>();
+    watch->enabled = true;
+    watch->SetEnable();
+    watch->Init(watched, "SHOW_PC_HUD", {});
+    PLAYER::hudTargetActor = watched;
+    watch->Process(0.05f);
+    EXPECT_TRUE(watch->enabled) << "still the target";
+    PLAYER::hudTargetActor = {};
+    watch->Process(0.05f);
+    EXPECT_FALSE(watch->enabled);
+    EXPECT_FALSE(watched->targetHudVisible);
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0], 42);
+}
+
+}  // namespace
+
+namespace {
+
+/// The sample's buff, nature and title tables, and the colour label.
+class SampleTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *table :
+             {"BuffConfig", "BuffClientText", "BuffTypeClientConfig", "BuffTypeClientConfig_Text",
+              "NatureClientConfig", "Nature_Text", "CommanderTitleClientConfig", "CommanderTitle_Text"})
+            ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+                (support::SourceDir() / "sample/content/tables" / (std::string(table) + ".csv")).string(),
+                ""))
+                << table;
+        TEXT::labelmap_string["Rich_Color"] = "<color={0}>{1}</color>";
+    }
+    void TearDown() override { eng::SceneWorld::DestroyEverything(); }
+    static eng::Handle<eng::Object> Widget(const std::string &name,
+                                           std::initializer_list<const char *> children) {
+        auto object = eng::Object::Create(name);
+        for (const char *path : children) {
+            std::string text(path);
+            auto slash = text.rfind('/');
+            auto parent = slash == std::string::npos ? object : object->FindChild(text.substr(0, slash));
+            if (!parent) parent = eng::Object::Create(text.substr(0, slash), object);
+            eng::Object::Create(slash == std::string::npos ? text : text.substr(slash + 1), parent);
+        }
+        return object;
+    }
+};
+
+TEST_F(SampleTexts, BuffNamesTakeTheirKindsColourOrTheFallbackAndMissingRowsShowTheId) {
+    auto object = Widget("Buff_Add", {"Node", "Node/Label_Value", "Node/Image_Icon"});
+    auto label = object->FindChild("Node/Label_Value")->AddComponent<eng::Text>();
+    auto icon = object->FindChild("Node/Image_Icon")->AddComponent<eng::UIImage>();
+    auto tips = object->AddComponent<DamageBuffTips>();
+    const struct {
+        int buff;
+        const char *text;
+        bool icon;
+    } cases[] = {{1, "<color=#7CFFB0>增益</color>", true},
+                 {2, "<color=#FE7B7B>减益</color>", true},
+                 {3, "<color=#FE7B7B>减益</color>", false},
+                 {6, "ID:6", false}};
+    for (auto [buff, text, shown] : cases) {
+        tips->SetBuff(buff);
+        EXPECT_EQ(label->text(), text) << buff;
+        EXPECT_EQ(icon->enabled(), shown) << buff;
+    }
+    tips->SetBuff(999);
+    EXPECT_EQ(label->text(), "ID:6") << "a buff the rules do not know leaves the widget as it was";
+}
+
+TEST_F(SampleTexts, NatureTipsPickTheirLabelAndTitlesTheirLook) {
+    auto nature =
+        Widget("Nature", {"Node", "Node/Label_Value_Up", "Node/Label_Value_Down", "Node/Image_Icon"});
+    auto up = nature->FindChild("Node/Label_Value_Up")->AddComponent<eng::Text>();
+    auto down = nature->FindChild("Node/Label_Value_Down")->AddComponent<eng::Text>();
+    nature->FindChild("Node/Image_Icon")->AddComponent<eng::UIImage>();
+    auto tips = nature->AddComponent<DamageNatureTips>();
+    tips->SetNature(1, 30);
+    EXPECT_TRUE(up->enabled());
+    EXPECT_FALSE(down->enabled());
+    EXPECT_EQ(up->text(), "攻击提升");
+    tips->SetNature(2, -30);
+    EXPECT_TRUE(down->enabled());
+    EXPECT_EQ(down->text(), "防御降低");
+
+    auto title = Widget("Title_NickName", {"TitleNode", "TitleNode/Text_Title", "TitleNode/Image_TitleBgL",
+                                           "TitleNode/Image_TitleBgR", "EffNode"});
+    title->FindChild("TitleNode/Text_Title")->AddComponent<eng::TextMeshLabel>();
+    auto nick = title->AddComponent<Title_NickName>();
+    nick->ChangeTitle(1);
+    EXPECT_TRUE(nick->titleNode->object()->activeSelf());
+    EXPECT_EQ(nick->nameLabel->text(), "<color=#FFD866>开拓者</color>");
+    EXPECT_FLOAT_EQ(nick->titleNode->localScale().x, 0.7f);
+    nick->ChangeTitle(0);
+    EXPECT_FALSE(nick->titleNode->object()->activeSelf()) << "title 0 hides the title";
+    nick->ChangeTitle(77);
+    EXPECT_FALSE(nick->titleNode->object()->activeSelf()) << "a title the tables lack shows nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleTexts, PlayerPlatesShowTheNameAndLiftTheTaskIconOverATitle) {
+    auto tree = eng::ObjectTree::Load(support::SourceDir() / "sample/content/templates/hud/Title_PC.prefab");
+    ASSERT_TRUE(tree);
+    auto plate = tree->Instantiate()->GetComponent<Title_PC>();
+    ASSERT_TRUE(plate && plate->taskIcon && plate->nameLabel);
+    auto record = std::make_shared<PlayerInfo>();
+    record->name = "Ada";
+    record->uid = 9;
+    plate->Init(Standing(record, {}));
+    EXPECT_EQ(plate->nameLabel->text(), "Ada");
+    EXPECT_FALSE(plate->taskIcon->object()->activeSelf()) << "only the own player's plate shows the task";
+    EXPECT_FLOAT_EQ(plate->taskIcon->transform()->localPosition().y, plate->taskIconNormalPos.y + 20);
+    record->titleId = 1;
+    plate->UpdateGuildName();
+    EXPECT_FLOAT_EQ(plate->taskIcon->transform()->localPosition().y, plate->taskIconNormalPos.y + 50);
+    plate->mainTaskId = 12;
+    plate->RefreshTaskIcon();
+    EXPECT_EQ(plate->mainTaskId, -1) << "outside the zone scene the remembered task is reset";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadUp, ABossGetsTheLargeBarInTheMonsterColour) {
+    auto file = support::DataDir() / "BossRows.csv";
+    eng::WriteFileAtomically(file,
+                             std::string(",BossRows,monster rules\nID,Name,IsBoss\nint,string,int\n1,Boss,1\n"
+                                         "2,Slime,0\n"));
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(file.string(), ""));
+    auto object = eng::Object::Create("Monster");
+    auto boss = object->AddComponent<MonsterActor>();
+    boss->mInfo = std::make_shared<MonsterInfo>();
+    boss->baseData = DataProperty::DataListManager::Inst().GetData("BossRows", 1);
+    auto bar = MakeLifeBar();
+    bar->Init(boss, 0, 2);
+    EXPECT_TRUE(bar->mHp->color() == COLOR::MONSTER_HP_COLOR) << "whether or not anyone calls it an enemy";
+    auto size = bar->mBgHp->object()->GetComponent<eng::RectTransform>()->sizeDelta();
+    EXPECT_EQ(size.x, 197);
+    EXPECT_EQ(size.y, 20);
+    EXPECT_EQ(bar->shieldNode->transform()->localPosition().y, -28);
+
+    boss->baseData = DataProperty::DataListManager::Inst().GetData("BossRows", 2);
+    auto small = MakeLifeBar();
+    small->Init(boss, 0, 2);
+    EXPECT_EQ(small->mBgHp->object()->GetComponent<eng::RectTransform>()->sizeDelta().x, 98);
 }
 
 }  // namespace

@@ -11,12 +11,17 @@
 
 #include "actors/joystick/joystick.h"
 #include "actors/joystick/player_joystick.h"
+#include "engine/content/template.h"
 #include "engine/input/input.h"
+#include "engine/render/graphics.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_fixture.h"
 #include "platform/debug/touch_msg.h"
+#include "support/test_env.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -219,6 +224,51 @@ TEST_F(JoystickTest, APauseLiftsEvenWhenTheFingerLiftsRightAfterUnpausing) {
     EXPECT_EQ(stick->touchPosition, eng::Vec2(300, 320));
     Frames(5);
     EXPECT_TRUE(stick->isOnArea) << "shown again under the finger";
+}
+
+TEST_F(JoystickTest, TheStickDrawsUnderTheFingerWithItsKnobOut) {
+    if (!support::OpenTestWindow(800, 600)) GTEST_SKIP() << "no GLES context";
+    support::ClearingCamera();
+    eng::Graphics::keepLastFrame(true);
+    // The touch area draws nothing, as the template's invisible hit area does.
+    stick->touchBg->GetComponent<uitest::Quad>()->color({0, 0, 0, 0});
+    base->GetComponent<eng::UIImage>()->color({0.2f, 0.4f, 1, 1});
+    knob->GetComponent<eng::UIImage>()->color({1, 0.8f, 0.2f, 1});
+    Frames(1);
+    const eng::Image &hidden = eng::Graphics::lastFrame();
+    EXPECT_LT(hidden.GetPixel(200, 300).b, 0.1f) << "nothing drawn before the slide";
+
+    Slide();
+    Frames(16);
+    Touch(0, eng::TouchPhase::Moved, {200 + 120, 300});
+    Frames(3);
+    const eng::Image &shot = eng::Graphics::lastFrame();
+    shot.SavePng(support::PicturePath("joystick_shown.png"));
+    // The base is centred on the first contact; the knob sits 120 units to its right.
+    const eng::Color basePixel = shot.GetPixel(200 - 100, 300);
+    EXPECT_GT(basePixel.b, 0.8f) << "the stick's base at the first contact";
+    const eng::Color knobPixel = shot.GetPixel(200 + 120, 300);
+    EXPECT_GT(knobPixel.r, 0.8f) << "the knob under the finger";
+    EXPECT_LT(shot.GetPixel(700, 100).b, 0.1f);
+    eng::Graphics::keepLastFrame(false);
+}
+
+TEST_F(JoystickTest, TheSampleTemplateMakesAWorkingStick) {
+    auto tree = eng::ObjectTree::Load(support::SourceDir() / "sample/content/ui/Joystick.prefab");
+    ASSERT_TRUE(tree);
+    eng::Handle<eng::Object> made = eng::Instantiate(*tree, root);
+    auto sample = made->GetComponent<Joystick>();
+    ASSERT_TRUE(sample && made->GetComponent<PlayerJoystick>());
+    Frames(1);
+    EXPECT_TRUE(sample->isStarted);
+    EXPECT_EQ(sample->joystickBg->GetComponent<eng::CanvasGroup>()->alpha(), 0);
+    TouchMsg down;
+    down.fingerId = 4;
+    down.Position = {300, 200, 0};
+    sample->OnBgTouchDown(down);
+    Frames(6);
+    EXPECT_TRUE(sample->isOnArea);
+    EXPECT_TRUE(sample->OnBgTouchUp(down));
 }
 
 TEST(PlayerJoystickDirections, SnapToSixteenCameraRelativeDirections) {

@@ -20,6 +20,7 @@
 #include "protocol/scene_response.h"
 #include "protocol/title_response.h"
 #include "script/lua_byte_buffer.h"
+#include "support/local_actor_stand_in.h"
 
 using namespace online_test;
 using CustomEventSystem::EventManager;
@@ -57,23 +58,6 @@ private:
         else
             values->push_back(value);
     }};
-};
-
-/// The local character as the movement code sees it, with its report switch.
-struct OwnCharacter : LocalActor {
-    bool sendMovePoint = true;
-    bool isSendMovePoint() const override { return sendMovePoint; }
-    bool IsAlive() const override { return true; }
-    std::int32_t baseId() const override { return 1; }
-    bool IsInUnreportedMap() const override { return false; }
-    CommonUtility::Vec2 lastPosition() const override { return {}; }
-    void ResetLastPos() override {}
-    void StopAtCurrentPosition() override {}
-    void ResetMovement(float, float) override {}
-    void InitPath(const CommonUtility::Vec2 &, const CommonUtility::Vec2 &) override {}
-    void OnActorMoveByClientPathData() override {}
-    void SetupMovementClient(float, float) override {}
-    void StopClientFindPathState() override {}
 };
 
 constexpr std::int64_t kGuid = 9007199254740993;
@@ -251,7 +235,7 @@ TEST_F(WorldReplies, ABroadcastSkipsWhatItCannotUseAndAppliesTheRest) {
 
 TEST_F(WorldReplies, TheOwnMoveRunsTheTransferAlsoWhenItIsNotApplied) {
     EnterAsOwn(1005);
-    auto own = std::make_shared<OwnCharacter>();
+    auto own = std::make_shared<support::LocalActorStandIn>();
     own->sendMovePoint = false;
     PLAYER::currentActor = own;
     int transfers = 0;

@@ -37,6 +37,8 @@ protected:
         std::filesystem::create_directories(shell);
         std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/Character.prefab",
                                    shell / "Character.prefab");
+        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/HitBounds.prefab",
+                                   shell / "HitBounds.prefab");
         registry = CharacterManager::Inst();
         ASSERT_TRUE(registry);
         PLAYER::uid = 500;

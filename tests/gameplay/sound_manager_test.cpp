@@ -15,27 +15,13 @@
 #include "resources/paths/assets_util.h"
 #include "resources/update/res_xml_parser_util.h"
 #include "script/script_fixture.h"
+#include "support/local_actor_stand_in.h"
 #include "support/test_env.h"
+#include "world/map/map_manager.h"
 
 namespace {
 
 using Sound::AudioSourcePoolObj;
-
-/// Stands in for the local character where the cue sheets need its base id.
-struct BaseIdActor : LocalActor {
-    bool isSendMovePoint() const override { return true; }
-    bool IsAlive() const override { return true; }
-    std::int32_t baseId() const override { return 7; }
-    bool IsInUnreportedMap() const override { return false; }
-    CommonUtility::Vec2 lastPosition() const override { return {}; }
-    void ResetLastPos() override {}
-    void StopAtCurrentPosition() override {}
-    void ResetMovement(float, float) override {}
-    void InitPath(const CommonUtility::Vec2 &, const CommonUtility::Vec2 &) override {}
-    void OnActorMoveByClientPathData() override {}
-    void SetupMovementClient(float, float) override {}
-    void StopClientFindPathState() override {}
-};
 
 /// The sound manager on the managers' object, its clips among the package's resources.
 class Sounds : public scripttest::HostTest {
@@ -177,7 +163,9 @@ TEST_F(Sounds, TheBattleSpeedPitchesEffectsNowAndLaterButNotTheMusic) {
 }
 
 TEST_F(Sounds, CueSheetsAreRegisteredByTheirRowsAndRemovedTogether) {
-    PLAYER::currentActor = std::make_shared<BaseIdActor>();
+    auto own = std::make_shared<support::LocalActorStandIn>();
+    own->base = 7;
+    PLAYER::currentActor = own;
     auto sheets = DataProperty::DataListManager::Inst().GetDataList("CueSheet");
     EXPECT_TRUE(sounds->CheckCueType(sheets->Get(1)));
     EXPECT_TRUE(sounds->CheckCueType(sheets->Get(2)));
@@ -267,4 +255,21 @@ TEST_F(Sounds, AnAnimationsSoundsPlayByHitMomentWithinTheList) {
     EXPECT_EQ(sounds->useSourceDic.size(), 1u);
     config.PlayHitClip(0);
     EXPECT_EQ(sounds->useSourceDic.size(), 2u);
+}
+
+TEST_F(Sounds, TheZoneMusicIsTheCurrentMapsAndNoMapStopsTheMusic) {
+    DataProperty::DataListManager::Inst().ParseCSV(
+        "", ",MapConfig,maps\nID,Name,BGM\nint,string,string\n1,Meadow,Login\n2,Quiet,\n");
+    eng::Handle<MapManager> maps = MapManager::Inst();
+    ASSERT_TRUE(maps);
+    maps->mapData = DataProperty::DataListManager::Inst().GetData("MapConfig", 1);
+    sounds->PlayCurZoneSourceBGM();
+    EXPECT_TRUE(Music()->isPlaying());
+    maps->mapData = DataProperty::DataListManager::Inst().GetData("MapConfig", 2);
+    sounds->PlayCurZoneSourceBGM();
+    EXPECT_FALSE(Music()->clip()) << "a zone without music stops it";
+    sounds->PlaySourceBGM("Login");
+    maps->mapData.reset();
+    sounds->PlayCurZoneSourceBGM();
+    EXPECT_FALSE(Music()->clip()) << "so does no map";
 }

@@ -9,6 +9,7 @@
 #include "actors/records/actor_info.h"
 #include "core/settings/setting_config.h"
 #include "gameplay/registry_fixture.h"
+#include "world/guild/guild_defence_manager.h"
 #include "world/map/map_manager.h"
 
 namespace {
@@ -119,6 +120,24 @@ TEST_F(TargetTest, OnlyOtherPlayersTakeShownSlots) {
     Limit(5);
     registry->CheckLimitToShowPC(22, false);
     EXPECT_EQ(registry->mActorShowList.size(), 1u) << "a hunting-boss scene keeps no list";
+}
+
+TEST_F(TargetTest, AHidingGuildSceneShowsOnlyTheOwnFormation) {
+    Limit(5);
+    registry->OnEnterZone();
+    Add(21, 1, 921, 0, 0);
+    Add(22, 1, 922, 0, 0);
+    MapManager::Inst()->sceneType = 5;
+    auto guild = GuildDefenceManager::Inst();
+    ASSERT_TRUE(guild);
+    guild->SetFormation("500:921|922");
+    guild->isHideActor = true;
+    registry->CheckLimitToShowPC(21, false);
+    registry->CheckLimitToShowPC(22, false);
+    EXPECT_EQ(registry->mActorShowList, (std::vector<std::int32_t>{PlayerInfo::kLoginId, 21}));
+    guild->isHideActor = false;
+    registry->CheckLimitToShowPC(22, false);
+    EXPECT_EQ(registry->mActorShowList, (std::vector<std::int32_t>{PlayerInfo::kLoginId, 21, 22}));
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ private:
 /// free loopback port. Faults are set and requests read through its "/_control/" interface.
 class SampleServer {
 public:
-    explicit SampleServer(fs::path folder) : folder_(std::move(folder)) {
+    /// `options` are further options of the server ("--game-port", "0", ...).
+    explicit SampleServer(fs::path folder, std::vector<std::string> options = {})
+        : folder_(std::move(folder)) {
         fs::create_directories(folder_);
         const fs::path portFile = folder_.parent_path() / (folder_.filename().string() + ".port");
         fs::remove(portFile);
@@ -154,8 +156,13 @@ public:
             close(out[0]);
             close(out[1]);
             const std::string script = (support::SourceDir() / "sample/server/server.py").string();
-            execl("/usr/bin/python3", "python3", script.c_str(), "--content", folder_.c_str(), "--http-port",
-                  "0", "--port-file", portFile.c_str(), nullptr);
+            std::vector<std::string> args = {"python3",     script, "--content",   folder_.string(),
+                                             "--http-port", "0",    "--port-file", portFile.string()};
+            args.insert(args.end(), options.begin(), options.end());
+            std::vector<char *> argv;
+            for (auto &arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv("/usr/bin/python3", argv.data());
             _exit(127);
         }
         close(out[1]);

@@ -160,6 +160,8 @@ TEST_F(LaunchPanelTest, TheDialogHidesBeforeItsActionRunsAndAnswersOnlyOnce) {
 // The privacy agreement's detail text carries the link "privacy": a tap on its words opens
 // the policy page at the deployment's address, a tap beside them opens nothing.
 TEST_F(LaunchPanelTest, TappingThePrivacyLinkOfTheDetailTextOpensThePolicyPage) {
+    // A language with a launch font: the labels keep the package's font and lay out glyphs.
+    LocalizationUtil::CurLocalizationType(LocalizationType::CN);
     auto tips = Panel_StartGameTips::Inst();
     ASSERT_TRUE(tips);
     tips->OpenTipsDetails("请阅读<link=\"privacy\">隐私政策</link>", "同意", "退出", nullptr, nullptr);

@@ -4,16 +4,19 @@
 // folder, and the first scene loading. It records the start-up states it sees.
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "actors/player.h"
 #include "core/events/event_const.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/device/desktop_device.h"
 #include "engine/scene/scene_manager.h"
 #include "resources/resources_fixture.h"
+#include "script/lua_const.h"
 #include "shell/frameworks/framework_manager.h"
 #include "shell/main_entry.h"
 #include "shell/ports.h"
@@ -44,14 +47,32 @@ class StartUpTest : public restest::ResourcesTest {
 protected:
     void SetUp() override {
         ResourcesTest::SetUp();
-        server_ = std::make_unique<restest::SampleServer>(root_ / "server");
+        std::vector<std::string> game;
+        const std::filesystem::path gamePortFile = root_ / "game.port";
+        if (WithGameServer()) {
+            // The game server beside the content: its public key goes into the client's
+            // settings, its port into the packed server list.
+            game = {"--game-port",      "0",
+                    "--game-port-file", gamePortFile.string(),
+                    "--descriptors",    CLIENT_PROTOCOL_DESCRIPTORS,
+                    "--keys",           (support::DataDir() / "server_keys").string(),
+                    "--settings",       (root_ / "settings.json").string(),
+                    "--queue",          std::to_string(QueuePlaces()),
+                    "--record",         (root_ / "frames.jsonl").string()};
+        }
+        server_ = std::make_unique<restest::SampleServer>(root_ / "server", game);
         ASSERT_TRUE(server_->ready());
+        int gamePort = 8481;
+        if (WithGameServer()) {
+            ASSERT_TRUE(std::ifstream(gamePortFile) >> gamePort);
+        }
         const std::string command =
             "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
             (support::SourceDir() / "sample/content").string() + " --package " + (root_ / "packed").string() +
             " --server " + server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
             " --base-url " + server_->Url("/") + " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS +
-            (WithoutBundles() ? " --loose" : "") + " > /dev/null 2>&1";
+            " --game-port " + std::to_string(gamePort) + (WithoutBundles() ? " --loose" : "") +
+            " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         eng::SceneWorld::DestroyEverything();
         shell::ClientOptions options;
@@ -60,6 +81,9 @@ protected:
         options.settings = root_ / "settings.json";
         ASSERT_EQ(shell::WireServices(options), "");
         CFG::assetBundleMode = !WithoutBundles();
+        // The script folders and modes are read once a process; each start reads them anew.
+        LuaConst::Reset();
+        ForgetThePlayer();
         states_ = std::make_shared<std::vector<int>>();
         auto states = states_;
         CustomEventSystem::EventManager::AddListener(
@@ -68,14 +92,28 @@ protected:
         eng::SceneManager::LoadSceneAsync("Launch");
     }
     void TearDown() override {
+        // The client quits first, with its services in place: the network closes its
+        // connection then.
+        eng::Application::Shutdown();
         eng::SetDevice(std::make_unique<eng::DesktopDevice>());
         ShellPorts::Install({});
-        eng::Application::Shutdown();
+        ForgetThePlayer();
         shell::ReleaseServices();
         ResourcesTest::TearDown();
     }
+    /// The local player of a start before: no role, no connection keys.
+    static void ForgetThePlayer() {
+        PLAYER::Clear();
+        PLAYER::BlowFish.clear();
+        PLAYER::OldBlowFish.reset();
+        PLAYER::currentActorInfo.reset();
+    }
     /// The client reads the package's plain files instead of bundles.
     virtual bool WithoutBundles() const { return false; }
+    /// The game server runs beside the content server, with this many places ahead in its
+    /// login queue.
+    virtual bool WithGameServer() const { return false; }
+    virtual int QueuePlaces() const { return 0; }
     static bool InLogin() {
         auto frameworks = eng::Object::FindComponent<FrameworkManager>();
         return frameworks && frameworks->IsLoginFramework() &&

@@ -19,6 +19,7 @@
 #include "gameplay/records_fixture.h"
 #include "gameplay/world_fixture.h"
 #include "net/local_game_server.h"
+#include "online/net_game_req.h"
 #include "online/shell_port.h"
 #include "resources/loader/res_manager.h"
 #include "shell/frameworks/framework_manager.h"
@@ -104,10 +105,12 @@ protected:
             ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""));
         for (const char *table : recordstest::kTables)
             ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""));
-        auto cells = worldtest::TextMapCells(
-            eng::ReadTextFile(content / "maps" / (worldtest::kMeadow + ".txt")).value_or(""));
-        eng::WriteFileAtomically(package / "resources/Grid" / (worldtest::kMeadow + ".bytes"),
-                                 worldtest::GridFile(cells, std::int32_t(cells.size())));
+        for (const std::string &scene : {worldtest::kMeadow, std::string("Zone_Brook")}) {
+            auto cells =
+                worldtest::TextMapCells(eng::ReadTextFile(content / "maps" / (scene + ".txt")).value_or(""));
+            eng::WriteFileAtomically(package / "resources/Grid" / (scene + ".bytes"),
+                                     worldtest::GridFile(cells, std::int32_t(cells.size())));
+        }
         std::filesystem::create_directories(package / "resources/Character/BasePrefab");
         std::filesystem::copy_file(content / "templates/Character.prefab",
                                    package / "resources/Character/BasePrefab/Character.prefab");
@@ -237,6 +240,19 @@ TEST_F(ZoneEntry, ALoggedInRoleEntersTheZoneAndStandsInItAfterALostLinkToo) {
     EXPECT_EQ(OtherPlayers(), walkers);
     EXPECT_EQ(CharacterManager::Inst()->GetActorById(own->id), ownCharacter);
     EXPECT_TRUE(frameworks->IsZoneFramework());
+
+    // Through the meadow's gate into the brook: a second loading, without a second push
+    // registration, where the brook's one walker is in view and the meadow's are gone.
+    NET::GAME_REQ::ReqEnterPortalScene(101);
+    ASSERT_TRUE(FramesUntil([&] { return MapManager::Inst()->sceneId == 1002 && panelEnds == 2; }));
+    ASSERT_TRUE(FramesUntil([&] { return frameworks->IsZoneFramework() && OtherPlayers().size() == 1; }));
+    EXPECT_TRUE(eng::SceneManager::GetSceneByName("Zone_Brook"));
+    EXPECT_NE(OtherPlayers(), walkers);
+    EXPECT_EQ(panelOpens, (std::vector<std::int64_t>{1001, 1002}));
+    ids = Ids(server.Frames());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 11031u), 1)
+        << "the push registration follows the login only";
+    EXPECT_TRUE(registry->GetActorById(PLAYER::CurrentActorInfo()->id));
 }
 
 }  // namespace

@@ -304,3 +304,53 @@ TEST_F(ZoneTapTest, TapsOnGoodsAndPlayersRouteByTheScene) {
 
 }  // namespace
 }  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+TEST_F(ZoneTapTest, TheZoneBindsTheMapAndTheBattleLeavesItsCharactersWhenTheyEnd) {
+    auto registry = CharacterManager::Inst();
+    FrameWork_Zone zone;
+    zone.OnBeginScene();
+    EXPECT_EQ(calls_.Count("Joystick(true)"), 1);
+    EXPECT_TRUE(MapManager::Inst()->curMapRoot) << "the loaded scene is bound to a map root";
+    registry->SetWork(true);
+    zone.OnEndScene();
+    EXPECT_FALSE(registry->isWork) << "the registry stops with the zone";
+    EXPECT_TRUE(registry->GetAllActors().empty());
+    EXPECT_EQ(calls_.Count("UI.OnEndScene(false)"), 1);
+    EXPECT_EQ(calls_.Count("Joystick(false)"), 1);
+
+    FrameWork_BattleVideo video;
+    video.OnBeginScene();
+    EXPECT_EQ(calls_.Count("Joystick(true)") + calls_.Count("Joystick(false)"), 2)
+        << "a replay leaves the joystick";
+    registry->SetWork(true);
+    video.OnEndScene();
+    EXPECT_FALSE(registry->isWork);
+    EXPECT_EQ(calls_.Count("UI.OnEndScene(false)"), 2);
+}
+
+TEST_F(ZoneTapTest, ABattleTapOnAMonsterTargetsItAndOnAnNpcRaisesItsClick) {
+    FrameWork_Battle battle;
+    auto clicks = Hear("CLICK_NPC");
+    auto monster = std::make_shared<MonsterInfo>();
+    monster->type = ActorType::Monster;
+    monster->id = 31;
+    eng::Handle<Actor> slime = Add<MonsterActor>(monster);
+    PLAYER::inputTargetActor = Add<NPCActor>(Npc(12, NPCType::Normal));
+    PLAYER::InputIsUp = true;
+    PLAYER::IsPlayerInput = true;
+    battle.ProcessInput();
+    EXPECT_EQ(clicks->size(), 1u);
+    EXPECT_FALSE(PLAYER::IsPlayerInput);
+    PLAYER::inputTargetActor = slime;
+    PLAYER::IsPlayerInput = true;
+    battle.ProcessInput();
+    EXPECT_FALSE(PLAYER::IsPlayerInput);
+    EXPECT_EQ(clicks->size(), 1u);
+    EXPECT_EQ(own->GetTargetId(), 31) << "the monster becomes the target";
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -135,8 +135,16 @@ protected:
                     return false;
             return true;
         };
+        // The UI camera's blur capture belongs to the world layer; the camera itself stays.
+        auto dropBlurCapture = [](nlohmann::json &object) {
+            if (!object.contains("components")) return;
+            auto &components = object["components"];
+            for (auto it = components.begin(); it != components.end();)
+                it = (*it)["type"] == "UICameraBlurGaussian" ? components.erase(it) : it + 1;
+        };
         std::function<void(nlohmann::json &)> strip = [&](nlohmann::json &objects) {
             for (auto it = objects.begin(); it != objects.end();) {
+                dropBlurCapture(*it);
                 if (!known(*it)) {
                     it = objects.erase(it);
                     continue;

@@ -14,13 +14,10 @@
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
-namespace eng {
-class Object;
-class Text;
-class TextMeshLabel;
-class UIImage;
-}  // namespace eng
 class Actor;
 class DamageTipsAnimation;
 namespace Common::GameObjectPool {

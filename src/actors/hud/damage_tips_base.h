@@ -11,14 +11,12 @@
 #include "actors/hud/damage_effect_type.h"
 #include "actors/hud/screen_pin.h"
 #include "core/random/rand.h"
+#include "engine/animation/animation.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
 #include "engine/scene/behaviour.h"
 
-namespace eng {
-class Animation;
-}
 class Actor;
 namespace Common::GameObjectPool {
 class RecycleObjectComponent;

@@ -5,6 +5,8 @@
 #include "actors/actor.h"
 #include "actors/character_manager.h"
 #include "actors/hud/plate_tools.h"
+#include "actors/kinds/monster_actor.h"
+#include "actors/pc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "core/settings/constants.h"
@@ -49,6 +51,7 @@ void LifeBar::OnAwake() {
 }
 
 void LifeBar::Init(eng::Handle<Actor> actor, float offsetX, float offsetY) {
+    if (auto monster = actor.As<MonsterActor>(); monster && node) node->SetActive(monster->IsShowTitle());
     BaseTitle::Init(actor, offsetX, offsetY);
     hpTimer = shieldTimer = 0;
     tempCurHp = tempCurShieldHp = 0;
@@ -74,8 +77,11 @@ void LifeBar::SetLifeBarUI(eng::Handle<Actor> actor) {
     bool ownSide = actor->IsMyActor() || (characters && characters->GetIsMyHeroByHeroId(actor->mInfo->id));
     if (ownSide) {
         color = COLOR::PLAYER_HP_COLOR;
-    } else if (actor->mInfo->type == ActorType::Monster && actor->mInfo->IsEnemy()) {
-        // Enemies of the own player: the record knows the monster's team.
+    } else if (auto monster = actor.As<MonsterActor>(); monster && monster->IsBoss()) {
+        color = COLOR::MONSTER_HP_COLOR;
+        SetSizes(197, 20, 200, 30, 182, 12, 178, 6);
+        if (shieldNode) shieldNode->transform()->localPosition({0, -28, 0});
+    } else if (auto own = PLAYER::CurrentActor(); own && own->IsEnemy(actor)) {
         color = COLOR::MONSTER_HP_COLOR;
     }
     if (mHp) mHp->color(color);

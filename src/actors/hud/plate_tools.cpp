@@ -7,6 +7,7 @@
 #include "engine/scene/transform.h"
 #include "ui/widgets/ui_event_listener.h"
 #include "world/map/map_manager.h"
+#include "world/plot/plot_manager.h"
 
 namespace hud {
 
@@ -33,7 +34,10 @@ bool IsHuntingBossScene() {
     return map && map->IsHuntingBossScene();
 }
 
-bool IsPlotPlaying() { return false; }
+bool IsPlotPlaying() {
+    auto plot = PlotManager::Inst();
+    return plot && plot->isPlayPlot;
+}
 
 std::string FillFormat(const std::string &format, std::initializer_list<std::string> args) {
     eng::Value::List values;

@@ -31,7 +31,7 @@ std::shared_ptr<DataProperty::Data> Row(const std::string &table, const std::str
 std::int32_t SceneType();
 bool IsDungeonMap();
 bool IsHuntingBossScene();
-/// Whether a plot plays; this build has no plot player, so never.
+/// Whether a plot plays.
 bool IsPlotPlaying();
 /// "Rich_Color" filled with a colour and a text.
 std::string RichColor(const std::string &color, const std::string &text);

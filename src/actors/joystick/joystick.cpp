@@ -48,7 +48,7 @@ void Joystick::Start() {
 }
 
 void Joystick::visible(bool value) {
-    mVisible_ = value;
+    mVisible = value;
     ApplyVisible();
 }
 
@@ -56,7 +56,7 @@ void Joystick::ApplyVisible() {
     if (!isStarted) return;
     for (const auto &node : {joystickBg, control})
         if (node)
-            if (auto image = node->GetComponent<eng::UIImage>()) image->enabled(mVisible_);
+            if (auto image = node->GetComponent<eng::UIImage>()) image->enabled(mVisible);
 }
 
 void Joystick::SetJoyStickActive(bool active) {

@@ -72,7 +72,7 @@ public:
     /// Countdown to lifting a pause; negative when none is pending.
     float delaySetPauseTime = -1;
 
-    bool visible() const { return mVisible_; }
+    bool visible() const { return mVisible; }
     void visible(bool value);
 
     void OnBgTouchDown(const TouchMsg &msg);
@@ -108,5 +108,5 @@ private:
     void PlaceBase(eng::Vec2 world);
     void ApplyVisible();
 
-    bool mVisible_ = true;
+    bool mVisible = true;
 };

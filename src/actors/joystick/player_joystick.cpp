@@ -13,6 +13,7 @@
 #include "online/net_game_req.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
+#include "world/map/camp_map_controller.h"
 #include "world/map/map_manager.h"
 
 namespace {
@@ -78,11 +79,16 @@ void PlayerJoystick::JoystickMove(eng::Vec2 direction) {
     const eng::Vec3 u = MoveDirection(lastOffset, CameraYaw());
     const float step = (actor->mInfo ? actor->mInfo->speed : 0) * NET::GAME_REQ::mSendMoveInterval;
     const eng::Vec3 from = actor->transform()->position();
-    if (actor->isInCampMap || actor->isInTavernMap || actor->isInGuildMap) {
+    if (actor->isInCampMap) {
         const eng::Vec3 target = from + u * step;
-        // The camp, tavern and guild maps check their own walkable ground.
-        (void)target;
-        eng::NotBuilt("PlayerJoystick::JoystickMove on the camp, tavern and guild maps");
+        auto camp = CampMapController::Inst();
+        if (camp && camp->IsWalkable(target)) actor->SetupMovementClient(target.x, target.z);
+        return;
+    }
+    if (actor->isInTavernMap || actor->isInGuildMap) {
+        // The tavern and guild scenes check their own walkable ground.
+        eng::NotBuilt(actor->isInTavernMap ? "UISceneController::IsWalkable(C_bar_01)"
+                                           : "UISceneController::IsWalkable(D_jidichenei_01)");
         return;
     }
     auto map = MapManager::Inst();

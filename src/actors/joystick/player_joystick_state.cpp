@@ -27,9 +27,3 @@ void PLAYER::SetJoyStickEnable(bool enable) {
     if (enable && map && map->isDungeonMap) enable = false;
     joystick->SetJoyStickActive(enable);
 }
-
-// The after-load walk belongs to the local player's scene travel; until it lands the
-// stick only reports that it would drop it.
-__attribute__((weak)) void PLAYER::ClearLoadingEndMoveCallback() {
-    eng::NotBuilt("PLAYER::ClearLoadingEndMoveCallback");
-}

@@ -1,4 +1,5 @@
 #include "actors/kinds/fish_actor.h"
+#include "actors/kinds/kind_support.h"
 #include "actors/shading/actor_shader_manager.h"
 
 #include "actors/kinds/whole_model.h"
@@ -77,8 +78,6 @@ void FishActor::FsmAIUpdate() {
             if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
             return;
         default:
-            BrenicLog::LogUtil::ErrorFormat("FishActor", "FsmAIUpdate",
-                                            "player fsm ai update failed: cur state {0} not supported",
-                                            {std::int32_t(state.fsmStateType)});
+            ActorKinds::LogUnsupportedState("FishActor", state.fsmStateType);
     }
 }

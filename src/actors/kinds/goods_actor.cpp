@@ -1,6 +1,6 @@
 #include "actors/kinds/goods_actor.h"
 #include "actors/hud/title_manager.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 
 #include "actors/character_manager.h"
 #include "actors/kinds/pc_actor.h"
@@ -20,14 +20,6 @@ constexpr float kShowDisPower = 1225;  ///< 35 map units, squared.
 constexpr float kCheckSeconds = 1.0f;
 constexpr std::int32_t kTaskMarkerEffect = 1000006;
 
-eng::Handle<PCActor> OwnCharacter() {
-    auto own = PLAYER::CurrentActorInfo();
-    auto registry = CharacterManager::Inst();
-    if (!own || !registry) return {};
-    eng::Handle<Actor> actor = registry->GetActorById(own->id);
-    return actor ? eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get())) : eng::Handle<PCActor>();
-}
-
 }  // namespace
 
 std::shared_ptr<GoodsInfo> GoodsActor::mGoodsInfo() const {
@@ -46,7 +38,7 @@ void GoodsActor::SetActorActive(bool active) {
 
 void GoodsActor::OnDestroyActor() {
     Actor::OnDestroyActor();
-    if (eng::Handle<PCActor> own = OwnCharacter()) own->CheckNpcDialogVisible();
+    if (eng::Handle<PCActor> own = ActorKinds::OwnCharacter()) own->CheckNpcDialogVisible();
 }
 
 void GoodsActor::Process(float deltaTime) {
@@ -59,7 +51,7 @@ void GoodsActor::Process(float deltaTime) {
 }
 
 void GoodsActor::CheckVisible() {
-    eng::Handle<PCActor> own = OwnCharacter();
+    eng::Handle<PCActor> own = ActorKinds::OwnCharacter();
     auto goods = mGoodsInfo();
     if (!own || !goods) return;
     eng::Vec3 world = own->transform()->position();

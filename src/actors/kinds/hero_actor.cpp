@@ -1,6 +1,6 @@
 #include "actors/kinds/hero_actor.h"
 #include "actors/hud/life_bar.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 #include "actors/shading/actor_shader_manager.h"
 
 #include "actors/character_manager.h"
@@ -8,7 +8,9 @@
 #include "actors/kinds/pc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
+#include "battle/battle_manager.h"
 #include "battle/battle_types.h"
+#include "battle/fighting_manager.h"
 #include "battle/records/hero_info.h"
 #include "battle/skill_manager.h"
 #include "core/events/event_manager.h"
@@ -60,10 +62,34 @@ std::string PieceName(eng::Handle<eng::Object> piece, bool audio) {
 }  // namespace
 
 bool HeroActor::IsFlyingInBattle() {
-    // Whether the battle shows this hero flying is the battle's to say.
-    if (!mMountObject || !mInfo || !mInfo->isBattleMode) return false;
-    eng::NotBuilt("FightingManager::IsFlyActor");
-    return false;
+    if (!mMountObject || !mInfo) return false;
+    auto fighting = BattleClientLib::FightingManager::Inst();
+    return fighting && fighting->IsFlyActor(mInfo->id);
+}
+
+namespace {
+
+bool IsTurned(std::int32_t id) {
+    auto battle = Battle::BattleManager::Inst();
+    return battle && battle->IsTurnBattleCamera(id);
+}
+
+}  // namespace
+
+void HeroActor::StartHeroCharge(float speed) {
+    auto fighting = BattleClientLib::FightingManager::Inst();
+    if (!fighting || !mInfo) return;
+    SetDestination(fighting->GetHeroChargePos(std::int32_t(mInfo->attackType), IsTurned(mInfo->id)));
+    SetSpeed(speed);
+    OnMoveStart(RunType::Charge);
+}
+
+void HeroActor::StartHeroBackPos(float speed) {
+    auto fighting = BattleClientLib::FightingManager::Inst();
+    if (!fighting || !mInfo) return;
+    SetDestination(fighting->GetHeroPosByIndex(mInfo->originPosIndex, IsTurned(mInfo->id)));
+    SetSpeed(speed);
+    OnMoveStart(RunType::Back);
 }
 
 std::string HeroActor::GetSkillHitName() {
@@ -114,15 +140,7 @@ void HeroActor::BuildActor() {
 
 void HeroActor::OnBuildActorFinish() {
     Actor::OnBuildActorFinish();
-    if (!mInfo || !mInfo->isBattleMode) return;
-    if (mInfo->hp == 0) {
-        Dead();
-        return;
-    }
-    if (std::int32_t buffId = 0; IsMorph(buffId)) {
-        OnActorMorph(buffId);
-        PlayIdleAnim();
-    }
+    ActorKinds::FinishBattleBuild(*this);
 }
 
 void HeroActor::BindSkills() {
@@ -205,8 +223,6 @@ void HeroActor::FsmAIUpdate() {
             if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::ATTACK_IDLE);
             return;
         default:
-            BrenicLog::LogUtil::ErrorFormat("HeroActorFSM", "FsmAIUpdate",
-                                            "player fsm ai update failed: cur state {0} not supported",
-                                            {std::int32_t(state.fsmStateType)});
+            ActorKinds::LogUnsupportedState("HeroActorFSM", state.fsmStateType);
     }
 }

@@ -23,6 +23,10 @@ public:
 
     std::string GetSkillHitName() override;
     std::string GetAudioModelNmae() override;
+    /// Runs to the charge position of the record's attack type.
+    void StartHeroCharge(float speed);
+    /// Runs back to the hero's own battle position.
+    void StartHeroBackPos(float speed);
     bool IsEnemy(eng::Handle<Actor> target) override;
     bool IsAlly(eng::Handle<Actor> target) override;
     void BuildActor() override;

@@ -1,6 +1,6 @@
 #include "actors/kinds/monster_actor.h"
 #include "actors/hud/life_bar.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 
 #include <cmath>
 #include <cstdint>
@@ -114,15 +114,7 @@ void MonsterActor::OnBuildActorFinish() {
     Actor::OnBuildActorFinish();
     if (mInfo) mInfo->isBorning = false;
     StartFighting();
-    if (!mInfo || !mInfo->isBattleMode) return;
-    if (mInfo->hp == 0) {
-        Dead();
-        return;
-    }
-    if (std::int32_t buffId = 0; IsMorph(buffId)) {
-        OnActorMorph(buffId);
-        PlayIdleAnim();
-    }
+    ActorKinds::FinishBattleBuild(*this);
 }
 
 void MonsterActor::BindSkills() {
@@ -241,8 +233,6 @@ void MonsterActor::FsmAIUpdate() {
             if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::ATTACK_IDLE);
             return;
         default:
-            BrenicLog::LogUtil::ErrorFormat("MonsterActorFSM", "FsmAIUpdate",
-                                            "player fsm ai update failed: cur state {0} not supported",
-                                            {std::int32_t(state.fsmStateType)});
+            ActorKinds::LogUnsupportedState("MonsterActorFSM", state.fsmStateType);
     }
 }

@@ -1,7 +1,7 @@
 #include "actors/kinds/npc_actor.h"
 #include "actors/hud/hub_target_controller.h"
 #include "actors/hud/title_manager.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,15 +34,6 @@ constexpr std::int32_t kTaskMarkerEffect = 1000006;
 
 std::shared_ptr<DataProperty::Data> Row(const std::string &table, std::int32_t id) {
     return DataProperty::DataListManager::Inst().GetData(table, id);
-}
-
-/// The local player's own character, when one stands in the zone.
-eng::Handle<PCActor> OwnCharacter() {
-    auto own = PLAYER::CurrentActorInfo();
-    auto registry = CharacterManager::Inst();
-    if (!own || !registry) return {};
-    eng::Handle<Actor> actor = registry->GetActorById(own->id);
-    return actor ? eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get())) : eng::Handle<PCActor>();
 }
 
 /// Squared map distance between the local player's world (x, z) and a map position.
@@ -119,11 +110,11 @@ void NPCActor::SetActorActive(bool active) {
 
 void NPCActor::OnDestroyActor() {
     Actor::OnDestroyActor();
-    if (eng::Handle<PCActor> own = OwnCharacter()) own->CheckNpcDialogVisible();
+    if (eng::Handle<PCActor> own = ActorKinds::OwnCharacter()) own->CheckNpcDialogVisible();
 }
 
 void NPCActor::CheckVisible() {
-    eng::Handle<PCActor> own = OwnCharacter();
+    eng::Handle<PCActor> own = ActorKinds::OwnCharacter();
     auto npc = mNPCInfo();
     if (!own || !npc || npc->IsSkipCheckVisible()) return;
     if ((npc->npcType == NPCType::CampNPC && own->isInCampMap) ||
@@ -164,7 +155,7 @@ void NPCActor::CheckVisible() {
 }
 
 void NPCActor::TransferDoorDetection() {
-    eng::Handle<PCActor> own = OwnCharacter();
+    eng::Handle<PCActor> own = ActorKinds::OwnCharacter();
     auto npc = mNPCInfo();
     if (!own || !npc || PLAYER::mapTransforming) return;
     eng::Handle<eng::Transform> colliderNode = transform()->Find("collider");
@@ -216,14 +207,12 @@ void NPCActor::OnDissolutionShow() {
 }
 
 void NPCActor::SetNPCTitleActive(bool isShow) {
-    (void)isShow;
-    if (!ActorKinds::IsLive(mTitleManager)) return;
-    eng::NotBuilt("TitleManager::SetNPCTitleVisible");
+    if (ActorKinds::IsLive(mTitleManager)) mTitleManager->SetNPCTitleVisible(isShow);
 }
 
 void NPCActor::SetNpcTaskTip(std::int32_t taskId, TaskTipState state) {
     if (auto npc = mNPCInfo()) npc->SetTaskTip(taskId, state);
-    if (ActorKinds::IsLive(mTitleManager)) eng::NotBuilt("TitleManager::SetNPCTitleTaskTipsState");
+    if (ActorKinds::IsLive(mTitleManager)) mTitleManager->SetNPCTitleTaskTipsState();
 }
 
 void NPCActor::UpdateDialogState(bool isShow) {
@@ -260,9 +249,7 @@ void NPCActor::FsmAIUpdate() {
             if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
             return;
         default:
-            BrenicLog::LogUtil::ErrorFormat("NPCActor", "FsmAIUpdate",
-                                            "player fsm ai update failed: cur state {0} not supported",
-                                            {std::int32_t(state.fsmStateType)});
+            ActorKinds::LogUnsupportedState("NPCActor", state.fsmStateType);
     }
 }
 
@@ -330,7 +317,7 @@ void NPCActor::BuildActor() {
             mTitleManager->CreateTitle(TitleType::Title_NPC);
     }
     if (!npc->isDisplay && !npc->isDissolutionShow) PlayIdleAnim();
-    if (eng::Handle<PCActor> own = OwnCharacter()) own->CheckNpcDialogVisible();
+    if (eng::Handle<PCActor> own = ActorKinds::OwnCharacter()) own->CheckNpcDialogVisible();
     if (npc->npcType == NPCType::TransferDoor) CheckVisible();
     if (npc->plotId > 0 && npc->IsSkipCheckVisible()) SetActorActive(npc->isNormalActive);
 }

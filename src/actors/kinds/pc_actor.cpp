@@ -1,13 +1,13 @@
 #include "actors/kinds/pc_actor.h"
 #include "actors/hud/hub_target_controller.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 
 #include <algorithm>
 
 #include "actors/character_manager.h"
 #include "actors/hud/title_manager.h"
 #include "actors/kinds/goods_actor.h"
-#include "actors/kinds/live_handle.h"
+#include "actors/kinds/kind_support.h"
 #include "actors/kinds/npc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -22,7 +22,10 @@
 #include "resources/loader/res_manager.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
+#include "world/guild/guild_defence_manager.h"
+#include "world/map/camp_map_controller.h"
 #include "world/map/map_manager.h"
+#include "world/plot/plot_manager.h"
 
 namespace {
 
@@ -103,7 +106,7 @@ void PCActor::CreateActorModel() {
 
 void PCActor::CreateActorTitle() {
     if (!ActorKinds::IsLive(mTitleManager)) return;
-    if (IsMyActor()) eng::NotBuilt("TitleManager::AddUIDepth");
+    if (IsMyActor()) mTitleManager->AddUIDepth();
     mTitleManager->CreateTitle(TitleType::Title_PC);
     mTitleManager->CreateTitle(TitleType::Title_PCTitle);
 }
@@ -120,11 +123,18 @@ void PCActor::OnBuildActorFinish() {
         SetForwardByMoveType(MoveType::Right);
         if (fsmManager) fsmManager->SetNextFsmStateType(FsmStateType::PC_SHOW, true);
     } else if (map && map->sceneType == kGuildDefenceSceneType) {
-        eng::NotBuilt("GuildDefenceManager::CheckIsFollow");
-        followTarget = -1;
-        followTargetActor = {};
-        isInitFollow = true;
+        InitGuildDefenceFollowState();
     }
+}
+
+void PCActor::InitGuildDefenceFollowState() {
+    followTarget = -1;
+    followTargetActor = {};
+    auto guild = GuildDefenceManager::Inst();
+    isFollow = guild && mInfo && guild->CheckIsFollow(mInfo->uid, followTarget);
+    isSendMovePoint = !isFollow;
+    // The first follow step snaps.
+    isInitFollow = true;
 }
 
 void PCActor::SetActorObjectActive(bool active) {
@@ -277,7 +287,7 @@ void PCActor::SetCampMapPlayer() {
     isSendMovePoint = false;
     if (!mInfo) return;
     savePosInZoneMap = mInfo->cPos;
-    eng::NotBuilt("CampMapController::playerEnterPos");
+    if (auto camp = CampMapController::Inst()) mInfo->cPos = {camp->playerEnterPos.x, camp->playerEnterPos.y};
     BindPosition(true, true);
 }
 
@@ -364,7 +374,8 @@ void PCActor::CheckNpcDialogVisible() {
         curNpcId = -1;
         curDis = 0;
     }
-    const bool plotPlays = false;  // No cutscene player runs in this client's zones yet.
+    auto plots = PlotManager::Inst();
+    const bool plotPlays = plots && plots->isPlayPlot;
     auto walk = [&](const CharacterManager::ActorMap &map, bool npcKind) {
         for (const auto &[id, actor] : CharacterManager::ActorMap(map)) {
             if (!actor || !actor->object()->activeSelf() || !actor->isCreatedActor || !actor->mInfo) continue;
@@ -415,7 +426,7 @@ void PCActor::CheckNpcDialogVisible() {
 
 void PCActor::UpdatePCActorGuild(const std::string &guildName) {
     if (auto player = playerInfo()) player->guildName = guildName;
-    if (ActorKinds::IsLive(mTitleManager)) eng::NotBuilt("TitleManager::RefreshGuildName");
+    if (ActorKinds::IsLive(mTitleManager)) mTitleManager->RefreshGuildName(1);
 }
 
 // ---- State machine ----
@@ -455,8 +466,6 @@ void PCActor::FsmAIUpdate() {
             if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
             return;
         default:
-            BrenicLog::LogUtil::ErrorFormat("PCActorFSM", "FsmAIUpdate",
-                                            "player fsm ai update failed: cur state {0} not supported",
-                                            {std::int32_t(state.fsmStateType)});
+            ActorKinds::LogUnsupportedState("PCActorFSM", state.fsmStateType);
     }
 }

@@ -70,6 +70,8 @@ public:
     void InitSelfPlayerCamera();
     void InitK7Camera();
     void ResetFollowState();
+    /// In the guild defence scene: follows the member listed before this role, if any.
+    void InitGuildDefenceFollowState();
     void UpdateFollowState(bool followState, std::int64_t targetUid);
     void PlayIdleAnim() override;
     void PlayRunAnim();

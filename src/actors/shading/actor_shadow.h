@@ -10,13 +10,13 @@
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
+#include "engine/render/texture.h"
 #include "engine/scene/behaviour.h"
 
 namespace eng {
 class MeshRenderer;
 class Renderer;
 class SkinnedMeshRenderer;
-class Texture;
 class Transform;
 }  // namespace eng
 class Actor;

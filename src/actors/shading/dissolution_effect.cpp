@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "actors/actor.h"
+#include "actors/kinds/actor_head_controller.h"
 #include "actors/shading/material_names.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/object.h"
+#include "engine/scene/transform.h"
 #include "engine/time/time.h"
 #include "presentation/shaders/shader_helper.h"
 
@@ -43,16 +46,15 @@ void DissolutionEffect::OnEnable() {
     // A pooled effect starts afresh: nothing of the previous character is kept.
     headRenderer.clear();
     dissolveEnded_ = false;
-    if (!owner) {
-        skinnedRender = {};
-        weaponRenderR = weaponRenderL = {};
-        owner = object()->GetComponentInParent<BaseActor>(true);
-        if (owner) {
-            skinnedRender = owner->GetBodyRenderer();
-            weaponRenderR = owner->GetWeaponRendererR();
-            weaponRenderL = owner->GetWeaponRendererL();
-            owner->StartDissolution(dissolutionType);
-        }
+    owner = {};
+    skinnedRender = {};
+    weaponRenderR = weaponRenderL = {};
+    owner = object()->GetComponentInParent<BaseActor>(true);
+    if (owner) {
+        skinnedRender = owner->GetBodyRenderer();
+        weaponRenderR = owner->GetWeaponRendererR();
+        weaponRenderL = owner->GetWeaponRendererL();
+        owner->StartDissolution(dissolutionType);
     }
     if (skinnedRender) Begin();
 }
@@ -76,9 +78,22 @@ void DissolutionEffect::Begin() {
     }
 }
 
+void DissolutionEffect::CollectHeadRenderers() {
+    headRenderer.clear();
+    auto actor = owner.As<Actor>();
+    if (!actor || !actor->headCtrl) return;
+    auto head = actor->headCtrl->headDummy001 ? actor->headCtrl->headDummy001 : actor->headCtrl->headRoot;
+    if (!head) return;
+    for (const auto &renderer : head->object()->GetComponentsInChildren<eng::Renderer>(false)) {
+        auto own = renderer->material();
+        if (own && own->shader() && own->shader()->name() == kHead) headRenderer.push_back(renderer);
+    }
+}
+
 void DissolutionEffect::InitEffect() {
     if (isInitEffect) return;
     isInitEffect = true;
+    CollectHeadRenderers();
     SetMaterialShader(true);
     SetMatPropertyDissolve(StartAmount());
 }

@@ -61,6 +61,8 @@ protected:
 private:
     void Begin();
     void InitEffect();
+    /// The head pieces of a zone or battle character that use the head shader.
+    void CollectHeadRenderers();
     void End();
     void SetMaterialShader(bool start);
     void SetMatAllProperty(const eng::Handle<eng::Renderer> &renderer);

@@ -10,11 +10,14 @@
 #include "battle/records/hero_info.h"
 #include "core/math/vec2.h"
 #include "core/settings/setting_config.h"
+#include "world/guild/guild_defence_manager.h"
 #include "world/map/map_manager.h"
 
 namespace {
 
 constexpr float kFarestEnemyRange = 30.0f;
+/// The guild defence scene's type.
+constexpr std::int32_t kGuildDefenceSceneType = 5;
 
 std::int32_t OwnId() {
     auto own = PLAYER::CurrentActorInfo();
@@ -159,6 +162,19 @@ void CharacterManager::CheckLimitToShowPC(std::int32_t id, bool afterRemoval) {
     }
     if (Holds(mActorShowList, id)) return;
     eng::Handle<Actor> actor = GetActorById(id);
+    auto map = MapManager::Inst();
+    auto guild = GuildDefenceManager::Inst();
+    if (map && map->sceneType == kGuildDefenceSceneType && guild && guild->isHideActor) {
+        // While the guild scene hides characters only the own formation shows.
+        std::int64_t ownLeader = 0, leader = 0;
+        guild->CheckIsHaveFormatoin(PLAYER::uid, ownLeader);
+        if (ownLeader <= 0 || !actor || !actor->mInfo) return;
+        guild->CheckIsHaveFormatoin(actor->mInfo->uid, leader);
+        if (leader != ownLeader) return;
+        mActorShowList.push_back(id);
+        actor->SetActorActiveByLimit(true);
+        return;
+    }
     // Only players take a slot ("L other players are shown"): not monsters, heroes, nor
     // units that have no character.
     if (!IsPlayer(actor)) return;

@@ -10,6 +10,7 @@
 #include "engine/scene/transform.h"
 #include "presentation/media/cri_atom.h"
 #include "resources/loader/res_manager.h"
+#include "world/map/map_manager.h"
 
 using BrenicLog::LogUtil;
 using Sound::AudioSourceObjType;
@@ -107,7 +108,11 @@ void SoundManager::PlaySourceBGM(const std::shared_ptr<eng::AudioClip> &clip) {
     PlayAudio(clip, bgmUnitySource);
 }
 
-void SoundManager::PlayCurZoneSourceBGM() { eng::NotBuilt("SoundManager::PlayCurZoneSourceBGM"); }
+void SoundManager::PlayCurZoneSourceBGM() {
+    // A zone without music, or no map yet, stops the music.
+    eng::Handle<MapManager> maps = MapManager::Inst();
+    PlaySourceBGM(maps ? maps->GetCurZoneBGM().value_or("") : std::string());
+}
 
 void SoundManager::BGMSourceStop() {
     if (bgmUnitySource) bgmUnitySource->Stop();

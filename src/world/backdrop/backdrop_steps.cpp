@@ -8,6 +8,7 @@
 #include "core/settings/constants.h"
 #include "core/tables/data.h"
 #include "core/tables/data_list_manager.h"
+#include "core/text/split.h"
 #include "core/util/game_util.h"
 #include "engine/scene/transform.h"
 #include "ui/ui.h"
@@ -21,16 +22,6 @@ namespace {
 constexpr float kBoundaryTop = 17;
 constexpr float kBoundaryBottom = 12;
 
-eng::Handle<MainCameraController> ZoneCamera() {
-    eng::Handle<CameraController> cameras = CameraController::Inst();
-    return cameras ? cameras->zoneCamera : eng::Handle<MainCameraController>();
-}
-
-eng::Handle<BaseCamera> CurrentCamera() {
-    eng::Handle<CameraController> cameras = CameraController::Inst();
-    return cameras ? cameras->CurCamera() : eng::Handle<BaseCamera>();
-}
-
 }  // namespace
 
 std::string BackdropSteps::Setting(const std::string &table, const std::string &row) {
@@ -39,15 +30,8 @@ std::string BackdropSteps::Setting(const std::string &table, const std::string &
 }
 
 std::vector<std::string> BackdropSteps::Split(const std::string &text, char separator) {
-    std::vector<std::string> items;
-    if (text.empty()) return items;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t at = text.find(separator, start);
-        items.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return items;
-        start = at + 1;
-    }
+    if (text.empty()) return {};
+    return CommonUtility::SplitText(text, std::string_view(&separator, 1), true);
 }
 
 eng::Vec2 BackdropSteps::EnterPos(const std::string &table, bool integers) {
@@ -67,20 +51,20 @@ void BackdropSteps::PlayerToIdle() {
 
 void BackdropSteps::CameraBackOnPlayer() {
     eng::Handle<PCActor> player = PLAYER::CurrentActor();
-    eng::Handle<BaseCamera> camera = CurrentCamera();
+    eng::Handle<BaseCamera> camera = CameraController::Current();
     if (camera && player) camera->Init(player->transform());
 }
 
 void BackdropSteps::CameraDropTarget() {
-    if (eng::Handle<BaseCamera> camera = CurrentCamera()) camera->RemoveCameraTargetTransform();
+    if (eng::Handle<BaseCamera> camera = CameraController::Current()) camera->RemoveCameraTargetTransform();
 }
 
 void BackdropSteps::SetGestures(bool enabled) {
-    if (eng::Handle<MainCameraController> zone = ZoneCamera()) zone->gestureScaleEnable = enabled;
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone()) zone->gestureScaleEnable = enabled;
 }
 
 void BackdropSteps::ShowPlayerOnZoneCamera(bool show) {
-    if (eng::Handle<MainCameraController> zone = ZoneCamera()) zone->SetCameraCullingMask(show);
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone()) zone->SetCameraCullingMask(show);
 }
 
 void BackdropSteps::ShowPlayerOnBattleCamera(bool show) {
@@ -104,11 +88,11 @@ void BackdropSteps::FacePlayer(float angle) {
 void BackdropSteps::ShowMainUI(bool show) { UI::ChangeMainUIPos(show, false); }
 
 void BackdropSteps::ResetZoneCameraOffset() {
-    if (eng::Handle<MainCameraController> zone = ZoneCamera()) zone->ResetDefaultCameraOffset();
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone()) zone->ResetDefaultCameraOffset();
 }
 
 void BackdropSteps::ZoneBoundariesOn(float left, float right) {
-    eng::Handle<MainCameraController> zone = ZoneCamera();
+    eng::Handle<MainCameraController> zone = CameraController::Zone();
     if (!zone) return;
     zone->IsEnabledNumericBoundaries(true);
     zone->SetNumericBoundaries({{"top", {true, kBoundaryTop}},
@@ -118,5 +102,6 @@ void BackdropSteps::ZoneBoundariesOn(float left, float right) {
 }
 
 void BackdropSteps::ZoneBoundariesOff() {
-    if (eng::Handle<MainCameraController> zone = ZoneCamera()) zone->IsEnabledNumericBoundaries(false);
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone())
+        zone->IsEnabledNumericBoundaries(false);
 }

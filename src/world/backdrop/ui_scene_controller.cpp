@@ -29,44 +29,44 @@ constexpr float kCrossFade = 0.02f;
 
 // ---- The registry ----
 
-eng::OrderedMap<std::string, eng::Handle<UISceneController>> &UISceneController::loadedScenes() {
+eng::OrderedMap<std::string, eng::Handle<UISceneController>> &UISceneController::alreadyLoadScene() {
     static eng::OrderedMap<std::string, eng::Handle<UISceneController>> scenes;
     return scenes;
 }
 
-eng::OrderedMap<std::string, bool> &UISceneController::asyncLoadingScenes() {
+eng::OrderedMap<std::string, bool> &UISceneController::asyncLoadingScene() {
     static eng::OrderedMap<std::string, bool> scenes;
     return scenes;
 }
 
 bool UISceneController::IsAsyncLoadingScene(const std::string &name) {
-    return asyncLoadingScenes().contains(name);
+    return asyncLoadingScene().contains(name);
 }
 
 void UISceneController::AddAsyncLoadingScene(const std::string &name) {
-    if (!asyncLoadingScenes().contains(name)) asyncLoadingScenes().insert_or_assign(name, true);
+    if (!asyncLoadingScene().contains(name)) asyncLoadingScene().insert_or_assign(name, true);
 }
 
-void UISceneController::RemoveAsyncLoadingScene(const std::string &name) { asyncLoadingScenes().erase(name); }
+void UISceneController::RemoveAsyncLoadingScene(const std::string &name) { asyncLoadingScene().erase(name); }
 
-bool UISceneController::IsLoadedScene(const std::string &name) { return loadedScenes().contains(name); }
+bool UISceneController::IsLoadedScene(const std::string &name) { return alreadyLoadScene().contains(name); }
 
 void UISceneController::SetUISceneController(const std::string &name,
                                              eng::Handle<UISceneController> controller) {
-    auto &scenes = loadedScenes();
+    auto &scenes = alreadyLoadScene();
     if (!scenes.contains(name)) scenes.insert_or_assign(name, controller);
 }
 
 eng::Handle<UISceneController> UISceneController::GetUISceneController(const std::string &name) {
-    auto &scenes = loadedScenes();
+    auto &scenes = alreadyLoadScene();
     auto found = scenes.find(name);
     return found == scenes.end() ? eng::Handle<UISceneController>() : found->second;
 }
 
-void UISceneController::RemoveLoadedScene(const std::string &name) { loadedScenes().erase(name); }
+void UISceneController::RemoveLoadedScene(const std::string &name) { alreadyLoadScene().erase(name); }
 
 void UISceneController::RemoveLoadedScene(eng::Handle<UISceneController> controller) {
-    auto &scenes = loadedScenes();
+    auto &scenes = alreadyLoadScene();
     for (const auto &[name, registered] : scenes)
         if (registered == controller) {
             std::string key = name;
@@ -76,8 +76,8 @@ void UISceneController::RemoveLoadedScene(eng::Handle<UISceneController> control
 }
 
 void UISceneController::ClearAllLoadedScene() {
-    loadedScenes().clear();
-    asyncLoadingScenes().clear();
+    alreadyLoadScene().clear();
+    asyncLoadingScene().clear();
 }
 
 // ---- Start-up ----
@@ -90,16 +90,26 @@ void UISceneController::Awake() {
     mapColorCtrl = tools->GetComponent<MapColorController>();
     mapCameraConfig = tools->GetComponent<MapCameraConfig>();
     SetAnimationEffect(false);
+    FindGround();
+    if (isDontDestroyOnLoad) eng::Object::KeepAcrossLoads(object());
+}
+
+// The ground's collider is made when its own object wakes, which may come after this one.
+void UISceneController::Start() {
+    // A backdrop without "MapEditorTools" sets nothing up, its ground neither.
+    if (!meshCollider && object()->FindChild(kEditorToolsObject)) FindGround();
+}
+
+void UISceneController::FindGround() {
     const int tokLayer = CameraLayer::TOK_LAYER();
     for (eng::Handle<eng::MeshCollider> collider :
          object()->GetComponentsInChildren<eng::MeshCollider>(true)) {
         eng::Handle<eng::Object> holder = collider->object();
         if (holder->layer == tokLayer && holder->name.find(kGroundNameMark) != std::string::npos) {
             meshCollider = collider;
-            break;
+            return;
         }
     }
-    if (isDontDestroyOnLoad) eng::Object::KeepAcrossLoads(object());
 }
 
 void UISceneController::OnDestroy() { RemoveLoadedScene(eng::Handle<UISceneController>(this)); }

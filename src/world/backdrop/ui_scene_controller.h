@@ -113,12 +113,15 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
-    static eng::OrderedMap<std::string, eng::Handle<UISceneController>> &loadedScenes();
-    static eng::OrderedMap<std::string, bool> &asyncLoadingScenes();
+    /// The first collider below on the layer "Tok" whose object's name holds "_tok".
+    void FindGround();
+    static eng::OrderedMap<std::string, eng::Handle<UISceneController>> &alreadyLoadScene();
+    static eng::OrderedMap<std::string, bool> &asyncLoadingScene();
 
     /// Reads "SceneName" and "Character_Enter_Pos" of the table and switches to the backdrop.
     void EnterBackdrop(const std::string &table, bool integerPos);

@@ -47,16 +47,6 @@ eng::Color ColorSetting(const std::string &table, const std::string &row) {
     return eng::Color(channel(0), channel(1), channel(2), 1);
 }
 
-eng::Handle<MainCameraController> ZoneCamera() {
-    eng::Handle<CameraController> cameras = CameraController::Inst();
-    return cameras ? cameras->zoneCamera : eng::Handle<MainCameraController>();
-}
-
-eng::Handle<BaseCamera> CurrentCamera() {
-    eng::Handle<CameraController> cameras = CameraController::Inst();
-    return cameras ? cameras->CurCamera() : eng::Handle<BaseCamera>();
-}
-
 }  // namespace
 
 void UISceneController::EnterBackdrop(const std::string &table, bool integerPos) {
@@ -181,7 +171,7 @@ void UISceneController::CloseFishScene() {
 
 void UISceneController::ShowMechanicalAnimalKillScene() {
     PlayerToIdle();
-    if (eng::Handle<MainCameraController> zone = ZoneCamera()) zone->SetChangeJobBackCamera();
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone()) zone->SetChangeJobBackCamera();
     CameraDropTarget();
     SetGestures(false);
     EnterBackdrop(kHunting, false);
@@ -251,9 +241,9 @@ void UISceneController::ShowSpaceExplorationScene() {
     PlayerToIdle();
     eng::Handle<CameraController> cameras = CameraController::Inst();
     if (cameras) cameras->UsePVECamera();
-    if (eng::Handle<MainCameraController> zone = ZoneCamera()) zone->SetSpaceExplorationCamera();
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone()) zone->SetSpaceExplorationCamera();
     SetGestures(false);
-    if (eng::Handle<BaseCamera> camera = CurrentCamera()) {
+    if (eng::Handle<BaseCamera> camera = CameraController::Current()) {
         camera->RemoveCameraTargetTransform();
         camera->SetBloomIsEnabled(false);
         camera->SetBokehIsEnabled(false);
@@ -267,10 +257,10 @@ void UISceneController::ShowSpaceExplorationScene() {
 
 void UISceneController::CloseSpaceExplorationScene() {
     LeaveBackdrop(kSpace);
-    eng::Handle<MainCameraController> zone = ZoneCamera();
+    eng::Handle<MainCameraController> zone = CameraController::Zone();
     if (zone) zone->ResetSpaceExplorationCamera();
     SetGestures(true);
-    if (eng::Handle<BaseCamera> camera = CurrentCamera()) {
+    if (eng::Handle<BaseCamera> camera = CameraController::Current()) {
         camera->SetBloomIsEnabled(true);
         camera->SetBokehIsEnabled(true);
     }

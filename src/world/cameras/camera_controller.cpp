@@ -38,6 +38,21 @@ bool CameraController::DeviceAllows(const std::string &column) {
     return !row || row->GetBoolean(column);
 }
 
+eng::Handle<BaseCamera> CameraController::Current() {
+    eng::Handle<CameraController> cameras = Inst();
+    return cameras ? cameras->curCamera : eng::Handle<BaseCamera>();
+}
+
+eng::Handle<MainCameraController> CameraController::Zone() {
+    eng::Handle<CameraController> cameras = Inst();
+    return cameras ? cameras->zoneCamera : eng::Handle<MainCameraController>();
+}
+
+eng::Handle<eng::Camera> CameraController::CurrentMainCamera() {
+    eng::Handle<BaseCamera> current = Current();
+    return current ? current->mainCamera : eng::Handle<eng::Camera>();
+}
+
 void CameraController::InitAwake() {
     if (auto name = eng::GetDevice().Setting(kDeviceNameSetting)) graphicsDeviceName = *name;
     // The screen never sleeps; the engine has no sleep timer, so nothing is to be told.

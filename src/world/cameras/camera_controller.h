@@ -35,6 +35,12 @@ public:
     eng::Handle<BattleCameraController> BattleCamera() const { return battleCamera; }
     std::shared_ptr<eng::RenderTexture> CameraTexture() const { return cameraTexture_; }
 
+    /// The current rig, the zone rig and the current rig's main camera of the one
+    /// controller; none without it.
+    HIDDEN static eng::Handle<BaseCamera> Current();
+    HIDDEN static eng::Handle<MainCameraController> Zone();
+    HIDDEN static eng::Handle<eng::Camera> CurrentMainCamera();
+
     void InitAwake() override;
     /// Both rigs off, no current rig, the raw image hidden.
     void NoCameraMode();

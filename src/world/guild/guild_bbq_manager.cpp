@@ -1,5 +1,7 @@
 #include "world/guild/guild_bbq_manager.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "actors/character_manager.h"
@@ -11,6 +13,7 @@
 #include "core/log/log_util.h"
 #include "core/tables/data.h"
 #include "core/tables/data_list_manager.h"
+#include "core/text/split.h"
 #include "core/util/game_util.h"
 #include "presentation/sound/sound_manager.h"
 #include "world/map/map_manager.h"
@@ -53,30 +56,23 @@ void GuildBBQManager::SetSceneId(std::int32_t sceneId) {
     if (sceneId < 0) return;
     auto row = DataProperty::DataListManager::Inst().GetData("GuildBBQMapClient", sceneId);
     std::string text = row ? row->GetString("NPCId") : "";
-    std::int32_t ids[3] = {0, 0, 0};
-    std::size_t start = 0, count = 0;
-    for (; count < 3 && start <= text.size(); ++count) {
-        std::size_t bar = text.find('|', start);
-        std::string part = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        if (part.empty()) break;
-        ids[count] = OKTUtil::ToInt(part);
-        if (bar == std::string::npos) {
-            ++count;
-            break;
-        }
-        start = bar + 1;
-    }
+    std::vector<std::string> parts = CommonUtility::SplitText(text, "|", true);
+    const bool wholeNumbers = std::all_of(parts.begin(), parts.end(), [](const std::string &part) {
+        std::int32_t value = 0;
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return !part.empty() && error == std::errc() && end == part.data() + part.size();
+    });
     // A row that does not name the three NPCs would set up points of other NPCs.
-    if (count != 3) {
+    if (parts.size() != 3 || !wholeNumbers) {
         BrenicLog::LogUtil::ErrorFormat("GuildBBQManager", "SetSceneId",
                                         "GuildBBQMapClient row {0} does not name shelf|A|B: {1}",
                                         {std::to_string(sceneId), text});
         mSceneId = -1;
         return;
     }
-    bbqShelfId = ids[0];
-    pointAId = ids[1];
-    pointBId = ids[2];
+    bbqShelfId = OKTUtil::ToInt(parts[0]);
+    pointAId = OKTUtil::ToInt(parts[1]);
+    pointBId = OKTUtil::ToInt(parts[2]);
     radiuspointA = Radius(pointAId, radiuspointA);
     radiuspointB = Radius(pointBId, radiuspointB);
     if (Npc(bbqShelfId)) SkipVisibilityCheck(bbqShelfId);

@@ -8,6 +8,7 @@
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "actors/records/actor_model_data.h"
+#include "core/text/split.h"
 #include "core/util/game_util.h"
 #include "protocol/scene_response.h"
 #include "protocol/share_model.h"
@@ -17,17 +18,6 @@ namespace {
 
 /// Formations move their characters only in this scene type.
 constexpr std::int32_t kDefenceSceneType = 5;
-
-std::vector<std::string> Split(const std::string &text, char separator) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t at = text.find(separator, start);
-        items.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return items;
-        start = at + 1;
-    }
-}
 
 std::int64_t ToUid(const std::string &text) {
     std::int64_t value = 0;
@@ -49,8 +39,8 @@ void GuildDefenceManager::InitFormation() {
 
 void GuildDefenceManager::SetFormation(const std::string &param) {
     if (param.empty()) return;
-    for (const std::string &group : Split(param, '|')) {
-        std::vector<std::string> uids = Split(group, ':');
+    for (const std::string &group : CommonUtility::SplitText(param, "|", true)) {
+        std::vector<std::string> uids = CommonUtility::SplitText(group, ":", true);
         const std::int64_t key = ToUid(uids.front());
         // Members dropped from the group's new list lose their entry with the old list.
         if (auto old = formationDic.find(key); old != formationDic.end()) {

@@ -8,8 +8,10 @@
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "core/settings/constants.h"
+#include "core/settings/res_ext.h"
 #include "core/tables/data.h"
 #include "core/tables/data_list_manager.h"
+#include "core/text/split.h"
 #include "core/util/game_util.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -58,12 +60,6 @@ bool Same(eng::Vec2 a, eng::Vec2 b) {
     return dx * dx + dy * dy < kSameSquared;
 }
 
-eng::Handle<eng::Camera> CurrentMainCamera() {
-    eng::Handle<CameraController> cameras = CameraController::Inst();
-    eng::Handle<BaseCamera> current = cameras ? cameras->CurCamera() : eng::Handle<BaseCamera>();
-    return current ? current->mainCamera : eng::Handle<eng::Camera>();
-}
-
 }  // namespace
 
 void CampMapController::InitAwake() {
@@ -71,12 +67,7 @@ void CampMapController::InitAwake() {
     playerCheckPos = Position("Player_Check_Pos");
     playerConferPos = Position("Player_Confer_Pos");
     checkTargetId = OKTUtil::ToInt(Setting("CheckTargetId"));
-    const int tokLayer = CameraLayer::TOK_LAYER();
-    for (eng::Handle<eng::MeshCollider> collider : object()->GetComponentsInChildren<eng::MeshCollider>(true))
-        if (collider->object()->layer == tokLayer) {
-            meshCollider = collider;
-            break;
-        }
+    FindGround();
     if (eng::Handle<eng::Object> sky = object()->FindChild("SkyBoxFog"))
         bgFogEffect = sky->GetComponent<BgFogEffect>();
     if (eng::Handle<eng::Object> fog = object()->FindChild("Height Fog Global"))
@@ -90,6 +81,15 @@ void CampMapController::InitAwake() {
     while (root->parent()) root = root->parent();
     root->SetActive(false);
     eng::Object::KeepAcrossLoads(root);
+}
+
+void CampMapController::FindGround() {
+    const int tokLayer = CameraLayer::TOK_LAYER();
+    for (eng::Handle<eng::MeshCollider> collider : object()->GetComponentsInChildren<eng::MeshCollider>(true))
+        if (collider->object()->layer == tokLayer) {
+            meshCollider = collider;
+            return;
+        }
 }
 
 void CampMapController::SetCampMapActive(bool active) {
@@ -109,8 +109,10 @@ void CampMapController::SetCampMapInfo(bool isEnter) {
         isLoadNavMesh = true;
         LoadNavMesh();
     }
+    // The camp starts hidden, so its ground's collider is made on the first entry.
+    if (!meshCollider) FindGround();
     if (bgFogEffect) bgFogEffect->ResetMainCamera();
-    if (heightFogGlobal) heightFogGlobal->mainCamera = CurrentMainCamera();
+    if (heightFogGlobal) heightFogGlobal->mainCamera = CameraController::CurrentMainCamera();
     eng::Handle<CharacterManager> registry = CharacterManager::Inst();
     if (player) player->SetCampMapPlayer();
     if (registry) registry->OnUpdateNpcActorVisible();
@@ -124,7 +126,7 @@ void CampMapController::SetCampMapInfo(bool isEnter) {
 }
 
 void CampMapController::LoadNavMesh() {
-    auto data = ResManager::ResLoad<eng::NavMeshData>(kNavMeshPath);
+    auto data = ResManager::ResLoad<eng::NavMeshData>(kNavMeshPath, std::string(ResExt::SERILIZER_OBJECT));
     if (!data) {
         eng::LogError("Camp Map NavMesh is null!");
         return;
@@ -179,15 +181,9 @@ void CampMapController::CreateCampNPC() {
     std::string ids = Setting("CampNPCId");
     eng::Handle<CharacterManager> registry = CharacterManager::Inst();
     if (ids.empty() || !registry) return;
-    std::size_t start = 0;
-    while (start <= ids.size()) {
-        std::size_t comma = ids.find(',', start);
-        std::string id = ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const std::string &id : CommonUtility::SplitText(ids, ",", false))
         if (auto row = DataProperty::DataListManager::Inst().GetData("NPCConfig", OKTUtil::ToInt(id)))
             registry->BindNPC(row);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
 }
 
 bool CampMapController::IsCreatedNPC() const {

@@ -66,6 +66,8 @@ public:
     void InitAwake() override;
 
 private:
+    /// The first collider below on the layer "Tok".
+    void FindGround();
     void LoadNavMesh();
     void OnArriveAtCheckPosition();
 };

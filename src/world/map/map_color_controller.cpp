@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "actors/actor.h"
+#include "actors/character_manager.h"
+#include "actors/records/actor_info.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "battle/skill_hit_config.h"
 #include "core/settings/constants.h"
 #include "engine/render/renderer.h"
@@ -35,6 +39,16 @@ void EditBlock(eng::MaterialPropertyBlock &scratch, eng::Renderer &renderer, Edi
     renderer.GetPropertyBlock(scratch);
     edit(scratch);
     renderer.SetPropertyBlock(scratch);
+}
+
+/// Every registered character that is not a player's and has a shading manager.
+template <class Apply>
+void ForEachLitCharacter(Apply apply) {
+    eng::Handle<CharacterManager> registry = CharacterManager::Inst();
+    if (!registry) return;
+    for (const CharacterManager::ActorMap *list : {&registry->mActorList, &registry->mNPCActorList})
+        for (const auto &[id, actor] : CharacterManager::ActorMap(*list))
+            if (actor && actor->sm && !(actor->mInfo && actor->mInfo->IsPC())) apply(*actor->sm);
 }
 
 void AddRenderers(std::vector<eng::Handle<eng::Renderer>> &into, const eng::Handle<eng::Object> &root) {
@@ -191,6 +205,9 @@ void MapColorController::SetMapGroundLightColor(eng::Vec3 worldPos, eng::Color c
             b.SetFloat(kGradientPosition1, gradientPosition);
             b.SetFloat(kGradientFactor, gradientFactor);
         });
+    ForEachLitCharacter([&](ActorShaderManager &shading) {
+        shading.SetMapGroundLightColor(worldPos, color1, color2, gradientPosition, gradientFactor);
+    });
 }
 
 void MapColorController::SetMapGroundLightRange(float srcLightRadius, float srcLightFactor) {
@@ -199,6 +216,8 @@ void MapColorController::SetMapGroundLightRange(float srcLightRadius, float srcL
             b.SetFloat(kMaxLightRadius, srcLightRadius);
             b.SetFloat(kLightFactor, srcLightFactor);
         });
+    ForEachLitCharacter(
+        [&](ActorShaderManager &shading) { shading.SetMapGroundLightRange(srcLightRadius, srcLightFactor); });
 }
 
 void MapColorController::GetCurMapGroundLight(float &srcLightRadius, float &srcLightFactor) const {

@@ -161,8 +161,7 @@ void MapManager::SwitchToZoneMap() {
     mapColorCtrlUIScene = {};
     RefreshCameraConfig();
     if (eng::Handle<CampMapController> camp = CampMapController::Inst()) camp->SetCampMapInfo(false);
-    if (eng::Handle<SoundManager> sound = SoundManager::Inst())
-        sound->PlaySourceBGM(GetCurZoneBGM().value_or(""));
+    if (eng::Handle<SoundManager> sound = SoundManager::Inst()) sound->PlayCurZoneSourceBGM();
     EventManager::Dispatch(EventConst::SET_CAMP_MAIN_UI_STATE, false);
     if (eng::Handle<CharacterManager> registry = CharacterManager::Inst()) registry->RefreshAllActorShadow();
 }

@@ -5,15 +5,8 @@
 #include "world/cameras/camera_controller.h"
 #include "world/cameras/main_camera_controller.h"
 
-namespace {
-eng::Handle<MainCameraController> ZoneCamera() {
-    eng::Handle<CameraController> cameras = CameraController::Inst();
-    return cameras ? cameras->zoneCamera : eng::Handle<MainCameraController>();
-}
-}  // namespace
-
 void CameraBehavior::OnBehaviourPlay(const eng::PlayableFrame &frame) {
-    eng::Handle<MainCameraController> zone = ZoneCamera();
+    eng::Handle<MainCameraController> zone = CameraController::Zone();
     if (zone && !isMoveCamera && !isResetCamera) zone->PlayCameraFBXAnim(cameraName, {}, {});
     if (zone && isResetCamera) zone->ResetCameraRelativeOffset();
     duration = frame.duration;
@@ -27,6 +20,6 @@ void CameraBehavior::ProcessFrame(const eng::PlayableFrame &frame) {
     // A clip of no length is at its end at once.
     float t = duration > 0 ? std::clamp(processTime / duration, 0.0f, 1.0f) : 1.0f;
     eng::Vec2 offset = startOffsetPos + (offSetPos - startOffsetPos) * t;
-    if (eng::Handle<MainCameraController> zone = ZoneCamera())
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone())
         zone->SetCameraRelativeOffset(offset.x, offset.y);
 }

@@ -16,10 +16,6 @@ using CustomEventSystem::EventConst;
 using CustomEventSystem::EventManager;
 constexpr const char *kPlotPanel = "Panel_PlotUI";
 
-eng::Handle<MainCameraController> ZoneCamera() {
-    eng::Handle<CameraController> cameras = CameraController::Inst();
-    return cameras ? cameras->zoneCamera : eng::Handle<MainCameraController>();
-}
 }  // namespace
 
 void PlotManager::InitAwake() {
@@ -88,14 +84,14 @@ void PlotManager::StopAction() {
 void PlotManager::OnPlotStop(const eng::Value &) {
     if (!isPlayPlot) return;
     if (eng::Handle<MapManager> map = MapManager::Inst()) map->ShowMapDefaultEffect();
-    if (eng::Handle<MainCameraController> zone = ZoneCamera()) zone->SetPostProcessEnabled(false);
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone()) zone->SetPostProcessEnabled(false);
     StopAction();
     if (eng::Handle<PCActor> player = PLAYER::CurrentActor()) {
         player->LeavePlot();
         if (player->fsmManager)
             player->fsmManager->SetNextFsmStateType(BattleClientLib::FsmStateType::IDLE, true);
     }
-    if (eng::Handle<MainCameraController> zone = ZoneCamera()) {
+    if (eng::Handle<MainCameraController> zone = CameraController::Zone()) {
         zone->ResetCameraRelativeOffset();
         zone->SetCamreaFollow(true);
     }

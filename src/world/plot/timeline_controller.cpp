@@ -3,10 +3,12 @@
 #include "engine/scene/object.h"
 #include "resources/loader/res_manager.h"
 #include "world/plot/plot_manager.h"
+#include "world/plot/plot_track_kinds.h"
 
 TimelineController::TimelineController(const std::string &path) {
     eng::TimelineAsset::RegisterAssetTypes();
     timelineAsset = ResManager::ResLoad<eng::TimelineAsset>(path);
+    if (timelineAsset) PlotTrackKinds::Check(*timelineAsset, path);
     gameObject_ = eng::Object::Create("TimelineController" + path);
     eng::Object::KeepAcrossLoads(gameObject_);
     director = gameObject_->AddComponent<eng::PlayableDirector>();

@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "resources/loader/res_manager.h"
+#include "ui/services/atlas_manager.h"
 
 namespace Brenic::Tilemap {
 
@@ -92,6 +93,8 @@ void TilemapLayerSet::AddCellLabel(const eng::Handle<eng::Object> &labelTemplate
 std::shared_ptr<eng::Sprite> TilemapLayerSet::LoadTile(
     std::map<std::string, std::shared_ptr<eng::Sprite>> &cache, const std::string &key) {
     if (auto found = cache.find(key); found != cache.end()) return found->second;
+    // Pictures load as sprites once the UI's sprite type is known.
+    SpriteAtlasAsset::Register();
     std::shared_ptr<eng::Sprite> tile = ResManager::ResLoad<eng::Sprite>(kTilePath + key);
     if (tile) cache[key] = tile;
     return tile;

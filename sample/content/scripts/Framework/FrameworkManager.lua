@@ -3,7 +3,12 @@ local FrameworkManager = { lastBuildIndex = -1, scene = 'None' }
 
 local function Enter(scene) FrameworkManager.scene = scene end
 
-function FrameworkManager.BeginLogin() Enter('Login') end
+local LOGIN_MUSIC = 'BGM_Login'
+
+function FrameworkManager.BeginLogin()
+    Enter('Login')
+    SoundManager.Inst:PlaySourceBGM(LOGIN_MUSIC)
+end
 function FrameworkManager.EndLogin() Enter('None') end
 function FrameworkManager.BeginZone() Enter('Zone') end
 function FrameworkManager.LoadedZoneScene() end

@@ -39,9 +39,12 @@ function Panel_Loading:OnPhase(phase)
     if FILL[phase] then self:SetProgress(FILL[phase]) end
     if phase == RES_PRELOADED and not self.finished then
         self.finished = true
-        -- What the world sent while it loaded is let through now.
-        NET.SetLoginCacheState(false)
-        NET.FlushCacheMsg()
+        -- What the world sent while it loaded is let through now (a client without the
+        -- network, the UI layer's own tests, has none).
+        if NET then
+            NET.SetLoginCacheState(false)
+            NET.FlushCacheMsg()
+        end
         LuaFramework.LuaEventManager.Dispatch(PANEL_LOADING_FINISHED)
     end
 end

@@ -19,9 +19,9 @@ local function Label(root, path, text)
     return label
 end
 
-local function OnClick(self, root, path, fn, ...)
-    local args = { ... }
-    root:FindChild(path):GetComponent('eng.Button').onClick:AddListener(function() fn(self, table.unpack(args)) end)
+-- A button's click calls the module function with the module and the given value.
+local function OnClick(self, root, path, fn, value)
+    root:FindChild(path):GetComponent('eng.Button').onClick:AddListener(function() fn(self, value) end)
 end
 
 function Panel_SelectCharacter:OnAwake(gameObject, panel)

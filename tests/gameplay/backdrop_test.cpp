@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actors/player.h"
+#include "actors/records/actor_info.h"
+#include "camera_fixture.h"
+#include "core/tables/data_list_manager.h"
+#include "engine/content/json_scene_source.h"
+#include "engine/io/files.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/space/collider.h"
+#include "support/test_env.h"
+#include "world/backdrop/ui_scene_controller.h"
+#include "world/map/map_manager.h"
+
+namespace {
+
+using namespace cameratest;
+
+/// The game's layers that the backdrops use, defined before any is looked up.
+void DefineLayers() {
+    static constexpr std::pair<int, const char *> kLayers[] = {
+        {10, "Tok"}, {11, "PlayerActor"}, {14, "Map"}, {15, "AirWall"}};
+    for (const auto &[layer, name] : kLayers) eng::Layers::Define(layer, name);
+}
+
+constexpr int kPlayerActorLayer = 11;
+const std::vector<std::string> kBackdrops = {"C_bar_01", "D_jidichenei_01", "UIScene_Backdrop"};
+
+/// The sample's three backdrop scenes loaded beside the camera rigs and registered as
+/// the loading manager registers them, with the settings tables of the seven kinds and a
+/// local player's record standing in the zone.
+class Backdrops : public Cameras {
+protected:
+    std::filesystem::path content = support::SourceDir() / "sample/content";
+    std::shared_ptr<PlayerInfo> record = std::make_shared<PlayerInfo>();
+    std::vector<bool> mainUIShown;
+    eng::Callback<void(const eng::Value &)> onMainUI = [this](const eng::Value &shown) {
+        mainUIShown.push_back(shown.AsBool());
+    };
+
+    void SetUp() override {
+        DefineLayers();
+        Cameras::SetUp();
+        auto &tables = DataProperty::DataListManager::Inst();
+        for (const char *table :
+             {"ChangeJobClientConfig", "TavernNewSceneConfig", "GuildSceneConfig", "FishSceneClientConfig",
+              "MechanicalAnimalKillSceneConfig", "RelicSceneClientConfig", "SpaceExplorationSceneConfig"})
+            ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""));
+        // The tavern's navigation mesh is read with its scene.
+        eng::WriteFileAtomically(package / "resources/Zone/C_bar_01/NavMesh.asset",
+                                 eng::ReadTextFile(content / "data/nav/C_bar_01_NavMesh.asset").value_or(""));
+        eng::SceneManager::InstallSource(std::make_shared<eng::JsonSceneSource>(content / "scenes"));
+        for (const std::string &name : kBackdrops) {
+            auto load = eng::SceneManager::LoadSceneAsync(name, eng::LoadSceneMode::Additive);
+            for (int i = 0; i < 20 && !load->isDone(); ++i) Frames(1);
+            ASSERT_TRUE(load->isDone() && load->error.empty()) << load->error;
+            for (eng::Handle<eng::Object> root : eng::SceneManager::GetSceneByName(name)->GetRootObjects())
+                if (auto backdrop = root->GetComponent<UISceneController>())
+                    UISceneController::SetUISceneController(name, backdrop);
+            ASSERT_TRUE(UISceneController::GetUISceneController(name)) << name;
+        }
+        Frames(1);
+        // Each backdrop's camera settings applied once as they started; the zone's own
+        // offsets come back as the zone map is shown.
+        zone->ResetDefaultCameraOffset();
+        record->UpdateInitialPos(10, 20);
+        PLAYER::currentActorInfo = record;
+        controller->UsePVECamera();
+        EventManager::AddListener(EventConst::ON_CHANGE_MAIN_UI_POS, onMainUI);
+    }
+    void TearDown() override {
+        EventManager::RemoveListener(EventConst::ON_CHANGE_MAIN_UI_POS, onMainUI);
+        PLAYER::currentActorInfo.reset();
+        UISceneController::ClearAllLoadedScene();
+        eng::SceneManager::InstallSource(nullptr);
+        Cameras::TearDown();
+    }
+    static eng::Handle<UISceneController> Backdrop(const std::string &name) {
+        return UISceneController::GetUISceneController(name);
+    }
+    bool PlayerShownOn(eng::Handle<BaseCamera> rig) const {
+        return (rig->mainCamera->cullingMask & (1 << kPlayerActorLayer)) != 0;
+    }
+};
+
+TEST_F(Backdrops, EachKindsShowAndCloseRestorePositionMaskAndCamera) {
+    using Step = std::function<void(UISceneController &)>;
+    const struct {
+        const char *kind;
+        const char *scene;
+        Step show, close;
+        CommonUtility::Vec2 enterPos;
+        bool hidesPlayer, gesturesOff, battleRig, bounded;
+    } cases[] = {
+        {"class change",
+         "UIScene_Backdrop",
+         &UISceneController::ShowChangeJobScene,
+         &UISceneController::CloseChangeJobScene,
+         {2, 3},
+         true,
+         true,
+         false,
+         false},
+        {"tavern",
+         "C_bar_01",
+         &UISceneController::ShowTavernScene,
+         &UISceneController::CloseTavernScene,
+         {4000.5f, 14.5f},
+         false,
+         false,
+         false,
+         true},
+        {"guild hall",
+         "D_jidichenei_01",
+         &UISceneController::ShowGuildScene,
+         &UISceneController::CloseGuildScene,
+         {5000, 14},
+         false,
+         false,
+         false,
+         true},
+        {"fishing",
+         "UIScene_Backdrop",
+         &UISceneController::ShowFishScene,
+         &UISceneController::CloseFishScene,
+         {1.5f, 2.5f},
+         true,
+         false,
+         true,
+         false},
+        {"hunting",
+         "UIScene_Backdrop",
+         &UISceneController::ShowMechanicalAnimalKillScene,
+         &UISceneController::CloseMechanicalAnimalKillScene,
+         {3.25f, 1.75f},
+         true,
+         true,
+         false,
+         false},
+        {"relic",
+         "UIScene_Backdrop",
+         &UISceneController::ShowRelicScene,
+         &UISceneController::CloseRelicScene,
+         {1, 4},
+         true,
+         true,
+         false,
+         false},
+        {"space exploration",
+         "UIScene_Backdrop",
+         &UISceneController::ShowSpaceExplorationScene,
+         &UISceneController::CloseSpaceExplorationScene,
+         {5, 5},
+         true,
+         true,
+         false,
+         false},
+    };
+    const eng::Vec3 zoneOffset = zone->cameraPosOffset, zoneAngles = zone->cameraRatateOffset;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        eng::Handle<UISceneController> backdrop = Backdrop(c.scene);
+        mainUIShown.clear();
+        c.show(*backdrop);
+        EXPECT_TRUE(backdrop->isInUIScene);
+        EXPECT_TRUE(backdrop->object()->activeSelf());
+        EXPECT_EQ(record->cPos, c.enterPos) << "the player stands at the backdrop's entry";
+        EXPECT_EQ(backdrop->savePosInZoneMap, (CommonUtility::Vec2{10, 20}));
+        eng::Handle<BaseCamera> rig =
+            c.battleRig ? eng::Handle<BaseCamera>(battle) : eng::Handle<BaseCamera>(zone);
+        EXPECT_EQ(controller->CurCamera(), rig);
+        EXPECT_EQ(PlayerShownOn(rig), !c.hidesPlayer);
+        EXPECT_EQ(zone->gestureScaleEnable, !c.gesturesOff);
+        EXPECT_EQ(zone->numericBoundariesCamera && zone->numericBoundariesCamera->enabled(), c.bounded);
+        EXPECT_EQ(mainUIShown, std::vector<bool>(c.hidesPlayer ? 1 : 0, false));
+        // The backdrop's own camera settings; the fishing backdrop's are those of the shared scene.
+        EXPECT_NE(zone->cameraPosOffset, zoneOffset) << "the backdrop's offsets";
+
+        c.close(*backdrop);
+        EXPECT_FALSE(backdrop->isInUIScene);
+        EXPECT_FALSE(backdrop->object()->activeSelf());
+        EXPECT_EQ(record->cPos, (CommonUtility::Vec2{10, 20})) << "back at the zone position";
+        EXPECT_EQ(controller->CurCamera(), eng::Handle<BaseCamera>(zone));
+        EXPECT_TRUE(PlayerShownOn(zone));
+        EXPECT_TRUE(PlayerShownOn(battle));
+        EXPECT_TRUE(zone->gestureScaleEnable);
+        EXPECT_FALSE(zone->numericBoundariesCamera && zone->numericBoundariesCamera->enabled());
+        EXPECT_EQ(zone->cameraPosOffset, zoneOffset) << "the zone's offsets again";
+        EXPECT_EQ(zone->cameraRatateOffset, zoneAngles);
+        if (c.hidesPlayer) {
+            EXPECT_EQ(mainUIShown, (std::vector<bool>{false, true}));
+        }
+    }
+}
+
+TEST_F(Backdrops, ShowingTwiceSavesOnceAndAWallBlocksTheWalkTest) {
+    eng::Handle<UISceneController> tavern = Backdrop("C_bar_01");
+    tavern->ShowTavernScene();
+    record->UpdateInitialPos(4001, 15);
+    tavern->ShowTavernScene();
+    EXPECT_EQ(tavern->savePosInZoneMap, (CommonUtility::Vec2{10, 20})) << "no second save";
+    EXPECT_EQ(record->cPos, (CommonUtility::Vec2{4001, 15})) << "nothing moved";
+
+    // Without a character the player stands at the origin, so every point is seen from
+    // there: the counter's invisible wall at x 4002 lies between it and points beyond.
+    ASSERT_TRUE(tavern->meshCollider) << "the ground ending in _tok on the layer Tok";
+    EXPECT_TRUE(tavern->IsWalkable({4001, 0, 14}));
+    EXPECT_FALSE(tavern->IsWalkable({4004, 0, 14})) << "behind the wall";
+    EXPECT_FALSE(tavern->IsWalkable({4010, 0, 14})) << "off the ground";
+    tavern->CloseTavernScene();
+}
+
+TEST_F(Backdrops, TheRegistryKeepsTheFirstControllerOfAName) {
+    eng::Handle<UISceneController> first = Backdrop("C_bar_01");
+    UISceneController::SetUISceneController("C_bar_01", Backdrop("D_jidichenei_01"));
+    EXPECT_EQ(Backdrop("C_bar_01"), first);
+    UISceneController::AddAsyncLoadingScene("C_bar_02");
+    EXPECT_TRUE(UISceneController::IsAsyncLoadingScene("C_bar_02"));
+    UISceneController::RemoveAsyncLoadingScene("C_bar_02");
+    EXPECT_FALSE(UISceneController::IsAsyncLoadingScene("C_bar_02"));
+    // A destroyed backdrop leaves the registry.
+    eng::Object::DestroyImmediate(first->object());
+    EXPECT_FALSE(UISceneController::IsLoadedScene("C_bar_01"));
+    EXPECT_TRUE(UISceneController::IsLoadedScene("D_jidichenei_01"));
+}
+
+TEST_F(Backdrops, SkyColourChangesLerpAndAZeroTimeEndsOnTheNextFrame) {
+    eng::Handle<UISceneController> backdrop = Backdrop("UIScene_Backdrop");
+    auto sky = backdrop->object()->FindChild("SkyBoxFog")->GetComponent<eng::Renderer>();
+    auto skyColor = [&] { return sky->propertyBlock().GetColor("_SkyColor"); };
+    backdrop->SetSkyBoxColorTansition(1, eng::Color(0, 0.5f, 1, 0.3f));
+    Frames(25);  // 0.5 s at 0.02 s a frame
+    EXPECT_NEAR(skyColor().r, 0.5f, 0.03f) << "from the white start";
+    EXPECT_NEAR(skyColor().b, 1.0f, 1e-4f);
+    EXPECT_EQ(skyColor().a, 1) << "the alpha is always 1";
+    backdrop->SetSkyBoxColorTansition(0, eng::Color(0.2f, 0.2f, 0.2f, 1));
+    Frames(1);
+    EXPECT_NEAR(skyColor().g, 0.2f, 1e-4f);
+    EXPECT_FALSE(backdrop->isSkyColorTransiton);
+}
+
+TEST_F(Backdrops, RelicAnimationsShowTheirSlotsEffectsAndAMissingSlotIsLogged) {
+    eng::Handle<UISceneController> backdrop = Backdrop("UIScene_Backdrop");
+    auto glow = backdrop->object()->FindChild("Effects/ChangeJobGlow");
+    auto spark = backdrop->object()->FindChild("Effects/RelicSpark");
+    EXPECT_FALSE(glow->activeSelf()) << "the effects start hidden";
+    backdrop->EnterRelicAnim(2);
+    EXPECT_TRUE(glow->activeSelf());
+    EXPECT_TRUE(spark->activeSelf());
+    backdrop->ExitRelicAnim(1);
+    EXPECT_FALSE(glow->activeSelf());
+    EXPECT_FALSE(spark->activeSelf()) << "slot 1 shows no exit effect";
+    support::LogCapture log;
+    backdrop->EnterRelicAnim(3);
+    EXPECT_TRUE(log.Contains("relic slot 3 has no animator"));
+}
+
+}  // namespace

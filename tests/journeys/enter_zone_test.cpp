@@ -1,0 +1,118 @@
+// The player's way from the login screen into the zone, against the local game server of
+// this test (its port and key given to the client at the login screen): the sample's own
+// scripts log in, create a role for the role screen and enter the world with it as its button does;
+// the loading panel shows while the meadow loads, and the zone stands with the server's
+// walkers in it. The screens are drawn and kept (JOURNEY_PICTURES names a folder for them).
+#include <cstdlib>
+
+#include "actors/character_manager.h"
+#include "actors/kinds.h"
+#include "actors/player.h"
+#include "core/tables/data_list_manager.h"
+#include "engine/input/input.h"
+#include "engine/io/preferences.h"
+#include "engine/lua/lua_state.h"
+#include "engine/render/display.h"
+#include "engine/render/graphics.h"
+#include "engine/render/texture.h"
+#include "net/local_game_server.h"
+#include "online/net.h"
+#include "online/server_manager.h"
+#include "script/lua_manager.h"
+#include "shell/sample_start_fixture.h"
+#include "ui/ui_manager.h"
+
+namespace journeys {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EnterZoneTest : public shelltest::StartUpTest {
+protected:
+    void SetUp() override {
+        drawn_ = eng::Display::Open({1280, 720, false, true, 0, false, "journey"});
+        if (drawn_) eng::Graphics::keepLastFrame(true);
+        StartUpTest::SetUp();
+        eng::Preferences::Shared().SetInt("DefaultDisplayQuality", 4);
+    }
+    void TearDown() override {
+        StartUpTest::TearDown();
+        eng::Graphics::keepLastFrame(false);
+    }
+    bool Keep(const std::string &name) const {
+        if (!drawn_) return false;
+        const char *folder = std::getenv("JOURNEY_PICTURES");
+        const fs::path target = (folder ? fs::path(folder) : support::DataDir()) / (name + ".png");
+        eng::Graphics::lastFrame().SavePng(target.string());
+        return fs::exists(target);
+    }
+    static eng::Vec2 At(float x, float y) {
+        const float scale = float(eng::Display::height()) / 1080;
+        return {float(eng::Display::width()) / 2 + x * scale, float(eng::Display::height()) / 2 + y * scale};
+    }
+    static void Click(eng::Vec2 at) {
+        eng::Input::InjectMouseMove(at);
+        eng::Input::InjectMouseButton(0, true);
+        eng::FrameLoop::RunFrame();
+        eng::Input::InjectMouseButton(0, false);
+        eng::FrameLoop::RunFrame();
+    }
+    static void Script(const std::string &code) {
+        LuaFramework::LuaManager::GetMainState()->DoString(code, "=journey");
+    }
+    static std::size_t OtherPlayers() {
+        std::size_t n = 0;
+        for (const auto &[id, actor] : CharacterManager::Inst()->GetAllActors())
+            if (actor && dynamic_cast<PCActor *>(actor.Get()) && !actor->IsMyActor()) ++n;
+        return n;
+    }
+    bool drawn_ = false;
+};
+
+TEST_F(EnterZoneTest, TheRoleScreensRoleEntersTheMeadowAndStandsAmongTheWalkers) {
+    net_test::LocalGameServer game(false);
+    ASSERT_GT(game.port(), 0);
+    ASSERT_TRUE(FramesUntil([] { return UIManager::Inst().IsShowPanel("Panel_Login"); }, 60));
+    // The local game server of this test, with its own key.
+    Script("function CShapeInterface.GetPublicKey() return '" + game.PublicKey() + "' end");
+    DataProperty::DataListManager::Inst().Parse(
+        "",
+        "<idspace id=\"ServerList\">\n\t<class id=\"1\" ServerId=\"1\" ServerName=\"Local\" "
+        "IP=\"127.0.0.1\" Port=\"" +
+            std::to_string(game.port()) + "\"/>\n</idspace>\n");
+    ServerManager::Instance().Init();
+    ServerManager::Instance().ChangeServer(1, "127.0.0.1", std::to_string(game.port()));
+    ASSERT_TRUE(FramesUntil([] { return NET::IsConnectedToBarrack(); }, 20));
+    // The player types an account name and presses the start button.
+    for (int i = 0; i < 5; ++i) eng::FrameLoop::RunFrame();
+    Click(At(90, -70));
+    eng::Input::InjectText("Ada");
+    for (int i = 0; i < 3; ++i) eng::FrameLoop::RunFrame();
+    Click(At(0, -260));
+    ASSERT_TRUE(FramesUntil([] { return bool(UIManager::Inst().IsShowPanel("Panel_SelectCharacter")); }, 60));
+    Script("LoginLogic.CreateRole('Ada', 1)");
+    for (int i = 0; i < 30; ++i) eng::FrameLoop::RunFrame();
+    Keep("5-role");
+    // What the role screen's enter button runs: "REQ_CONNECT_TO_ZONE" with the role.
+    auto connect = std::make_shared<int>(0);
+    CustomEventSystem::EventManager::AddListener("REQ_CONNECT_TO_ZONE",
+                                                 [connect](const eng::Value &) { ++*connect; });
+    Script("LoginLogic.EnterWorld(LoginLogic.roles[1])");
+    EXPECT_EQ(*connect, 1);
+    ASSERT_TRUE(FramesUntil([] { return UIManager::Inst().IsShowPanel("Panel_Loading"); }, 60));
+    Keep("6-loading");
+    auto frameworks = eng::Object::FindComponent<FrameworkManager>();
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            return frameworks->IsZoneFramework() &&
+                   frameworks->sceneState == FrameworkManager::SceneState::Process && OtherPlayers() == 2;
+        },
+        120));
+    for (int i = 0; i < 60; ++i) eng::FrameLoop::RunFrame();
+    Keep("7-zone");
+    // As the client does when it quits.
+    NET::Terminate();
+}
+
+}  // namespace
+}  // namespace journeys

@@ -1,0 +1,63 @@
+// The sample's loading screen: its bar follows the loading's phases while it is shown, it
+// says the loading is done once at ResPreloaded, and says so before it says it closes.
+
+#include <gtest/gtest.h>
+
+#include "core/events/event_manager.h"
+#include "engine/ui/image.h"
+#include "panel_fixture.h"
+#include "ui/ipanel.h"
+
+namespace {
+
+using paneltest::PanelTest;
+
+class LoadingPanel : public PanelTest {
+protected:
+    std::shared_ptr<std::vector<std::string>> heard = std::make_shared<std::vector<std::string>>();
+
+    void SetUp() override {
+        PanelTest::SetUp();
+        for (const char *event : {"PANEL_LOADING_FINISHED", "PANEL_LOADING_CLOSE"}) {
+            auto log = heard;
+            CustomEventSystem::EventManager::AddListener(
+                event, [log, event](const eng::Value &) { log->push_back(event); });
+        }
+    }
+    static void Phase(int phase) { CustomEventSystem::EventManager::Dispatch("UPDATE_LOADING_PHASE", phase); }
+    float Fill() {
+        eng::Handle<IPanel> panel = Panel("Panel_Loading");
+        eng::Handle<eng::Object> bar =
+            panel ? panel->object()->FindChild("Image_Bar") : eng::Handle<eng::Object>();
+        return bar ? bar->GetComponent<eng::UIImage>()->fillAmount() : -1;
+    }
+};
+
+TEST_F(LoadingPanel, FinishesOnceAtResPreloadedThenClosesAfter) {
+    StartUI();
+    Open("Panel_Loading");
+    EXPECT_EQ(Fill(), 0);
+    const struct {
+        int phase;
+        float fill;
+    } phases[] = {{0, 0}, {3, 0.4f}, {2, 0.7f}, {4, 1}};
+    for (const auto &p : phases) {
+        Phase(p.phase);
+        EXPECT_FLOAT_EQ(Fill(), p.fill) << p.phase;
+    }
+    Phase(4);
+    EXPECT_EQ(*heard, std::vector<std::string>{"PANEL_LOADING_FINISHED"}) << "once a loading";
+    Close("Panel_Loading");
+    EXPECT_EQ(*heard, (std::vector<std::string>{"PANEL_LOADING_FINISHED", "PANEL_LOADING_CLOSE"}));
+
+    // Hidden, it follows nothing; the next opening starts from an empty bar.
+    Phase(4);
+    Close("Panel_Loading");
+    EXPECT_EQ(heard->size(), 2u);
+    Open("Panel_Loading");
+    EXPECT_EQ(Fill(), 0);
+    Phase(4);
+    EXPECT_EQ(heard->back(), "PANEL_LOADING_FINISHED");
+}
+
+}  // namespace
