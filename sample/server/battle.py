@@ -7,10 +7,19 @@ request (12109), or, at the hero's turn, with its operation request (12107). Lat
 answers are ignored. A skip settles the battle at once; leaving puts the role back into the
 zone it came from.
 
+Every battle is recorded as it is sent: the messages a replay plays, each as (u16 body
+length, u32 id, body), little-endian, then six zero bytes, gzipped. The result names the
+video by its guid; the client downloads it in pieces (12121 > 12122) and tells the server
+when its replay starts and stops (12123 > 12124).
+
 install(handlers, refused, zone) adds the battle's requests to the game server's handler
 table; with the zone module, entering takes the role out of its scene for the others and
 leaving puts it back there.
 """
+
+import gzip
+import itertools
+import struct
 
 RES_ENTER_SCENE = 11112
 REQ_CREATE_DUNGEON, RES_CREATE_DUNGEON = 12101, 12102
@@ -23,6 +32,15 @@ MSG_SKIP_HP = 12118
 MSG_CALL_MONSTERS = 12134
 MSG_CAST_END, MSG_BATTLE_START, MSG_BATTLE_STOP = 12200, 12202, 12204
 MSG_ROUND_BEGIN, MSG_ROUND_END, MSG_OPERATION_BEGIN = 12206, 12208, 12210
+REQ_VIDEO, RES_VIDEO = 12121, 12122
+REQ_VIDEO_PLAY, RES_VIDEO_PLAY = 12123, 12124
+MSG_VIDEO_INFO, RES_TACTICAL_SKILL, MSG_BATTLE_RECORD, MSG_CHECK_END = 12120, 12126, 12212, 12230
+# The messages a video keeps, in play order; called monsters and replies to the client's own
+# requests are never recorded.
+RECORDED = {RES_ENTER_DUNGEON, MSG_BATTLE_START, MSG_ROUND_BEGIN, MSG_OPERATION_BEGIN, MSG_CHECK_END,
+            MSG_CAST_END, MSG_ROUND_END, RES_TACTICAL_SKILL, MSG_BATTLE_STOP, MSG_BATTLE_RECORD}
+VIDEO_PIECE = 8000
+FIRST_VIDEO_GUID = 9001
 
 # Result codes of the protocol's ErrorCode enumeration.
 USER_NEED_LOGIN, IN_DUNGEON, DUNGEON_NOT_EXIST = 10013, 10019, 10020
@@ -75,6 +93,7 @@ class Battle:
         self.next_step = None
         self.called = False
         self.result = None
+        self.video = bytearray()
 
     # ---- Messages ----
 
@@ -82,7 +101,13 @@ class Battle:
         return self.link.server.make(name)
 
     def send(self, msg_id, message):
-        self.link.send(msg_id, message.SerializeToString())
+        body = message.SerializeToString()
+        self.record(msg_id, body)
+        self.link.send(msg_id, body)
+
+    def record(self, msg_id, body):
+        if msg_id in RECORDED:
+            self.video += struct.pack("<HI", len(body), msg_id) + body
 
     def battle_info(self, message, unit):
         message.InstanceId, message.TeamType, message.QueuePos = unit.instance_id, unit.team, unit.queue_pos
@@ -113,7 +138,9 @@ class Battle:
         for unit in self.units:
             self.battle_info(reply.UnitList.add(), unit)
         self.wait_ack(self.battle_start)
-        return RES_ENTER_DUNGEON, reply.SerializeToString()
+        body = reply.SerializeToString()
+        self.record(RES_ENTER_DUNGEON, body)
+        return RES_ENTER_DUNGEON, body
 
     def wait_ack(self, step):
         self.expect, self.next_step = "ack", step
@@ -218,9 +245,11 @@ class Battle:
     def finish(self):
         self.result = WIN if self.living(ATTACK_TEAM) else LOSE
         stop = self.make("Message.MsgBattleStop")
-        stop.Result, stop.DungeonId, stop.VideoGuid = self.result, DUNGEON_ID, 0
+        guid = next(VIDEO_GUIDS)
+        stop.Result, stop.DungeonId, stop.VideoGuid = self.result, DUNGEON_ID, guid
         self.send(MSG_BATTLE_STOP, stop)
         self.expect = None
+        VIDEOS[guid] = gzip.compress(bytes(self.video) + bytes(6))
 
     def skip(self):
         """Settles the battle at once: every enemy falls, the hero keeps its hit points."""
@@ -233,6 +262,17 @@ class Battle:
         self.link.send(RES_SKIP, b"")
         self.send(MSG_SKIP_HP, hp)
         self.finish()
+
+
+# The recorded battles of this run, gzipped, by video guid.
+VIDEOS = {}
+VIDEO_GUIDS = itertools.count(FIRST_VIDEO_GUID)
+
+
+def video_pieces(video):
+    """The pieces of one download: at most VIDEO_PIECE bytes each, the last one ends it."""
+    chunks = [video[i:i + VIDEO_PIECE] for i in range(0, len(video), VIDEO_PIECE)] or [b""]
+    return [(chunk, i == len(chunks) - 1) for i, chunk in enumerate(chunks)]
 
 
 class Refusal(Exception):
@@ -316,7 +356,28 @@ def install(handlers, refused, zone=None):
         unit.InstanceId, unit.UnitType, unit.RoleGuid, unit.Name = 1, 1, battle.role.RoleGuid, battle.role.RoleName
         return RES_ENTER_SCENE, scene.SerializeToString()
 
+    def on_video(link, body):
+        request = link.parse("Message.ReqBattleVideo", body)
+        presence(link)
+        video = VIDEOS.get(request.VideoGuid)
+        if video is None:
+            # An unknown video: nothing comes, and the client's download watch gives up.
+            return None
+        for chunk, last in video_pieces(video):
+            piece = link.server.make("Message.ResBattleVideo")
+            piece.IsEnd, piece.VideoBytes = last, chunk
+            link.send(RES_VIDEO, piece.SerializeToString())
+        return None
+
+    def on_video_play(link, body):
+        request = link.parse("Message.ReqBattleVideoPlay", body)
+        presence(link)
+        link.replaying = request.State
+        return RES_VIDEO_PLAY, link.server.make("Message.ResBattleVideoPlay").SerializeToString()
+
     handlers.update({
+        REQ_VIDEO: (RES_VIDEO, guarded(on_video)),
+        REQ_VIDEO_PLAY: (RES_VIDEO_PLAY, guarded(on_video_play)),
         REQ_CREATE_DUNGEON: (RES_CREATE_DUNGEON, guarded(on_create)),
         REQ_ENTER_DUNGEON: (RES_ENTER_DUNGEON, guarded(on_enter)),
         REQ_ACTION_END: (RES_ACTION_END, guarded(on_ack)),

@@ -14,6 +14,8 @@ public:
     /// Makes the dungeon's map current, opens the loading panel, ends the current scene
     /// framework, leaves the zone and starts loading the battle scene.
     virtual void StartBattleSimulation(std::int32_t dungeonId) { (void)dungeonId; }
+    /// Whether the current scene framework is the zone's.
+    virtual bool IsZoneFramework() { return false; }
 };
 
 struct Ports {

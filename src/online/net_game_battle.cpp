@@ -14,6 +14,7 @@
 #include "battle/battle_manager.h"
 #include "battle/battle_ports.h"
 #include "battle/fighting_manager.h"
+#include "battle/video/battle_play_back_manager.h"
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
 #include "core/text/number_text.h"
@@ -338,8 +339,8 @@ bool NET::GAME_RES::OnResClientActionEnd(std::uint16_t errorCode, protocol::Inpu
 bool NET::GAME_RES::OnResBattleVideo(std::uint16_t errorCode, protocol::InputStream &stream) {
     if (Failed(errorCode)) return false;
     auto msg = Message::ResBattleVideo::Parser.ParseFrom(stream);
-    (void)msg;
-    eng::NotBuilt("BattlePlayBackManager.OnResBattleVideo");
+    if (auto manager = Battle::BattlePlayBackManager::Inst())
+        manager->OnResBattleVideo(msg->IsEnd(), msg->VideoBytes());
     return true;
 }
 
@@ -347,16 +348,16 @@ bool NET::GAME_RES::OnResArenaCrossBattleVideo(std::uint16_t errorCode, protocol
     if (Failed(errorCode)) return false;
     // The cross-server reply shares the video reply's fields, number for number.
     auto msg = Message::ResBattleVideo::Parser.ParseFrom(stream);
-    (void)msg;
-    eng::NotBuilt("BattlePlayBackManager.OnResCrossBattleVideo");
+    if (auto manager = Battle::BattlePlayBackManager::Inst())
+        manager->OnResCrossBattleVideo(msg->IsEnd(), msg->VideoBytes());
     return true;
 }
 
 bool NET::GAME_RES::OnResGuildCollectBattleVideo(std::uint16_t errorCode, protocol::InputStream &stream) {
     if (Failed(errorCode)) return false;
     auto msg = Message::MsgCollectDungeonRecord::Parser.ParseFrom(stream);
-    (void)msg;
-    eng::NotBuilt("BattlePlayBackManager.OnResGuildCollectBattleVideo");
+    if (auto manager = Battle::BattlePlayBackManager::Inst())
+        manager->OnResGuildCollectBattleVideo(msg->IsEnd(), msg->VideoBytes());
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "online/online_ports.h"
+#include "battle/video/local_server.h"
 
 #include <memory>
 
@@ -55,6 +56,9 @@ void InstallOnlinePorts() {
     NetPorts::Installed().gate = net;
     NetPorts::Installed().loginRequests = net;
     NetPorts::Installed().movement = net;
+    // The process's one local battle server; never freed through the port.
+    NetPorts::Installed().localBattleServer =
+        std::shared_ptr<NetPorts::LocalBattleServerPort>(&Battle::LocalServer::Inst(), [](auto *) {});
     auto platform = std::make_shared<PlatformSide>();
     PlatformPorts::Installed().player = platform;
     PlatformPorts::Installed().server = platform;

@@ -1,4 +1,5 @@
 #include "shell/wiring.h"
+#include "battle/video/local_server.h"
 
 #include <algorithm>
 #include <cmath>
@@ -375,6 +376,9 @@ public:
     void StartEnterBattleCameraAnim() override {
         if (auto battle = Battle::BattleManager::Inst()) battle->StartEnterBattleCameraAnim();
     }
+    bool IsLocalServerStarted() override { return Battle::LocalServer::Inst().IsStart(); }
+    void ProcessLocalServer() override { Battle::LocalServer::Inst().Process(); }
+    void SetLocalServerStart(bool on) override { Battle::LocalServer::Inst().SetLocalServerStart(on); }
     bool IsBattleVideo() override {
         auto battle = Battle::BattleManager::Inst();
         return battle && battle->IsVideo();
@@ -435,6 +439,10 @@ class BattleShellPort : public BattlePorts::ShellPort {
 public:
     void StartBattleSimulation(std::int32_t dungeonId) override {
         if (auto loading = LoadingManager::Inst()) loading->StartBattleSimulation(dungeonId);
+    }
+    bool IsZoneFramework() override {
+        auto frameworks = FrameworkManager::Inst();
+        return frameworks && frameworks->IsZoneFramework();
     }
 };
 

@@ -45,6 +45,9 @@ enum : std::int32_t {
     kSlime2 = 32,
     kCalled = 33
 };
+/// The sample's hero cards: both wear the knight's look, a player-shaped body.
+inline constexpr std::int32_t kKnight = 3001;
+inline constexpr std::int32_t kArcher = 3002;
 inline constexpr std::int32_t kSlash = 100101;
 inline constexpr std::int32_t kWhirl = 100102;
 inline constexpr std::int32_t kReqClientActionEnd = 12109;
@@ -110,15 +113,15 @@ protected:
     }
     /// Two own heroes, the own flying weapon, an enemy hero and two slimes.
     static std::vector<Message::Model::UnitBattleInfo> SampleUnits() {
-        return {Unit(kHero, 2, 1001, 1, 1, 1000, {kSlash, kWhirl}),
-                Unit(kHero2, 2, 1002, 1, 2, 800),
+        return {Unit(kHero, 2, kKnight, 1, 1, 1000, {kSlash, kWhirl}),
+                Unit(kHero2, 2, kArcher, 1, 2, 800),
                 Unit(kFly, 1, 1003, 1, 0, 100),
-                Unit(kEnemyHero, 2, 1001, 2, 1, 900),
+                Unit(kEnemyHero, 2, kKnight, 2, 1, 900),
                 Unit(kSlime, 3, 4001, 2, 0, 1000, {kSlash}, 300101),
                 Unit(kSlime2, 3, 4001, 2, 0, 600, {kSlash}, 300102)};
     }
-    bool Enter(const std::vector<Message::Model::UnitBattleInfo> &units, std::int32_t state = 1,
-               std::uint16_t code = 0) {
+    static Message::ResEnterDungeon EnterMessage(const std::vector<Message::Model::UnitBattleInfo> &units,
+                                                 std::int32_t state = 1) {
         Message::ResEnterDungeon msg;
         auto dungeon = std::make_unique<Message::Model::DungeonInfo>();
         dungeon->DungeonId(2001);
@@ -128,7 +131,11 @@ protected:
         msg.TeamType(1);
         for (const auto &unit : units)
             msg.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(unit));
-        bool entered = Reply(12104, msg, code);
+        return msg;
+    }
+    bool Enter(const std::vector<Message::Model::UnitBattleInfo> &units, std::int32_t state = 1,
+               std::uint16_t code = 0) {
+        bool entered = Reply(12104, EnterMessage(units, state), code);
         Equip();
         return entered;
     }
@@ -144,8 +151,6 @@ protected:
                  {FsmStateType::DEAD, FsmStateType::SKILL, FsmStateType::HERO_CHARGE, FsmStateType::HERO_BACK,
                   FsmStateType::WAIT_DAMAGE, FsmStateType::CELEDR, FsmStateType::HERO_INTERVENE})
                 actor->fsmManager->AddFsmState(state);
-            // The model kind its build would give: heroes show hero models.
-            if (actor->mInfo->IsHero()) actor->actorModelType = Actor::ActorModelType::HERO;
             if (actor->skillManager) continue;
             actor->skillManager = std::make_shared<BattleClientLib::SkillManager>(actor);
             actor->skillManager->BindSkills();

@@ -1,8 +1,10 @@
 """The local game server's battle, played by a small client of the wire format: entry, the
 steps answered one at a time, the hero's operation, the called wave right behind its cast,
 the result, a skip, leaving, and the requests that do not belong to the battle."""
+import gzip
 import pathlib
 import socket
+import struct
 import sys
 import threading
 import unittest
@@ -149,6 +151,52 @@ class LiveBattle(BattleServerTest):
         self.assertEqual((msg_id, stop.Result), (12204, 1))
         self.ack()
         self.nothing_comes()
+
+    def test_the_result_names_a_video_of_the_battle_that_downloads_in_pieces(self):
+        self.enter()
+        self.ack()
+        self.read()
+        self.client.send(12115, message("Message.ReqSkipBattle"))
+        self.read()
+        self.read()
+        _, _, stop = self.read("Message.MsgBattleStop")
+        self.assertGreater(stop.VideoGuid, 0)
+
+        self.client.send(12121, message("Message.ReqBattleVideo", VideoGuid=stop.VideoGuid + 1000))
+        self.nothing_comes()
+        self.client.send(12121, message("Message.ReqBattleVideo", VideoGuid=stop.VideoGuid))
+        joined = b""
+        while True:
+            msg_id, _, piece = self.read("Message.ResBattleVideo")
+            self.assertEqual(msg_id, 12122)
+            self.assertLessEqual(len(piece.VideoBytes), battle.VIDEO_PIECE)
+            joined += piece.VideoBytes
+            if piece.IsEnd:
+                break
+        self.assertGreater(len(joined), 100)
+        plain = gzip.decompress(joined)
+        self.assertGreaterEqual(len(plain), 100)
+        self.assertEqual(plain[-6:], bytes(6), "six zero bytes end the video")
+        ids, at = [], 0
+        while at < len(plain) - 6:
+            length, msg_id = struct.unpack_from("<HI", plain, at)
+            body = plain[at + 6:at + 6 + length]
+            ids.append(msg_id)
+            if msg_id == 12104:
+                entry = MAKE("Message.ResEnterDungeon")
+                entry.ParseFromString(body)
+                self.assertEqual(entry.Dungeon.DungeonId, 2001)
+            at += 6 + length
+        self.assertEqual(ids, [12104, 12202, 12204], "the skip's own replies are not recorded")
+
+        code, _ = self.client.ask(12123, message("Message.ReqBattleVideoPlay", State=True),
+                                  "Message.ResBattleVideoPlay")
+        self.assertEqual(code, 0)
+
+    def test_video_pieces_split_at_the_piece_size_and_end_once(self):
+        pieces = battle.video_pieces(bytes(battle.VIDEO_PIECE * 2 + 5))
+        self.assertEqual([(len(chunk), last) for chunk, last in pieces],
+                         [(battle.VIDEO_PIECE, False), (battle.VIDEO_PIECE, False), (5, True)])
 
     def test_requests_outside_the_battle_or_the_turn_are_refused(self):
         code, _ = self.client.ask(12107, message("Message.ReqBattleOperation", InstanceId=11, SkillId=100101),

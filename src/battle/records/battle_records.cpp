@@ -1,5 +1,6 @@
 #include "battle/records/battle_records.h"
 
+#include "protocol/dungeon_response.h"
 #include "protocol/share_model.h"
 
 namespace BattleClientLib {
@@ -91,6 +92,77 @@ BattleRefreshInfo::BattleRefreshInfo(const Message::Model::UnitBattleRefresh &in
     for (const auto &[skill, mana_] : info.SkillCostManas())
         costs.push_back(std::to_string(skill) + ":" + std::to_string(mana_));
     skillCostManas = JoinTexts(costs, "|");
+}
+
+ClientOperationData::ClientOperationData(const Message::MsgOperationBegin &data) {
+    instanceId = data.CurOperationInstanceId();
+    UpdateBattleRefresh(data.RefreshInfo().get());
+}
+
+ClientOperationData::ClientOperationData(const Message::MsgCastSkillEnd &data) { UpdateCastSkillEnd(data); }
+
+void ClientOperationData::UpdateCastSkillEnd(const Message::MsgCastSkillEnd &data) {
+    instanceId = data.CurOperationInstanceId();
+    round = data.Round();
+    for (const auto &cast : data.CastSkills())
+        for (const auto &unit : cast.UnitList()) UpdateBattleRefresh(&unit);
+}
+
+namespace {
+
+void AddBuffs(ClientOperationData::Buffs &into, const Message::Model::BuffInfo &buff) {
+    if (!into.contains(buff.Id()))
+        into.emplace(buff.Id(), std::make_shared<BuffData>(buff.Id(), buff.StackNum(), buff.DuringTime()));
+}
+
+}  // namespace
+
+void ClientOperationData::UpdateBattleRefresh(const Message::Model::UnitBattleRefresh *battleRefresh) {
+    if (!battleRefresh) return;
+    const auto &r = *battleRefresh;
+    const std::int32_t u = r.InstanceId();
+    if (auto cast = r.CastSkill()) {
+        if (u == instanceId)
+            skillId = cast->SkillId();
+        else
+            otherInstanceId = u;
+        targetIdList.insert(targetIdList.end(), cast->TargetId().begin(), cast->TargetId().end());
+    }
+    for (const auto &buff : r.AddBuffList())
+        if (buff.AddType() == 0) AddBuffs(addBuff[u], buff);
+    for (const auto &buff : r.RemoveBuffList()) AddBuffs(removeBuff[u], buff);
+    for (const auto &d : r.SkillDamages()) {
+        if (d.SkillId() != 0) {
+            auto *list = skillDamageDic.get(u);
+            if (list)
+                (*list)[1] += d.Value();
+            else
+                skillDamageDic.emplace(u, {d.HitType(), d.Value(), 0});
+        } else if (d.BuffId() != 0) {
+            buffDamageDic2[u][d.BuffId()] += d.Value();
+        }
+    }
+    for (const auto &d : r.OtherDamages()) {
+        if (d.SkillId() == 0) {
+            if (d.BuffId() != 0) buffDamageDic2[u][d.BuffId()] += d.Value();
+            continue;
+        }
+        // Other damages that name a skill sum into the list's third element; a unit
+        // without a list starts one with their hit type and no skill damage.
+        auto *list = skillDamageDic.get(u);
+        if (list)
+            (*list)[2] += d.Value();
+        else
+            skillDamageDic.emplace(u, {d.HitType(), 0, d.Value()});
+    }
+    if (buffDamageDic2.contains(u)) {
+        for (const auto &[unit, buffs] : buffDamageDic2)
+            for (const auto &[buff, sum] : buffs)
+                buffDamageDic3[unit].push_back(std::to_string(unit) + "|" + std::to_string(buff) + "|" +
+                                               std::to_string(sum));
+        buffDamageDic2.clear();
+    }
+    if (auto hp = r.Hp(); hp && hp->Hp() < 1) deadList.push_back(u);
 }
 
 }  // namespace BattleClientLib

@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/skill_library.h"
+#include "engine/core/ordered_map.h"
 #include "engine/core/reflect_marks.h"
+
+namespace Message {
+class MsgOperationBegin;
+class MsgCastSkillEnd;
+}  // namespace Message
 
 namespace Message::Model {
 class UnitBattleInfo;
@@ -74,6 +81,37 @@ public:
 
     BattleRefreshInfo() = default;
     explicit BattleRefreshInfo(const Message::Model::UnitBattleRefresh &info);
+};
+
+/// Everything one unit's action did: its skill, targets, buffs, damages and deaths, as
+/// the battle video summary hands it to the scripts.
+class REFLECTED ClientOperationData {
+public:
+    using Buffs = eng::OrderedMap<std::int32_t, std::shared_ptr<BuffData>>;
+
+    std::int32_t instanceId = 0;
+    /// The last other unit whose refresh carried a cast skill; 0 if none.
+    std::int32_t otherInstanceId = 0;
+    std::int32_t round = 0;
+    std::int32_t skillId = 0;
+    std::vector<std::int32_t> targetIdList;
+    /// Per damaged unit: [hit type of its first damage, sum of its skill damages, sum of
+    /// its other damages that name a skill].
+    eng::OrderedMap<std::int32_t, std::vector<std::int64_t>> skillDamageDic;
+    eng::OrderedMap<std::int32_t, Buffs> addBuff;
+    eng::OrderedMap<std::int32_t, Buffs> removeBuff;
+    eng::OrderedMap<std::int32_t, std::int64_t> buffDamageDic;
+    /// Working sums of one refresh's buff damages per unit and buff.
+    eng::OrderedMap<std::int32_t, eng::OrderedMap<std::int32_t, std::int64_t>> buffDamageDic2;
+    /// Per unit, one "unit|buff|sum" per buff per refresh.
+    eng::OrderedMap<std::int32_t, std::vector<std::string>> buffDamageDic3;
+    std::vector<std::int32_t> deadList;
+
+    ClientOperationData() = default;
+    explicit ClientOperationData(const Message::MsgOperationBegin &data);
+    explicit ClientOperationData(const Message::MsgCastSkillEnd &data);
+    void UpdateCastSkillEnd(const Message::MsgCastSkillEnd &data);
+    void UpdateBattleRefresh(const Message::Model::UnitBattleRefresh *battleRefresh);
 };
 
 }  // namespace BattleClientLib

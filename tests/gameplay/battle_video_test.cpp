@@ -1,0 +1,308 @@
+// Battle videos: a recorded battle downloaded in gzip pieces, stored, read a slice per
+// frame and replayed on the battle handlers through the local battle server; cut and
+// mutated videos, stale requests and the summary the scripts read.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "battle/video/battle_play_back_manager.h"
+#include "battle/video/local_server.h"
+#include "core/events/event_manager.h"
+#include "gameplay/battle_fixture.h"
+#include "net/net_fixture.h"
+#include "protocol/dungeon_request.h"
+#include "resources/zip_helper.h"
+#include "support/test_env.h"
+
+using namespace battletest;
+using Battle::BattlePlayBackManager;
+using Battle::LocalServer;
+using CustomEventSystem::EventManager;
+using net_test::EventCounter;
+
+namespace {
+
+/// A video's bytes: records of (u16 length, u32 id, body), little-endian.
+class VideoWriter {
+public:
+    template <class T>
+    VideoWriter &Add(std::uint32_t id, const T &msg) {
+        return Raw(id, protocol::ToBytes(msg));
+    }
+    VideoWriter &Raw(std::uint32_t id, const std::string &body) {
+        const std::uint8_t header[6] = {std::uint8_t(body.size()), std::uint8_t(body.size() >> 8),
+                                        std::uint8_t(id),          std::uint8_t(id >> 8),
+                                        std::uint8_t(id >> 16),    std::uint8_t(id >> 24)};
+        bytes.insert(bytes.end(), header, header + 6);
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return *this;
+    }
+    std::vector<std::uint8_t> Gzip() const {
+        return Brenic::Core::Common::Helper::ZipHelper::GZipCompress(bytes);
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+Message::MsgCastSkillEnd SlimeHitsHeroTwo() {
+    Message::MsgCastSkillEnd end;
+    end.CurOperationInstanceId(kSlime);
+    end.Round(1);
+    auto &cast = end.CastSkills().Add();
+    auto &caster = cast.UnitList().Add();
+    caster.InstanceId(kSlime);
+    auto skill = std::make_unique<Message::Model::SkillInfo>();
+    skill->SkillId(kSlash);
+    skill->TargetId() = {kHero2};
+    caster.CastSkill(std::move(skill));
+    auto &target = cast.UnitList().Add();
+    target.InstanceId(kHero2);
+    auto hp = std::make_unique<Message::Model::HPInfo>();
+    hp->Hp(0);
+    hp->HpMax(1000);
+    target.Hp(std::move(hp));
+    auto &damage = target.SkillDamages().Add();
+    damage.Value(800);
+    damage.SkillId(kSlash);
+    damage.EffectIndex(1);
+    damage.HitType(1);
+    return end;
+}
+
+}  // namespace
+
+class BattleVideoTest : public BattleTest {
+protected:
+    eng::Handle<BattlePlayBackManager> video;
+
+    /// The sample battle as the server records it: entry, a round, the slime's action and
+    /// the end.
+    static VideoWriter RecordedBattle() {
+        VideoWriter video;
+        Message::MsgDungeonVideoInfo info;
+        video.Add(12120, info);
+        video.Add(12104, EnterMessage(SampleUnits()));
+        Message::MsgRoundBegin round;
+        round.Round(1);
+        video.Add(12206, round);
+        Message::MsgOperationBegin begin;
+        begin.CurOperationInstanceId(kSlime);
+        video.Add(12210, begin);
+        video.Add(12200, SlimeHitsHeroTwo());
+        Message::MsgBattleStop stop;
+        stop.Result(1);
+        stop.DungeonId(2001);
+        video.Add(12204, stop);
+        return video;
+    }
+
+    void SetUp() override {
+        BattleTest::SetUp();
+        video = BattlePlayBackManager::Inst();
+        ASSERT_TRUE(video);
+        std::filesystem::remove_all(video->videoSavePath);
+    }
+    void TearDown() override {
+        if (video) video->StopVideo();
+        LocalServer::Inst().SetLocalServerStart(false);
+        BattleTest::TearDown();
+    }
+    /// Frames as the frameworks run them while a replay plays: the local server answers
+    /// what was sent, then the frame delivers what it wrote.
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (LocalServer::Inst().IsStart()) LocalServer::Inst().Process();
+            Step();
+        }
+    }
+    /// The script's answer to a finished step.
+    void Ack(int frames = 3) {
+        EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+        Run(frames);
+    }
+    /// Downloads the video in two pieces under the name and reads it to its end.
+    void Download(const std::string &name, const VideoWriter &writer) {
+        EventCounter loaded("VIDEO_LOADING_FINISH");
+        video->ReadVideoFileByFileName(name);
+        auto gz = writer.Gzip();
+        std::string bytes(gz.begin(), gz.end());
+        video->OnResBattleVideo(false, bytes.substr(0, bytes.size() / 2));
+        video->OnResBattleVideo(true, bytes.substr(bytes.size() / 2));
+        Run(3);
+        ASSERT_EQ(loaded.count(), 1);
+    }
+};
+
+TEST_F(BattleVideoTest, AReplayShowsTheRecordedBattleWithoutAskingTheServer) {
+    Download("arena#77.log", RecordedBattle());
+    EXPECT_TRUE(video->CheckIsPlayBack("arena#77"));
+    ASSERT_EQ(video->msgQueue.size(), 6u);
+
+    EventCounter rounds("ON_CHANGE_ROUND");
+    EventCounter ends("ON_ACTOR_ACTION_END");
+    video->OnPlayBackVideo();
+    EXPECT_TRUE(LocalServer::Inst().IsStart());
+    EXPECT_TRUE(battle->IsVideo());
+    Run(2);
+    Equip();
+    ASSERT_TRUE(Get(kHero2)) << "the recorded entry made the units";
+    EventManager::Dispatch("PANEL_LOADING_FINISHED");
+    Run(3);
+    EXPECT_EQ(rounds.count(), 1) << "the start wait hands out the first message";
+    Ack();
+    // The monster's operation begin is answered natively in a replay: its cast follows.
+    ASSERT_TRUE(battle->curUnitAction);
+    EXPECT_EQ(battle->curUnitAction->actorId, kSlime);
+    EXPECT_EQ(video->msgQueue.size(), 1u) << "only the battle's end is left";
+    PlayCast(1);
+    Run(15);
+    EXPECT_EQ(Get(kHero2)->mInfo->hp, 0);
+    EXPECT_EQ(Requested(kHero2), FsmStateType::DEAD);
+    EXPECT_EQ(ends.count(), 1);
+    Ack();
+    EXPECT_TRUE(video->msgQueue.empty()) << "the battle's end was delivered";
+    for (const auto &frame : Received(peer))
+        EXPECT_NE(frame.id, 12109u) << "no action end reached the socket";
+
+    // The exit leaves through the main scene and tells the server the replay stopped.
+    EventCounter main("ENTER_MAIN_SCENE");
+    Message::ReqExitDungeon exit;
+    LocalServer::Inst().Send(Message::IdGenerator::Id<Message::ReqExitDungeon>::Value, exit);
+    Run(2);
+    EXPECT_EQ(main.count(), 1);
+}
+
+TEST_F(BattleVideoTest, ASkipSettlesTheLastHpAndEndsTheBattle) {
+    Download("arena#78.log", RecordedBattle());
+    video->OnPlayBackVideo();
+    Run(2);
+    Equip();
+    EventCounter skipped("ON_SKIP_BATTLE_UNIT_INFOS");
+    video->OnSkipDungeon();
+    Run(2);
+    EXPECT_EQ(Get(kHero2)->mInfo->hp, 0) << "the skip carried the cast's final hp";
+    EXPECT_TRUE(video->msgQueue.empty());
+    video->OnClientActionEnd();
+    EXPECT_TRUE(video->msgClientQueue.empty()) << "nothing is left to deliver";
+}
+
+TEST_F(BattleVideoTest, TheSummaryListsUnitsActionsAndTheResult) {
+    Download("arena#79.log", RecordedBattle());
+    video->ParsePlayBack();
+    EXPECT_EQ(video->msgQueue.size(), 6u) << "the summary does not consume the video";
+    EXPECT_EQ(video->dungeonId, 2001);
+    EXPECT_TRUE(video->isWin);
+    EXPECT_EQ(video->unitBattleInfoDic.size(), 6u);
+    ASSERT_EQ(video->operationDataList.size(), 1u) << "the cast end merged into its operation";
+    const auto &action = *video->operationDataList[0];
+    EXPECT_EQ(action.instanceId, kSlime);
+    EXPECT_EQ(action.skillId, kSlash);
+    EXPECT_EQ(action.deadList, (std::vector<std::int32_t>{kHero2}));
+    ASSERT_TRUE(video->operationDataDic.contains(1));
+    EXPECT_EQ(video->operationDataDic.at(1).size(), 1u);
+}
+
+TEST_F(BattleVideoTest, CutAndMutatedVideosAreLoggedAndLeaveAWorkingClient) {
+    VideoWriter whole = RecordedBattle();
+    // Cut inside the last record: what came before stays queued.
+    VideoWriter cut;
+    cut.bytes.assign(whole.bytes.begin(), whole.bytes.end() - 3);
+    support::LogCapture log;
+    Download("cut#1.log", cut);
+    EXPECT_TRUE(log.Contains("ReadVideoInfo Error: "));
+    EXPECT_EQ(video->msgQueue.size(), 5u);
+
+    // A mutated round record and an unknown id: logged, dropped, the replay waits.
+    VideoWriter mutated;
+    mutated.Add(12104, EnterMessage(SampleUnits()));
+    mutated.Raw(12206, std::string("\x0A\xFF\xFF\xFF\xFF", 5));
+    mutated.Raw(4242, "");
+    Message::MsgRoundBegin round;
+    round.Round(2);
+    mutated.Add(12206, round);
+    mutated.Raw(0, "");  // the end marker
+    mutated.Raw(12206, "never read");
+    Download("mutated#2.log", mutated);
+    EXPECT_EQ(video->msgQueue.size(), 4u) << "the end marker stops the reading";
+    video->OnPlayBackVideo();
+    Run(2);
+    EventCounter rounds("ON_CHANGE_ROUND");
+    video->OnClientActionEnd();
+    Run(2);
+    video->OnClientActionEnd();
+    Run(2);
+    EXPECT_TRUE(log.Contains("未解析的协议ID：4242"));
+    EXPECT_EQ(rounds.count(), 0);
+    video->OnClientActionEnd();
+    Run(2);
+    EXPECT_EQ(rounds.count(), 1) << "the next good record still plays";
+}
+
+TEST_F(BattleVideoTest, DownloadsKeepTheirNamesAndStartEmpty) {
+    // An abandoned download's pieces never prefix the next.
+    video->ReadVideoFileByFileName("a#1.log");
+    video->OnResBattleVideo(false, "stale piece");
+    video->isLoadVideo = false;
+    // A late download is saved under the name it was asked for, not the current one.
+    Download("b#2.log", RecordedBattle());
+    video->SetVideoName("other#3.log");
+    EXPECT_TRUE(video->CheckIsPlayBack("b#2"));
+    EXPECT_FALSE(video->CheckIsPlayBack("other#3"));
+
+    // A path in the name never leaves the video folder.
+    std::ofstream(std::filesystem::path(video->videoSavePath).parent_path().parent_path() / "x#9.log")
+        << std::string(200, 'x');
+    EXPECT_FALSE(video->CheckIsPlayBack("../x#9")) << "looked up in the video folder only";
+    EXPECT_TRUE(video->CheckIsPlayBack("../b#2"));
+    EXPECT_FALSE(video->CheckIsPlayBack(".."));
+    EXPECT_EQ(BattlePlayBackManager::StoredName("a/b#123.log"), "b#123.log");
+    EXPECT_EQ(BattlePlayBackManager::RequestText("a/b#123.log"), "a/b#123");
+
+    // A short download is refused and nothing is opened.
+    support::LogCapture log;
+    video->ReadVideoFileByFileName("c#4.log");
+    video->OnResBattleVideo(true, std::string(50, 'x'));
+    EXPECT_TRUE(log.Contains("文件长度小于100"));
+    EXPECT_FALSE(video->CheckIsPlayBack("c#4"));
+    EXPECT_FALSE(video->isLoadVideo);
+}
+
+TEST_F(BattleVideoTest, AnOpenedVideoDropsTheLastOnesRecordAndAStoppedServerItsRequests) {
+    VideoWriter withRecord = RecordedBattle();
+    Message::ResDungeonBattleRecord record;
+    withRecord.Add(12212, record);
+    Download("r#1.log", withRecord);
+    EXPECT_TRUE(video->resDungeonBattleRecord);
+    Download("r#2.log", RecordedBattle());
+    EXPECT_FALSE(video->resDungeonBattleRecord) << "a video without a record answers with none";
+
+    LocalServer::Inst().SetLocalServerStart(true);
+    EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+    EXPECT_EQ(LocalServer::Inst().Waiting(), 1u);
+    EXPECT_FALSE(LocalServer::Inst().NeedSendServer(12109));
+    EXPECT_TRUE(LocalServer::Inst().NeedSendServer(12123)) << "the replay state still reaches the server";
+    LocalServer::Inst().SetLocalServerStart(false);
+    EXPECT_EQ(LocalServer::Inst().Waiting(), 0u) << "nothing is answered in a later replay";
+}
+
+TEST_F(BattleVideoTest, AWatchedDownloadGivesUpAfterThreeSeconds) {
+    EventCounter tips("FLOATING_TIPS");
+    video->ReadVideoFileByFileName("w#1.log");
+    EXPECT_TRUE(video->isLoadVideo);
+    video->ReadVideoFileByFileName("w#2.log");
+    EXPECT_EQ(tips.count(), 1) << "a second request while one is watched only tips";
+    EXPECT_EQ(video->GetVideoName(), "w#1.log");
+    Run(150);
+    EXPECT_TRUE(video->isLoadVideo) << "still within 3 s";
+    Run(60);
+    EXPECT_FALSE(video->isLoadVideo);
+    EXPECT_EQ(tips.count(), 2);
+    // The late last piece is still saved under its name and opened.
+    EventCounter loaded("VIDEO_LOADING_FINISH");
+    auto gz = RecordedBattle().Gzip();
+    video->OnResBattleVideo(true, std::string(gz.begin(), gz.end()));
+    Run(3);
+    EXPECT_TRUE(video->CheckIsPlayBack("w#1"));
+    EXPECT_EQ(loaded.count(), 1);
+}
