@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "core/settings/cfg.h"
 #include "core/settings/setting_config.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/app/frame_loop.h"
+#include "engine/io/folders.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/video/movie_fixture.h"
 #include "engine/video/movie_player.h"
 #include "engine/video/movie_screen.h"
+#include "engine/video/video_player.h"
 #include "presentation/media/movie_controllers.h"
+#include "presentation/media/video_player_manager.h"
 #include "support/test_env.h"
 
 namespace {
@@ -131,6 +138,67 @@ TEST_F(MovieControllersTest, TheLoginMoviePlaysItsIntroThenLoopsAtTheMusicVolume
     EXPECT_EQ(screen->player()->file(), login->video2Path);
     EXPECT_EQ(screen->player()->status(), MovieStatus::Playing);
     SettingConfig::mBGMOn = true;
+}
+
+}  // namespace
+
+namespace {
+
+/// The full-screen video: the sample's video UI template and a clip in the package.
+class VideoPlayerManagerTest : public MovieControllersTest {
+protected:
+    void SetUp() override {
+        MovieControllersTest::SetUp();
+        CFG::assetBundleMode = false;
+        auto client = support::NewClientFolders();
+        auto resources = eng::Folders::resources();
+        std::filesystem::create_directories(resources / "Video");
+        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/ui/VideoUI.prefab",
+                                   resources / "Video/VideoUI.prefab");
+        std::filesystem::copy_file(Movie("intro.mp4", Spec(30)), resources / "Video/Intro.mp4");
+        auto table = support::DataDir() / "VideoData.csv";
+        std::ofstream(table) << ",VideoData,videos\nID,Name,path,PassTime\nint,string,string,float\n"
+                                "1,Intro,Video/Intro,1\n2,Gone,Video/Gone,1\n";
+        ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table.string(), ""));
+        manager = eng::Object::Create("Videos")->AddComponent<VideoPlayerManager>();
+    }
+    eng::Handle<VideoPlayerManager> manager;
+};
+
+TEST_F(VideoPlayerManagerTest, TheSkipShowsAfterItsTimeAndEndsTheVideoOnce) {
+    ASSERT_TRUE(manager->VideoUI);
+    ASSERT_TRUE(manager->TextureImg);
+    ASSERT_TRUE(manager->TextureBtn);
+    EXPECT_FALSE(manager->VideoUI->activeSelf());
+    int started = 0, ended = 0;
+    manager->PlayeVideo(
+        "Intro", 1, [&] { ++started; }, [&] { ++ended; });
+    EXPECT_TRUE(manager->VideoUI->activeSelf());
+    Frames(3);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(manager->VP()->isPlaying());
+    EXPECT_TRUE(manager->TextureImg->texture()) << "the picture shows the video";
+    manager->OnPassClick();
+    EXPECT_EQ(ended, 0) << "before PassTime the skip does nothing";
+    Frames(10);
+    EXPECT_TRUE(manager->passObj->activeSelf());
+    manager->TextureBtn->onClick.Invoke();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(manager->VideoUI->activeSelf());
+    Frames(30);
+    EXPECT_EQ(ended, 1) << "a skipped video does not end again";
+}
+
+TEST_F(VideoPlayerManagerTest, AMissingVideoLeavesNoUiBehind) {
+    support::LogCapture log;
+    int ended = 0;
+    manager->PlayeVideo("Gone", 1, {}, [&] { ++ended; });
+    EXPECT_TRUE(log.Contains("There is no video in the video folder"));
+    EXPECT_FALSE(manager->VideoUI->activeSelf());
+    manager->PlayeVideo("Unlisted", 1, {}, {});
+    EXPECT_TRUE(log.Contains("VideoList does not contain the corresponding key"));
+    Frames(5);
+    EXPECT_EQ(ended, 0);
 }
 
 }  // namespace
