@@ -3,11 +3,13 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/overdraw_monitor.h"
 #include "engine/render/render_fixture.h"
 #include "engine/render/shader.h"
 #include "engine/scene/transform.h"
 #include "presentation/shading/fast_mobile_bloom.h"
 #include "presentation/shading/shadow_manager.h"
+#include "presentation/tools/effect_overdraw_tool.h"
 #include "support/test_env.h"
 
 namespace {
@@ -118,6 +120,39 @@ TEST_F(ShadowManagerTest, TheProjectedCharacterDarkensTheGroundUnderIt) {
     image = Shoot();
     EXPECT_NEAR(Brightness(At(image, 0.3f, 0)), 0.3f, 0.03f);
     EXPECT_NEAR(Brightness(At(image, -0.6f, 0)), 0.6f, 0.02f);
+}
+
+using OverdrawToolTest = RenderTest;
+
+TEST_F(OverdrawToolTest, TwoStackedQuadsDoubleTheOverdrawAndTheViewSwitchesBack) {
+    ASSERT_TRUE(SampleShader("EffectProfiler/OverDraw", "Effect/OverDraw.shader"));
+    Quad("First", {0, 0, 0}, {2, 2, 1}, eng::Color::white());
+    auto bloom = camera->object()->AddComponent<FastMobileBloom>();
+    auto tool = camera->object()->AddComponent<EffectProfiler::EffectOverdrawTool>();
+    ASSERT_TRUE(tool->monitor());
+    tool->monitor()->sampleSize = 32;
+    Frames(2);
+    const float single = tool->monitor()->lastOverdraw();
+    EXPECT_NEAR(single, 1, 0.02f);
+    Quad("Second", {0, 0, -0.1f}, {2, 2, 1}, eng::Color::white());
+    Frames(2);
+    EXPECT_NEAR(tool->monitor()->lastOverdraw(), 2 * single, 0.02f);
+    EXPECT_NE(tool->MaxOverdrawLine().find("<color=#FF0000>2.000</color>(建议最大值小于1.0)"),
+              std::string::npos)
+        << tool->MaxOverdrawLine();
+    tool->ResetMeasure();
+    EXPECT_EQ(tool->monitor()->maxOverdraw(), 0);
+
+    eng::Image plain = Shoot();
+    tool->ChangeOverdrawMode();
+    EXPECT_FALSE(bloom->enabled());
+    eng::Image layers = Shoot();
+    EXPECT_NEAR(At(layers, 0, 0).r, 0.2f, 0.02f) << "two layers of the overdraw view's light";
+    tool->ChangeOverdrawMode();
+    EXPECT_TRUE(bloom->enabled());
+    EXPECT_NEAR(Brightness(At(Shoot(), 0, 0)), Brightness(At(plain, 0, 0)), 0.02f) << "back to normal";
+    EXPECT_EQ(EffectProfiler::EffectOverdrawTool::ColorFarmat("0.100", false, "tip"),
+              "<color=#00FF00>0.100</color>");
 }
 
 TEST(ShadowManagerMath, ViewAndOrthographicMatrices) {
