@@ -74,6 +74,13 @@ void EffAnalyze::Summarise(EffectPerformanceReport &report, std::vector<float> f
             float(copyCount);
 }
 
+std::map<std::string, TexInfo> EffAnalyze::GetTextureMemAndCount(const eng::Object &templateRoot) {
+    std::map<std::string, TexInfo> textures;
+    for (const auto &renderer : templateRoot.GetComponentsInChildren<eng::Renderer>(true))
+        (void)renderer->sharedMaterial();
+    return textures;
+}
+
 eng::Routine EffAnalyze::Analyze(std::string path) {
     mTempReport = std::make_shared<EffectPerformanceReport>();
     auto report = mTempReport;
@@ -102,6 +109,7 @@ eng::Routine EffAnalyze::Analyze(std::string path) {
         if (auto material = renderer->sharedMaterial()) materials.insert(material.get());
     }
     report->materialCnt = int(materials.size());
+    auto textures = GetTextureMemAndCount(*probe);
     eng::Object::DestroyImmediate(holder);
     co_await eng::EndOfFrame();
     co_await eng::EndOfFrame();
@@ -138,7 +146,11 @@ eng::Routine EffAnalyze::Analyze(std::string path) {
     Summarise(*report, std::move(frameMs), mCopyCount, mTopNFrame);
     co_await eng::EndOfFrame();
 
-    // The template's texture map is empty: no texture counts are added.
+    for (const auto &[name, info] : textures) {
+        report->texNameList[name] = info;
+        report->texMemBytes += info.Bytes;
+        ++report->texMemCnt;
+    }
     for (const auto &copy : mFxCopys)
         if (copy) eng::Object::DestroyImmediate(copy);
     mFxCopys.clear();

@@ -63,6 +63,9 @@ public:
     /// The frame-time figures of step 7 of an analysis, from the frame times in seconds.
     static void Summarise(EffectPerformanceReport &report, std::vector<float> frameMs, int copyCount,
                           int topN);
+    /// The textures of the template's renderers' shared materials by name. Materials
+    /// keep no list of their textures' memory, so the map stays empty.
+    static std::map<std::string, TexInfo> GetTextureMemAndCount(const eng::Object &templateRoot);
     void FillDic() {}
     void WriteExcel(const std::string &outputDir) { (void)outputDir; }
     /// Analyses one template path.
