@@ -1,0 +1,51 @@
+#pragma once
+/// Shows the overdraw of the current view and switches its camera to an overdraw view in
+/// which every fragment adds a little light, with the bloom off while it is shown.
+
+#include <string>
+
+#include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
+#include "engine/math/color.h"
+#include "engine/scene/behaviour.h"
+
+namespace eng {
+class OverdrawMonitor;
+}
+
+namespace EffectProfiler {
+
+/// The look of the tool's texts.
+struct REFLECTED TextStyle {
+    int fontSize = 0;
+    eng::Color normalTextColor = eng::Color::black();
+};
+
+class REFLECTED EffectOverdrawTool : public eng::Behaviour {
+public:
+    TextStyle textStyle;
+    bool isOverdrawMode = false;
+
+    static constexpr float kMaxAdvice = 1.0f;
+    static constexpr float kAverageAdvice = 0.3f;
+
+    /// The value marked red with the tip, or green.
+    static std::string ColorFarmat(const std::string &value, bool isRed, const std::string &redTips);
+    /// The two measured lines as shown.
+    std::string MaxOverdrawLine() const;
+    std::string AverageOverdrawLine() const;
+    /// The "重置" button: new sampling and extremes.
+    void ResetMeasure();
+    /// The "Overdraw模式" button.
+    void ChangeOverdrawMode();
+    eng::Handle<eng::OverdrawMonitor> monitor() const { return monitor_; }
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+
+private:
+    eng::Handle<eng::OverdrawMonitor> monitor_;
+};
+
+}  // namespace EffectProfiler

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/settings/cfg.h"
+#include "core/tables/data_list_manager.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "gameplay/records_fixture.h"
+#include "presentation/effects/effect_load_model.h"
+#include "support/test_env.h"
+#include "world/effects/battle_effect_data.h"
+
+namespace {
+
+/// A figure "Fig" in the Player folder with a body and a hand node, and an effect "Glow"
+/// that the table attaches to the hand.
+class EffectLoadModelTest : public recordstest::RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        CFG::assetBundleMode = false;
+        Write("Character/Player/Fig/Fig.prefab",
+              R"({"objects": [{"name": "Fig", "children": [
+                  {"name": "Body", "components": [{"type": "eng.SkinnedMeshRenderer"}]},
+                  {"name": "Cape", "components": [{"type": "eng.MeshRenderer"}]},
+                  {"name": "Hand"}]}]})");
+        Write("Effect/Test/Glow.prefab", R"({"objects": [{"name": "Glow"}]})");
+        auto table = support::DataDir() / "BattleEffect.csv";
+        std::ofstream(table) << ",BattleEffect,test effects\n"
+                                "ID,Name,Path,Dummy\nint,string,string,string\n"
+                                "1,Glow,Effect/Test/Glow,Hand\n2,Lost,Effect/Test/None,Hand\n";
+        ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table.string(), ""));
+    }
+    void Write(const std::string &path, const char *text) {
+        auto file = package / "resources" / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    /// An effect root with a model effect below it, built inactive as a pool builds it.
+    eng::Handle<EffectLoadModel> MakeEffect(float facingZ) {
+        root = eng::Object::Create("Effect");
+        root->AddComponent<BattleEffectData>();
+        root->transform()->localScale({1, 1, facingZ});
+        root->SetActive(false);
+        auto holder = eng::Object::Create("Model", root);
+        auto load = holder->AddComponent<EffectLoadModel>();
+        load->folderEnum = EffectLoadModel::ModelFolderEnum::Player;
+        load->modelName = "Fig";
+        load->idleAnimName = "idle";
+        load->modelScale = {2, 2, 2};
+        load->effectDatas = {{"Glow", 0.1f}, {"Lost", 0}, {"Glow", 0.5f}};
+        return load;
+    }
+    eng::Handle<eng::Object> root;
+};
+
+TEST_F(EffectLoadModelTest, BuildsTheModelOnceHiddenWithItsEffectsOnTheirNodes) {
+    support::LogCapture log;
+    auto load = MakeEffect(1);
+    root->SetActive(true);
+    load->LoadModel();
+    ASSERT_TRUE(load->mObject);
+    EXPECT_EQ(load->mObject->transform()->parent(), load->transform());
+    EXPECT_EQ(load->mObject->transform()->localScale().x, 2)
+        << "built after the enable, the model carries the scale";
+    ASSERT_TRUE(load->GetBodyRenderer());
+    EXPECT_EQ(load->GetAllModelRenderer().size(), 2u);
+    EXPECT_FALSE(load->GetBodyRenderer()->enabled()) << "hidden until the dissolve shows it";
+    EXPECT_TRUE(log.Contains("找不到Animation List Prefab"));
+
+    // Two entries name Glow, one names an effect without a template.
+    ASSERT_EQ(load->effectObjList.size(), 2u);
+    for (auto &glow : load->effectObjList) {
+        EXPECT_EQ(glow->name, "Glow");
+        EXPECT_EQ(glow->transform()->parent()->object()->name, "Hand");
+        EXPECT_FALSE(glow->activeSelf());
+    }
+    Frames(6);  // 0.12 s: the first Glow entry shows both instances
+    EXPECT_TRUE(load->effectObjList[0]->activeSelf());
+    EXPECT_TRUE(load->effectObjList[1]->activeSelf());
+
+    auto model = load->mObject;
+    load->LoadModel();
+    EXPECT_EQ(load->mObject, model) << "built once";
+
+    load->SetRenderEnabled(true);
+    EXPECT_TRUE(load->GetAllModelRenderer()[1]->enabled());
+    load->OnEndDissolution(true, DissolutionType::EFFECT_MODEL);
+    EXPECT_TRUE(load->GetBodyRenderer()->enabled()) << "a reverse dissolve leaves it shown";
+    load->OnEndDissolution(false, DissolutionType::EFFECT_MODEL);
+    EXPECT_FALSE(load->GetBodyRenderer()->enabled());
+    EXPECT_FALSE(load->GetAllModelRenderer()[1]->enabled());
+}
+
+TEST_F(EffectLoadModelTest, EachEnableMirrorsToTheFacingAndReplaysTheEffects) {
+    auto load = MakeEffect(-1);
+    root->SetActive(true);
+    load->LoadModel();
+    Frames(30);
+    root->SetActive(false);
+    root->SetActive(true);  // the pool enables it again, facing the other way
+    EXPECT_EQ(load->transform()->localScale().x, -2);
+    EXPECT_EQ(load->mObject->transform()->localScale().x, -1);
+    EXPECT_FALSE(load->effectObjList[0]->activeSelf()) << "the effects start over";
+    root->SetActive(false);
+    root->transform()->localScale({1, 1, 1});
+    root->SetActive(true);
+    EXPECT_EQ(load->transform()->localScale().x, 2);
+    EXPECT_EQ(load->mObject->transform()->localScale().x, 1);
+}
+
+TEST_F(EffectLoadModelTest, MissingNamesAndTemplatesAreLoggedAndSkipped) {
+    support::LogCapture log;
+    auto holder = eng::Object::Create("Effect");
+    auto load = holder->AddComponent<EffectLoadModel>();
+    EXPECT_TRUE(log.Contains("模型名不能为空"));
+    load->modelName = "Nobody";
+    load->LoadModel();
+    EXPECT_FALSE(load->mObject);
+    EXPECT_TRUE(log.Contains("Character/Hero/Nobody/Nobody"));
+    load->SetRenderEnabled(true);  // nothing to show, nothing breaks
+}
+
+TEST(EffectLoadModelText, FoldersAndColours) {
+    using F = EffectLoadModel::ModelFolderEnum;
+    EXPECT_EQ(EffectLoadModel::FolderName(F(0)), "Hero");
+    EXPECT_EQ(EffectLoadModel::FolderName(F::Hero), "Hero");
+    EXPECT_EQ(EffectLoadModel::FolderName(F::Player), "Player");
+    EXPECT_EQ(EffectLoadModel::FolderName(F(5)), "Hero");
+    EXPECT_EQ(EffectLoadModel::ParseColor("0.5,0.25,1"), (eng::Color{0.5f, 0.25f, 1, 1}));
+    EXPECT_EQ(EffectLoadModel::ParseColor("0.5,0.25,1,0.5"), (eng::Color{0.5f, 0.25f, 1, 0.5f}));
+    EXPECT_EQ(EffectLoadModel::ParseColor(""), (eng::Color{0, 0, 0, 1}));
+    EXPECT_EQ(EffectLoadModel::ParseColor("1,2"), eng::Color::white());
+}
+
+}  // namespace

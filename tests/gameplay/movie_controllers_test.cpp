@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/settings/cfg.h"
+#include "core/settings/setting_config.h"
+#include "core/tables/data_list_manager.h"
+#include "engine/app/frame_loop.h"
+#include "engine/io/folders.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/video/movie_fixture.h"
+#include "engine/video/movie_player.h"
+#include "engine/video/movie_screen.h"
+#include "engine/video/video_player.h"
+#include "presentation/media/movie_controllers.h"
+#include "presentation/media/video_player_manager.h"
+#include "support/test_env.h"
+
+namespace {
+
+using eng::MovieStatus;
+using videotest::Spec;
+
+class MovieControllersTest : public videotest::MovieTest {
+protected:
+    MovieControllersTest() : MovieTest(0.1f) {}  // one picture of a 10 frames a second movie each frame
+    void SetUp() override {
+        MovieTest::SetUp();
+        panel = eng::Object::Create("Panel");
+        screen = eng::Object::Create("Image_VideoMat", panel)->AddComponent<eng::MovieScreen>();
+        label = eng::Object::Create("Text_subtitle", panel)->AddComponent<eng::TextMeshLabel>();
+    }
+    /// A "VideoData" table whose row 1 plays the movie.
+    void VideoData(const std::string &movie) {
+        auto table = support::DataDir() / "VideoData.csv";
+        std::ofstream(table) << ",VideoData,movies\nID,Name,path,PassTime\nint,string,string,float\n1,Intro,"
+                             << movie << ",2\n";
+        ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table.string(), ""));
+    }
+    eng::Handle<eng::Object> panel;
+    eng::Handle<eng::MovieScreen> screen;
+    eng::Handle<eng::TextMeshLabel> label;
+};
+
+TEST_F(MovieControllersTest, ATableMoviePlaysWithSubtitlesAndAStallRestartsItWithoutAnEnd) {
+    VideoData(Movie("intro.mkv", Spec(30, {}, {{0.5, 1.5, "Hello"}})));
+    auto video = panel->AddComponent<PlayVideoController>();
+    ASSERT_EQ(video->material, screen);
+    int started = 0, ended = 0;
+    video->InitVideoData(
+        1, [&] { ++started; }, [&] { ++ended; });
+    Frames(2);
+    EXPECT_EQ(screen->player()->status(), MovieStatus::Playing);
+    EXPECT_EQ(started, 1);
+    Frames(5);
+    EXPECT_EQ(label->text(), "") << "no subtitles before a channel is chosen";
+    video->SetSubtitleChannel(0);
+    Frames(1);
+    EXPECT_EQ(label->text(), "Hello");
+
+    // A paused movie holds its frame; that is no stall.
+    video->Pause(true);
+    Frames(15);
+    EXPECT_FALSE(video->restarting());
+    video->Pause(false);
+
+    // The picture stalls: updates keep finding the same frame.
+    eng::FrameLoop::fixedFrameDelta(0.001f);
+    Frames(PlayVideoController::kStallUpdates + 2);
+    EXPECT_TRUE(video->restarting());
+    EXPECT_EQ(screen->player()->status(), MovieStatus::Stop);
+    eng::FrameLoop::fixedFrameDelta(0.1f);
+    Frames(5);
+    EXPECT_EQ(ended, 0) << "the restart's stop is no end";
+    Frames(7);
+    EXPECT_FALSE(video->restarting());
+    EXPECT_EQ(screen->player()->status(), MovieStatus::Playing);
+    EXPECT_EQ(ended, 0);
+
+    // Played to its end, the movie ends once and the callbacks are forgotten.
+    Frames(35);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(video->OnPlayEnd);
+    EXPECT_FALSE(video->OnPlayStart);
+    Frames(5);
+    EXPECT_EQ(ended, 1);
+
+    support::LogCapture log;
+    video->InitVideoData(9, [&] { ++started; }, {});
+    EXPECT_TRUE(log.Contains("VideoData Is Null --- voidId: 9"));
+}
+
+TEST_F(MovieControllersTest, ASegmentEndsAtItsFrameEvenWhenNoUpdateSeesThatFrame) {
+    const std::string movie = Movie("button.mkv", Spec(120));
+    const struct {
+        float frameSeconds;
+        int seek, end;
+    } cases[] = {{0.1f, 30, 90}, {0.2f, 31, 90}};  // the second steps two frames an update
+    for (auto [seconds, seek, end] : cases) {
+        eng::FrameLoop::fixedFrameDelta(seconds);
+        auto button = panel->AddComponent<BattleBtnVideoController>();
+        button->material = screen;
+        int ended = 0;
+        button->InitVideoData(movie, {}, [&] { ++ended; });
+        Frames(2);
+        EXPECT_NE(screen->player()->status(), MovieStatus::Playing) << "prepared, not played";
+        button->SetSeekPosition(seek, end);
+        Frames(2);
+        EXPECT_EQ(button->totalFrames, 120);
+        EXPECT_GE(screen->player()->frameInfo()->frameNo, seek);
+        Frames((end - seek) / (seconds > 0.15f ? 2 : 1) + 2);
+        EXPECT_EQ(ended, 1) << "step " << seconds;
+        EXPECT_EQ(button->endPlayerValue, 0);
+        int held = screen->player()->frameInfo()->frameNo;
+        EXPECT_NEAR(held, end, 2) << "paused at the end";
+        Frames(5);
+        EXPECT_EQ(screen->player()->frameInfo()->frameNo, held);
+        EXPECT_EQ(ended, 1);
+        eng::Object::DestroyImmediate(button);
+        screen->Stop();
+    }
+}
+
+TEST_F(MovieControllersTest, TheLoginMoviePlaysItsIntroThenLoopsAtTheMusicVolume) {
+    SettingConfig::mBGMOn = false;
+    auto login = panel->AddComponent<LoginPlayVideo>();
+    login->movieControl = screen;
+    login->video1Path = Movie("intro.mkv", Spec(3));
+    login->video2Path = Movie("loop.mkv", Spec(20));
+    login->PlayVideo();
+    EXPECT_EQ(screen->player()->GetVolume(), 0) << "music off: silent";
+    Frames(1);
+    EXPECT_EQ(screen->player()->file(), login->video1Path);
+    Frames(30);
+    EXPECT_EQ(screen->player()->file(), login->video2Path);
+    EXPECT_EQ(screen->player()->status(), MovieStatus::Playing);
+    SettingConfig::mBGMOn = true;
+}
+
+}  // namespace
+
+namespace {
+
+/// The full-screen video: the sample's video UI template and a clip in the package.
+class VideoPlayerManagerTest : public MovieControllersTest {
+protected:
+    void SetUp() override {
+        MovieControllersTest::SetUp();
+        CFG::assetBundleMode = false;
+        auto client = support::NewClientFolders();
+        auto resources = eng::Folders::resources();
+        std::filesystem::create_directories(resources / "Video");
+        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/ui/VideoUI.prefab",
+                                   resources / "Video/VideoUI.prefab");
+        std::filesystem::copy_file(Movie("intro.mp4", Spec(30)), resources / "Video/Intro.mp4");
+        auto table = support::DataDir() / "VideoData.csv";
+        std::ofstream(table) << ",VideoData,videos\nID,Name,path,PassTime\nint,string,string,float\n"
+                                "1,Intro,Video/Intro,1\n2,Gone,Video/Gone,1\n";
+        ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table.string(), ""));
+        manager = eng::Object::Create("Videos")->AddComponent<VideoPlayerManager>();
+    }
+    eng::Handle<VideoPlayerManager> manager;
+};
+
+TEST_F(VideoPlayerManagerTest, TheSkipShowsAfterItsTimeAndEndsTheVideoOnce) {
+    ASSERT_TRUE(manager->VideoUI);
+    ASSERT_TRUE(manager->TextureImg);
+    ASSERT_TRUE(manager->TextureBtn);
+    EXPECT_FALSE(manager->VideoUI->activeSelf());
+    int started = 0, ended = 0;
+    manager->PlayeVideo(
+        "Intro", 1, [&] { ++started; }, [&] { ++ended; });
+    EXPECT_TRUE(manager->VideoUI->activeSelf());
+    Frames(3);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(manager->VP()->isPlaying());
+    EXPECT_TRUE(manager->TextureImg->texture()) << "the picture shows the video";
+    manager->OnPassClick();
+    EXPECT_EQ(ended, 0) << "before PassTime the skip does nothing";
+    Frames(10);
+    EXPECT_TRUE(manager->passObj->activeSelf());
+    manager->TextureBtn->onClick.Invoke();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(manager->VideoUI->activeSelf());
+    Frames(30);
+    EXPECT_EQ(ended, 1) << "a skipped video does not end again";
+}
+
+TEST_F(VideoPlayerManagerTest, AMissingVideoLeavesNoUiBehind) {
+    support::LogCapture log;
+    int ended = 0;
+    manager->PlayeVideo("Gone", 1, {}, [&] { ++ended; });
+    EXPECT_TRUE(log.Contains("There is no video in the video folder"));
+    EXPECT_FALSE(manager->VideoUI->activeSelf());
+    manager->PlayeVideo("Unlisted", 1, {}, {});
+    EXPECT_TRUE(log.Contains("VideoList does not contain the corresponding key"));
+    Frames(5);
+    EXPECT_EQ(ended, 0);
+}
+
+}  // namespace
