@@ -18,6 +18,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 #include "engine/ui/text.h"
+#include "journeys/journey_fixture.h"
 #include "net/clock/time_cs_manager.h"
 #include "online/net.h"
 #include "presentation/sound/sound_manager.h"
@@ -58,31 +59,16 @@ private:
     int sink_ = 0;
 };
 
-class LaunchToRoleTest : public shelltest::StartUpTest {
+class LaunchToRoleTest : public JourneyTest {
 protected:
-    void SetUp() override {
-        drawn_ = eng::Display::Open({1280, 720, false, true, 0, false, "journey"});
-        if (drawn_) eng::Graphics::keepLastFrame(true);
-        StartUpTest::SetUp();
-        // The screen's own size: the offscreen surface keeps the size it was opened with.
-        eng::Preferences::Shared().SetInt("DefaultDisplayQuality", 4);
-    }
-    void TearDown() override {
-        StartUpTest::TearDown();
-        eng::Graphics::keepLastFrame(false);
-    }
     bool WithGameServer() const override { return true; }
     // One place ahead: the queue is asked twice before the user logs in.
     int QueuePlaces() const override { return 2; }
 
-    /// Keeps the last frame's picture; false when nothing was drawn.
+    /// Keeps the last frame's picture, "loose-" first without bundles; false when nothing
+    /// was drawn.
     bool Keep(const std::string &name) const {
-        if (!drawn_) return false;
-        const char *folder = std::getenv("JOURNEY_PICTURES");
-        const std::string prefix = WithoutBundles() ? "loose-" : "";
-        const fs::path target = (folder ? fs::path(folder) : support::DataDir()) / (prefix + name + ".png");
-        eng::Graphics::lastFrame().SavePng(target.string());
-        return fs::exists(target);
+        return JourneyTest::Keep((WithoutBundles() ? "loose-" : "") + name);
     }
     /// The client frames the game server recorded, one JSON object a line.
     std::string RecordedFrames() const {
@@ -93,18 +79,6 @@ protected:
     }
     bool Reached(GameEntryState state) const {
         return std::find(states_->begin(), states_->end(), int(state)) != states_->end();
-    }
-    /// The screen point of a position on the screens' 1920 x 1080 layout.
-    static eng::Vec2 At(float x, float y) {
-        const float scale = float(eng::Display::height()) / 1080;
-        return {float(eng::Display::width()) / 2 + x * scale, float(eng::Display::height()) / 2 + y * scale};
-    }
-    static void Click(eng::Vec2 at) {
-        eng::Input::InjectMouseMove(at);
-        eng::Input::InjectMouseButton(0, true);
-        eng::FrameLoop::RunFrame();
-        eng::Input::InjectMouseButton(0, false);
-        eng::FrameLoop::RunFrame();
     }
     static void Type(eng::Vec2 field, const std::string &text) {
         Click(field);
