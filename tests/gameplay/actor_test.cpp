@@ -388,6 +388,41 @@ TEST_F(ActorTest, EachClientWalkRequestReplacesTheOneKeptForReplay) {
     EXPECT_TRUE(log.Contains("找不到NPC，Id:424242"));
 }
 
+TEST_F(ActorTest, AWalkAcrossThreeScenesPassesTwoGatesAndArrivesOnce) {
+    // The sample's gates: 3 leads from the meadow to the valley, 7 from the valley to the peak.
+    auto &tables = DataProperty::DataListManager::Inst();
+    for (const char *table : {"NPCModelConfig", "SceneTransforConfig"})
+        ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""))
+            << table;
+    EnterMeadow();
+    CharacterManager::Inst()->EnterZoneInitNPC();
+    auto info = Record(500, kSwordAndCape, {2, 2});
+    PLAYER::CurrentActorInfo(info);
+    auto actor = Build(info);
+    ASSERT_TRUE(actor);
+    int arrivals = 0;
+    auto walkingTo = [&actor]() -> std::int32_t {
+        if (!actor->clientPathData || actor->clientPathData->type != ActorClientPathType::NpcId) return 0;
+        return actor->clientPathData->targetId;
+    };
+
+    // The target lies in the peak, on the spot where the character will stand there.
+    actor->SetActorMoveToPos(PathFindType::COMMON, 1003, 2, 2, 0.5f, [&arrivals] { ++arrivals; });
+    EXPECT_EQ(walkingTo(), 3) << "the first leg ends at the meadow's gate to the valley";
+    EXPECT_EQ(PLAYER::crossScenePath, (std::vector<std::int32_t>{1002, 1003}));
+
+    map->sceneId = 1002;
+    PLAYER::OnLoadingEndMoveCallback();
+    EXPECT_EQ(walkingTo(), 7) << "in the valley the walk heads for its gate to the peak";
+    EXPECT_EQ(arrivals, 0);
+
+    map->sceneId = 1003;
+    PLAYER::OnLoadingEndMoveCallback();
+    EXPECT_EQ(arrivals, 1) << "in the peak the character stands at the target";
+    PLAYER::OnLoadingEndMoveCallback();
+    EXPECT_EQ(arrivals, 1) << "the walk's end runs once";
+}
+
 TEST_F(ActorTest, BuffsHitsAndSkillsRaiseTheirEventsAndKeepTheirCounts) {
     auto actor = Build(Record(900, kSwordAndCape));
     ASSERT_TRUE(actor);

@@ -12,6 +12,7 @@
 #include "actors/hud/hub_target_controller.h"
 #include "actors/hud/life_bar.h"
 #include "actors/hud/play_emoticon.h"
+#include "actors/hud/screen_pin.h"
 #include "actors/hud/title_manager.h"
 #include "actors/hud/title_nick_name.h"
 #include "actors/hud/title_pc.h"
@@ -90,12 +91,15 @@ protected:
         Frames(1);
     }
 
+public:
     static eng::Handle<eng::Object> UIObject(const std::string &name, eng::Handle<eng::Object> parent) {
         auto object = eng::Object::Create(name, parent);
         object->layer = kUILayer;
         object->AddComponent<eng::RectTransform>();
         return object;
     }
+
+protected:
     eng::Image Picture(const std::string &name) {
         Frames(1);
         eng::Image picture = uiTarget->ReadPixels();
@@ -208,19 +212,30 @@ TEST_F(HeadUp, AStillTitleIsNotProjectedAgainUntilTheCameraOrItsPointMoves) {
     EXPECT_FALSE(titles->titleEmoji);
 }
 
-TEST_F(HeadUp, AnEmojiPopUpOutlivesItsHolderAndThenGoes) {
+/// A title holder on the root container whose emoji pop-up is already made, as its
+/// template builds one, with the sample's emoticons loaded.
+eng::Handle<TitleManager> EmojiTitles(HeadUp &test, eng::Handle<UGUIRoot> root) {
     DataProperty::DataListManager::Inst().ParseCSV(
         (support::SourceDir() / "sample/content/tables/DynamicEmoticon.csv").string(), "");
-    auto holder = UIObject("TitleManager", root->RootContainer->object());
-    for (const char *node : {"PcTitleNode", "NpcTitleNode", "NickNameNode"}) UIObject(node, holder);
-    auto emojiNode = UIObject("ActorEmoji", holder);
+    auto holder = test.UIObject("TitleManager", root->RootContainer->object());
+    for (const char *node : {"PcTitleNode", "NpcTitleNode", "NickNameNode"}) test.UIObject(node, holder);
+    auto emojiNode = test.UIObject("ActorEmoji", holder);
     auto titles = holder->AddComponent<TitleManager>();
-    auto emoji = UIObject("Title_WorldEmoji", emojiNode);
+    auto emoji = test.UIObject("Title_WorldEmoji", emojiNode);
     emoji->AddComponent<eng::CanvasGroup>();
-    auto dynamic = UIObject("DynamicEmoji", emoji);
-    UIObject("Image_Emoticon", dynamic)->AddComponent<eng::UIImage>();
-    auto player = dynamic->AddComponent<PlayEmoticon>();
+    auto dynamic = test.UIObject("DynamicEmoji", emoji);
+    test.UIObject("Image_Emoticon", dynamic)->AddComponent<eng::UIImage>();
+    dynamic->AddComponent<PlayEmoticon>();
     titles->titleEmoji = emoji->AddComponent<Title_WorldEmoji>();
+    return titles;
+}
+
+TEST_F(HeadUp, AnEmojiPopUpOutlivesItsHolderAndThenGoes) {
+    auto titles = EmojiTitles(*this, root);
+    eng::Handle<eng::Object> holder = titles->object();
+    eng::Handle<eng::Object> emoji = titles->titleEmoji->object();
+    auto player = emoji->transform()->Find("DynamicEmoji")->object()->GetComponent<PlayEmoticon>();
+    ASSERT_TRUE(player);
 
     EXPECT_FLOAT_EQ(player->Play(1, false), 1.0f) << "4 frames of 0.1 s, twice, plus 0.2";
     EXPECT_FLOAT_EQ(player->Play(1, true), 1.0f) << "an endless play reports the same";
@@ -451,6 +466,65 @@ TEST_F(HeadUp, TitlesHideBehindTheCameraAndShrinkWithDistance) {
     actor->object()->SetActive(false);
     Frames(1);
     EXPECT_FALSE(titles->mEmojiNode->object()->activeSelf()) << "an inactive character shows no titles";
+}
+
+TEST_F(HeadUp, AnEmojiPopUpOutlivesItsCharacter) {
+    auto titles = EmojiTitles(*this, root);
+    eng::Handle<eng::Object> emoji = titles->titleEmoji->object();
+    auto actor = Standing(std::make_shared<PlayerInfo>(), {0, 0, 0});
+    titles->Init(actor, 0, 2.2f);
+    actor->mTitleManager = titles;
+    actor->ShowWorldEmoji(1, true);
+    Frames(5);
+    eng::Handle<eng::Object> character = actor->object();
+    actor->OnDestroyActor();
+    Frames(1);
+    EXPECT_FALSE(character) << "the character is gone";
+    ASSERT_TRUE(emoji) << "its pop-up plays on";
+    EXPECT_EQ(emoji->transform()->parent(), root->RootContainer->transform());
+    Frames(100);
+    EXPECT_FALSE(emoji) << "until its own end";
+}
+
+TEST_F(HeadUp, ANamePlateTracksItsCharactersHeadOnScreen) {
+    if (!drawing) GTEST_SKIP() << "no GL context";
+    auto holder = UIObject("TitleManager", root->RootContainer->object());
+    for (const char *node : {"NpcTitleNode", "NickNameNode", "ActorEmoji"}) UIObject(node, holder);
+    auto plate = UIObject("PcTitleNode", holder);
+    auto mark = UIObject("Plate", plate);
+    mark->GetComponent<eng::RectTransform>()->sizeDelta({12, 12});
+    mark->AddComponent<eng::UIImage>()->color({1, 0, 0, 1});
+    auto titles = holder->AddComponent<TitleManager>();
+    // The sample's player model carries its plate 2.2 above the feet.
+    constexpr float kHead = 2.2f;
+    auto actor = Standing(std::make_shared<PlayerInfo>(), {-3, 0, 0});
+    titles->Init(actor, 0, kHead);
+    actor->mTitleManager = titles;
+    auto cam = hud::ProjectingCamera();
+    ASSERT_TRUE(cam);
+
+    // The character walks across and away from the camera; each frame its step moves the plate.
+    float previous = -1;
+    for (int step = 0; step <= 6; ++step) {
+        const eng::Vec3 feet{-3 + float(step), 0, float(step) * 0.5f};
+        actor->transform()->position(feet);
+        actor->UpdateTitlePosition();
+        int count = 0;
+        const float x = RedCentre(Picture("name_plate_" + std::to_string(step)), &count);
+        ASSERT_GT(count, 20) << "the plate is drawn at step " << step;
+        const eng::Vec3 head = cam->WorldToViewportPoint(feet + eng::Vec3{0, kHead, 0});
+        EXPECT_NEAR(x, head.x * kWidth, 2.0f) << "over the head at step " << step;
+        EXPECT_GT(x, previous) << "and moving with it";
+        previous = x;
+
+        eng::Vec2 atHead, atFeet;
+        ASSERT_TRUE(hud::WorldToRootLocal(cam, feet + eng::Vec3{0, kHead, 0}, atHead));
+        ASSERT_TRUE(hud::WorldToRootLocal(cam, feet, atFeet));
+        const eng::Vec3 placed = holder->transform()->localPosition();
+        EXPECT_NEAR(placed.x, atHead.x, 0.01f);
+        EXPECT_NEAR(placed.y, atHead.y, 0.01f);
+        EXPECT_GT(placed.y, atFeet.y + 10) << "the head, not the feet";
+    }
 }
 
 TEST_F(HeadUp, NumbersOverMonstersSitHigherAndStayWhereTheyAppeared) {
