@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "actors/shading/dissolution_effect.h"
 #include "core/settings/cfg.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/render/mesh_renderer.h"
@@ -137,3 +138,25 @@ TEST(EffectLoadModelText, FoldersAndColours) {
 }
 
 }  // namespace
+
+// A model dissolve on the effect loads the effect's own model, shows it while the amount
+// runs over all of its renderers, and hides it at the end of a forward dissolve.
+TEST_F(EffectLoadModelTest, AModelDissolveShowsTheLoadedModelAndHidesItAtItsEnd) {
+    auto load = MakeEffect(1);
+    auto dissolve = load->object()->AddComponent<DissolutionEffect>();
+    dissolve->dissolutionType = DissolutionType::EFFECT_MODEL;
+    dissolve->duration = 0.2f;
+    root->SetActive(true);
+    ASSERT_TRUE(load->GetBodyRenderer()) << "the dissolve had the model loaded";
+    EXPECT_TRUE(load->GetBodyRenderer()->enabled());
+    EXPECT_TRUE(load->GetAllModelRenderer()[1]->enabled());
+    Frames(5);  // 0.1 s of 0.2
+    for (const auto &renderer : load->GetAllModelRenderer()) {
+        eng::MaterialPropertyBlock block;
+        renderer->GetPropertyBlock(block);
+        EXPECT_NEAR(block.GetFloat("_Disslove"), 0.5f, 0.11f) << renderer->object()->name;
+    }
+    Frames(10);
+    EXPECT_FALSE(load->GetBodyRenderer()->enabled()) << "a forward dissolve hides the model";
+    EXPECT_FALSE(load->GetAllModelRenderer()[1]->enabled());
+}

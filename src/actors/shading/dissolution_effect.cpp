@@ -12,6 +12,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
+#include "presentation/effects/effect_load_model.h"
 #include "presentation/shaders/shader_helper.h"
 
 namespace {
@@ -47,10 +48,17 @@ void DissolutionEffect::OnEnable() {
     headRenderer.clear();
     dissolveEnded_ = false;
     owner = {};
+    effLoadModel = {};
     skinnedRender = {};
     weaponRenderR = weaponRenderL = {};
-    owner = object()->GetComponentInParent<BaseActor>(true);
-    if (owner) {
+    if (dissolutionType == DissolutionType::EFFECT_MODEL) {
+        // The effect dissolves the model it loads itself.
+        effLoadModel = object()->GetComponentInParent<EffectLoadModel>(true);
+        if (effLoadModel) {
+            effLoadModel->LoadModel();
+            skinnedRender = effLoadModel->GetBodyRenderer();
+        }
+    } else if ((owner = object()->GetComponentInParent<BaseActor>(true))) {
         skinnedRender = owner->GetBodyRenderer();
         weaponRenderR = owner->GetWeaponRendererR();
         weaponRenderL = owner->GetWeaponRendererL();
@@ -96,6 +104,7 @@ void DissolutionEffect::InitEffect() {
     CollectHeadRenderers();
     SetMaterialShader(true);
     SetMatPropertyDissolve(StartAmount());
+    if (effLoadModel) effLoadModel->SetRenderEnabled(true);
 }
 
 void DissolutionEffect::Update() { Step(eng::Time::deltaTime()); }
@@ -151,6 +160,7 @@ void DissolutionEffect::End() {
         owner = {};
         told->OnEndDissolution(dissolutionType);
     }
+    if (effLoadModel) effLoadModel->OnEndDissolution(isReverse, dissolutionType);
 }
 
 std::vector<eng::Handle<eng::Renderer>> DissolutionEffect::OwnerRenderers() const {
@@ -161,6 +171,7 @@ std::vector<eng::Handle<eng::Renderer>> DissolutionEffect::OwnerRenderers() cons
 }
 
 std::vector<eng::Handle<eng::Renderer>> DissolutionEffect::OwnRenderers() const {
+    if (effLoadModel) return effLoadModel->GetAllModelRenderer();
     std::vector<eng::Handle<eng::Renderer>> list;
     if (skinnedRender) list.push_back(skinnedRender);
     return list;

@@ -28,6 +28,8 @@ enum class REFLECTED DissolutionState : std::int32_t {
     FADE = 4
 };
 
+class EffectLoadModel;
+
 class REFLECTED DissolutionEffect : public eng::Behaviour {
 public:
     HIDDEN eng::Handle<eng::SkinnedMeshRenderer> skinnedRender;
@@ -49,6 +51,8 @@ public:
     HIDDEN eng::MaterialPropertyBlock materialBlock;
     HIDDEN std::vector<eng::Handle<eng::Renderer>> headRenderer;
     HIDDEN eng::Handle<BaseActor> owner;
+    /// The effect's own loaded model, for a model dissolve.
+    HIDDEN eng::Handle<EffectLoadModel> effLoadModel;
 
     /// One frame of the dissolve and the fade; the engine calls it with the frame delta.
     void Step(float delta);
@@ -68,7 +72,7 @@ private:
     void SetMatAllProperty(const eng::Handle<eng::Renderer> &renderer);
     void SetMatPropertyDissolve(float amount);
     void SetMatPropertyAlpha(float alpha);
-    /// The renderers of the effect without an owner: the body and the two weapons.
+    /// The renderers of the effect without an owner: all of its loaded model's, else the body.
     std::vector<eng::Handle<eng::Renderer>> OwnRenderers() const;
     std::vector<eng::Handle<eng::Renderer>> OwnerRenderers() const;
     float StartAmount() const { return isReverse ? 1.0f : 0.0f; }
