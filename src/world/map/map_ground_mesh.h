@@ -1,7 +1,8 @@
 #pragma once
 /// The ground of a map scene as authored triangles. Scene files carry a map's ground
 /// collider as plain vertex and index lists; on waking, this gives them to the mesh
-/// collider of its object, adding the collider when the object has none.
+/// collider of its object, adding the collider when the object has none, and to the
+/// object's mesh renderer when it has one, so that the ground is seen.
 
 #include <vector>
 
