@@ -3,7 +3,9 @@
 // scripts log in, create a role for the role screen and enter the world with it as its button does;
 // the loading panel shows while the meadow loads, and the zone stands with the server's
 // walkers in it. The screens are drawn and kept (JOURNEY_PICTURES names a folder for them).
+#include <cstdint>
 #include <cstdlib>
+#include <set>
 
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
@@ -37,6 +39,18 @@ protected:
         for (const auto &[id, actor] : CharacterManager::Inst()->GetAllActors())
             if (actor && dynamic_cast<PCActor *>(actor.Get()) && !actor->IsMyActor()) ++n;
         return n;
+    }
+    /// The different colours in the middle of the last frame, where the zone's camera
+    /// picture lies under the panels.
+    static std::size_t ColoursInTheMiddle() {
+        const eng::Image &shot = eng::Graphics::lastFrame();
+        std::set<std::uint32_t> colours;
+        for (int y = shot.height / 4; y < shot.height * 3 / 4; y += 2)
+            for (int x = shot.width / 4; x < shot.width * 3 / 4; x += 2) {
+                const std::uint8_t *p = &shot.rgba[(std::size_t(y) * shot.width + x) * 4];
+                colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+            }
+        return colours.size();
     }
 };
 
@@ -80,7 +94,10 @@ TEST_F(EnterZoneTest, TheRoleScreensRoleEntersTheMeadowAndStandsAmongTheWalkers)
         },
         120));
     for (int i = 0; i < 60; ++i) eng::FrameLoop::RunFrame();
-    Keep("7-zone");
+    if (Keep("7-zone")) {
+        // The zone camera's picture: the ground before the sky, not one colour.
+        EXPECT_GT(ColoursInTheMiddle(), 1u);
+    }
     // As the client does when it quits.
     NET::Terminate();
 }

@@ -113,6 +113,10 @@ void PCActor::CreateActorTitle() {
 
 void PCActor::OnBuildActorFinish() {
     Actor::OnBuildActorFinish();
+    // The own character is often built after its zone's loading has finished, when the
+    // loading's camera set-up found no character: it takes the follow camera now.
+    if (mInfo && !mInfo->isBattleMode)
+        if (auto cameras = CameraController::Inst(); cameras && cameras->CurCamera()) InitSelfPlayerCamera();
     const bool running =
         fsmManager && fsmManager->curFsmState && fsmManager->curFsmState->fsmStateType == FsmStateType::RUN;
     if (!running) PlayIdleAnim();
