@@ -37,6 +37,7 @@
 #include "gameplay/records_fixture.h"
 #include "gameplay/world_fixture.h"
 #include "resources/loader/res_manager.h"
+#include "support/test_env.h"
 #include "support/test_window.h"
 
 namespace {
@@ -75,9 +76,7 @@ protected:
         // The sample's character models and the character shell, where the loader finds them.
         auto characters = package / "resources/Character";
         std::filesystem::copy(content / "characters", characters, std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(characters / "BasePrefab");
-        std::filesystem::copy_file(content / "templates/Character.prefab",
-                                   characters / "BasePrefab/Character.prefab");
+        support::CopyCharacterShell(package);
         PLAYER::uid = 500;
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "core/tables/data_list_manager.h"
 #include "engine/scene/object.h"
 #include "gameplay/records_fixture.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         CFG::assetBundleMode = false;
-        auto shell = package / "resources/Character/BasePrefab";
-        std::filesystem::create_directories(shell);
-        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/Character.prefab",
-                                   shell / "Character.prefab");
+        support::CopyCharacterShell(package);
         ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
             (support::SourceDir() / "sample/content/tables/GameClientConfig.csv").string(), ""));
         UseFolder({{"start.lua", "return ''"}, {"Main.lua", "function Main() end"}});

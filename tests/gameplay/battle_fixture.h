@@ -26,6 +26,7 @@
 #include "gameplay/records_fixture.h"
 #include "protocol/dungeon_response.h"
 #include "protocol/share_model.h"
+#include "support/test_env.h"
 #include "world/map/map_manager.h"
 
 namespace battletest {
@@ -69,11 +70,7 @@ protected:
             ASSERT_TRUE(tables.ParseCSV((folder / (std::string(table) + ".csv")).string(), "")) << table;
         for (const char *table : kBattleTables)
             ASSERT_TRUE(tables.ParseCSV((folder / (std::string(table) + ".csv")).string(), "")) << table;
-        // The sample's character shell, where the loader finds package resources.
-        auto shell = package / "resources/Character/BasePrefab";
-        std::filesystem::create_directories(shell);
-        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/Character.prefab",
-                                   shell / "Character.prefab");
+        support::CopyCharacterShell(package);
         CFG::assetBundleMode = false;
         PLAYER::uid = 500;
         auto own = std::make_shared<PlayerInfo>();

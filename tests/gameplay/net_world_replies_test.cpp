@@ -21,6 +21,7 @@
 #include "protocol/title_response.h"
 #include "script/lua_byte_buffer.h"
 #include "support/local_actor_stand_in.h"
+#include "support/test_env.h"
 
 using namespace online_test;
 using CustomEventSystem::EventManager;
@@ -76,10 +77,7 @@ protected:
         for (const char *table : recordstest::kTables)
             ASSERT_TRUE(tables.ParseCSV((folder / (std::string(table) + ".csv")).string(), "")) << table;
         CFG::assetBundleMode = false;
-        auto prefabs = package / "resources/Character/BasePrefab";
-        std::filesystem::create_directories(prefabs);
-        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/Character.prefab",
-                                   prefabs / "Character.prefab");
+        support::CopyCharacterShell(package);
         registry = CharacterManager::Inst();
         ASSERT_TRUE(registry);
         NET::Init();

@@ -21,6 +21,7 @@
 #include "engine/scene/transform.h"
 #include "gameplay/records_fixture.h"
 #include "protocol/share_model.h"
+#include "support/test_env.h"
 #include "world/map/map_manager.h"
 
 namespace registrytest {
@@ -32,13 +33,7 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         CFG::assetBundleMode = false;
-        // The sample's character shell, where the loader finds package resources.
-        auto shell = package / "resources/Character/BasePrefab";
-        std::filesystem::create_directories(shell);
-        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/Character.prefab",
-                                   shell / "Character.prefab");
-        std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/HitBounds.prefab",
-                                   shell / "HitBounds.prefab");
+        support::CopyCharacterShell(package);
         registry = CharacterManager::Inst();
         ASSERT_TRUE(registry);
         PLAYER::uid = 500;

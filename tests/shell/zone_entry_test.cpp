@@ -26,6 +26,7 @@
 #include "shell/loading/loading_manager.h"
 #include "shell/loading/preload_manager.h"
 #include "shell/ports.h"
+#include "support/test_env.h"
 #include "ui/ui_manager.h"
 
 using namespace online_test;
@@ -111,9 +112,7 @@ protected:
             eng::WriteFileAtomically(package / "resources/Grid" / (scene + ".bytes"),
                                      worldtest::GridFile(cells, std::int32_t(cells.size())));
         }
-        std::filesystem::create_directories(package / "resources/Character/BasePrefab");
-        std::filesystem::copy_file(content / "templates/Character.prefab",
-                                   package / "resources/Character/BasePrefab/Character.prefab");
+        support::CopyCharacterShell(package);
         eng::SceneManager::InstallSource(std::make_shared<eng::JsonSceneSource>(content / "scenes"));
         ShellPorts::Install({nullptr, std::make_shared<LiveNet>(), nullptr});
         OnlinePorts::InstalledShell() = loading;

@@ -73,4 +73,12 @@ std::filesystem::path NewClientFolders() {
     return root;
 }
 
+void CopyCharacterShell(const std::filesystem::path &package) {
+    const std::filesystem::path shell = package / "resources/Character/BasePrefab";
+    std::filesystem::create_directories(shell);
+    for (const char *name : {"Character.prefab", "HitBounds.prefab"})
+        std::filesystem::copy_file(SourceDir() / "sample/content/templates" / name, shell / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace support

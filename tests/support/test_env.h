@@ -27,6 +27,10 @@ std::filesystem::path NewClientFolders();
 /// The checkout's root, for reading fixtures under tests/ and sample/.
 std::filesystem::path SourceDir();
 
+/// Copies the sample's character shell and hit-bounds templates into a package's
+/// "resources/Character/BasePrefab", where the loader finds a character's shell.
+void CopyCharacterShell(const std::filesystem::path &package);
+
 /// Collects log lines while it lives.
 class LogCapture {
 public:
