@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actors/timeline/base_effect.h"
 #include "core/pools/game_object_pool.h"
 #include "engine/animation/animation.h"
 #include "engine/animation/animator.h"
@@ -127,6 +128,10 @@ TEST_F(SceneEffects, AnArcRisesAlongItsCurveAndGivesItsEffectBackToThePool) {
     bool recycled = false;
     pooled->SetRecycleCallback([&recycled] { recycled = true; });
     auto bullet = Child(effect, "Bullet", {})->AddComponent<BulletTween>();
+    // The effect of the timeline that owns the projectile's object.
+    auto owner = std::make_shared<Engine::BaseEffect>();
+    owner->mPrefab = pooled;
+    bullet->SetBaseEffect(owner);
     bullet->target = target->transform();
     bullet->to = target->transform();
     bullet->MaxY = 2;
@@ -144,6 +149,7 @@ TEST_F(SceneEffects, AnArcRisesAlongItsCurveAndGivesItsEffectBackToThePool) {
     EXPECT_TRUE(bullet->isMoveEnd);
     EXPECT_FALSE(bullet->enabled());
     EXPECT_TRUE(recycled) << "parked at once";
+    EXPECT_FALSE(owner->Prefab()) << "by its effect, which no longer holds it";
     EXPECT_FALSE(effect->activeSelf());
 }
 
