@@ -18,6 +18,7 @@
 #include "actors/records/actor_model_data.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/app/engine_assets.h"
+#include "engine/assets/resources.h"
 #include "gameplay/records_fixture.h"
 #include "support/test_env.h"
 
@@ -41,6 +42,8 @@ inline void PrepareCharacters(const std::filesystem::path &package) {
         content / "characters", package / "resources/Character",
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     support::CopyCharacterShell(package);
+    // Resources looked up before these files came are found again.
+    eng::Resources::Rescan();
 }
 
 /// The own character standing at the ground point (x, z), made by the registry from the
