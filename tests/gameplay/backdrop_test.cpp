@@ -358,7 +358,10 @@ TEST_F(BackdropsWithThePlayer,
     EXPECT_TRUE(tavern->IsWalkable({4004.5f, 0, 15}));
     EXPECT_FALSE(tavern->IsWalkable({4001, 0, 14}));
 
+    // Its walks there go by the tavern's navigation mesh, and by the grid again outside.
+    EXPECT_TRUE(player->IsUseNavMeshPathFinding());
     tavern->CloseTavernScene();
+    EXPECT_FALSE(player->IsUseNavMeshPathFinding());
     EXPECT_TRUE(player->IsSendMovePoint());
     EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20}));
 }
