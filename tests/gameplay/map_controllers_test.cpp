@@ -28,6 +28,7 @@
 #include "world/map/map_camera_config.h"
 #include "world/map/map_color_controller.h"
 #include "world/map/map_effect_controller.h"
+#include "world/map/map_manager.h"
 
 namespace {
 
@@ -151,6 +152,22 @@ TEST_F(MapColours, GroundLightSwapsTwinMaterialsAndSetsItsValuesOnTheGroundOnly)
     EXPECT_EQ(radius, 0);
     EXPECT_EQ(ground->propertyBlock().GetTexture("_LightTextureMask"), colours->groundTexture1);
     EXPECT_EQ(ground->propertyBlock().GetColor("_SceneColor"), eng::Color::white()) << "the colour stays";
+}
+
+TEST_F(MapColours, AGroundLightRecordWidensTheLightEachFrameAndIsDroppedAtItsEnd) {
+    MapManager::Inst()->mapColorCtrl = colours;
+    auto light = std::make_shared<Battle::SkillLightData>();
+    light->transitionTime = 1;
+    light->lightRadius = 6;
+    light->lightFactor = 1;
+    colours->SetMapGroundLight(light);
+    EXPECT_EQ(colours->curSkillLightData, light);
+    Frames(25);  // half of the second
+    EXPECT_NEAR(ground->propertyBlock().GetFloat("_Max_Light_Radius"), 3, 0.15f);
+    EXPECT_NEAR(field->propertyBlock().GetFloat("_Light_Factor"), 0.5f, 0.03f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(ground->propertyBlock().GetFloat("_Max_Light_Radius"), 6);
+    EXPECT_FALSE(colours->curSkillLightData) << "dropped once it reports its end";
 }
 
 TEST_F(MapColours, TheGroundLightReachesEveryCharacterButThePlayers) {
