@@ -316,6 +316,19 @@ TEST_F(Camp, ACampWithoutItsNavigationMeshLogsOnceAndStillWorks) {
     EXPECT_TRUE(camp->IsWalkable({3, 0, 3}));
 }
 
+TEST_F(Camp, PositionSettingsThatAreNotTwoNumbersReadAsZeroOnWhatIsMissing) {
+    const std::string table = support::DataDir() / "CommanderClientConfig.csv";
+    eng::WriteFileAtomically(table,
+                             ",CommanderClientConfig,camp\nID,Name,default\nint,string,string\n"
+                             "5,Player_Enter_Pos,north\n6,Player_Check_Pos,5\n8,CheckTargetId,x\n");
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table, ""));
+    Load(false);
+    EXPECT_EQ(camp->GetEnterPos(), eng::Vec2(0, 0));
+    EXPECT_EQ(camp->playerCheckPos, eng::Vec2(5, 0));
+    EXPECT_EQ(camp->playerConferPos, eng::Vec2(0, 0)) << "a missing row";
+    EXPECT_EQ(camp->GetCheckTargetId(), 0);
+}
+
 /// The camp with the local player's own character built in the zone at (10, 20).
 class CampWithThePlayer : public Camp {
 protected:
