@@ -5,12 +5,14 @@
 
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
+#include "actors/timeline/base_effect.h"
 #include "core/events/event_manager.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/io/files.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "gameplay/own_character.h"
+#include "gameplay/states_fixture.h"
 #include "script/script_fixture.h"
 #include "support/test_env.h"
 #include "world/guild/guild_bbq_manager.h"
@@ -207,6 +209,35 @@ TEST_F(CampingQuiz, WalkingIntoAndOutOfTheAnswerPointsTellsTheScriptsOnce) {
     quiz->SetCurrStage(5);
     StandAt(10);
     EXPECT_TRUE(answers.empty());
+}
+
+/// Answer points that are built characters with their effect timelines and the effect pool.
+class QuizMarkers : public statestest::StatesTest {};
+
+TEST_F(QuizMarkers, AMarkerThatWentBackToItsPoolIsMadeAgainWhenTheQuizIsSetUpAgain) {
+    const std::string table = support::DataDir() / "GuildBBQMapClient.csv";
+    eng::WriteFileAtomically(table,
+                             ",GuildBBQMapClient,quiz\nID,Name,NPCId\nint,string,string\n"
+                             "1,Camp,401|402|403\n");
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table, ""));
+    eng::Handle<CharacterManager> registry = CharacterManager::Inst();
+    for (std::int32_t id : {402, 403}) {
+        auto point = Make<NPCActor, NPCInfo>(id, ActorType::NPC);
+        registry->mNPCActorList.insert_or_assign(id, eng::Handle<Actor>(point));
+        registry->mNPCActorInfoList.insert_or_assign(id, std::dynamic_pointer_cast<NPCInfo>(point->mInfo));
+    }
+    eng::Handle<GuildBBQManager> quiz = GuildBBQManager::Inst();
+    quiz->SetSceneId(1);
+    std::shared_ptr<Engine::BaseEffect> first = quiz->pointAEff;
+    ASSERT_TRUE(first && first->Prefab()) << "the marker of A";
+    quiz->SetSceneId(1);
+    EXPECT_EQ(quiz->pointAEff, first) << "a marker still shown is kept";
+    Frames(20);  // its life of 1 s is over: the object is back in the pool
+    ASSERT_FALSE(first->Prefab());
+    quiz->SetSceneId(1);
+    ASSERT_TRUE(quiz->pointAEff);
+    EXPECT_NE(quiz->pointAEff, first);
+    EXPECT_TRUE(quiz->pointAEff->Prefab()) << "a new marker is shown";
 }
 
 }  // namespace
