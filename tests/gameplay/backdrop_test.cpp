@@ -11,6 +11,7 @@
 #include "core/tables/data_list_manager.h"
 #include "engine/content/json_scene_source.h"
 #include "engine/io/files.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/space/collider.h"
@@ -244,6 +245,16 @@ TEST_F(Backdrops, SkyColourChangesLerpAndAZeroTimeEndsOnTheNextFrame) {
     Frames(1);
     EXPECT_NEAR(skyColor().g, 0.2f, 1e-4f);
     EXPECT_FALSE(backdrop->isSkyColorTransiton);
+}
+
+TEST_F(Backdrops, ABackdropWithoutItsToolsKeepsItsSkyColour) {
+    auto root = eng::Object::Create("Bare");
+    auto sky = eng::Object::Create("SkyBoxFog", root)->AddComponent<eng::MeshRenderer>();
+    eng::Handle<UISceneController> bare = root->AddComponent<UISceneController>();
+    bare->SetSkyBoxColorTansition(0, eng::Color(0, 0, 0, 1));
+    Frames(2);
+    EXPECT_FALSE(sky->HasPropertyBlock()) << "no colour was written";
+    EXPECT_FALSE(bare->isSkyColorTransiton);
 }
 
 TEST_F(Backdrops, RelicAnimationsShowTheirSlotsEffectsAndAMissingSlotIsLogged) {
