@@ -35,7 +35,7 @@ void ActorPreviewTool::Awake() {
         if (auto rect = targetImage->object()->GetComponent<eng::RectTransform>()) rect->sizeDelta(rtSize);
 }
 
-void ActorPreviewTool::Start() { preview::CompensateScale(actorPreviewNode); }
+void ActorPreviewTool::Start() { preview::CompensateStage(actorPreviewNode, actorCamera); }
 
 void ActorPreviewTool::ResetRt() {
     ClearRenderTexture();

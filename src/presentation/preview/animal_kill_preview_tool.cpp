@@ -47,7 +47,7 @@ void AnimalKillPreviewTool::InitData() {
     }
 }
 
-void AnimalKillPreviewTool::Start() { preview::CompensateScale(actorPreviewNode); }
+void AnimalKillPreviewTool::Start() { preview::CompensateStage(actorPreviewNode, actorCamera); }
 
 void AnimalKillPreviewTool::OnEnable() {
     if (actorCamera) actorCamera->targetTexture(nullptr);

@@ -10,7 +10,7 @@ void ArenaTopThreePreviewTool::Awake() {
                                                                        "RenderTexture/Arena_RT");
 }
 
-void ArenaTopThreePreviewTool::Start() { preview::CompensateScale(arenaNode); }
+void ArenaTopThreePreviewTool::Start() { preview::CompensateStage(arenaNode, curCamera); }
 
 void ArenaTopThreePreviewTool::OnEnable() { preview::AttachTexture(curCamera, targetImage, rt); }
 

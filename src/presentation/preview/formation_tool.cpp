@@ -74,7 +74,7 @@ void FormationTool::Awake() {
     preview::AttachTexture(curCamera, targetImage, rt);
 }
 
-void FormationTool::Start() { preview::CompensateScale(formationNode); }
+void FormationTool::Start() { preview::CompensateStage(formationNode, curCamera); }
 
 eng::Handle<FormationGrid> FormationTool::Slot(std::int32_t index) const {
     if (index < 0 || index >= std::int32_t(positionGrid.size())) return {};

@@ -86,7 +86,7 @@ void LoadingPreviewTool::Awake() {
         if (auto rect = targetImage->object()->GetComponent<eng::RectTransform>()) rect->sizeDelta(rtSize);
 }
 
-void LoadingPreviewTool::Start() { preview::CompensateScale(actorPreviewNode); }
+void LoadingPreviewTool::Start() { preview::CompensateStage(actorPreviewNode, actorCamera); }
 
 void LoadingPreviewTool::ResetRt() {
     ClearRenderTexture();

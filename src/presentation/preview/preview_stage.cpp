@@ -37,6 +37,13 @@ void CompensateScale(eng::Handle<eng::Transform> node) {
     node->localScale({divide(local.x, world.x), divide(local.y, world.y), divide(local.z, world.z)});
 }
 
+void CompensateStage(eng::Handle<eng::Transform> stage, eng::Handle<eng::Camera> camera) {
+    CompensateScale(stage);
+    if (!camera || !stage) return;
+    auto node = camera->transform()->parent();
+    if (node && node != stage && !node->IsChildOf(stage)) CompensateScale(node);
+}
+
 void RetireLater(eng::Handle<eng::Object> object) {
     if (!object) return;
     object->SetActive(false);

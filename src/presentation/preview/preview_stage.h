@@ -29,6 +29,10 @@ void AttachTexture(eng::Handle<eng::Camera> camera, eng::Handle<eng::RawImage> i
 void ClearTexture(eng::Handle<eng::Camera> camera, eng::Handle<eng::RawImage> image);
 /// Divides the node's local scale by its world scale, axis by axis (a zero axis stays).
 void CompensateScale(eng::Handle<eng::Transform> node);
+/// CompensateScale for the stage and, when the camera does not stand inside the stage, for
+/// the camera's own parent too, so that the camera sees the stage at the distance its
+/// template gives whatever the canvas scale.
+void CompensateStage(eng::Handle<eng::Transform> stage, eng::Handle<eng::Camera> camera);
 /// Hides the object now and destroys it kReplacedLife seconds later.
 void RetireLater(eng::Handle<eng::Object> object);
 /// The render texture resource, none when it is missing.

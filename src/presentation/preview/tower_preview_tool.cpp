@@ -10,7 +10,7 @@ void TowerPreviewTool::Awake() {
                                                                "RenderTexture/Formation_RT");
 }
 
-void TowerPreviewTool::Start() { preview::CompensateScale(towerNode); }
+void TowerPreviewTool::Start() { preview::CompensateStage(towerNode, curCamera); }
 
 void TowerPreviewTool::OnEnable() { preview::AttachTexture(curCamera, targetImage, rt); }
 
