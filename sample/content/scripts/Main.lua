@@ -5,6 +5,8 @@ CShapeInterface = require 'Framework/CShapeInterface'
 ErrorCodeUtil = require 'Framework/ErrorCodeUtil'
 LimitUtil = require 'Framework/LimitUtil'
 LoginLogic = require 'Logic/LoginLogic'
+-- Loaded at once: it hears a battle's units from the dungeon entry on.
+BattleFlow = require 'Battle/BattleFlow'
 
 function Main()
     print('sample scripts ready')
