@@ -3,8 +3,8 @@
 sample's local server, in a window on an Xvfb screen, played with real mouse and key events.
 
 From an empty data folder the player waits out the update, logs in, creates a role, enters
-the meadow and walks, goes back to the login screen and closes the window. Each screen is
-kept as a picture in --pictures. The journey fails when a step does not come, when the
+the meadow and walks, goes back to the login screen with Escape and closes the window. Each
+screen is kept as a picture in --pictures. The journey fails when a step does not come, when the
 client ends with another exit code than 0, or on any error line in its log.
 
 Exit code 77 when this machine has no X server for it (Xvfb, xdotool, ImageMagick)."""
@@ -157,6 +157,14 @@ class Journey:
         screen.drag((200, -250), (200, -50), hold_seconds=2.5)
         self.wait_frame(REQ_MOVE, 10, count=moves + 1)
         self.keep("8-walk", settle=1)
+
+        # Escape asks the platform to quit; its stand-in asks the game to log out, and the
+        # login screen connects to the login server again.
+        self.step = "back to login"
+        times = self.frame_count(REQ_TIME)
+        screen.key("Escape")
+        self.wait_frame(REQ_TIME, 30, count=times + 1)
+        self.keep("9-login-again", settle=2)
 
         # The window's close button ends the client.
         self.step = "quit"
