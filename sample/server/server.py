@@ -102,9 +102,11 @@ def main(argv=None):
     game = start_game_server(options) if with_game else None
     if options.port_file:
         write_atomically(options.port_file, f"{content.port}\n")
-    print(f"content: {content.base_url}", flush=True)
+    # One write: a caller that reads the first line and closes the pipe never breaks a second.
+    lines = [f"content: {content.base_url}"]
     if game:
-        print(f"game: {options.host}:{game.server_address[1]}", flush=True)
+        lines.append(f"game: {options.host}:{game.server_address[1]}")
+    print("\n".join(lines), flush=True)
     while not stop.wait(1.0):
         pass
     if game:

@@ -7,6 +7,10 @@ LimitUtil = require 'Framework/LimitUtil'
 LoginLogic = require 'Logic/LoginLogic'
 
 function Main()
+    -- The gate could not be reached again, or refused the reconnect: the player logs in anew.
+    CustomEventSystem.EventManager.AddListener('DISCONNECT_TIPS', function()
+        CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
+    end)
     print('sample scripts ready')
 end
 
