@@ -280,6 +280,13 @@ public:
     }
 };
 
+/// The connection's reconnect wait panel: the UI's wait panel.
+class NetWaitPanelPort : public NetPorts::WaitPanelPort {
+public:
+    void Wait(int waitType, float seconds) override { UI::Wait(WaitType(waitType), seconds); }
+    void CloseWait() override { UI::CloseWait(); }
+};
+
 /// The script loader's schema files as the network's message dispatch reaches them.
 class ScriptHostPort : public LuaFramework::LuaFileUtilsHost {
 public:
@@ -690,6 +697,7 @@ std::string WireServices(const ClientOptions &options) {
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     ScriptPorts::Installed().datePicker = std::make_shared<DatePickerPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
+    NetPorts::Installed().waitPanel = std::make_shared<NetWaitPanelPort>();
     online::InstallOnlinePorts();
     presentation::InstallPresentationPorts();
     InstallShellPorts();

@@ -9,6 +9,10 @@ LoginLogic = require 'Logic/LoginLogic'
 BattleFlow = require 'Battle/BattleFlow'
 
 function Main()
+    -- The gate could not be reached again, or refused the reconnect: the player logs in anew.
+    CustomEventSystem.EventManager.AddListener('DISCONNECT_TIPS', function()
+        CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
+    end)
     print('sample scripts ready')
 end
 
