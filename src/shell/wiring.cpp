@@ -331,13 +331,14 @@ public:
     void CheckLoadingAutoRefresh() override { UIManager::Inst().CheckLoadingAutoRefresh(); }
     bool EscapeKeyClosePanel() override { return UIManager::Inst().EscapeKeyClosePanel(); }
     void JoystickTouchDown(const TouchMsg &msg) override {
-        if (PLAYER::joystick) PLAYER::joystick->OnBgTouchDown(msg);
+        if (auto stick = PLAYER::PlayersJoystick()) stick->OnBgTouchDown(msg);
     }
     void JoystickTouchDrag(const TouchMsg &msg) override {
-        if (PLAYER::joystick) PLAYER::joystick->OnBgTouchDrag(msg);
+        if (auto stick = PLAYER::PlayersJoystick()) stick->OnBgTouchDrag(msg);
     }
     bool JoystickTouchUp(const TouchMsg &msg) override {
-        return PLAYER::joystick && PLAYER::joystick->OnBgTouchUp(msg);
+        auto stick = PLAYER::PlayersJoystick();
+        return stick && stick->OnBgTouchUp(msg);
     }
 };
 
@@ -346,7 +347,7 @@ class UiPlayerPort : public UIPorts::PlayerPort {
 public:
     bool IsFindPathInClient() override { return PLAYER::IsFindPathInClient; }
     void SetJoystick(eng::Handle<eng::Object> joystick) override {
-        PLAYER::joystick = joystick ? joystick->GetComponent<Joystick>() : eng::Handle<Joystick>();
+        PLAYER::SetJoystick(joystick ? joystick->GetComponent<Joystick>() : eng::Handle<Joystick>());
     }
 };
 
