@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -7,10 +8,15 @@
 #include "engine/render/render_fixture.h"
 #include "engine/render/shader.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_camera.h"
 #include "presentation/shading/fast_mobile_bloom.h"
 #include "presentation/shading/shadow_manager.h"
 #include "presentation/tools/effect_overdraw_tool.h"
 #include "support/test_env.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -153,6 +159,44 @@ TEST_F(OverdrawToolTest, TwoStackedQuadsDoubleTheOverdrawAndTheViewSwitchesBack)
     EXPECT_NEAR(Brightness(At(Shoot(), 0, 0)), Brightness(At(plain, 0, 0)), 0.02f) << "back to normal";
     EXPECT_EQ(EffectProfiler::EffectOverdrawTool::ColorFarmat("0.100", false, "tip"),
               "<color=#00FF00>0.100</color>");
+}
+
+/// The panel needs a window of a readable size of its own.
+class OverdrawPanelTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!support::OpenTestWindow(960, 540, "overdraw")) GTEST_SKIP() << "no GLES 3.0 context";
+        eng::UIScreen::size({960, 540});
+    }
+};
+
+TEST_F(OverdrawPanelTest, ShowsTheMeasuresAndItsButtonsResetAndSwitch) {
+    ASSERT_TRUE(SampleShader("EffectProfiler/OverDraw", "Effect/OverDraw.shader"));
+    auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();
+    camera->transform()->position({0, 0, -5});
+    camera->orthographic = true;
+    camera->orthographicSize = 1;
+    camera->backgroundColor = {0.1f, 0.1f, 0.15f, 1};
+    Quad("First", {0, 0, 0}, {4, 4, 1}, {0.2f, 0.2f, 0.25f, 1});
+    Quad("Second", {0, 0, -0.1f}, {4, 4, 1}, {0.2f, 0.2f, 0.25f, 1});
+    auto tool = camera->object()->AddComponent<EffectProfiler::EffectOverdrawTool>();
+    tool->monitor()->sampleSize = 32;
+    eng::Graphics::keepLastFrame(true);
+    Frames(3);
+    ASSERT_TRUE(tool->maxLabel && tool->averageLabel && tool->resetButton && tool->modeButton);
+    EXPECT_EQ(tool->maxLabel->text(), tool->MaxOverdrawLine());
+    EXPECT_NE(tool->maxLabel->text().find("<color=#FF0000>"), std::string::npos) << tool->maxLabel->text();
+    EXPECT_EQ(tool->averageLabel->text(), tool->AverageOverdrawLine());
+    ASSERT_TRUE(eng::Graphics::lastFrame().SavePng(support::PicturePath("overdraw_panel.png")));
+
+    tool->resetButton->onClick.Invoke();
+    EXPECT_EQ(tool->monitor()->maxOverdraw(), 0);
+    tool->modeButton->onClick.Invoke();
+    EXPECT_TRUE(tool->isOverdrawMode);
+    tool->modeButton->onClick.Invoke();
+    EXPECT_FALSE(tool->isOverdrawMode);
+    eng::Graphics::keepLastFrame(false);
 }
 
 TEST(ShadowManagerMath, ViewAndOrthographicMatrices) {

@@ -1,6 +1,8 @@
 #pragma once
-/// Shows the overdraw of the current view and switches its camera to an overdraw view in
-/// which every fragment adds a little light, with the bloom off while it is shown.
+/// Shows the overdraw of the current view on a small panel of its own (the two measures
+/// marked against their advice, a reset button and a mode button) and switches its camera
+/// to an overdraw view in which every fragment adds a little light, with the bloom off
+/// while it is shown.
 
 #include <string>
 
@@ -10,8 +12,11 @@
 #include "engine/scene/behaviour.h"
 
 namespace eng {
+class Button;
+class Object;
 class OverdrawMonitor;
-}
+class Text;
+}  // namespace eng
 
 namespace EffectProfiler {
 
@@ -39,12 +44,22 @@ public:
     /// The "Overdraw模式" button.
     void ChangeOverdrawMode();
     eng::Handle<eng::OverdrawMonitor> monitor() const { return monitor_; }
+    /// The panel's parts, made when the tool starts.
+    HIDDEN eng::Handle<eng::Text> maxLabel, averageLabel;
+    HIDDEN eng::Handle<eng::Button> resetButton, modeButton;
+    /// The panel's own root canvas; it goes with the tool.
+    HIDDEN eng::Handle<eng::Object> panel;
+    std::string fontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 protected:
     void Start() override;
     void OnEnable() override;
+    /// The panel's pass: the measures are written again each frame.
+    void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
+    void BuildPanel();
     eng::Handle<eng::OverdrawMonitor> monitor_;
 };
 

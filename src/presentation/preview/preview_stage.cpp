@@ -1,0 +1,57 @@
+#include "presentation/preview/preview_stage.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/texture.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/image.h"
+#include "resources/loader/res_manager.h"
+
+namespace preview {
+
+void AttachTexture(eng::Handle<eng::Camera> camera, eng::Handle<eng::RawImage> image,
+                   const std::shared_ptr<eng::RenderTexture> &texture) {
+    if (camera) {
+        camera->targetTexture(nullptr);
+        camera->targetTexture(texture);
+        // The quality settings choose 0, 2 or 4, so the stage cameras never multi-sample.
+        camera->allowMSAA = eng::Display::antiAliasing() == 1;
+    }
+    if (image) {
+        const eng::Vec2 size =
+            texture ? eng::Vec2{float(texture->width()), float(texture->height())} : eng::Vec2{};
+        image->texture(texture, size);
+    }
+}
+
+void ClearTexture(eng::Handle<eng::Camera> camera, eng::Handle<eng::RawImage> image) {
+    if (camera) camera->targetTexture(nullptr);
+    if (image) image->texture(nullptr, {});
+}
+
+void CompensateScale(eng::Handle<eng::Transform> node) {
+    if (!node) return;
+    const eng::Vec3 local = node->localScale(), world = node->lossyScale();
+    auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
+    node->localScale({divide(local.x, world.x), divide(local.y, world.y), divide(local.z, world.z)});
+}
+
+void CompensateStage(eng::Handle<eng::Transform> stage, eng::Handle<eng::Camera> camera) {
+    CompensateScale(stage);
+    if (!camera || !stage) return;
+    auto node = camera->transform()->parent();
+    if (node && node != stage && !node->IsChildOf(stage)) CompensateScale(node);
+}
+
+void RetireLater(eng::Handle<eng::Object> object) {
+    if (!object) return;
+    object->SetActive(false);
+    eng::Object::Destroy(object, kReplacedLife);
+}
+
+std::shared_ptr<eng::RenderTexture> LoadTexture(const char *path) {
+    return ResManager::ResLoad<eng::RenderTexture>(path);
+}
+
+}  // namespace preview
