@@ -66,6 +66,7 @@ const char *const kEntries[] = {
     "SoundManager",
     "PlotManager",
     "TaskTipState",
+    "ActorPreviewTool",
     "NpcClientData",
     "PcClientData",
     "BattleUnitInfo",
@@ -73,6 +74,8 @@ const char *const kEntries[] = {
     "BattlePlayBackManager",
     "ClientOperationData",
     "CampMapController",
+    "AnimalKillPreviewTool",
+    "LoadingPreviewTool",
     "LoadingPhase",
     "PlayEmoticon",
     "UIShake",
@@ -294,6 +297,9 @@ const char *const kEntries[] = {
     "ResService.AssetsUtil",
     "ResService.ResServiceInGameHandler",
     "ResService.InGameResLoadState",
+    "Formation.FormationTool",
+    "TowerPreview.TowerPreviewTool",
+    "ArenaPreview.ArenaTopThreePreviewTool",
     "CustomEventSystem.EventManager",
     "CustomEventSystem.EventConst",
     "CustomEventSystem.CustomEventListener",
@@ -460,7 +466,7 @@ TEST_F(BindingRegistry, ScriptsUseTheSmallServiceClasses) {
         eng.Profiler.BeginSample('outer')
         eng.Profiler.BeginSample('inner')
         eng.Profiler.EndSample()
-        openSamples = eng.Profiler.openSampleCount()
+        openSamples = eng.Profiler.openSampleCount
         eng.Profiler.EndSample()
 
         view:Init(function(text) pageSaid = text end)
