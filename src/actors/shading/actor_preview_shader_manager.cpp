@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/base_actor.h"
 #include "actors/shading/material_names.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
+#include "presentation/preview/actor_preview.h"
 #include "presentation/shaders/shader_helper.h"
 
 namespace {
@@ -29,14 +29,14 @@ void ActorPreviewShaderManager::Awake() {
 void ActorPreviewShaderManager::InitPreview(eng::Handle<eng::Object> rootObj,
                                             eng::Handle<eng::Transform> refNode,
                                             eng::Handle<eng::Camera> camera) {
-    actor = object()->GetComponent<BaseActor>();
+    actor = object()->GetComponent<ActorPreview>();
     lookCamera = camera;
     mRefNode = refNode ? refNode : transform();
     if (mRefNode) {
-        if (auto node = mRefNode->Find("PersonalCamera")) {
-            // The axis takes the aspect of the personal camera itself here.
-            SetupPersonalCamera(node->object()->GetComponent<eng::Camera>());
-        }
+        // The axis takes the aspect of the personal camera itself here; without that
+        // camera the axis and shadow axis are still set up.
+        auto node = mRefNode->Find("PersonalCamera");
+        SetupPersonalCamera(node ? node->object()->GetComponent<eng::Camera>() : eng::Handle<eng::Camera>());
     }
     if (mAxis) mShadowBodyAxis = mAxis->Find("ShadowBodyAxis");
     SetupDistCamera();
