@@ -4,13 +4,23 @@ local FrameworkManager = { lastBuildIndex = -1, scene = 'None' }
 local function Enter(scene) FrameworkManager.scene = scene end
 
 local LOGIN_MUSIC = 'BGM_Login'
+local INTRO_MOVIE = 'Intro'
 
 function FrameworkManager.BeginLogin()
     Enter('Login')
     SoundManager.Inst:PlaySourceBGM(LOGIN_MUSIC)
 end
 function FrameworkManager.EndLogin() Enter('None') end
-function FrameworkManager.BeginZone() Enter('Zone') end
+function FrameworkManager.BeginZone()
+    Enter('Zone')
+    -- The first zone opens with the short intro movie.
+    if not FrameworkManager.introShown and VideoPlayerManager.Inst then
+        FrameworkManager.introShown = true
+        VideoPlayerManager.Inst:PlayeVideo(INTRO_MOVIE, 1, nil, nil)
+    end
+    -- The line-up window: the leading hero and the formation grid.
+    CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_HeroFormation')
+end
 function FrameworkManager.LoadedZoneScene() end
 function FrameworkManager.EndZone() Enter('None') end
 function FrameworkManager.BeginBattle() Enter('Battle'); require('Battle/BattleFlow').Start() end
