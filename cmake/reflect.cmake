@@ -6,8 +6,14 @@
 # it links (client_program_types). Members that cannot be converted are listed in
 # <build>/reflect-report/<stem>.txt.
 #
+# A folder's registrations are cut into shards, <stem>_types_<n>.cpp, that compile in
+# parallel; <stem>_types.cpp calls them in order. The count follows the folder's marked
+# headers (CLIENT_REFLECT_HEADERS_PER_SHARD of them a shard); it only shapes the build.
+#
 #   client_reflect(<target> <dir> [BASE <src|tests>])   sets CLIENT_REFLECT_STEM
 #   client_program_types(<target> LAYERS <layer targets> [TESTS <tests sub-folder>])
+
+set(CLIENT_REFLECT_HEADERS_PER_SHARD 8)
 
 function(client_reflect target dir)
   cmake_parse_arguments(R "" "BASE" "" ${ARGN})
@@ -24,19 +30,35 @@ function(client_reflect target dir)
     set(stem ${R_BASE}_${stem})
   endif()
   set(out ${CLIENT_GENERATED_DIR}/reflect/${stem}_types.cpp)
+  set(marked 0)
+  foreach(header IN LISTS headers)
+    file(STRINGS ${header} mark REGEX "REFLECTED" LIMIT_COUNT 1)
+    if(mark)
+      math(EXPR marked "${marked} + 1")
+    endif()
+  endforeach()
+  math(EXPR shards "(${marked} + ${CLIENT_REFLECT_HEADERS_PER_SHARD} - 1) / ${CLIENT_REFLECT_HEADERS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  set(outputs ${out})
+  foreach(i RANGE 1 ${shards})
+    list(APPEND outputs ${CLIENT_GENERATED_DIR}/reflect/${stem}_types_${i}.cpp)
+  endforeach()
   file(GLOB reflect_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/reflect/*.py)
   add_custom_command(
-    OUTPUT ${out}
+    OUTPUT ${outputs}
     COMMAND ${CLIENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/reflect/reflect.py
             --root ${CMAKE_SOURCE_DIR}/${R_BASE} --folder ${dir} --out ${out} --stem ${stem}
             --report ${CMAKE_BINARY_DIR}/reflect-report/${stem}.txt
             --compile-commands ${CMAKE_BINARY_DIR} --depfile ${out}.d
+            --shards ${shards}
             --flag=-I${CMAKE_SOURCE_DIR}/src --flag=-I${CLIENT_GENERATED_DIR}
     DEPENDS ${headers} ${reflect_sources}
     DEPFILE ${out}.d
     COMMENT "Reflecting ${R_BASE}/${dir}"
     VERBATIM)
-  target_sources(${target} PRIVATE ${out})
+  target_sources(${target} PRIVATE ${outputs})
   set(CLIENT_REFLECT_STEM ${stem} PARENT_SCOPE)
 endfunction()
 

@@ -7,6 +7,7 @@ is written into the client's settings file, as the device value "server.publicKe
 import argparse
 import ipaddress
 import json
+import os
 import pathlib
 import signal
 import sys
@@ -102,9 +103,16 @@ def main(argv=None):
     game = start_game_server(options) if with_game else None
     if options.port_file:
         write_atomically(options.port_file, f"{content.port}\n")
-    print(f"content: {content.base_url}", flush=True)
+    # The addresses go out in one write: a starter that reads the first line and closes the
+    # pipe must not leave a second line to break on. A closed pipe does not stop the server.
+    announcement = f"content: {content.base_url}\n"
     if game:
-        print(f"game: {options.host}:{game.server_address[1]}", flush=True)
+        announcement += f"game: {options.host}:{game.server_address[1]}\n"
+    try:
+        sys.stdout.write(announcement)
+        sys.stdout.flush()
+    except BrokenPipeError:
+        sys.stdout = open(os.devnull, "w")
     while not stop.wait(1.0):
         pass
     if game:

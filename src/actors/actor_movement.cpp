@@ -45,8 +45,6 @@ constexpr float kFacingDeadZone = 0.1f;
 constexpr float kFollowRange = 4;
 constexpr float kNavQueryHeight = -0.5f;
 constexpr std::int32_t kTransitionPanelParam = 5;
-/// The camp map and the tavern map, where the player walks on a navigation mesh.
-constexpr const char *kTavernScene = "C_bar_01";
 
 /// What a delayed request sends.
 enum RequestKind : std::int32_t { kTransfer = 0, kPortal = 1, kCollect = 2 };
@@ -109,8 +107,10 @@ void Actor::InitPath(const Vec2 &from, const Vec2 &to) {
 bool Actor::IsUseNavMeshPathFinding() const {
     if (!mInfo || !mInfo->IsPC()) return false;
     if (isInCampMap) return true;
-    auto map = MapManager::Inst();
-    return map && map->IsInUIScene() && map->GetCurSceneName() == std::optional<std::string>(kTavernScene);
+    // The tavern is a backdrop beside the zone, whose scene name stays the zone's: the
+    // player's own tavern flag says where it stands.
+    auto *player = dynamic_cast<const PCActor *>(this);
+    return player && player->IsInTavernMap();
 }
 
 std::vector<eng::Vec3> Actor::GetNavMeshPath(const Vec2 &dest) {

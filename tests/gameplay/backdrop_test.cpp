@@ -11,9 +11,11 @@
 #include "core/tables/data_list_manager.h"
 #include "engine/content/json_scene_source.h"
 #include "engine/io/files.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/space/collider.h"
+#include "gameplay/own_character.h"
 #include "support/test_env.h"
 #include "world/backdrop/ui_scene_controller.h"
 #include "world/map/map_manager.h"
@@ -245,6 +247,16 @@ TEST_F(Backdrops, SkyColourChangesLerpAndAZeroTimeEndsOnTheNextFrame) {
     EXPECT_FALSE(backdrop->isSkyColorTransiton);
 }
 
+TEST_F(Backdrops, ABackdropWithoutItsToolsKeepsItsSkyColour) {
+    auto root = eng::Object::Create("Bare");
+    auto sky = eng::Object::Create("SkyBoxFog", root)->AddComponent<eng::MeshRenderer>();
+    eng::Handle<UISceneController> bare = root->AddComponent<UISceneController>();
+    bare->SetSkyBoxColorTansition(0, eng::Color(0, 0, 0, 1));
+    Frames(2);
+    EXPECT_FALSE(sky->HasPropertyBlock()) << "no colour was written";
+    EXPECT_FALSE(bare->isSkyColorTransiton);
+}
+
 TEST_F(Backdrops, RelicAnimationsShowTheirSlotsEffectsAndAMissingSlotIsLogged) {
     eng::Handle<UISceneController> backdrop = Backdrop("UIScene_Backdrop");
     auto glow = backdrop->object()->FindChild("Effects/ChangeJobGlow");
@@ -259,6 +271,110 @@ TEST_F(Backdrops, RelicAnimationsShowTheirSlotsEffectsAndAMissingSlotIsLogged) {
     support::LogCapture log;
     backdrop->EnterRelicAnim(3);
     EXPECT_TRUE(log.Contains("relic slot 3 has no animator"));
+}
+
+/// The backdrops with the local player's own character built in the zone at (10, 20).
+class BackdropsWithThePlayer : public Backdrops {
+protected:
+    eng::Handle<PCActor> player;
+
+    void SetUp() override {
+        Backdrops::SetUp();
+        owncharacter::PrepareCharacters(package);
+        player = owncharacter::BuildOwnCharacter({10, 20});
+        ASSERT_TRUE(player);
+        record = std::dynamic_pointer_cast<PlayerInfo>(player->mInfo);
+        zone->Init(player->transform());
+        Frames(1);
+    }
+    CommonUtility::Vec2 Ground() const {
+        eng::Vec3 at = player->transform()->position();
+        return {at.x, at.z};
+    }
+    bool Follows(eng::Handle<BaseCamera> rig) const {
+        return rig->TargetTransform() == player->transform() && rig->camera2D &&
+               rig->camera2D->GetCameraTarget(player->transform()) != nullptr;
+    }
+};
+
+TEST_F(BackdropsWithThePlayer, TheOwnCharacterStandsInEachBackdropAndComesBackToItsZonePlace) {
+    using Step = std::function<void(UISceneController &)>;
+    const struct {
+        const char *kind;
+        const char *scene;
+        Step show, close;
+        CommonUtility::Vec2 enterPos;
+        bool battleRig, dropsTarget;
+    } cases[] = {
+        {"tavern",
+         "C_bar_01",
+         &UISceneController::ShowTavernScene,
+         &UISceneController::CloseTavernScene,
+         {4000.5f, 14.5f},
+         false,
+         false},
+        {"fishing",
+         "UIScene_Backdrop",
+         &UISceneController::ShowFishScene,
+         &UISceneController::CloseFishScene,
+         {1.5f, 2.5f},
+         true,
+         false},
+        {"hunting",
+         "UIScene_Backdrop",
+         &UISceneController::ShowMechanicalAnimalKillScene,
+         &UISceneController::CloseMechanicalAnimalKillScene,
+         {3.25f, 1.75f},
+         false,
+         true},
+        {"space exploration",
+         "UIScene_Backdrop",
+         &UISceneController::ShowSpaceExplorationScene,
+         &UISceneController::CloseSpaceExplorationScene,
+         {5, 5},
+         false,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        eng::Handle<UISceneController> backdrop = Backdrop(c.scene);
+        c.show(*backdrop);
+        EXPECT_EQ(Ground(), c.enterPos) << "the model stands at the backdrop's entry";
+        eng::Handle<BaseCamera> rig =
+            c.battleRig ? eng::Handle<BaseCamera>(battle) : eng::Handle<BaseCamera>(zone);
+        EXPECT_EQ(controller->CurCamera(), rig);
+        EXPECT_EQ(Follows(rig), !c.dropsTarget) << "the camera holds the player unless the backdrop frees it";
+        c.close(*backdrop);
+        EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20})) << "back at its zone place";
+        EXPECT_EQ(controller->CurCamera(), eng::Handle<BaseCamera>(zone));
+        EXPECT_TRUE(Follows(zone)) << "the zone camera follows the player again";
+        EXPECT_TRUE(player->IsSendMovePoint());
+    }
+}
+
+TEST_F(BackdropsWithThePlayer,
+       InTheTavernThePlayerFacesInSendsNoMovesMeetsItsNPCsAndWallsCountFromWhereItStands) {
+    eng::Handle<UISceneController> tavern = Backdrop("C_bar_01");
+    tavern->ShowTavernScene();
+    EXPECT_EQ(int(player->lookAngle), 180) << "Character_Enter_Rot";
+    EXPECT_FALSE(player->IsSendMovePoint()) << "a tavern player reports no moves";
+    eng::Handle<CharacterManager> registry = CharacterManager::Inst();
+    EXPECT_TRUE(registry->GetNPCActorInfo(201) && registry->GetNPCActorInfo(202)) << "the tavern's NPCs";
+
+    // In front of the counter: the near side is open, the far side behind its wall.
+    EXPECT_TRUE(tavern->IsWalkable({4001, 0, 14}));
+    EXPECT_FALSE(tavern->IsWalkable({4004.5f, 0, 15}));
+    // Behind the counter it is the other way round.
+    player->SetActorPos(4004, 14);
+    EXPECT_TRUE(tavern->IsWalkable({4004.5f, 0, 15}));
+    EXPECT_FALSE(tavern->IsWalkable({4001, 0, 14}));
+
+    // Its walks there go by the tavern's navigation mesh, and by the grid again outside.
+    EXPECT_TRUE(player->IsUseNavMeshPathFinding());
+    tavern->CloseTavernScene();
+    EXPECT_FALSE(player->IsUseNavMeshPathFinding());
+    EXPECT_TRUE(player->IsSendMovePoint());
+    EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20}));
 }
 
 }  // namespace

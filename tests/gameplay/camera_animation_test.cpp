@@ -15,6 +15,7 @@
 #include "world/camera_anim/camera_animation_ctrl.h"
 #include "world/camera_anim/camera_animation_data.h"
 #include "world/camera_anim/shake_camera.h"
+#include "world/cameras/post_processing.h"
 
 namespace {
 
@@ -125,6 +126,27 @@ TEST_F(CameraAnimations, EndCallbacksRunOnceAndMayPlayTheNextAnimation) {
     battle->PlayCameraAnim(Slide(), false, nullptr);
     battle->PlayCameraAnim("NoSuchAnim", false, {});
     EXPECT_TRUE(battle->IsCurAnim("Slide"));
+}
+
+TEST_F(CameraAnimations, BlurChangesRampFromTheirTriggerAndASizeOfZeroMeansTheMapsDefault) {
+    eng::Object::Create("PostProcessing_BG", battle->mainCamera->object())->AddComponent<PostProcessVolume>();
+    battle->InitAwake();
+    battle->SetDefaultMapBgBlur(3);
+    battle->SetMapBgBlur(1);
+    auto anim = std::make_shared<CameraAnimationData>();
+    anim->set_name("Blurs");
+    anim->time = 1.5f;
+    anim->cameraBlurList = {{0.25f, 0.5f, 2}, {1, 0, 0}};
+    battle->PlayCameraAnim(anim, false, nullptr);
+    std::vector<float> radii;
+    for (int i = 0; i < 10; ++i) {
+        battle->ProcessCameraAnim(0.125f);
+        radii.push_back(battle->GetMapBgBlur());
+    }
+    // Nothing before 0.25 s; the first change's frame already counts toward its 0.5 s
+    // ramp; at 1 s the map's default at once.
+    EXPECT_EQ(radii, (std::vector<float>{1, 1.25f, 1.5f, 1.75f, 2, 2, 2, 3, 3, 3}));
+    EXPECT_EQ(battle->DefaultMapBgBlur(), 3);
 }
 
 TEST_F(CameraAnimations, ASkillAnimationShakesAndItsSlowMotionDipsAndReturns) {

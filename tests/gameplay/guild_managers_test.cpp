@@ -3,17 +3,26 @@
 #include <string>
 #include <vector>
 
+#include "actors/character_manager.h"
+#include "actors/kinds.h"
+#include "actors/timeline/base_effect.h"
+#include "core/events/event_manager.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/io/files.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "gameplay/own_character.h"
+#include "gameplay/states_fixture.h"
 #include "script/script_fixture.h"
 #include "support/test_env.h"
 #include "world/guild/guild_bbq_manager.h"
 #include "world/guild/guild_defence_manager.h"
 #include "world/guild/scene_effect_manager.h"
+#include "world/map/map_manager.h"
 
 namespace {
+
+using CustomEventSystem::EventManager;
 
 class GuildManagers : public scripttest::HostTest {
 protected:
@@ -114,6 +123,121 @@ TEST_F(GuildManagers, AQuizRowWithoutThreeIdsIsLoggedAndLeavesTheQuizOff) {
     quiz->SetSceneId(3);
     EXPECT_TRUE(log.Contains("GuildBBQMapClient row 3 does not name shelf|A|B: shelf|a|b"));
     EXPECT_LT(quiz->mSceneId, 0);
+}
+
+/// The camping quiz in a scene of type 6 with the own character, the shelf and the two
+/// answer points as NPCs: A at (10, 0), B at (11.5, 0), each answering within 2 units
+/// (their radius 4 is compared with squared distances).
+class CampingQuiz : public scripttest::HostTest {
+protected:
+    eng::Handle<PCActor> player;
+    eng::Handle<GuildBBQManager> quiz;
+    std::vector<int> answers;
+    eng::Callback<void(const eng::Value &)> onAnswer = [this](const eng::Value &point) {
+        answers.push_back(point.AsInt());
+    };
+
+    void SetUp() override {
+        HostTest::SetUp();
+        CFG::assetBundleMode = false;
+        owncharacter::PrepareCharacters(package);
+        auto &tables = DataProperty::DataListManager::Inst();
+        const std::string quizTable = support::DataDir() / "GuildBBQMapClient.csv";
+        eng::WriteFileAtomically(quizTable,
+                                 ",GuildBBQMapClient,quiz\nID,Name,NPCId\nint,string,string\n"
+                                 "1,Camp,401|402|403\n");
+        const std::string npcTable = support::DataDir() / "NPCConfig.csv";
+        eng::WriteFileAtomically(npcTable,
+                                 ",NPCConfig,quiz NPCs\nID,Name,Radius\nint,string,float\n"
+                                 "401,Shelf,0\n402,PointA,4\n403,PointB,4\n");
+        ASSERT_TRUE(tables.ParseCSV(quizTable, ""));
+        ASSERT_TRUE(tables.ParseCSV(npcTable, ""));
+        player = owncharacter::BuildOwnCharacter({0, 0});
+        ASSERT_TRUE(player);
+        for (auto [id, x] : {std::pair{401, 5.0f}, {402, 10.0f}, {403, 11.5f}}) Npc(id, x);
+        MapManager::Inst()->sceneType = 6;
+        quiz = GuildBBQManager::Inst();
+        quiz->SetSceneId(1);
+        quiz->SetCurrStage(4);
+        EventManager::AddListener("GUILD_BBQ_ANSWER_CHOOSE", onAnswer);
+    }
+    void TearDown() override {
+        EventManager::RemoveListener("GUILD_BBQ_ANSWER_CHOOSE", onAnswer);
+        HostTest::TearDown();
+    }
+    static void Npc(std::int32_t id, float x) {
+        eng::Handle<CharacterManager> registry = CharacterManager::Inst();
+        auto info = std::make_shared<NPCInfo>(id, 0);
+        eng::Handle<NPCActor> npc = eng::Object::Create("Npc" + std::to_string(id))->AddComponent<NPCActor>();
+        npc->mInfo = info;
+        npc->transform()->position({x, 0, 0});
+        registry->mNPCActorList.insert_or_assign(id, eng::Handle<Actor>(npc));
+        registry->mNPCActorInfoList.insert_or_assign(id, info);
+    }
+    /// The player stands at x and the quiz looks, as it does each frame of a run.
+    void StandAt(float x) {
+        player->SetActorPos(x, 0);
+        quiz->CheckActorChooseState();
+    }
+};
+
+TEST_F(CampingQuiz, WalkingIntoAndOutOfTheAnswerPointsTellsTheScriptsOnce) {
+    EXPECT_TRUE(quiz->pointA && quiz->pointB);
+    EXPECT_FALSE(quiz->pointA->mInfo->isVisable) << "the points start hidden";
+    EXPECT_TRUE(CharacterManager::Inst()->GetNPCActorInfo(402)->isSkipCheckVisible);
+    support::LogCapture log;
+    StandAt(3);
+    EXPECT_TRUE(answers.empty()) << "far from both";
+    StandAt(9);
+    StandAt(9.2f);
+    EXPECT_EQ(answers, std::vector<int>{1}) << "into A once; standing in it sends nothing more";
+    EXPECT_EQ(log.Count("GuildCamping_Select"), 1);
+    StandAt(6);
+    EXPECT_EQ(answers, (std::vector<int>{1, 3})) << "out again, without a sound";
+    EXPECT_EQ(log.Count("GuildCamping_Select"), 1);
+
+    // From A straight into B: B is told while A still counts; leaving A clears both.
+    answers.clear();
+    StandAt(10.8f);
+    StandAt(10.8f);
+    EXPECT_EQ(answers, (std::vector<int>{1, 2}));
+    StandAt(12.5f);
+    EXPECT_EQ(answers, (std::vector<int>{1, 2, 3}));
+
+    // Only in the answer stage.
+    answers.clear();
+    quiz->SetCurrStage(5);
+    StandAt(10);
+    EXPECT_TRUE(answers.empty());
+}
+
+/// Answer points that are built characters with their effect timelines and the effect pool.
+class QuizMarkers : public statestest::StatesTest {};
+
+TEST_F(QuizMarkers, AMarkerThatWentBackToItsPoolIsMadeAgainWhenTheQuizIsSetUpAgain) {
+    const std::string table = support::DataDir() / "GuildBBQMapClient.csv";
+    eng::WriteFileAtomically(table,
+                             ",GuildBBQMapClient,quiz\nID,Name,NPCId\nint,string,string\n"
+                             "1,Camp,401|402|403\n");
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table, ""));
+    eng::Handle<CharacterManager> registry = CharacterManager::Inst();
+    for (std::int32_t id : {402, 403}) {
+        auto point = Make<NPCActor, NPCInfo>(id, ActorType::NPC);
+        registry->mNPCActorList.insert_or_assign(id, eng::Handle<Actor>(point));
+        registry->mNPCActorInfoList.insert_or_assign(id, std::dynamic_pointer_cast<NPCInfo>(point->mInfo));
+    }
+    eng::Handle<GuildBBQManager> quiz = GuildBBQManager::Inst();
+    quiz->SetSceneId(1);
+    std::shared_ptr<Engine::BaseEffect> first = quiz->pointAEff;
+    ASSERT_TRUE(first && first->Prefab()) << "the marker of A";
+    quiz->SetSceneId(1);
+    EXPECT_EQ(quiz->pointAEff, first) << "a marker still shown is kept";
+    Frames(20);  // its life of 1 s is over: the object is back in the pool
+    ASSERT_FALSE(first->Prefab());
+    quiz->SetSceneId(1);
+    ASSERT_TRUE(quiz->pointAEff);
+    EXPECT_NE(quiz->pointAEff, first);
+    EXPECT_TRUE(quiz->pointAEff->Prefab()) << "a new marker is shown";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "actors/actor_shadow_ctrl.h"
 #include "actors/character_manager.h"
+#include "actors/fsm_manager.h"
 #include "actors/kinds.h"
 #include "actors/records/actor_info.h"
 #include "actors/shading/actor_shader_manager.h"
@@ -20,11 +21,14 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/space/nav_mesh.h"
+#include "engine/time/time.h"
+#include "gameplay/own_character.h"
 #include "support/test_env.h"
 #include "world/map/camp_map_controller.h"
 #include "world/map/map_camera_config.h"
 #include "world/map/map_color_controller.h"
 #include "world/map/map_effect_controller.h"
+#include "world/map/map_manager.h"
 
 namespace {
 
@@ -148,6 +152,22 @@ TEST_F(MapColours, GroundLightSwapsTwinMaterialsAndSetsItsValuesOnTheGroundOnly)
     EXPECT_EQ(radius, 0);
     EXPECT_EQ(ground->propertyBlock().GetTexture("_LightTextureMask"), colours->groundTexture1);
     EXPECT_EQ(ground->propertyBlock().GetColor("_SceneColor"), eng::Color::white()) << "the colour stays";
+}
+
+TEST_F(MapColours, AGroundLightRecordWidensTheLightEachFrameAndIsDroppedAtItsEnd) {
+    MapManager::Inst()->mapColorCtrl = colours;
+    auto light = std::make_shared<Battle::SkillLightData>();
+    light->transitionTime = 1;
+    light->lightRadius = 6;
+    light->lightFactor = 1;
+    colours->SetMapGroundLight(light);
+    EXPECT_EQ(colours->curSkillLightData, light);
+    Frames(25);  // half of the second
+    EXPECT_NEAR(ground->propertyBlock().GetFloat("_Max_Light_Radius"), 3, 0.15f);
+    EXPECT_NEAR(field->propertyBlock().GetFloat("_Light_Factor"), 0.5f, 0.03f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(ground->propertyBlock().GetFloat("_Max_Light_Radius"), 6);
+    EXPECT_FALSE(colours->curSkillLightData) << "dropped once it reports its end";
 }
 
 TEST_F(MapColours, TheGroundLightReachesEveryCharacterButThePlayers) {
@@ -294,6 +314,78 @@ TEST_F(Camp, ACampWithoutItsNavigationMeshLogsOnceAndStillWorks) {
     camp->SetCampMapInfo(true);
     EXPECT_EQ(log.Count("Camp Map NavMesh is null!"), 1);
     EXPECT_TRUE(camp->IsWalkable({3, 0, 3}));
+}
+
+TEST_F(Camp, PositionSettingsThatAreNotTwoNumbersReadAsZeroOnWhatIsMissing) {
+    const std::string table = support::DataDir() / "CommanderClientConfig.csv";
+    eng::WriteFileAtomically(table,
+                             ",CommanderClientConfig,camp\nID,Name,default\nint,string,string\n"
+                             "5,Player_Enter_Pos,north\n6,Player_Check_Pos,5\n8,CheckTargetId,x\n");
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table, ""));
+    Load(false);
+    EXPECT_EQ(camp->GetEnterPos(), eng::Vec2(0, 0));
+    EXPECT_EQ(camp->playerCheckPos, eng::Vec2(5, 0));
+    EXPECT_EQ(camp->playerConferPos, eng::Vec2(0, 0)) << "a missing row";
+    EXPECT_EQ(camp->GetCheckTargetId(), 0);
+}
+
+/// The camp with the local player's own character built in the zone at (10, 20).
+class CampWithThePlayer : public Camp {
+protected:
+    eng::Handle<PCActor> player;
+
+    void SetUp() override {
+        Camp::SetUp();
+        owncharacter::PrepareCharacters(package);
+        Load(true);
+        player = owncharacter::BuildOwnCharacter({10, 20});
+        ASSERT_TRUE(player);
+        zone->Init(player->transform());
+    }
+    /// Frames as the zone framework runs them: the frame, then the characters' step.
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            if (eng::Handle<CharacterManager> registry = CharacterManager::Inst())
+                registry->ProcessActorList(eng::Time::deltaTime());
+        }
+    }
+    CommonUtility::Vec2 Ground() const {
+        eng::Vec3 at = player->transform()->position();
+        return {at.x, at.z};
+    }
+};
+
+TEST_F(CampWithThePlayer, TheCommanderEntersWalksToTheCheckAndChecksThenGoesBackToTheZone) {
+    camp->SetCampMapInfo(true);
+    EXPECT_TRUE(player->IsInCampMap());
+    EXPECT_FALSE(player->IsSendMovePoint()) << "no move points from the camp";
+    EXPECT_EQ(player->mInfo->cPos, (CommonUtility::Vec2{2, 2}));
+    EXPECT_EQ(Ground(), (CommonUtility::Vec2{2, 2})) << "the model stands at the camp's entry";
+    eng::Handle<CharacterManager> registry = CharacterManager::Inst();
+    EXPECT_TRUE(registry->GetNPCActorInfo(301) && registry->GetNPCActorInfo(302)) << "the camp's NPCs";
+    // Walls count from where the commander stands.
+    EXPECT_TRUE(camp->IsWalkable({3, 0, 3}));
+
+    support::LogCapture log;
+    camp->MoveToCheckPosition();
+    EXPECT_TRUE(camp->CheckIsCheckRange());
+    bool checking = false;
+    for (int i = 0; i < 400 && !checking; ++i) {
+        Step(1);
+        const auto &state = player->fsmManager ? player->fsmManager->CurFsmState() : nullptr;
+        checking = state && state->FsmStateType() == BattleClientLib::FsmStateType::CHECK;
+    }
+    EXPECT_TRUE(checking) << "it checks on arrival";
+    EXPECT_NEAR(Ground().x, 6, 0.05f);
+    EXPECT_NEAR(Ground().y, 4, 0.05f);
+    EXPECT_TRUE(log.Contains("commander_AssessHitSound"));
+    EXPECT_TRUE(log.Contains("commander_AssessVoice"));
+
+    camp->SetCampMapInfo(false);
+    EXPECT_FALSE(player->IsInCampMap());
+    EXPECT_TRUE(player->IsSendMovePoint());
+    EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20})) << "back at its zone place";
 }
 
 }  // namespace

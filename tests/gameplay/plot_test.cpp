@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "actors/character_manager.h"
+#include "actors/fsm_manager.h"
 #include "actors/kinds.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "camera_fixture.h"
 #include "engine/io/files.h"
 #include "engine/scene/object.h"
+#include "engine/time/time.h"
+#include "gameplay/own_character.h"
 #include "support/test_env.h"
 #include "world/plot/plot_manager.h"
 #include "world/plot/timeline_action.h"
@@ -225,6 +228,95 @@ TEST_F(Plots, APathThatIsNoTimelineGivesAPlayerThatIsDroppedOnTheNextFrame) {
     Frames(1);
     EXPECT_FALSE(plot->curPlayableDirector);
     EXPECT_FALSE(plot->action);
+}
+
+/// The same, with the local player's own character built in the zone at (10, 20).
+class PlotsWithThePlayer : public Plots {
+protected:
+    eng::Handle<PCActor> player;
+
+    void SetUp() override {
+        Plots::SetUp();
+        // The player's own steps: placed and synced, turned, hidden and shown again, and a
+        // dialog that slides the cape aside first and holds the timeline.
+        WritePlot("Plot_Player", R"({"tracks": [
+          {"name": "Place", "type": "ActorToPosTrack", "clips": [{"start": 0, "duration": 0.4,
+            "behaviour": {"type": "ActorToPosBehavior", "isPlayer": true, "endPos": [7, 3], "isSyncPos": true}}]},
+          {"name": "Turn", "type": "ActorRotationTrack", "clips": [
+            {"start": 0.1, "duration": 0.2, "behaviour": {"type": "ActorRotationBehavior", "isPlayer": true, "angle": 90}},
+            {"start": 2, "duration": 0.2, "behaviour": {"type": "ActorRotationBehavior", "isPlayer": true, "angle": 270}}]},
+          {"name": "Visible", "type": "PlayerActiveTrack", "clips": [
+            {"start": 0.5, "duration": 0.2, "behaviour": {"type": "PlayerActiveBehavior", "isVisible": false}},
+            {"start": 0.9, "duration": 0.1, "behaviour": {"type": "PlayerActiveBehavior", "isVisible": true}}]},
+          {"name": "Talk", "type": "DialogTrack", "clips": [{"start": 1.1, "duration": 0.5,
+            "behaviour": {"type": "DialogBehavior", "dialogId": 4, "requirePause": true, "isDialogWithBack": true}}]}]})");
+        owncharacter::PrepareCharacters(package);
+        player = owncharacter::BuildOwnCharacter({10, 20});
+        ASSERT_TRUE(player);
+        ASSERT_TRUE(player->mBackObject) << "the cape is the back ornament";
+        zone->Init(player->transform());
+    }
+    /// Frames as the zone framework runs them: the frame, then the character's step.
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            if (player) player->Process(eng::Time::deltaTime());
+        }
+    }
+    void StepTo(float seconds) {
+        for (int i = 0; i < 400 && plot->curPlayableDirector && Time() < seconds; ++i) Step(1);
+    }
+    eng::Vec3 At() const { return player->transform()->position(); }
+};
+
+TEST_F(PlotsWithThePlayer, TheOwnCharacterIsPlacedTurnedHiddenShownAndTalksWithItsCapeAside) {
+    plot->CreatePlot("Plot/Plot_Player");
+    EXPECT_TRUE(player->IsInPlot());
+    EXPECT_FALSE(player->IsSendMovePoint()) << "no move points during a cutscene";
+
+    StepTo(0.2f);
+    EXPECT_EQ(player->mInfo->cPos, (CommonUtility::Vec2{7, 3}));
+    EXPECT_NEAR(At().x, 7, 1e-4);
+    EXPECT_NEAR(At().z, 3, 1e-4);
+    EXPECT_EQ(int(player->lookAngle), 90);
+    StepTo(0.45f);
+    EXPECT_EQ(player->savePosEnterPlot, (CommonUtility::Vec2{7, 3}))
+        << "the synced end is where it returns to";
+
+    StepTo(0.6f);
+    EXPECT_FALSE(player->object()->activeSelf()) << "the visibility track hides the own character";
+    StepTo(0.95f);
+    EXPECT_TRUE(player->object()->activeSelf()) << "and shows it again";
+
+    // The cape slides aside first; the dialog comes when it has arrived.
+    StepTo(1.12f);
+    EXPECT_TRUE(player->isBackDialog);
+    EXPECT_FALSE(events.Has("SET_PLOT_DIALOG 4"));
+    Step(17);  // the slide takes 0.3 s
+    EXPECT_TRUE(events.Has("SET_PLOT_DIALOG 4"));
+
+    // Still open at the clip's end: the timeline holds; its end slides the cape back.
+    StepTo(1.6f);
+    Step(3);
+    EXPECT_EQ(plot->curPlayableDirector->speed(), 0);
+    EventManager::Dispatch(EventConst::ON_PLOT_DIALOG_END, std::string("4"));
+    EXPECT_FALSE(player->isBackDialog);
+    Step(1);
+    EXPECT_EQ(plot->curPlayableDirector->speed(), 1);
+
+    StepTo(2.1f);
+    EXPECT_EQ(int(player->lookAngle), 270) << "it goes on after the dialog";
+    for (int i = 0; i < 60 && plot->curPlayableDirector; ++i) Step(1);
+    zone->SetCamreaFollow(false);
+    EventManager::Dispatch(EventConst::ON_PLOT_STOP);
+    EXPECT_FALSE(player->IsInPlot());
+    EXPECT_TRUE(player->IsSendMovePoint());
+    EXPECT_TRUE(zone->isCameraFollow);
+    Step(1);
+    EXPECT_EQ(player->mInfo->cPos, (CommonUtility::Vec2{7, 3})) << "it stays where the cutscene synced it";
+    EXPECT_NEAR(At().x, 7, 1e-4);
+    ASSERT_TRUE(player->fsmManager && player->fsmManager->CurFsmState());
+    EXPECT_EQ(player->fsmManager->CurFsmState()->FsmStateType(), BattleClientLib::FsmStateType::IDLE);
 }
 
 }  // namespace

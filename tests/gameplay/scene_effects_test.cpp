@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actors/timeline/base_effect.h"
 #include "core/pools/game_object_pool.h"
 #include "engine/animation/animation.h"
 #include "engine/animation/animator.h"
@@ -11,7 +12,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/transform.h"
+#include "gameplay/own_character.h"
 #include "presentation/effects/scroll_uv.h"
+#include "script/script_fixture.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/effects/bg_fog_effect.h"
@@ -127,6 +130,10 @@ TEST_F(SceneEffects, AnArcRisesAlongItsCurveAndGivesItsEffectBackToThePool) {
     bool recycled = false;
     pooled->SetRecycleCallback([&recycled] { recycled = true; });
     auto bullet = Child(effect, "Bullet", {})->AddComponent<BulletTween>();
+    // The effect of the timeline that owns the projectile's object.
+    auto owner = std::make_shared<Engine::BaseEffect>();
+    owner->mPrefab = pooled;
+    bullet->SetBaseEffect(owner);
     bullet->target = target->transform();
     bullet->to = target->transform();
     bullet->MaxY = 2;
@@ -144,7 +151,53 @@ TEST_F(SceneEffects, AnArcRisesAlongItsCurveAndGivesItsEffectBackToThePool) {
     EXPECT_TRUE(bullet->isMoveEnd);
     EXPECT_FALSE(bullet->enabled());
     EXPECT_TRUE(recycled) << "parked at once";
+    EXPECT_FALSE(owner->Prefab()) << "by its effect, which no longer holds it";
     EXPECT_FALSE(effect->activeSelf());
+}
+
+/// The local player's own character standing in the zone at the origin.
+class NearThePlayer : public scripttest::HostTest {
+protected:
+    eng::Handle<PCActor> player;
+
+    void SetUp() override {
+        HostTest::SetUp();
+        CFG::assetBundleMode = false;
+        owncharacter::PrepareCharacters(package);
+        player = owncharacter::BuildOwnCharacter({0, 0});
+        ASSERT_TRUE(player);
+    }
+};
+
+TEST_F(NearThePlayer, AnEffectGroupRunsOnlyWhileTheOwnCharacterIsNearAndItsAnimationsResume) {
+    auto group = eng::Object::Create("Group");
+    group->SetActive(false);
+    Child(group, "Rock", {100, 0, 0})->AddComponent<eng::MeshRenderer>()->mesh = eng::Mesh::Quad();
+    auto sparks = Child(group, "Sparks", {100, 1, 0})->AddComponent<eng::ParticleSystem>();
+    auto flag = Child(group, "Flag", {100, 0, 0});
+    auto clips = flag->AddComponent<eng::Animation>();
+    auto animator = flag->AddComponent<eng::Animator>();
+    auto controller = group->AddComponent<SceneEffectController>();
+    controller->isParticle = controller->isAni = true;
+    controller->offset = controller->aniOffSet = 5;
+    controller->updateRate = -1;
+    group->SetActive(true);
+    Frames(2);
+    ASSERT_GT(controller->r, 0);
+    EXPECT_FALSE(sparks->object()->activeSelf()) << "100 units away: off";
+    EXPECT_FALSE(animator->enabled());
+    EXPECT_FALSE(clips->enabled());
+
+    player->SetActorPos(97, 0);
+    Frames(1);
+    EXPECT_TRUE(sparks->object()->activeSelf()) << "within its radius and offset: on";
+    EXPECT_TRUE(animator->enabled()) << "the animator comes back with the player, so animations resume";
+    EXPECT_TRUE(clips->enabled());
+
+    player->SetActorPos(0, 0);
+    Frames(1);
+    EXPECT_FALSE(sparks->object()->activeSelf());
+    EXPECT_FALSE(animator->enabled());
 }
 
 }  // namespace

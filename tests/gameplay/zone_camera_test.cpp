@@ -5,6 +5,8 @@
 #include <string>
 
 #include "actors/actor_shader_manager_base.h"
+#include "actors/joystick/joystick.h"
+#include "actors/player.h"
 #include "camera_fixture.h"
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_clip.h"
@@ -95,20 +97,25 @@ TEST_F(ZoneCamera, TheWheelZoomsInAndOutWithAnEasedChange) {
     EXPECT_FLOAT_EQ(Fov(), 30) << "zoom switched off";
 }
 
-TEST_F(ZoneCamera, APinchZoomsOnlyBeyondItsSquaredDistanceRatios) {
+TEST_F(ZoneCamera, APinchZoomsOnlyBeyondItsSquaredDistanceRatiosAndLetsGoOfTheMoveStick) {
     eng::Input::isMobile(true);
+    // The local player's move stick, held by a third finger.
+    PLAYER::joystick = eng::Object::Create("Joystick")->AddComponent<Joystick>();
     // Two fingers 100 px apart move to the given distance; the ratio is of squared distances.
     const struct {
         float to;
         float fov;
+        bool released;
     } cases[] = {
-        {120, 23},  // 1.44: near
-        {102, 30},  // 1.0404: inside the dead band, nothing
-        {80, 30},   // 0.64: back (already back)
+        {120, 23, true},   // 1.44: near
+        {102, 30, false},  // 1.0404: inside the dead band, nothing
+        {80, 30, true},    // 0.64: back (already back), and the stick still lets go
     };
-    for (auto [to, fov] : cases) {
+    for (auto [to, fov, released] : cases) {
         zone->SetCommonBackCamera(0);
         Settle();
+        PLAYER::joystick->isOnArea = true;
+        PLAYER::joystick->curFingerId = 7;
         eng::Input::InjectTouch(0, eng::TouchPhase::Began, {100, 100});
         eng::Input::InjectTouch(1, eng::TouchPhase::Began, {200, 100});
         Frames(1);
@@ -116,6 +123,7 @@ TEST_F(ZoneCamera, APinchZoomsOnlyBeyondItsSquaredDistanceRatios) {
         eng::Input::InjectTouch(1, eng::TouchPhase::Moved, {100 + to, 100});
         Settle();
         EXPECT_FLOAT_EQ(Fov(), fov) << to;
+        EXPECT_EQ(!PLAYER::joystick->isOnArea, released) << to;
         eng::Input::InjectTouch(0, eng::TouchPhase::Ended, {100, 100});
         eng::Input::InjectTouch(1, eng::TouchPhase::Ended, {100 + to, 100});
         Frames(1);

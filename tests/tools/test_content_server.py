@@ -179,6 +179,30 @@ class EntryProgram(unittest.TestCase):
                 process.stderr.close()
             self.assertEqual(code, 0)
 
+    def test_keeps_serving_when_its_starter_closes_the_output(self):
+        # A starter may read the first address line and close the pipe before the rest.
+        with tempfile.TemporaryDirectory() as temp:
+            temp = pathlib.Path(temp)
+            (temp / "content").mkdir()
+            (temp / "content" / "a.txt").write_text("a")
+            port_file = temp / "port"
+            process = subprocess.Popen([sys.executable, str(ROOT / "sample" / "server" / "server.py"),
+                                        "--content", str(temp / "content"), "--http-port", "0",
+                                        "--port-file", str(port_file)],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            process.stdout.close()
+            try:
+                deadline = time.monotonic() + 20
+                while not port_file.exists() and time.monotonic() < deadline and process.poll() is None:
+                    time.sleep(0.02)
+                time.sleep(0.3)
+                self.assertIsNone(process.poll(), "the server stopped")
+                port = int(port_file.read_text())
+                self.assertEqual(get(f"http://127.0.0.1:{port}/a.txt"), (200, b"a"))
+            finally:
+                process.send_signal(signal.SIGTERM)
+                process.wait(timeout=20)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,7 +2,7 @@
 """Writes the type registry entries of one source folder.
 
 Reads every header under src/<folder> that marks a type REFLECTED, parses them together
-with libclang, and writes one C++ source that defines `ClientReflect_<stem>()`: it fills
+with libclang, and writes the C++ sources of `ClientReflect_<stem>()` (see Output): it fills
 and registers a TypeInfo per marked class, struct and enumeration (name, scope, base,
 public fields, properties, methods with their overloads, defaults and out parameters,
 constructors and enumerators). Members whose types cannot cross the registry are left out
@@ -649,53 +649,122 @@ class Folder:
         return done
 
     def generate(self, stem):
+        """The folder's registrations, each with the project headers its source needs: the
+        header of its type, those of the types its members use, and for a template's
+        specialization those of the template and of its arguments."""
         headers = self.headers()
         parts = []
-        includes = []
         if headers:
             unit = self.parse(headers)
             self.parsed_files = {str(pathlib.Path(i.include.name).resolve()) for i in unit.get_includes()}
             types = self.ordered(self.collect(unit, headers))
-            includes = [str(h.relative_to(self.root)) for h in headers]
+            used = self.used_files
             for t in types:
                 label = (scope_of(t) + "." if scope_of(t) else "") + t.spelling
+                self.used_files = {self.file_of(t)}
                 try:
                     if t.kind == CursorKind.ENUM_DECL:
-                        parts.append(self.enum_source(t))
+                        parts.append((self.enum_source(t), self.used_files))
                     else:
-                        parts.append(self.class_source(t))
+                        parts.append((self.class_source(t), self.used_files))
                 except Unconvertible as e:
                     self.note(label, "*", str(e))
+                used |= self.used_files
             # Specializations of marked class templates, bases (found later) first.
+            by_name = {cpp_name(c): self.file_of(c) for c in self.marked.values()}
             specs = []
             i = 0
             while i < len(self.spec_order):
-                specs.append(self.spec_source(self.spec_order[i]))
+                template, args = self.specs[self.spec_order[i]]
+                self.used_files = {self.file_of(template)}
+                for arg in args:
+                    self.used_files |= {by_name[n] for n in re.findall(r"(?:::[A-Za-z_][A-Za-z_0-9]*)+", arg)
+                                        if n in by_name}
+                specs.append((self.spec_source(self.spec_order[i]), self.used_files))
+                used |= self.used_files
                 i += 1
+            self.used_files = used
             parts = list(reversed(specs)) + parts
-        for path in sorted(self.used_files):
-            name = self.include_of(path)
-            if name and name.endswith(".h") and name not in includes:
-                includes.append(name)
-        out = ["// Written by tools/reflect from the marked headers of " + self.root.name + "/" + self.folder +
-               ". Do not edit.",
-               '#include "engine/reflect/binder.h"']
-        out += [f'#include "{i}"' for i in includes]
+        named = []
+        for text, files in parts:
+            includes = sorted({n for n in map(self.include_of, files) if n and n.endswith(".h")})
+            named.append((text, includes))
+        return Output(self.root.name + "/" + self.folder, stem, named,
+                      [line for line in self.report if not line.startswith("parse error")])
+
+    @staticmethod
+    def file_of(cursor):
+        f = cursor.location.file
+        return str(pathlib.Path(f.name).resolve()) if f is not None else ""
+
+
+class Output:
+    """The registration sources of one folder. The main source defines
+    `ClientReflect_<stem>()`, which calls one function per shard in order (bases stay
+    registered before the classes derived from them) and then records the members left
+    out. Each shard is its own translation unit that includes only the headers its
+    registrations need, so the shards of a large folder compile in parallel and a header
+    change remakes only the shards that use it; every registration is a function of its
+    own, which keeps the compiler's time per function small."""
+
+    def __init__(self, origin, stem, parts, unconverted):
+        self.origin = origin
+        self.stem = stem
+        self.parts = parts  # (source, include names)
+        self.unconverted = unconverted
+
+    @staticmethod
+    def shard_path(out, index):
+        return out.with_name(f"{out.stem}_{index}{out.suffix}")
+
+    def split(self, count):
+        """Cuts the parts, in order, into `count` runs of about equal size."""
+        weights = [text.count("\n") + 1 for text, _ in self.parts]
+        total = sum(weights)
+        runs = [[] for _ in range(count)]
+        done = 0
+        for part, weight in zip(self.parts, weights):
+            # The run that holds the middle of this part.
+            index = min(count - 1, (2 * done + weight) * count // (2 * total)) if total else 0
+            runs[index].append(part)
+            done += weight
+        return runs
+
+    def main_source(self, count):
+        out = [f"// Written by tools/reflect from the marked headers of {self.origin}. Do not edit.",
+               '#include "engine/reflect/type_registry.h"', ""]
+        out += [f"void ClientReflect_{self.stem}_{i}();" for i in range(1, count + 1)]
+        out += ["", f"void ClientReflect_{self.stem}() {{", "    static bool done = false;", "    if (done) return;",
+                "    done = true;"]
+        out += [f"    ClientReflect_{self.stem}_{i}();" for i in range(1, count + 1)]
+        for line in self.unconverted:
+            out.append(f"    ::eng::reflect::TypeRegistry::Get().AddUnconverted({json.dumps(line)});")
+        out.append("}")
+        return "\n".join(out) + "\n"
+
+    def shard_source(self, index, count, parts):
+        out = [f"// Written by tools/reflect from the marked headers of {self.origin} (part {index} of {count}). "
+               "Do not edit."]
+        if parts:
+            out.append('#include "engine/reflect/binder.h"')
+            out += [f'#include "{i}"' for i in sorted({i for _, names in parts for i in names})]
         out += ["",
                 "// g++ 12 under the sanitizers takes a defaulted eng::Value argument, left to C++ when a",
                 "// call passes fewer arguments, for uninitialised inside std::variant: a false alarm.",
                 "#if defined(__GNUC__) && !defined(__clang__)",
                 '#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"',
-                "#endif"]
-        out += ["", f"void ClientReflect_{stem}() {{", "    static bool done = false;", "    if (done) return;",
-                "    done = true;"]
-        for p in parts:
-            out.append(p)
-        for line in self.report:
-            if not line.startswith("parse error"):
-                out.append(f"    ::eng::reflect::TypeRegistry::Get().AddUnconverted({json.dumps(line)});")
+                "#endif", "", "namespace {"]
+        for k, (text, _) in enumerate(parts):
+            out += ["", f"void Register{k}() {{", text, "}"]
+        out += ["", "}  // namespace", "", f"void ClientReflect_{self.stem}_{index}() {{"]
+        out += [f"    Register{k}();" for k in range(len(parts))]
         out.append("}")
         return "\n".join(out) + "\n"
+
+    def write(self, out, count):
+        write_if_changed(out, self.main_source(count))
+        for index, parts in enumerate(self.split(count), start=1):
+            write_if_changed(self.shard_path(out, index), self.shard_source(index, count, parts))
 
 
 def flags_from(compile_commands, root, folder):
@@ -747,16 +816,16 @@ def main():
     ap.add_argument("--compile-commands", default="", help="build folder holding compile_commands.json")
     ap.add_argument("--flag", action="append", default=[], help="extra compiler flag")
     ap.add_argument("--depfile", help="write the files the parse read here, as a make rule for --out")
+    ap.add_argument("--shards", type=int, default=1, help="registration sources besides --out, named <out>_<n>")
     args = ap.parse_args()
 
     stem = args.stem or args.folder.replace("/", "_")
     flags = flags_from(args.compile_commands, os.path.abspath(args.root), args.folder) + args.flag
     folder = Folder(os.path.abspath(args.root), args.folder, flags)
-    text = folder.generate(stem)
+    output = folder.generate(stem)
 
     out = pathlib.Path(args.out)
-    out.parent.mkdir(parents=True, exist_ok=True)
-    write_if_changed(out, text)
+    output.write(out, max(1, args.shards))
     if args.depfile:
         project = [f for f in sorted(folder.parsed_files) if not f.startswith("/usr/")]
         escaped = " ".join(f.replace(" ", "\\ ") for f in project)

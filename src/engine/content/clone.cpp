@@ -61,9 +61,15 @@ void Remap(const TypeRef &type, void *p, const EntityMap &map) {
     }
 }
 
-struct Copier {
+struct Copier : CopyMap {
     EntityMap map;
     std::vector<std::pair<Component *, const TypeInfo *>> copied;
+    std::vector<std::pair<Component *, Component *>> pairs;  ///< Original and copy.
+
+    Entity *Find(Entity *original) const override {
+        auto it = map.find(original);
+        return it == map.end() ? original : it->second;
+    }
     std::vector<std::pair<Object *, Object *>> objects;
 
     Object *CopyObject(Object &original, Handle<Object> parent, std::string name) {
@@ -96,6 +102,7 @@ struct Copier {
                 dynamic_cast<Behaviour *>(added)->enabled(from->enabled());
             map[c.get()] = added;
             copied.emplace_back(added, type);
+            pairs.emplace_back(c.get(), added);
         }
         for (Object *child : original.children())
             if (child->alive()) CopyObject(*child, Handle<Object>(copy), child->name);
@@ -106,6 +113,7 @@ struct Copier {
         for (auto &[component, type] : copied)
             ForEachStoredField(*type, static_cast<Entity *>(component),
                                [&](const Field &f, void *at) { Remap(*f.type, f.address(at), map); });
+        for (auto &[original, copy] : pairs) copy->CopyUnstored(*original, *this);
     }
 };
 

@@ -9,6 +9,8 @@
 #include "engine/content/json_fields.h"
 #include "engine/core/error.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/material.h"
+#include "engine/render/model_loader.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/component.h"
 #include "engine/scene/layers.h"
@@ -39,6 +41,9 @@ struct NodeData {
     int parent = -1;
     std::vector<ComponentData> components;
     std::string where;  ///< The object's path in the file, for errors.
+    /// A model whose nodes are built under the object, with the material they copy.
+    std::shared_ptr<ModelAsset> model;
+    std::shared_ptr<Material> modelMaterial;
 };
 
 /// A parsed and checked tree. Nodes are in pre-order, so parents come before children.
@@ -69,6 +74,14 @@ bool IsEntityRoot(const TypeInfo &wanted) { return wanted.cpp_type == typeid(Ent
 /// Whether a component class is (or derives from) the wanted one.
 bool ComponentFits(const TypeInfo &type, const TypeInfo &wanted) {
     return &type == &wanted || type.IsA(wanted) || type.cpp_type == wanted.cpp_type;
+}
+
+/// How the registry reads a shared_ptr<T> of an asset class.
+template <class T>
+const reflect::TypeRef &AssetRef() {
+    const TypeInfo *info = reflect::TypeRegistry::Get().Find(typeid(T));
+    if (!info || !info->self_ref) throw Error(fmt::format("{} is not registered", typeid(T).name()));
+    return *info->self_ref;
 }
 
 void CheckKeys(const ReadScope &scope, const Json &j, const std::string &where,
@@ -110,13 +123,18 @@ private:
             node.name = j["name"].get<std::string>();
         }
         node.where = parent_path.empty() ? node.name : parent_path + "/" + node.name;
-        CheckKeys(scope_, j, node.where, {"name", "id", "active", "layer", "components", "children"});
+        CheckKeys(scope_, j, node.where,
+                  {"name", "id", "active", "layer", "model", "modelMaterial", "components", "children"});
         if (j.contains("active")) {
             if (!j["active"].is_boolean())
                 content::Fail(scope_, node.where + ".active", "expected true or false");
             node.active = j["active"].get<bool>();
         }
         if (j.contains("layer")) node.layer = Layer(j["layer"], node.where + ".layer");
+        if (j.contains("model"))
+            Model(j, node);
+        else if (j.contains("modelMaterial"))
+            content::Fail(scope_, node.where + ".modelMaterial", "a model material needs a model");
         int index = int(tree_.nodes.size());
         if (j.contains("id")) node.id = Id(j["id"], node.where + ".id", index, -1);
         tree_.nodes.push_back(node);
@@ -164,6 +182,19 @@ private:
                 content::Fail(scope_, data.where + ".fields", "expected an object");
         }
         tree_.nodes[std::size_t(node_index)].components.push_back(std::move(data));
+    }
+
+    /// The object's model and its material; a model that cannot be built is an error here,
+    /// before any object exists.
+    void Model(const Json &j, NodeData &node) {
+        const std::string where = node.where + ".model";
+        content::ReadInto(j["model"], AssetRef<ModelAsset>(), &node.model, scope_, where);
+        if (!node.model) content::Fail(scope_, where, "expected a model {\"asset\": \"path\"}");
+        std::string why;
+        if (!node.model->Check(why)) content::Fail(scope_, where, why);
+        if (j.contains("modelMaterial"))
+            content::ReadInto(j["modelMaterial"], AssetRef<Material>(), &node.modelMaterial, scope_,
+                              node.where + ".modelMaterial");
     }
 
     std::int64_t Id(const Json &j, const std::string &where, int node, int component) {
@@ -284,6 +315,14 @@ std::vector<Handle<Object>> Build(const TreeData &tree, const Placement &place) 
                     throw Error(fmt::format("{}: {}: not a component", tree.file, c.where));
                 }
                 built.components[i].push_back(object->AddComponent(std::unique_ptr<Component>(component)));
+            }
+            // The model's nodes come before the object's own children of the file.
+            if (node.model) {
+                try {
+                    node.model->BuildUnder(made, node.modelMaterial);
+                } catch (const Error &e) {
+                    throw Error(fmt::format("{}: {}.model: {}", tree.file, node.where, e.what()));
+                }
             }
         }
         ReadScope scope;

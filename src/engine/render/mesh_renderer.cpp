@@ -32,6 +32,11 @@ Mat4 Add(const Mat4 &a, const Mat4 &b) {
 
 }  // namespace
 
+void MeshRenderer::CopyUnstored(const Component &original, const CopyMap &map) {
+    Renderer::CopyUnstored(original, map);
+    if (const auto *from = dynamic_cast<const MeshRenderer *>(&original)) mesh = from->mesh;
+}
+
 Bounds MeshRenderer::bounds() const {
     if (!mesh) return Bounds(transform()->position(), {});
     return TransformBounds(mesh->bounds(), transform()->localToWorldMatrix());
@@ -81,6 +86,16 @@ void SkinnedMeshRenderer::BakeMesh(std::shared_ptr<Mesh> &out) const {
     out->colors = src.colors;
     if (out->triangles.size() != src.triangles.size()) out->triangles = src.triangles;
     out->MarkChanged();
+}
+
+void SkinnedMeshRenderer::CopyUnstored(const Component &original, const CopyMap &map) {
+    Renderer::CopyUnstored(original, map);
+    const auto *from = dynamic_cast<const SkinnedMeshRenderer *>(&original);
+    if (!from) return;
+    sharedMesh = from->sharedMesh;
+    bones.clear();
+    for (const Handle<Transform> &bone : from->bones)
+        bones.push_back(Handle<Transform>(dynamic_cast<Transform *>(map.Find(bone.Get()))));
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {

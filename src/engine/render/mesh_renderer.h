@@ -17,6 +17,7 @@ public:
     Bounds bounds() const override;
     HIDDEN void DrawGeometry(const DrawContext &context, const Material &material,
                              const PropertySet *block) override;
+    HIDDEN void CopyUnstored(const Component &original, const CopyMap &map) override;
 };
 
 /// Draws a mesh whose vertices follow bones: each vertex is moved by up to four bone
@@ -32,6 +33,8 @@ public:
     HIDDEN void Draw(const DrawContext &context) override;
     HIDDEN void DrawGeometry(const DrawContext &context, const Material &material,
                              const PropertySet *block) override;
+    /// A copy shares the mesh and follows the copies of the bones inside the copied tree.
+    HIDDEN void CopyUnstored(const Component &original, const CopyMap &map) override;
     /// Writes the current pose into mesh (world space); the mesh is made when null.
     void BakeMesh(std::shared_ptr<Mesh> &mesh) const;
 

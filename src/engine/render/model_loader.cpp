@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -95,13 +96,23 @@ private:
     int components_ = 0, component_size_ = 0;
 };
 
+/// What one model file gives every build: its meshes (one list of primitives a node) and
+/// its textures are made once and shared by every set of objects built from it.
+struct ModelCache {
+    std::vector<std::vector<std::shared_ptr<Mesh>>> meshes;
+    std::vector<std::shared_ptr<Texture2D>> textures;
+};
+
 struct Builder {
     const tinygltf::Model &model;
     std::string path;
     std::string shader;
+    /// When set, each of the model's materials is a copy of this one with the model's
+    /// base colour and texture; else a new material of `shader`.
+    std::shared_ptr<Material> base;
+    ModelCache &cache;
     std::vector<Handle<Object>> nodes;
     std::vector<std::shared_ptr<Material>> materials;
-    std::vector<std::shared_ptr<Texture2D>> textures;
     std::string error;
 
     int Attribute(const tinygltf::Primitive &p, const char *name) {
@@ -166,6 +177,7 @@ struct Builder {
         if (index < 0 || std::size_t(index) >= model.textures.size()) return nullptr;
         int source = model.textures[std::size_t(index)].source;
         if (source < 0 || std::size_t(source) >= model.images.size()) return nullptr;
+        auto &textures = cache.textures;
         if (textures[std::size_t(source)]) return textures[std::size_t(source)];
         const auto &img = model.images[std::size_t(source)];
         if (img.width <= 0 || img.height <= 0 || img.component != 4 || img.bits != 8 ||
@@ -176,15 +188,20 @@ struct Builder {
         return textures[std::size_t(source)] = Texture2D::FromImage(std::move(image), path + "#" + img.name);
     }
 
+    std::shared_ptr<Material> NewMaterial() {
+        return base ? std::make_shared<Material>(*base) : Material::Create(shader);
+    }
+
     std::shared_ptr<Material> MaterialAt(int index) {
         if (index < 0 || std::size_t(index) >= model.materials.size()) {
+            if (base) return base;
             static std::shared_ptr<Material> fallback;
             if (!fallback) fallback = Material::Create(shader);
             return fallback;
         }
         if (materials[std::size_t(index)]) return materials[std::size_t(index)];
         const auto &src = model.materials[std::size_t(index)];
-        auto material = Material::Create(shader);
+        auto material = NewMaterial();
         if (!material) return nullptr;
         material->set_name(src.name);
         const auto &f = src.pbrMetallicRoughness.baseColorFactor;
@@ -230,36 +247,70 @@ struct Builder {
         return true;
     }
 
+    /// Checks the node tree from index (each node reached once) and prepares the meshes of
+    /// its nodes, without making objects.
+    bool Prepare(int index, int depth, std::vector<char> &seen) {
+        if (index < 0 || std::size_t(index) >= model.nodes.size() || seen[std::size_t(index)] ||
+            depth > 256) {
+            error = "node " + std::to_string(index) + " is missing or listed twice";
+            return false;
+        }
+        seen[std::size_t(index)] = 1;
+        const auto &node = model.nodes[std::size_t(index)];
+        if (!PrepareNodeMeshes(std::size_t(index))) return false;
+        for (int child : node.children)
+            if (!Prepare(child, depth + 1, seen)) return false;
+        return true;
+    }
+
+    bool PrepareNodeMeshes(std::size_t i) {
+        cache.meshes.resize(model.nodes.size());
+        const auto &node = model.nodes[i];
+        if (node.mesh < 0) return true;
+        if (std::size_t(node.mesh) >= model.meshes.size()) {
+            error = "node " + std::to_string(i) + " names a missing mesh";
+            return false;
+        }
+        const auto &src = model.meshes[std::size_t(node.mesh)];
+        auto &made = cache.meshes[i];
+        if (made.size() == src.primitives.size()) return true;
+        std::vector<std::shared_ptr<Mesh>> meshes;
+        for (std::size_t p = 0; p < src.primitives.size(); ++p) {
+            auto mesh = PrepareMesh(node, src.primitives[p], src.name + (p ? "_" + std::to_string(p) : ""));
+            if (!mesh) return false;
+            if (!mesh->bindposes.empty())
+                for (int joint : model.skins[std::size_t(node.skin)].joints)
+                    if (joint < 0 || std::size_t(joint) >= model.nodes.size()) {
+                        error = "skin " + model.skins[std::size_t(node.skin)].name + ": a missing joint";
+                        return false;
+                    }
+            meshes.push_back(std::move(mesh));
+        }
+        made = std::move(meshes);
+        return true;
+    }
+
     bool AttachMeshes() {
+        cache.meshes.resize(model.nodes.size());
         for (std::size_t i = 0; i < model.nodes.size(); ++i) {
             const auto &node = model.nodes[i];
             if (node.mesh < 0 || !nodes[i]) continue;
-            if (std::size_t(node.mesh) >= model.meshes.size()) {
-                error = "node " + std::to_string(i) + " names a missing mesh";
-                return false;
-            }
+            if (!PrepareNodeMeshes(i)) return false;
             const auto &src = model.meshes[std::size_t(node.mesh)];
+            const auto &made = cache.meshes[i];
             for (std::size_t p = 0; p < src.primitives.size(); ++p) {
                 const auto &prim = src.primitives[p];
-                auto mesh = BuildMesh(prim, src.name + (p ? "_" + std::to_string(p) : ""));
-                if (!mesh) return false;
+                const std::shared_ptr<Mesh> &mesh = made[p];
                 Handle<Object> holder = p == 0 ? nodes[i] : Object::Create(mesh->name, nodes[i]);
                 auto material = MaterialAt(prim.material);
                 if (!material) {
                     error = "no shader for its materials";
                     return false;
                 }
-                if (node.skin >= 0 && !mesh->boneWeights.empty()) {
+                if (!mesh->bindposes.empty()) {
                     if (!AttachSkin(node.skin, mesh, holder, material)) return false;
                     continue;
                 }
-                mesh->boneWeights.clear();
-                std::string why;
-                if (!mesh->Validate(why)) {
-                    error = "mesh " + mesh->name + ": " + why;
-                    return false;
-                }
-                mesh->MarkChanged();
                 auto renderer = holder->AddComponent<MeshRenderer>();
                 renderer->mesh = mesh;
                 renderer->sharedMaterial(material);
@@ -268,37 +319,55 @@ struct Builder {
         return true;
     }
 
+    /// A primitive's mesh, checked; a skinned node's mesh carries its skin's bind poses.
+    std::shared_ptr<Mesh> PrepareMesh(const tinygltf::Node &node, const tinygltf::Primitive &prim,
+                                      const std::string &name) {
+        auto mesh = BuildMesh(prim, name);
+        if (!mesh) return nullptr;
+        if (node.skin >= 0 && !mesh->boneWeights.empty()) {
+            if (std::size_t(node.skin) >= model.skins.size()) {
+                error = "a missing skin";
+                return nullptr;
+            }
+            const auto &skin = model.skins[std::size_t(node.skin)];
+            AccessorReader ibm(model, skin.inverseBindMatrices);
+            if (skin.inverseBindMatrices >= 0 && (!ibm.ok() || ibm.count() != skin.joints.size())) {
+                error = "skin " + skin.name + ": unreadable inverse bind matrices";
+                return nullptr;
+            }
+            if (skin.joints.empty()) {
+                error = "skin " + skin.name + ": no joints";
+                return nullptr;
+            }
+            for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+                Mat4 bind;
+                if (ibm.ok())
+                    for (int k = 0; k < 16; ++k) bind.m[k] = ibm.Get(j, k);
+                mesh->bindposes.push_back(bind);
+            }
+        } else {
+            mesh->boneWeights.clear();
+        }
+        std::string why;
+        if (!mesh->Validate(why)) {
+            error = "mesh " + mesh->name + ": " + why;
+            return nullptr;
+        }
+        mesh->MarkChanged();
+        return mesh;
+    }
+
     bool AttachSkin(int skin_index, std::shared_ptr<Mesh> mesh, Handle<Object> holder,
                     std::shared_ptr<Material> material) {
-        if (std::size_t(skin_index) >= model.skins.size()) {
-            error = "a missing skin";
-            return false;
-        }
         const auto &skin = model.skins[std::size_t(skin_index)];
-        AccessorReader ibm(model, skin.inverseBindMatrices);
-        if (skin.inverseBindMatrices >= 0 && (!ibm.ok() || ibm.count() != skin.joints.size())) {
-            error = "skin " + skin.name + ": unreadable inverse bind matrices";
-            return false;
-        }
         auto renderer = holder->AddComponent<SkinnedMeshRenderer>();
-        for (std::size_t j = 0; j < skin.joints.size(); ++j) {
-            int joint = skin.joints[j];
+        for (int joint : skin.joints) {
             if (joint < 0 || std::size_t(joint) >= nodes.size() || !nodes[std::size_t(joint)]) {
                 error = "skin " + skin.name + ": a missing joint";
                 return false;
             }
             renderer->bones.push_back(nodes[std::size_t(joint)]->transform());
-            Mat4 bind;
-            if (ibm.ok())
-                for (int k = 0; k < 16; ++k) bind.m[k] = ibm.Get(j, k);
-            mesh->bindposes.push_back(bind);
         }
-        std::string why;
-        if (!mesh->Validate(why)) {
-            error = "mesh " + mesh->name + ": " + why;
-            return false;
-        }
-        mesh->MarkChanged();
         if (skin.skeleton >= 0 && std::size_t(skin.skeleton) < nodes.size() &&
             nodes[std::size_t(skin.skeleton)])
             renderer->rootBone = nodes[std::size_t(skin.skeleton)]->transform();
@@ -310,70 +379,66 @@ struct Builder {
 
 }  // namespace
 
+/// A parsed model file and what its builds share.
+struct ParsedModel {
+    tinygltf::Model model;
+    ModelCache cache;
+    std::string error;  ///< Why the file cannot be built; empty when it can.
+};
+
 namespace {
 
-Handle<Object> Build(tinygltf::Model &model, const std::string &path, Handle<Object> parent,
-                     const std::string &shaderName);
-
-}  // namespace
-
-Handle<Object> ModelLoader::Instantiate(const std::string &path, Handle<Object> parent,
-                                        const std::string &shaderName) {
+std::shared_ptr<ParsedModel> ParseBytes(const std::vector<std::uint8_t> &bytes, bool binary) {
+    auto parsed = std::make_shared<ParsedModel>();
     tinygltf::TinyGLTF loader;
-    tinygltf::Model model;
-    std::string err, warn;
-    bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
-                     : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-    if (!ok) {
-        LogError("Model: cannot load " + path + ": " + (err.empty() ? warn : err));
-        return {};
-    }
-    return Build(model, path, parent, shaderName);
-}
-
-Handle<Object> ModelLoader::InstantiateBytes(const std::vector<std::uint8_t> &bytes,
-                                             const std::string &origin, bool binary, Handle<Object> parent,
-                                             const std::string &shaderName) {
-    tinygltf::TinyGLTF loader;
-    tinygltf::Model model;
     std::string err, warn;
     // Buffers outside the file cannot be reached from a bundle: an empty folder finds none.
-    bool ok =
-        bytes.size() < std::size_t(UINT32_MAX) &&
-        (binary
-             ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), "")
-             : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char *>(bytes.data()),
-                                          unsigned(bytes.size()), ""));
-    if (!ok) {
-        LogError("Model: cannot load " + origin + ": " + (err.empty() ? warn : err));
-        return {};
-    }
-    return Build(model, origin, parent, shaderName);
+    bool ok = bytes.size() < std::size_t(UINT32_MAX) &&
+              (binary ? loader.LoadBinaryFromMemory(&parsed->model, &err, &warn, bytes.data(),
+                                                    unsigned(bytes.size()), "")
+                      : loader.LoadASCIIFromString(&parsed->model, &err, &warn,
+                                                   reinterpret_cast<const char *>(bytes.data()),
+                                                   unsigned(bytes.size()), ""));
+    if (!ok) parsed->error = err.empty() ? (warn.empty() ? "not a glTF model" : warn) : err;
+    return parsed;
 }
 
-namespace {
-
-Handle<Object> Build(tinygltf::Model &model, const std::string &path, Handle<Object> parent,
-                     const std::string &shaderName) {
-    Builder b{model, path, shaderName, {}, {}, {}, {}};
+/// Builds the model's top nodes under `under`; on failure, destroys what it made and
+/// returns false with the reason in `error`.
+bool BuildNodes(ParsedModel &parsed, const std::string &path, Handle<Object> under,
+                const std::string &shaderName, std::shared_ptr<Material> base, std::string &error) {
+    tinygltf::Model &model = parsed.model;
+    Builder b{model, path, shaderName, std::move(base), parsed.cache, {}, {}, {}};
     b.nodes.resize(model.nodes.size());
     b.materials.resize(model.materials.size());
-    b.textures.resize(model.images.size());
-    std::string name = std::filesystem::path(path).stem().string();
-    auto root = Object::Create(name, parent);
+    parsed.cache.textures.resize(model.images.size());
     int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
     bool built = true;
     if (std::size_t(scene) < model.scenes.size()) {
         for (int n : model.scenes[std::size_t(scene)].nodes)
-            if (!(built = b.BuildNode(n, root, 0))) break;
+            if (!(built = b.BuildNode(n, under, 0))) break;
     } else {
         for (std::size_t n = 0; n < model.nodes.size() && built; ++n)
-            if (!b.nodes[n]) built = b.BuildNode(int(n), root, 0);
+            if (!b.nodes[n]) built = b.BuildNode(int(n), under, 0);
     }
     if (built) built = b.AttachMeshes();
-    if (!built) {
-        LogError("Model: cannot load " + path + ": " + b.error);
+    if (built) return true;
+    error = b.error;
+    for (const Handle<Object> &node : b.nodes)
+        if (node && node->transform()->parent() == under->transform()) Object::DestroyImmediate(node);
+    return false;
+}
+
+Handle<Object> Build(ParsedModel &parsed, const std::string &path, Handle<Object> parent,
+                     const std::string &shaderName) {
+    if (!parsed.error.empty()) {
+        LogError("Model: cannot load " + path + ": " + parsed.error);
+        return {};
+    }
+    auto root = Object::Create(std::filesystem::path(path).stem().string(), parent);
+    std::string error;
+    if (!BuildNodes(parsed, path, root, shaderName, nullptr, error)) {
+        LogError("Model: cannot load " + path + ": " + error);
         Object::DestroyImmediate(root);
         return {};
     }
@@ -381,4 +446,78 @@ Handle<Object> Build(tinygltf::Model &model, const std::string &path, Handle<Obj
 }
 
 }  // namespace
+
+Handle<Object> ModelLoader::Instantiate(const std::string &path, Handle<Object> parent,
+                                        const std::string &shaderName) {
+    ParsedModel parsed;
+    tinygltf::TinyGLTF loader;
+    std::string err, warn;
+    bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
+    bool ok = binary ? loader.LoadBinaryFromFile(&parsed.model, &err, &warn, path)
+                     : loader.LoadASCIIFromFile(&parsed.model, &err, &warn, path);
+    if (!ok) {
+        LogError("Model: cannot load " + path + ": " + (err.empty() ? warn : err));
+        return {};
+    }
+    return Build(parsed, path, parent, shaderName);
+}
+
+Handle<Object> ModelLoader::InstantiateBytes(const std::vector<std::uint8_t> &bytes,
+                                             const std::string &origin, bool binary, Handle<Object> parent,
+                                             const std::string &shaderName) {
+    auto parsed = ParseBytes(bytes, binary);
+    return Build(*parsed, origin, parent, shaderName);
+}
+
+// ---------------------------------------------------------------------------------------
+// ModelAsset
+
+ModelAsset::ModelAsset(std::vector<std::uint8_t> bytes, std::string origin, bool binary)
+    : bytes_(std::move(bytes)), origin_(std::move(origin)), binary_(binary) {}
+
+ModelAsset::~ModelAsset() = default;
+
+ParsedModel &ModelAsset::Parsed() const {
+    if (!parsed_) parsed_ = ParseBytes(bytes_, binary_);
+    return *parsed_;
+}
+
+Handle<Object> ModelAsset::Instantiate(Handle<Object> parent, const std::string &shaderName) const {
+    return Build(Parsed(), origin_, parent, shaderName);
+}
+
+bool ModelAsset::Check(std::string &why) const {
+    ParsedModel &parsed = Parsed();
+    if (parsed.error.empty() && !checked_) {
+        checked_ = true;
+        tinygltf::Model &model = parsed.model;
+        Builder b{model, origin_, "Standard", nullptr, parsed.cache, {}, {}, {}};
+        std::vector<char> seen(model.nodes.size(), 0);
+        int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
+        bool ok = true;
+        if (std::size_t(scene) < model.scenes.size()) {
+            for (int n : model.scenes[std::size_t(scene)].nodes)
+                if (!(ok = b.Prepare(n, 0, seen))) break;
+        } else {
+            for (std::size_t n = 0; n < model.nodes.size() && ok; ++n)
+                if (!seen[n]) ok = b.Prepare(int(n), 0, seen);
+        }
+        if (ok && model.nodes.empty()) {
+            ok = false;
+            b.error = "no nodes";
+        }
+        if (!ok) parsed.error = b.error;
+    }
+    why = parsed.error;
+    return why.empty();
+}
+
+void ModelAsset::BuildUnder(Handle<Object> object, std::shared_ptr<Material> material) const {
+    if (!object) throw Error(origin_ + ": no object to build the model under");
+    ParsedModel &parsed = Parsed();
+    std::string error = parsed.error;
+    if (error.empty() && BuildNodes(parsed, origin_, object, "Standard", std::move(material), error)) return;
+    throw Error(origin_ + ": " + error);
+}
+
 }  // namespace eng

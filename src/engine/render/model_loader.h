@@ -6,6 +6,7 @@
 /// an error naming it, and no objects.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,19 +29,35 @@ public:
                                                   Handle<Object> parent, const std::string &shaderName);
 };
 
-/// A glTF model in an asset bundle: each Instantiate builds a new set of objects.
+struct ParsedModel;
+class Material;
+
+/// A glTF model in an asset bundle. The file is read once, on first use; its meshes and
+/// textures are then shared by every set of objects built from it.
 class REFLECTED ModelAsset : public Asset {
 public:
-    HIDDEN ModelAsset(std::vector<std::uint8_t> bytes, std::string origin, bool binary)
-        : bytes_(std::move(bytes)), origin_(std::move(origin)), binary_(binary) {}
-    Handle<Object> Instantiate(Handle<Object> parent = {}, const std::string &shaderName = "Standard") const {
-        return ModelLoader::InstantiateBytes(bytes_, origin_, binary_, parent, shaderName);
-    }
+    HIDDEN ModelAsset(std::vector<std::uint8_t> bytes, std::string origin, bool binary);
+    ~ModelAsset() override;
+    /// A new root named after the file with the model's nodes under it (under parent when
+    /// given), or an empty handle with the error logged.
+    Handle<Object> Instantiate(Handle<Object> parent = {}, const std::string &shaderName = "Standard") const;
+    /// Whether the model can be built: false, with the reason, for a file that is not
+    /// glTF, a node tree that lists a node twice or names a missing one, or a mesh, skin or
+    /// accessor that cannot be read.
+    HIDDEN bool Check(std::string &why) const;
+    /// Builds the model's top nodes, with their subtrees, as the last children of object.
+    /// Each of the model's materials becomes a copy of `material` with the model's base
+    /// colour ("_Color") and base texture, or a material of the "Standard" shader when
+    /// `material` is null. Throws eng::Error "<origin>: <problem>" when it cannot be built.
+    HIDDEN void BuildUnder(Handle<Object> object, std::shared_ptr<Material> material) const;
 
 private:
+    ParsedModel &Parsed() const;
     std::vector<std::uint8_t> bytes_;
     std::string origin_;
     bool binary_;
+    mutable std::shared_ptr<ParsedModel> parsed_;
+    mutable bool checked_ = false;
 };
 
 }  // namespace eng

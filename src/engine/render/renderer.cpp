@@ -76,6 +76,19 @@ int Renderer::renderQueue() const {
     return m ? m->renderQueue() : 2000;
 }
 
+void Renderer::CopyUnstored(const Component &original, const CopyMap &map) {
+    Component::CopyUnstored(original, map);
+    const auto *from = dynamic_cast<const Renderer *>(&original);
+    if (!from) return;
+    sharedMaterials = from->sharedMaterials;
+    own_material_ = false;
+    if (from->own_material_ && !sharedMaterials.empty() && sharedMaterials.front()) {
+        sharedMaterials.front() = std::make_shared<Material>(*sharedMaterials.front());
+        own_material_ = true;
+    }
+    block_ = from->block_;
+}
+
 Bounds Renderer::bounds() const { return Bounds(transform()->position(), {}); }
 
 void Renderer::Draw(const DrawContext &context) {

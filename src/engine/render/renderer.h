@@ -74,6 +74,8 @@ public:
     virtual Bounds bounds() const;
     /// Draws with the context; the default draws the geometry once per shared material.
     HIDDEN virtual void Draw(const DrawContext &context);
+    /// A copy takes the materials (its own copy of an instance material) and the property block.
+    HIDDEN void CopyUnstored(const Component &original, const CopyMap &map) override;
     /// Draws the renderer's geometry with material instead of its own (projectors do).
     /// The default draws nothing.
     HIDDEN virtual void DrawGeometry(const DrawContext &context, const Material &material,

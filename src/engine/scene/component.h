@@ -14,6 +14,16 @@ namespace eng {
 class Object;
 class Transform;
 
+/// What a copy of a live object maps: an entity of the original tree to its copy.
+class CopyMap {
+public:
+    /// The copy of an entity inside the copied tree, or the entity itself.
+    virtual Entity *Find(Entity *original) const = 0;
+
+protected:
+    ~CopyMap() = default;
+};
+
 class REFLECTED Component : public Entity {
 public:
     ~Component() override;
@@ -32,6 +42,14 @@ public:
     Handle<T> GetComponent() const;
 
     HIDDEN Object *owner() const { return owner_; }
+
+    /// A copy of a live object (eng::Instantiate) calls this on each copied component after
+    /// its stored fields are set: it takes from the original (of the same class) what those
+    /// fields do not hold, such as a renderer's meshes and materials.
+    HIDDEN virtual void CopyUnstored(const Component &original, const CopyMap &map) {
+        (void)original;
+        (void)map;
+    }
 
 protected:
     Component();

@@ -86,6 +86,7 @@ void UISceneController::Awake() {
     eng::Handle<eng::Object> tools = object()->FindChild(kEditorToolsObject);
     if (!tools) return;
     materialBlock = {};
+    hasMaterialBlock_ = true;
     actorShadowCtrl = tools->GetComponent<ActorShadowCtrl>();
     mapColorCtrl = tools->GetComponent<MapColorController>();
     mapCameraConfig = tools->GetComponent<MapCameraConfig>();
@@ -141,6 +142,8 @@ void UISceneController::SetUISceneInfo(bool isShow) {
 }
 
 void UISceneController::SetSkyBoxColorTansition(float time, eng::Color destColor) {
+    // A backdrop without its tools object has no property block: its sky keeps its colour.
+    if (!hasMaterialBlock_) return;
     if (!skyboxRenderer)
         if (eng::Handle<eng::Object> sky = object()->FindChild(kSkyBoxChild))
             skyboxRenderer = sky->GetComponent<eng::Renderer>();

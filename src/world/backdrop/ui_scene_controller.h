@@ -129,4 +129,6 @@ private:
     void StartStatesOnNodes(const std::string &table, const std::string &statesRow, std::size_t count);
     void RelicAnim(std::int32_t index, const char *effectRow, const char *stateRow);
     void ProcessSkyColor(float deltaTime);
+    /// Made at wake-up only when the backdrop has its "MapEditorTools".
+    bool hasMaterialBlock_ = false;
 };

@@ -48,6 +48,12 @@ bool PlaysNormally(const std::string &name) {
 
 // ---- Camera animation ----
 
+void CameraAnimationData::Play() {
+    // Only an asset held by a shared owner (as loaded) can be played.
+    std::shared_ptr<CameraAnimationData> self = weak_from_this().lock();
+    if (eng::Handle<BaseCamera> rig = CurrentRig(); rig && self) rig->PlayCameraAnim(self, false, nullptr);
+}
+
 void CameraAnimationData::Stop() {
     if (eng::Handle<BaseCamera> rig = CurrentRig()) rig->StopCameraAnim();
     AnimEnd();
@@ -154,24 +160,29 @@ void CameraAnimationData::InitBlur(CameraBlurConfig &blur) {
     blur.endValue = blur.blurSize != 0 ? blur.blurSize : (battle ? battle->DefaultMapBgBlur() : 0);
 }
 
-void CameraAnimationData::UpdateBlur(float deltaTime) {
-    if (!curCameraBlurConfig && curCameraBlurIndex < int(cameraBlurList.size())) {
-        CameraBlurConfig &next = cameraBlurList[std::size_t(curCameraBlurIndex)];
-        if (!CompareFloat(animStartTime, next.triggerTime)) return;
-        curCameraBlurConfig = &next;
-        InitBlur(next);
-        deltaTime = animStartTime - next.triggerTime;
-    }
-    if (!curCameraBlurConfig) return;
-    CameraBlurConfig &blur = *curCameraBlurConfig;
+void CameraAnimationData::ProcessBlur(CameraBlurConfig &blur, float deltaTime) {
     blur.startTime += deltaTime;
+    // A change of no length sets its end value at once.
     float t = blur.transitionTime > 0 ? std::clamp(blur.startTime / blur.transitionTime, 0.0f, 1.0f) : 1.0f;
     if (eng::Handle<BattleCameraController> battle = BattleRig())
         battle->SetMapBgBlur(blur.startValue + (blur.endValue - blur.startValue) * t);
-    if (t >= 1) {
-        curCameraBlurConfig = nullptr;
-        ++curCameraBlurIndex;
+}
+
+void CameraAnimationData::UpdateBlur(float deltaTime) {
+    // A change lasts until the animation's clock passes its trigger plus its transition.
+    if (curCameraBlurConfig) {
+        CameraBlurConfig &blur = *curCameraBlurConfig;
+        ProcessBlur(blur, deltaTime);
+        if (animStartTime > blur.triggerTime + blur.transitionTime) curCameraBlurConfig = nullptr;
+        return;
     }
+    if (curCameraBlurIndex < 0 || curCameraBlurIndex >= int(cameraBlurList.size())) return;
+    CameraBlurConfig &next = cameraBlurList[std::size_t(curCameraBlurIndex)];
+    if (animStartTime < next.triggerTime) return;
+    curCameraBlurConfig = &next;
+    InitBlur(next);
+    ProcessBlur(next, deltaTime);
+    ++curCameraBlurIndex;
 }
 
 void CameraAnimationData::AnimEnd() {
@@ -194,6 +205,12 @@ void CameraAnimationData::AddCurCameraRotateOffset(float x, float y, float z) {
 }
 
 // ---- Skill camera animation ----
+
+void SkillCameraAnimationData::Play() {
+    auto self = std::static_pointer_cast<SkillCameraAnimationData>(weak_from_this().lock());
+    if (eng::Handle<BaseCamera> rig = CurrentRig(); rig && self)
+        rig->SkillCameraAnimationData(self, isTurn, nullptr);
+}
 
 void SkillCameraAnimationData::InitCameraAnim(CameraAnimationCtrl *ctrl, std::function<void()> animEnd) {
     curShakeIndex = 0;
@@ -314,7 +331,10 @@ void CameraAnimationCtrl::Play(std::shared_ptr<CameraAnimationData> anim, bool i
     onAnimEnd = std::move(endCallback);
     anim->SetIsTurn(isTurn);
     anim->SetIsNormalPlay(PlaysNormally(anim->name()));
-    anim->InitCameraAnim(this, [this] { OnAnimEnd(); });
+    eng::Handle<CameraAnimationCtrl> self(this);
+    anim->InitCameraAnim(this, [self] {
+        if (self) self->OnAnimEnd();
+    });
     isPlaying = true;
 }
 

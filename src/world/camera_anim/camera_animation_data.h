@@ -69,7 +69,8 @@ struct REFLECTED CameraBlurConfig {
     HIDDEN float endValue = 0;
 };
 
-class REFLECTED CameraAnimationData : public eng::DataAsset {
+class REFLECTED CameraAnimationData : public eng::DataAsset,
+                                      public std::enable_shared_from_this<CameraAnimationData> {
 public:
     std::string animName;
     float delayTime = 0;
@@ -92,6 +93,8 @@ public:
     HIDDEN bool isTurn = false;
     HIDDEN bool isNormalPlay = true;
 
+    /// Authoring preview: plays on the current camera, not mirrored and without a callback.
+    virtual void Play();
     /// Stops the current camera's animation, then ends this one.
     virtual void Stop();
     HIDDEN virtual void InitCameraAnim(CameraAnimationCtrl *ctrl, std::function<void()> animEnd);
@@ -115,6 +118,7 @@ private:
     void ProcessConfig(CameraAnimationBaseConfig &config);
     void UpdateBlur(float deltaTime);
     void InitBlur(CameraBlurConfig &blur);
+    void ProcessBlur(CameraBlurConfig &blur, float deltaTime);
 };
 
 class REFLECTED SkillCameraAnimationData : public CameraAnimationData {
@@ -130,6 +134,8 @@ public:
     HIDDEN float slowMotionTime = 0;
     HIDDEN bool isSlowMotionLerp = false;
 
+    /// Authoring preview: plays on the current camera, mirrored as the asset was last.
+    void Play() override;
     HIDDEN void InitCameraAnim(CameraAnimationCtrl *ctrl, std::function<void()> animEnd) override;
     void Process(float deltaTime) override;
     void AnimEnd() override;

@@ -74,6 +74,14 @@ void ShakeBaseData::ShakeCompleted() {
     baseCamera->SetCameraOffset(originalPos, originalAngles);
 }
 
+void FixedShakeData::Play() {
+    if (auto rig = BattleRig()) rig->StartShakeCamera(std::make_shared<FixedShakeData>(*this));
+}
+
+void RandomShakeData::Play() {
+    if (auto rig = BattleRig()) rig->StartShakeCamera(std::make_shared<RandomShakeData>(*this));
+}
+
 void FixedShakeData::Displace(float k, float &fovFactor) {
     shakePos = maxPosOffset * k;
     shakeAngle = maxAngleOffset * k;

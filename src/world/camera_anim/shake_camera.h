@@ -61,6 +61,8 @@ protected:
 class REFLECTED FixedShakeData : public ShakeBaseData {
 public:
     FixedShakeData() { shakeType = ShakeCameraType::FIXED_SHAKE; }
+    /// Authoring preview: a copy of this shake runs on the battle camera.
+    void Play() override;
 
 protected:
     void Displace(float k, float &fovFactor) override;
@@ -69,6 +71,8 @@ protected:
 class REFLECTED RandomShakeData : public ShakeBaseData {
 public:
     RandomShakeData() { shakeType = ShakeCameraType::RANDOM_SHAKE; }
+    /// Authoring preview: a copy of this shake runs on the battle camera.
+    void Play() override;
 
 protected:
     void Displace(float k, float &fovFactor) override;

@@ -1,6 +1,7 @@
 #include "world/cameras/main_camera_controller.h"
 
 #include "actors/actor_shader_manager_base.h"
+#include "actors/player.h"
 #include "core/settings/constants.h"
 #include "core/tween/easing.h"
 #include "engine/input/input.h"
@@ -268,12 +269,14 @@ void MainCameraController::GestureZoom() {
         float was = eng::Vec2::Dot(before, before);
         if (was <= 0) return;
         float ratio = eng::Vec2::Dot(now, now) / was;
-        // The local player's joystick would be released here; the player's record does
-        // not offer that switch.
-        if (ratio > kPinchOut)
+        // A pinch is no walk: the finger that held the move stick lets go of it.
+        if (ratio > kPinchOut) {
+            PLAYER::DisableJoystick();
             SetCommonNearCamera(kGestureTime);
-        else if (ratio < kPinchIn)
+        } else if (ratio < kPinchIn) {
+            PLAYER::DisableJoystick();
             SetCommonBackCamera(kGestureTime);
+        }
         return;
     }
     float wheel = eng::Input::GetAxis("Mouse ScrollWheel");

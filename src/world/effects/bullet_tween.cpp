@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/timeline/base_effect.h"
 #include "core/pools/game_object_pool.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -76,9 +77,12 @@ void BulletTween::PlayParabola() {
     if (elapsed >= duration) {
         isMoveEnd = true;
         enabled(false);
-        // The owning effect's object goes back to its pool at once.
-        if (auto pooled =
-                object()->GetComponentInParent<Common::GameObjectPool::RecycleObjectComponent>(true))
+        // The owning effect hands its object back to the pool at once; a projectile that
+        // no effect owns goes back through the pooled object it sits in.
+        if (baseEffect)
+            baseEffect->DestroyEffect();
+        else if (auto pooled =
+                     object()->GetComponentInParent<Common::GameObjectPool::RecycleObjectComponent>(true))
             pooled->Recycle();
     }
     tempPos = fromPos + (toPos - fromPos) * std::clamp(t, 0.0f, 1.0f);

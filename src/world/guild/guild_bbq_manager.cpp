@@ -9,8 +9,10 @@
 #include "actors/kinds.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
+#include "actors/timeline/base_effect.h"
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
+#include "core/pools/game_object_pool.h"
 #include "core/tables/data.h"
 #include "core/tables/data_list_manager.h"
 #include "core/text/split.h"
@@ -88,7 +90,9 @@ void GuildBBQManager::SetSceneId(std::int32_t sceneId) {
         if (!npc) continue;
         point.npc = npc;
         SkipVisibilityCheck(point.id);
-        if (!point.effect) point.effect = npc->AddEffectDelay(point.marker, 0, false);
+        // A marker whose object went back to its pool (a scene change) is made again.
+        if (!point.effect || !point.effect->Prefab())
+            point.effect = npc->AddEffectDelay(point.marker, 0, false);
         npc->SetActorActive(false);
     }
 }

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/crypto/bytes.h"
 #include "engine/engine_fixture.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
@@ -114,6 +116,20 @@ inline std::string WriteSkinnedStrip(const std::filesystem::path &folder) {
 })";
     std::ofstream(folder / "strip.gltf") << json;
     return (folder / "strip.gltf").string();
+}
+
+/// The same strip as one glTF text with its buffer inline, as bundles and packages hold it.
+inline std::string InlineSkinnedStrip(const std::filesystem::path &folder) {
+    auto read = [](const std::filesystem::path &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string gltf = read(WriteSkinnedStrip(folder));
+    std::string bin = read(folder / "strip.bin");
+    std::vector<std::uint8_t> bytes(bin.begin(), bin.end());
+    gltf.replace(gltf.find("strip.bin"), 9,
+                 "data:application/octet-stream;base64," + eng::Base64Encode(bytes));
+    return gltf;
 }
 
 }  // namespace rendertest
