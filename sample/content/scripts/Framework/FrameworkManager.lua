@@ -5,6 +5,7 @@ local function Enter(scene) FrameworkManager.scene = scene end
 
 local LOGIN_MUSIC = 'BGM_Login'
 local INTRO_MOVIE = 'Intro'
+local PANEL_LOADING_CLOSE = 78
 
 function FrameworkManager.BeginLogin()
     Enter('Login')
@@ -13,14 +14,16 @@ end
 function FrameworkManager.EndLogin() Enter('None') end
 function FrameworkManager.BeginZone()
     Enter('Zone')
-    -- The first zone opens with the short intro movie.
-    if not FrameworkManager.introShown and VideoPlayerManager.Inst then
-        FrameworkManager.introShown = true
-        VideoPlayerManager.Inst:PlayeVideo(INTRO_MOVIE, 1, nil, nil)
-    end
     -- The line-up window: the leading hero and the formation grid.
     CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_HeroFormation')
 end
+-- The first time a loading screen closes on a zone, the short intro movie plays.
+function FrameworkManager:OnLoadingClosed()
+    if self.scene ~= 'Zone' or self.introShown or not VideoPlayerManager.Inst then return end
+    self.introShown = true
+    VideoPlayerManager.Inst:PlayeVideo(INTRO_MOVIE, 1, nil, nil)
+end
+LuaFramework.LuaEventManager.AddListener(PANEL_LOADING_CLOSE, FrameworkManager.OnLoadingClosed, FrameworkManager)
 function FrameworkManager.LoadedZoneScene() end
 function FrameworkManager.EndZone() Enter('None') end
 function FrameworkManager.BeginBattle() Enter('Battle'); require('Battle/BattleFlow').Start() end
