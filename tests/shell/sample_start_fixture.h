@@ -12,6 +12,7 @@
 #include "actors/player.h"
 #include "core/events/event_const.h"
 #include "engine/app/application.h"
+#include "engine/app/engine_assets.h"
 #include "engine/core/log.h"
 #include "engine/device/desktop_device.h"
 #include "engine/scene/scene_manager.h"
@@ -80,6 +81,8 @@ protected:
         options.data = root_ / "data";
         options.settings = root_ / "settings.json";
         ASSERT_EQ(shell::WireServices(options), "");
+        // As the client's own start does: clips, controllers, models and sounds load.
+        eng::InstallEngineAssetTypes();
         CFG::assetBundleMode = !WithoutBundles();
         // The script folders and modes are read once a process; each start reads them anew.
         LuaConst::Reset();
