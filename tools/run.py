@@ -31,7 +31,7 @@ def descriptors(build):
     return build / "generated/protocol/descriptors"
 
 
-def start_server(work, build, game_port, queue):
+def start_server(work, build, game_port, queue, record):
     """The content server and the game server beside it; the game server's public key goes
     into the client's settings before the client starts."""
     content = work / "server-content"
@@ -42,6 +42,8 @@ def start_server(work, build, game_port, queue):
     command = [PYTHON, str(script), "--content", str(content), "--http-port", "0", "--port-file", str(port_file),
                "--game-port", str(game_port), "--descriptors", str(descriptors(build)),
                "--settings", str(work / "settings.json"), "--queue", str(queue)]
+    if record:
+        command += ["--record", str(record)]
     server = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
     # The server writes its port file, then prints its address.
     if not server.stdout.readline():
@@ -65,6 +67,10 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build/dev", help="the build folder")
     parser.add_argument("--queue", type=int, default=0, help="places ahead in the login queue of every login")
+    parser.add_argument("--work", type=pathlib.Path, help="the folder for the packed sample and the server's "
+                        "content (default: run/ in the build folder)")
+    parser.add_argument("--record", type=pathlib.Path,
+                        help="the game server writes each frame of the client here, one JSON line a frame")
     options, client_args = parser.parse_known_args(argv)
     if "--headless" not in client_args and not has_display():
         print(f"run: no display to open a window on; run without one: {HEADLESS_HINT}", file=sys.stderr)
@@ -73,10 +79,10 @@ def main(argv=None):
     if not client.exists():
         print(f"run: no client at {client}; build it first (make build)", file=sys.stderr)
         return 1
-    work = options.build / "run"
+    work = options.work or options.build / "run"
     game_port = free_port()
     work.mkdir(parents=True, exist_ok=True)
-    server, http_port = start_server(work, options.build, game_port, options.queue)
+    server, http_port = start_server(work, options.build, game_port, options.queue, options.record)
     try:
         pack(work, options.build, http_port, game_port, "--no-bundles" in client_args)
         print(f"run: content on http://127.0.0.1:{http_port}/, game server on 127.0.0.1:{game_port}", flush=True)

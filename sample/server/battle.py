@@ -53,6 +53,8 @@ STATE_OPEN = 1
 ATTACK_TEAM, DEFEND_TEAM = 1, 2
 WIN, LOSE = 1, 2
 HERO, MONSTER = 2, 3
+# The hero card the role fights with (the sample's HeroCardClient row).
+KNIGHT_CARD = 3001
 
 # Skill id: (hit moments, damage per moment, largest number of targets).
 SKILLS = {100101: (1, 350, 1), 100102: (3, 90, 3)}
@@ -71,7 +73,7 @@ class Unit:
 
 
 def sample_units(role):
-    return [Unit(11, HERO, 1001, ATTACK_TEAM, 1200, [100101, 100102], queue_pos=1, name=role.RoleName),
+    return [Unit(11, HERO, KNIGHT_CARD, ATTACK_TEAM, 1200, [100101, 100102], queue_pos=1, name=role.RoleName),
             Unit(31, MONSTER, 4001, DEFEND_TEAM, 600, [SLIME_SKILL], dm_id=300101, name="Slime"),
             Unit(32, MONSTER, 4001, DEFEND_TEAM, 400, [SLIME_SKILL], dm_id=300102, name="Slime")]
 
@@ -373,6 +375,10 @@ def install(handlers, refused, zone=None):
         request = link.parse("Message.ReqBattleVideoPlay", body)
         presence(link)
         link.replaying = request.State
+        if request.State and zone is not None and hasattr(link.presence, "instance_id"):
+            # A replay pushes no zone news: the role leaves its scene for the others until
+            # the client asks to enter it again.
+            zone.leave_scene(link, link.presence)
         return RES_VIDEO_PLAY, link.server.make("Message.ResBattleVideoPlay").SerializeToString()
 
     handlers.update({

@@ -54,6 +54,12 @@ void BarrackManager::Awake() {
 void BarrackManager::OnDestroy() {
     EventManager::RemoveListener(EventConst::ON_BARRACK_SELECT_ROLE,
                                  Listener::Method(this, &BarrackManager::OnBarrackSelectRole));
+    // The role character goes with its scene; the registry would otherwise keep it standing
+    // in the first zone. Only a role of this screen: id 1 is also a zone's first instance id.
+    auto registry = CharacterManager::Inst();
+    if (!registry) return;
+    auto role = std::dynamic_pointer_cast<PlayerInfo>(registry->GetActorInfo(roleInstanceId));
+    if (role && role->isBarrackMode) registry->RemoveActorById(roleInstanceId);
 }
 
 void BarrackManager::OnBarrackSelectRole(const eng::Value &param) {

@@ -144,8 +144,8 @@ public:
     void RemoveAllFishActor();
 
     // ---- Lookups ----
-    HIDDEN std::shared_ptr<ActorInfo> GetActorInfo(std::int32_t id) const;
-    HIDDEN eng::Handle<Actor> GetActorById(std::int32_t id) const;
+    std::shared_ptr<ActorInfo> GetActorInfo(std::int32_t id) const;
+    eng::Handle<Actor> GetActorById(std::int32_t id) const;
     HIDDEN eng::Handle<Actor> GetActorByUid(std::int64_t uid) const;
     HIDDEN std::shared_ptr<NPCInfo> GetNPCActorInfo(std::int32_t id) const;
     HIDDEN eng::Handle<NPCActor> GetNPCActor(std::int32_t id) const;

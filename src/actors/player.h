@@ -129,8 +129,6 @@ public:
 
     /// The own role's record, a player record; none before a role enters the world.
     HIDDEN static inline std::shared_ptr<ActorInfo> currentActorInfo;
-    /// Where the own character starts in the zone.
-    static inline CommonUtility::Vec2 startPos;
 
     /// The own role's record, a player record.
     HIDDEN static std::shared_ptr<ActorInfo> CurrentActorInfo();
@@ -186,8 +184,10 @@ public:
     static void OnFishStart();
     static void OnFishEnd();
 
-    /// The move stick the UI set-up created; none before.
-    HIDDEN static inline eng::Handle<Joystick> joystick;
+    /// The move stick of the current scene, which the UI set-up hands over.
+    static void SetJoystick(eng::Handle<Joystick> joystick) { mJoystickScript = joystick; }
+    /// None before the UI set-up.
+    static eng::Handle<Joystick> PlayersJoystick() { return mJoystickScript; }
     /// The stick is shown, dragged and not paused.
     static bool IsUsingJoystick();
     /// Releases a stick in use, as if its finger had lifted.
@@ -218,6 +218,9 @@ private:
     static inline std::shared_ptr<DataProperty::DataList> mGameConfig;
     /// The main-task limit of the back ornament; negative until read.
     static inline std::int32_t backActiveLimit = -1;
+    /// Where the own character starts in the next zone.
+    static inline CommonUtility::Vec2 playerStartPos;
+    static inline eng::Handle<Joystick> mJoystickScript;
     static inline bool stoppingWalk = false;
     /// The own character as the transfer restores it: current animation forgotten, out of
     /// its leave state or standing, dissolve ended.

@@ -84,7 +84,7 @@ void PLAYER::UpdatePlayer(const Message::Model::UnitInfo &info) {
     record.baseId = info.Id();
     if (auto pos = info.Postion()) {
         record.UpdateInitialPos(pos->X(), pos->Y());
-        startPos = {pos->X(), pos->Y()};
+        playerStartPos = {pos->X(), pos->Y()};
     }
     record.speed = info.MoveSpeed();
     record.serverId = info.ServerId();
@@ -94,8 +94,8 @@ void PLAYER::UpdatePlayer(const Message::Model::UnitInfo &info) {
 
 void PLAYER::SetZonePlayerStartPos() {
     if (!currentActorInfo) return;
-    currentActorInfo->cPos = startPos;
-    currentActorInfo->dPos = startPos;
+    currentActorInfo->cPos = playerStartPos;
+    currentActorInfo->dPos = playerStartPos;
 }
 
 void PLAYER::SetBattlePlayerStartPos() {

@@ -111,6 +111,9 @@ ParsedOptions ParseClientOptions(int argc, const char *const *argv) {
 const ClientOptions &CurrentOptions() { return Current(); }
 
 int RunClient(int argc, char **argv) {
+    // A stop asked for during the start ends the client at its first frame, as one asked for later.
+    g_stop.store(false);
+    InstallSignalHandlers();
     ParsedOptions parsed = ParseClientOptions(argc, argv);
     if (!parsed.help.empty()) {
         std::fputs(parsed.help.c_str(), stdout);
@@ -147,8 +150,6 @@ int RunClient(int argc, char **argv) {
     eng::UIScreen::size({float(eng::Display::width()), float(eng::Display::height())});
     if (!o.screenshot.empty()) eng::Graphics::keepLastFrame(true);
 
-    g_stop.store(false);
-    InstallSignalHandlers();
     eng::FrameLoop::fixedFrameDelta(o.fixedDelta);
     if (eng::Time::targetFrameRate() <= 0) eng::Time::targetFrameRate(kDefaultFrameRate);
     // The package's first scene carries the launcher, which leads on to the title scene.

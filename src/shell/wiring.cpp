@@ -280,6 +280,13 @@ public:
     }
 };
 
+/// The connection's reconnect wait panel: the UI's wait panel.
+class NetWaitPanelPort : public NetPorts::WaitPanelPort {
+public:
+    void Wait(int waitType, float seconds) override { UI::Wait(WaitType(waitType), seconds); }
+    void CloseWait() override { UI::CloseWait(); }
+};
+
 /// The script loader's schema files as the network's message dispatch reaches them.
 class ScriptHostPort : public LuaFramework::LuaFileUtilsHost {
 public:
@@ -324,13 +331,14 @@ public:
     void CheckLoadingAutoRefresh() override { UIManager::Inst().CheckLoadingAutoRefresh(); }
     bool EscapeKeyClosePanel() override { return UIManager::Inst().EscapeKeyClosePanel(); }
     void JoystickTouchDown(const TouchMsg &msg) override {
-        if (PLAYER::joystick) PLAYER::joystick->OnBgTouchDown(msg);
+        if (auto stick = PLAYER::PlayersJoystick()) stick->OnBgTouchDown(msg);
     }
     void JoystickTouchDrag(const TouchMsg &msg) override {
-        if (PLAYER::joystick) PLAYER::joystick->OnBgTouchDrag(msg);
+        if (auto stick = PLAYER::PlayersJoystick()) stick->OnBgTouchDrag(msg);
     }
     bool JoystickTouchUp(const TouchMsg &msg) override {
-        return PLAYER::joystick && PLAYER::joystick->OnBgTouchUp(msg);
+        auto stick = PLAYER::PlayersJoystick();
+        return stick && stick->OnBgTouchUp(msg);
     }
 };
 
@@ -339,7 +347,7 @@ class UiPlayerPort : public UIPorts::PlayerPort {
 public:
     bool IsFindPathInClient() override { return PLAYER::IsFindPathInClient; }
     void SetJoystick(eng::Handle<eng::Object> joystick) override {
-        PLAYER::joystick = joystick ? joystick->GetComponent<Joystick>() : eng::Handle<Joystick>();
+        PLAYER::SetJoystick(joystick ? joystick->GetComponent<Joystick>() : eng::Handle<Joystick>());
     }
 };
 
@@ -690,6 +698,7 @@ std::string WireServices(const ClientOptions &options) {
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     ScriptPorts::Installed().datePicker = std::make_shared<DatePickerPort>();
     NetPorts::Installed().scriptHost = std::make_shared<ScriptHostPort>();
+    NetPorts::Installed().waitPanel = std::make_shared<NetWaitPanelPort>();
     online::InstallOnlinePorts();
     presentation::InstallPresentationPorts();
     InstallShellPorts();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <tuple>
@@ -74,9 +75,7 @@ protected:
             "int,string,string,string,string,bool,string\n1,Other,101|102,201,5:2,1,celebr\n"));
         ASSERT_TRUE(tables.ParseCSV((content / "tables/AnimIDMapping.csv").string(), ""));
         // The sample's character models and the character shell, where the loader finds them.
-        auto characters = package / "resources/Character";
-        std::filesystem::copy(content / "characters", characters, std::filesystem::copy_options::recursive);
-        support::CopyCharacterShell(package);
+        support::InstallSampleCharacters(package);
         PLAYER::uid = 500;
     }
     void TearDown() override {
@@ -517,43 +516,48 @@ TEST_F(ActorTest, HeadListsSkipMissingRowsAndTheMirrorFollowsTheFacing) {
 
 namespace {
 
-/// A flat board drawn on a node of the character, as a mesh of its model would be.
-void Board(eng::Handle<eng::Transform> node, eng::Vec3 at, eng::Vec3 scale, eng::Color color) {
-    auto board = eng::Object::Create("Board", node->object());
-    board->transform()->localPosition(at);
-    board->transform()->localScale(scale);
-    auto renderer = board->AddComponent<eng::MeshRenderer>();
-    renderer->mesh = eng::Mesh::Quad();
-    auto material = eng::Material::Create("Unlit/Color");
-    material->SetColor("_Color", color);
-    renderer->sharedMaterial(material);
+/// Where the pixels of one colour lie in a picture: their count and centre.
+template <class Match>
+std::tuple<int, double, double> Pixels(const eng::Image &image, Match match) {
+    double sumX = 0, sumY = 0;
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (match(image.GetPixel(x, y))) sumX += x, sumY += y, ++count;
+    return {count, count ? sumX / count : -1, count ? sumY / count : -1};
 }
 
-TEST_F(ActorTest, AWalkDrawsTheSwordInTheHandOnOtherPixelsFrameByFrame) {
+/// The man's blue tunic and the sword's silver blade, as the character shader lights them.
+bool Tunic(eng::Color c) { return c.b > 0.5f && c.r < 0.35f && c.g < 0.5f; }
+bool Blade(eng::Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; }
+
+TEST_F(ActorTest, ASampleCharacterDrawsItsModelAndItsSwordMovesWithTheWalk) {
     constexpr int kWidth = 160, kHeight = 160;
     if (!support::OpenTestWindow(kWidth, kHeight, "actor")) GTEST_SKIP() << "no GL context";
     auto actor = Build(Record(900, kSwordAndCape));
-    ASSERT_TRUE(actor && actor->mWeaponObject_R);
-    Board(Node(actor, "Dummy_Back")->parent(), {0, 0, 0}, {0.5f, 0.8f, 1}, {0.2f, 0.6f, 1, 1});
-    Board(actor->mWeaponObject_R->transform(), {0, 0.3f, -0.05f}, {0.1f, 0.7f, 1}, {1, 0.2f, 0.2f, 1});
+    ASSERT_TRUE(actor && actor->mWeaponObject_R && actor->bodyRenderer);
+    // The shading component binds the model's renderers and the pieces'.
+    auto *bound = actor->GetActorRendererList();
+    ASSERT_TRUE(bound);
+    auto has = [bound](eng::Handle<eng::Renderer> renderer) {
+        return std::find(bound->begin(), bound->end(), renderer) != bound->end();
+    };
+    EXPECT_TRUE(has(eng::Handle<eng::Renderer>(actor->bodyRenderer)));
+    auto sword = actor->mWeaponObject_R->GetComponentsInChildren<eng::Renderer>(true);
+    ASSERT_FALSE(sword.empty());
+    EXPECT_TRUE(has(sword.front()));
+    EXPECT_GT(actor->bodyRenderer->propertyBlock().GetFloat("_OutLineWidth"), 0) << "the row's outline";
 
     auto camera = eng::Object::Create("View")->AddComponent<eng::Camera>();
     auto target = std::make_shared<eng::RenderTexture>(kWidth, kHeight);
     camera->targetTexture(target);
     camera->backgroundColor = {0, 0, 0, 1};
     camera->fieldOfView = 30;
-    camera->transform()->position({5, 1.2f, 3});
+    // Beside the character (it faces +z at yaw 0), on its sword's side.
+    actor->SetForwardImmediate(0);
+    camera->transform()->position({10, 1.1f, 8});
+    camera->transform()->LookAt({5, 1.1f, 8});
 
-    auto redCentre = [](const eng::Image &image) {
-        double sumX = 0, sumY = 0;
-        int count = 0;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) {
-                auto pixel = image.GetPixel(x, y);
-                if (pixel.r > 0.8f && pixel.g < 0.4f) sumX += x, sumY += y, ++count;
-            }
-        return std::tuple{count, count ? sumX / count : -1, count ? sumY / count : -1};
-    };
     actor->PlayAnim("walk");
     Step(4);
     eng::Image first = target->ReadPixels();
@@ -562,11 +566,24 @@ TEST_F(ActorTest, AWalkDrawsTheSwordInTheHandOnOtherPixelsFrameByFrame) {
     eng::Image second = target->ReadPixels();
     second.SavePng(support::PicturePath("actor_walk_2.png"));
 
-    auto [count1, x1, y1] = redCentre(first);
-    auto [count2, x2, y2] = redCentre(second);
+    auto [tunic, tunicX, tunicY] = Pixels(first, Tunic);
+    EXPECT_GT(tunic, 150) << "the body's model is drawn in its colour";
+    EXPECT_NEAR(tunicX, kWidth / 2.0, 10) << "where the character stands";
+    auto [count1, x1, y1] = Pixels(first, Blade);
+    auto [count2, x2, y2] = Pixels(second, Blade);
     ASSERT_GT(count1, 20) << "the sword is drawn";
     ASSERT_GT(count2, 20);
     EXPECT_GT(std::abs(y2 - y1) + std::abs(x2 - x1), 1.0) << "the hand carries the sword over the frames";
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) changed += !(first.GetPixel(x, y) == second.GetPixel(x, y));
+    EXPECT_GT(changed, 100) << "two frames of a walk differ";
+
+    // A fade reaches the model's renderers.
+    actor->SetActorOpacity(0);
+    Step(1);
+    eng::Image faded = target->ReadPixels();
+    EXPECT_LT(std::get<0>(Pixels(faded, Tunic)), tunic / 10) << "opacity 0 hides the body";
 }
 
 }  // namespace

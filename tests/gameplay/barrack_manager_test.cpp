@@ -96,4 +96,22 @@ TEST_F(BarrackTest, AGoneSceneNoLongerHearsThePicks) {
     EXPECT_FALSE(PLAYER::CurrentActorInfo());
 }
 
+TEST_F(BarrackTest, TheRoleCharacterGoesWithItsSceneAndAZoneCharacterOfItsIdStays) {
+    Pick("uid = '7', heroId = '3001', sex = '1'");
+    ASSERT_EQ(RoleCharacters(), 1);
+    eng::Object::Destroy(barrack->object());
+    eng::FrameLoop::RunFrame();
+    EXPECT_EQ(RoleCharacters(), 0) << "the role does not stand on in the next scene";
+
+    // A zone character under id 1 when a later role scene ends is not the role's.
+    barrack = eng::Object::Create("SelectRoot")->AddComponent<BarrackManager>();
+    auto zone = std::make_shared<PlayerInfo>();
+    zone->id = 1;
+    CharacterManager::Inst()->BindPlayer(zone);
+    ASSERT_EQ(RoleCharacters(), 1);
+    eng::Object::Destroy(barrack->object());
+    eng::FrameLoop::RunFrame();
+    EXPECT_EQ(RoleCharacters(), 1);
+}
+
 }  // namespace

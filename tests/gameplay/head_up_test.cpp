@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "actors/actor.h"
 #include "actors/hud/damage_buff_tips.h"
@@ -13,6 +19,8 @@
 #include "actors/hud/life_bar.h"
 #include "actors/hud/play_emoticon.h"
 #include "actors/hud/screen_pin.h"
+#include "actors/hud/target_mark.h"
+#include "actors/hud/title_goods.h"
 #include "actors/hud/title_manager.h"
 #include "actors/hud/title_nick_name.h"
 #include "actors/hud/title_pc.h"
@@ -41,6 +49,7 @@
 #include "resources/loader/res_manager.h"
 #include "support/test_env.h"
 #include "support/test_window.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -735,6 +744,223 @@ TEST_F(HeadUp, ABossGetsTheLargeBarInTheMonsterColour) {
     auto small = MakeLifeBar();
     small->Init(boss, 0, 2);
     EXPECT_EQ(small->mBgHp->object()->GetComponent<eng::RectTransform>()->sizeDelta().x, 98);
+}
+
+}  // namespace
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json ReadJson(const std::filesystem::path &file) {
+    std::ifstream in(file);
+    return Json::parse(in);
+}
+
+/// The sprites of each sample atlas as its ".spriteatlas" lists them, and the sheet that
+/// the packer draws for it, by atlas name.
+struct SampleAtlases {
+    std::map<std::string, Json> sprites;
+    std::map<std::string, Json> sheets;
+    SampleAtlases() {
+        const auto content = support::SourceDir() / "sample/content";
+        std::map<std::string, Json> drawn;
+        std::map<std::string, std::string> atlasFiles;
+        const Json recipe = ReadJson(content / "pack.json");
+        for (const auto &bundle : recipe["bundles"])
+            for (const auto &item : bundle["items"]) {
+                const std::string res = item.value("res", "");
+                if (item.contains("draw")) drawn[res] = item;
+                if (item.contains("src") && item["src"].get<std::string>().ends_with(".spriteatlas"))
+                    atlasFiles[res.substr(res.rfind('/') + 1)] = item["src"];
+            }
+        for (const auto &[name, file] : atlasFiles) {
+            Json atlas = ReadJson(content / file);
+            sprites[name] = atlas["sprites"];
+            sheets[name] = drawn[atlas["texture"].get<std::string>()];
+        }
+    }
+};
+
+TEST(HudAtlases, EverySpriteTheTablesAndWidgetsNameIsOnItsAtlasAndDrawnOnItsSheet) {
+    SampleAtlases atlases;
+    std::map<std::string, std::set<std::string>> wanted = {
+        {"task", {"task_icon_tips_1", "task_icon_tips_1_2"}},
+        {"guild", {"guild_icon7_boss", "guild_icon7_xiaoguai"}},
+        {"battle_field", {"battle_field_targetImage1", "battle_field_targetImage2"}}};
+    auto &tables = DataProperty::DataListManager::Inst();
+    const auto folder = support::SourceDir() / "sample/content/tables";
+    const struct {
+        const char *table, *atlasColumn, *spriteColumn, *suffix;
+    } columns[] = {{"CommanderStageClientConfig", "Atlas", "Icon", ""},
+                   {"CommanderTitleClientConfig", "Atlas", "IconName", "_L"},
+                   {"CommanderTitleClientConfig", "Atlas", "IconName", "_R"},
+                   {"BuffTypeClientConfig", "Atlas", "Sprite", ""},
+                   {"NatureClientConfig", "Atlas", "Icon", ""},
+                   {"Energy_Text", "Atlas", "AddBg", ""},
+                   {"Energy_Text", "Atlas", "AddIcon", ""},
+                   {"Energy_Text", "Atlas", "RemoveBg", ""},
+                   {"Energy_Text", "Atlas", "RemoveIcon", ""},
+                   {"MechanicalAnimalKillTaskType", nullptr, "Icon", ""}};
+    for (auto [table, atlasColumn, spriteColumn, suffix] : columns) {
+        ASSERT_TRUE(tables.ParseCSV((folder / (std::string(table) + ".csv")).string(), "")) << table;
+        for (auto &[id, row] : tables.GetDataList(table)->GetEnumerator()) {
+            std::string atlas = atlasColumn ? row->GetString(atlasColumn) : "task";
+            wanted[atlas].insert(row->GetString(spriteColumn) + suffix);
+        }
+    }
+    ASSERT_TRUE(tables.ParseCSV((folder / "DynamicEmoticon.csv").string(), ""));
+    for (auto &[id, row] : tables.GetDataList("DynamicEmoticon")->GetEnumerator()) {
+        std::vector<std::string> frames;
+        for (int i = 1; i <= row->GetInt("Total"); ++i) frames.push_back(std::to_string(i));
+        std::string queue = row->GetString("Queue");
+        for (std::size_t start = 0; !queue.empty();) {
+            std::size_t comma = queue.find(',', start);
+            frames.push_back(queue.substr(start, comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        for (const auto &frame : frames)
+            wanted["emoji"].insert("emoji_emoticon_" + row->GetString("Img_Name") + "_" + frame);
+    }
+    for (int frame = 1; frame <= 4; ++frame)
+        wanted["emoticon"].insert("emoticon_1_glasses_" + std::to_string(frame));
+
+    for (const auto &[atlas, names] : wanted) {
+        ASSERT_TRUE(atlases.sprites.count(atlas)) << "the sample has the atlas " << atlas;
+        for (const auto &name : names)
+            EXPECT_TRUE(atlases.sprites[atlas].contains(name)) << atlas << ": " << name;
+    }
+    // The packer draws each listed sprite in its own rectangle of the atlas's sheet.
+    for (const auto &[atlas, names] : wanted) {
+        const Json &listed = atlases.sprites[atlas];
+        const Json &sheet = atlases.sheets[atlas];
+        ASSERT_EQ(sheet.value("draw", ""), "sheet") << atlas;
+        std::map<std::string, Json> cells;
+        for (const auto &cell : sheet["args"]["cells"]) cells[cell["name"]] = cell["rect"];
+        EXPECT_EQ(cells.size(), listed.size()) << atlas;
+        for (const auto &[name, rect] : listed.items()) {
+            EXPECT_EQ(cells[name], rect) << atlas << ": " << name;
+            EXPECT_LE(rect[0].get<int>() + rect[2].get<int>(), sheet["size"][0].get<int>()) << name;
+            EXPECT_LE(rect[1].get<int>() + rect[3].get<int>(), sheet["size"][1].get<int>()) << name;
+        }
+    }
+}
+
+/// Layer of every object of the tree.
+void SetLayers(eng::Handle<eng::Object> object, int layer) {
+    object->layer = layer;
+    for (int i = 0; i < object->transform()->childCount(); ++i)
+        SetLayers(object->transform()->GetChild(i)->object(), layer);
+}
+
+/// How many pixels of the square around the root-container point are near the colour.
+int NearColour(const eng::Image &image, eng::Vec2 at, int half, eng::Color colour) {
+    int n = 0;
+    for (int y = int(at.y) + kHeight / 2 - half; y <= int(at.y) + kHeight / 2 + half; ++y)
+        for (int x = int(at.x) + kWidth / 2 - half; x <= int(at.x) + kWidth / 2 + half; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            eng::Color c = image.GetPixel(x, y);
+            if (std::fabs(c.r - colour.r) < 0.12f && std::fabs(c.g - colour.g) < 0.12f &&
+                std::fabs(c.b - colour.b) < 0.12f)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(HeadUp, ThePlatesTitlesEmojiAndMarksShowTheSampleAtlasesIcons) {
+    if (!drawing) GTEST_SKIP() << "no GL context";
+    // The sample packed as plain files: templates, tables and the drawn atlas sheets.
+    const auto packed = support::DataDir() / "packed";
+    const std::string command = "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() +
+                                " " + (support::SourceDir() / "sample/content").string() + " --package " +
+                                packed.string() + " --server " + (support::DataDir() / "server").string() +
+                                " --settings " + (support::DataDir() / "settings.json").string() +
+                                " --loose > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::filesystem::copy(
+        packed / "resources", package / "resources",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CFG::assetBundleMode = false;
+    eng::InstallEngineAssetTypes();
+    auto &tables = DataProperty::DataListManager::Inst();
+    for (const char *table : {"CommanderAssessClientConfig", "CommanderStageClientConfig",
+                              "CommanderClientConfig", "CommanderTitleClientConfig", "CommanderTitle_Text",
+                              "TaskConfig", "CollectConfig", "DynamicEmoticon"})
+        ASSERT_TRUE(tables.ParseCSV(
+            (support::SourceDir() / "sample/content/tables" / (std::string(table) + ".csv")).string(), ""))
+            << table;
+    TEXT::labelmap_string["Rich_Color"] = "<color={0}>{1}</color>";
+    auto container = root->RootContainer->transform();
+    auto place = [&](const std::string &name, eng::Vec3 at) {
+        auto object = OBJ::CreateObject("UI/Widget/PlayerHud/" + name, container, true);
+        EXPECT_TRUE(object) << name;
+        if (!object) return object;
+        SetLayers(object, kUILayer);
+        object->transform()->localPosition(at);
+        return object;
+    };
+
+    // A sergeant's plate: the rank emblem of the second stage.
+    auto player = std::make_shared<PlayerInfo>();
+    player->name = "Ada";
+    player->militaryRank = 3;
+    auto pcPlate = place("Title_PC", {20, 55, 0});
+    ASSERT_TRUE(pcPlate);
+    auto plate = pcPlate->GetComponent<Title_PC>();
+    plate->Init(Standing(player, {}));
+    plate->IsShowMySelf(false);
+    // The pioneer's title between its gold ends.
+    auto nick = place("Title_NickName", {0, 10, 0})->GetComponent<Title_NickName>();
+    nick->ChangeTitle(1);
+    // A herb of the lost-herb task.
+    auto herb = std::make_shared<GoodsInfo>();
+    herb->id = 1;
+    herb->taskId = 112;
+    auto goodsPlate = place("Title_Goods", {-90, -50, 0});
+    goodsPlate->GetComponent<Title_Goods>()->Init(Standing(herb, {}));
+    // A smile that loops, and a target that may be attacked.
+    auto emoji = place("Title_WorldEmoji", {40, -40, 0})->GetComponent<Title_WorldEmoji>();
+    emoji->ShowEmoji(1, false);
+    auto markObject = UIObject("TargetMark", root->RootContainer->object());
+    auto markImage = UIObject("TargetImage", markObject);
+    markImage->GetComponent<eng::RectTransform>()->sizeDelta({40, 40});
+    markImage->AddComponent<eng::UIImage>();
+    auto mark = markObject->AddComponent<TargetMark>();
+    mark->Init({}, 0, 0);
+    mark->BindPosition({4.5f, 0, 0});
+    mark->ShowCanAttack(true);
+    // The guild-defence boss icon.
+    auto guild = UIObject("Guild", root->RootContainer->object());
+    guild->transform()->localPosition({-40, -45, 0});
+    guild->GetComponent<eng::RectTransform>()->sizeDelta({40, 40});
+    auto guildImage = guild->AddComponent<eng::UIImage>();
+    UI::UpdateSpriteImage(guildImage, "guild", "guild_icon7_boss");
+
+    eng::Image picture = Picture("sample_atlases");
+    // The mark follows its world point.
+    const eng::Vec3 markAt = markObject->transform()->localPosition();
+    const eng::Vec2 markPoint{markAt.x, markAt.y};
+    auto rgb = [](int r, int g, int b) { return eng::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1}; };
+    const struct {
+        const char *what;
+        eng::Vec2 at;
+        int half;
+        eng::Color colour;
+    } icons[] = {{"rank emblem of stage 2", {-70, 55}, 14, rgb(190, 200, 215)},
+                 {"gold title end", {-42, 10}, 10, rgb(228, 186, 80)},
+                 {"task icon of the herb", {-90, -10}, 18, rgb(250, 200, 60)},
+                 {"smiling emoji", {40, -40}, 24, rgb(250, 210, 70)},
+                 {"attackable target", markPoint, 16, rgb(230, 60, 60)},
+                 {"guild-defence boss", {-40, -45}, 16, rgb(200, 50, 50)}};
+    for (const auto &icon : icons)
+        EXPECT_GT(NearColour(picture, icon.at, icon.half, icon.colour), icon.half * icon.half / 2)
+            << icon.what;
+
+    mark->ShowCanAttack(false);
+    picture = Picture("sample_atlases_out_of_reach");
+    EXPECT_GT(NearColour(picture, markPoint, 16, rgb(150, 150, 150)), 100) << "the grey mark out of reach";
+    EXPECT_EQ(NearColour(picture, markPoint, 16, rgb(230, 60, 60)), 0);
 }
 
 }  // namespace

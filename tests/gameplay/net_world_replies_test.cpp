@@ -184,7 +184,10 @@ TEST_F(WorldReplies, TheSceneReplyPlacesTheLocalPlayerAndStartsTheLoading) {
     auto own = PLAYER::CurrentActorInfo();
     EXPECT_EQ(own->id, 1005);
     EXPECT_EQ(own->speed, 2);
-    EXPECT_EQ(PLAYER::startPos, CommonUtility::Vec2(2, 1));
+    // The zone's loading places the own record at the unit's position.
+    PLAYER::SetZonePlayerStartPos();
+    EXPECT_EQ(own->cPos, CommonUtility::Vec2(2, 1));
+    EXPECT_EQ(own->dPos, CommonUtility::Vec2(2, 1));
 
     // A refused scene during the first loading after the login goes back to the login;
     // later only the tip shows.

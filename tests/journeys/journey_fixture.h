@@ -13,7 +13,11 @@
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
+#include "engine/scene/object.h"
+#include "engine/ui/text.h"
 #include "shell/sample_start_fixture.h"
+#include "ui/ipanel.h"
+#include "ui/ui_manager.h"
 
 namespace journeys {
 
@@ -51,6 +55,25 @@ protected:
         eng::Input::InjectMouseButton(0, false);
         eng::FrameLoop::RunFrame();
     }
+    static void Type(eng::Vec2 field, const std::string &text) {
+        Click(field);
+        eng::Input::InjectText(text);
+        Frames(3);
+    }
+    /// A scene object of an open panel by its path below the panel ("Panel_Login/Text_Queue").
+    static eng::Handle<eng::Object> InPanel(const std::string &path) {
+        const auto slash = path.find('/');
+        eng::Handle<IPanel> panel = UIManager::Inst().GetPanel(path.substr(0, slash));
+        if (!panel) return {};
+        return slash == std::string::npos ? panel->object()
+                                          : panel->object()->FindChild(path.substr(slash + 1));
+    }
+    static std::string LabelText(const std::string &path) {
+        eng::Handle<eng::Object> object = InPanel(path);
+        auto label = object ? object->GetComponent<eng::TextMeshLabel>() : eng::Handle<eng::TextMeshLabel>();
+        return label ? label->text() : "(no " + path + ")";
+    }
+    static bool Shown(const std::string &panel) { return UIManager::Inst().IsShowPanel(panel); }
     bool drawn_ = false;
 };
 

@@ -80,25 +80,6 @@ protected:
     bool Reached(GameEntryState state) const {
         return std::find(states_->begin(), states_->end(), int(state)) != states_->end();
     }
-    static void Type(eng::Vec2 field, const std::string &text) {
-        Click(field);
-        eng::Input::InjectText(text);
-        Frames(3);
-    }
-    /// A scene object of an open panel by its path below the panel ("Panel_Login/Text_Queue").
-    static eng::Handle<eng::Object> InPanel(const std::string &path) {
-        const auto slash = path.find('/');
-        eng::Handle<IPanel> panel = UIManager::Inst().GetPanel(path.substr(0, slash));
-        if (!panel) return {};
-        return slash == std::string::npos ? panel->object()
-                                          : panel->object()->FindChild(path.substr(slash + 1));
-    }
-    static std::string LabelText(const std::string &path) {
-        eng::Handle<eng::Object> object = InPanel(path);
-        auto label = object ? object->GetComponent<eng::TextMeshLabel>() : eng::Handle<eng::TextMeshLabel>();
-        return label ? label->text() : "(no " + path + ")";
-    }
-    static bool Shown(const std::string &panel) { return UIManager::Inst().IsShowPanel(panel); }
     static bool MusicPlays() {
         auto sound = SoundManager::Inst();
         return sound && sound->bgmUnitySource && sound->bgmUnitySource->Source()->isPlaying();

@@ -81,7 +81,7 @@ protected:
         options.data = root_ / "data";
         options.settings = root_ / "settings.json";
         ASSERT_EQ(shell::WireServices(options), "");
-        // As the client's own start does: clips, controllers, models and sounds load.
+        // As the client's start does: pictures, models and shaders decode as the engine's.
         eng::InstallEngineAssetTypes();
         CFG::assetBundleMode = !WithoutBundles();
         // The script folders and modes are read once a process; each start reads them anew.

@@ -2,6 +2,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/io/folders.h"
+#include "engine/render/shader.h"
 
 #include <unistd.h>
 #include <cstdlib>
@@ -79,6 +80,25 @@ void CopyCharacterShell(const std::filesystem::path &package) {
     for (const char *name : {"Character.prefab", "HitBounds.prefab"})
         std::filesystem::copy_file(SourceDir() / "sample/content/templates" / name, shell / name,
                                    std::filesystem::copy_options::overwrite_existing);
+}
+
+void InstallSampleCharacters(const std::filesystem::path &package) {
+    const auto options =
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::copy(SourceDir() / "sample/content/characters", package / "resources/Character",
+                          options);
+    std::filesystem::copy(std::filesystem::path(CLIENT_SAMPLE_MODELS) / "Character",
+                          package / "resources/Character", options);
+    CopyCharacterShell(package);
+    static bool shaders = false;
+    if (shaders) return;
+    shaders = true;
+    const auto shader = SourceDir() / "sample/content/shaders/Character/K7Character.shader";
+    for (const char *name : {"K7CharacterShader", "K7CharacterShader_Head", "K7CharacterShader_Rim_Alpha",
+                             "K7CharacterShader_Dissolve", "K7CharacterShader_Head_Dissolve",
+                             "K7CharacterShader_Rim_Alpha_Dissolve", "K7CharacterShader_Preview",
+                             "K7CharacterShader_Body_Preview"})
+        eng::Shader::LoadFile(name, shader.string());
 }
 
 }  // namespace support

@@ -30,6 +30,10 @@ std::filesystem::path SourceDir();
 /// Copies the sample's character shell and hit-bounds templates into a package's
 /// "resources/Character/BasePrefab", where the loader finds a character's shell.
 void CopyCharacterShell(const std::filesystem::path &package);
+/// Copies the sample's character templates, clips and controllers with their generated
+/// models and the character shell into a package, under "resources/Character", and loads
+/// the character shader family that their material names.
+void InstallSampleCharacters(const std::filesystem::path &package);
 
 /// Collects log lines while it lives.
 class LogCapture {

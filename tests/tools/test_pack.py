@@ -300,6 +300,63 @@ class SamplePack(unittest.TestCase):
         self.assertGreater(max(map(abs, samples[:quarter])), 2 * max(map(abs, samples[-quarter:])))
 
 
+    def test_character_models_carry_the_nodes_their_clips_and_pieces_name(self):
+        import base64
+
+        entries = self.bundle("character/character_models.ab")
+        anims = [json.loads(data) for name, data in entries.items() if name.startswith("Character/Player/Anims/")]
+        self.assertTrue(anims)
+        colours = {}
+        for name, data in entries.items():
+            if not name.endswith("_Model.gltf"):
+                continue
+            model = json.loads(data)
+            stem = name.rsplit("/", 1)[1][:-len("_Model.gltf")]
+            nodes = model["nodes"]
+            self.assertEqual(nodes[0]["name"], stem, "the mesh node is named like the base model")
+            buffer = model["buffers"][0]
+            raw = base64.b64decode(buffer["uri"].split(",", 1)[1])
+            self.assertEqual(len(raw), buffer["byteLength"])
+            for view in model["bufferViews"]:
+                self.assertLessEqual(view["byteOffset"] + view["byteLength"], len(raw))
+            colours[stem] = [tuple(m["pbrMetallicRoughness"]["baseColorFactor"]) for m in model["materials"]]
+            if "skins" not in model:
+                continue
+            # Node paths from the model's root, as clips name them.
+            paths = {}
+            for index in model["scenes"][0]["nodes"]:
+                stack = [(index, nodes[index]["name"])]
+                while stack:
+                    at, path = stack.pop()
+                    paths[path] = at
+                    stack += [(child, path + "/" + nodes[child]["name"]) for child in nodes[at].get("children", [])]
+            joints = set(model["skins"][0]["joints"])
+            for dummy in ("Bip001/Dummy_Weapon_R", "Bip001/Dummy_Weapon_L", "Bip001/Dummy_Back", "Bip001/Dummy_Hit"):
+                self.assertIn(dummy, paths, stem)
+            if stem.startswith("Player_"):
+                for clip in anims:
+                    for curve in clip["curves"]:
+                        self.assertIn(curve["path"], paths, stem)
+                        self.assertIn(paths[curve["path"]], joints, f"{stem}: {curve['path']} moves skinned parts")
+        self.assertEqual(set(colours), {"Player_F_01", "Player_M_01", "Monster_Slime_01", "Weapon_Sword_01",
+                                        "Weapon_Shield_01", "Back_Cape_01", "Mount_Horse_01", "Pet_Cat_01"})
+        # The main colour (the first box's) of each model is its own.
+        firsts = [found[0] for found in colours.values()]
+        self.assertEqual(len(set(firsts)), len(firsts))
+
+    def test_a_model_item_without_a_name_or_of_an_unknown_kind_is_refused(self):
+        for item in ({"model": "figure", "res": "M/A"}, {"model": "teapot", "name": "A", "res": "M/A"}):
+            with tempfile.TemporaryDirectory() as temp:
+                content = pathlib.Path(temp) / "content"
+                content.mkdir()
+                (content / "pack.json").write_text(json.dumps({
+                    "res": {"version": "1", "label": "1"}, "pkg": {"version": "1", "label": "1"},
+                    "bundles": [{"path": "m.ab", "items": [item]}]}), encoding="utf-8")
+                result = run_pack(pathlib.Path(temp) / "out", content=content)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn("model M/A", result.stderr)
+
+
 class Scrambler(unittest.TestCase):
     def test_blocks_followed_by_a_byte_take_the_pattern_and_the_rest_is_inverted(self):
         data = bytes(range(16))

@@ -72,7 +72,111 @@ def _checker(size, args):
     return image
 
 
-DRAWINGS = {"solid": _solid, "panel": _panel, "banner": _banner, "checker": _checker}
+def _badge(size, args):
+    """A round or diamond badge with a simple mark on it: head-up icons."""
+    width, height = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    fill = _rgba(args.get("color", [240, 200, 60]))
+    edge = _rgba(args.get("border", [255, 255, 255]))
+    ink = _rgba(args.get("ink", [60, 40, 20]))
+    box = [1, 1, width - 2, height - 2]
+    if args.get("shape") == "diamond":
+        cx, cy = width / 2, height / 2
+        outline = [(cx, 1), (width - 2, cy), (cx, height - 2), (1, cy)]
+        draw.polygon(outline, fill=fill, outline=edge)
+    elif args.get("shape") == "square":
+        draw.rounded_rectangle(box, radius=max(2, width // 6), fill=fill, outline=edge, width=2)
+    else:
+        draw.ellipse(box, fill=fill, outline=edge, width=2)
+    u = min(width, height) / 16
+    cx, cy = width / 2, height / 2
+    mark = args.get("mark")
+    if mark == "!":
+        draw.rounded_rectangle([cx - u, cy - 5 * u, cx + u, cy + 1.5 * u], radius=u, fill=ink)
+        draw.ellipse([cx - u, cy + 3 * u, cx + u, cy + 5 * u], fill=ink)
+    elif mark == "?":
+        draw.arc([cx - 3 * u, cy - 5.5 * u, cx + 3 * u, cy + 0.5 * u], 180, 90, fill=ink, width=int(2 * u))
+        draw.line([(cx, cy + 0.5 * u), (cx, cy + 2 * u)], fill=ink, width=int(2 * u))
+        draw.ellipse([cx - u, cy + 3 * u, cx + u, cy + 5 * u], fill=ink)
+    elif mark in ("up", "down"):
+        sign = -1 if mark == "up" else 1
+        draw.polygon([(cx, cy + sign * 5 * u), (cx - 4 * u, cy), (cx + 4 * u, cy)], fill=ink)
+        draw.rectangle([cx - 1.5 * u, min(cy, cy - sign * 4 * u), cx + 1.5 * u, max(cy, cy - sign * 4 * u)],
+                       fill=ink)
+    elif mark == "star":
+        points = []
+        for i in range(10):
+            r = 5.5 * u if i % 2 == 0 else 2.3 * u
+            a = math.pi / 2 + i * math.pi / 5
+            points.append((cx + r * math.cos(a), cy - r * math.sin(a)))
+        draw.polygon(points, fill=ink)
+    elif mark == "cross":
+        draw.line([(cx - 4 * u, cy - 4 * u), (cx + 4 * u, cy + 4 * u)], fill=ink, width=int(2 * u))
+        draw.line([(cx - 4 * u, cy + 4 * u), (cx + 4 * u, cy - 4 * u)], fill=ink, width=int(2 * u))
+    elif mark == "ring":
+        draw.ellipse([cx - 4 * u, cy - 4 * u, cx + 4 * u, cy + 4 * u], outline=ink, width=int(1.5 * u))
+        draw.ellipse([cx - u, cy - u, cx + u, cy + u], fill=ink)
+    elif mark == "bolt":
+        draw.polygon([(cx + u, cy - 6 * u), (cx - 3 * u, cy + u), (cx, cy + u), (cx - u, cy + 6 * u),
+                      (cx + 3 * u, cy - u), (cx, cy - u)], fill=ink)
+    return image
+
+
+def _face(size, args):
+    """A round face, one frame of an emoticon: "mouth" from -1 (frown) to 1 (smile), "eyes"
+    open, shut or glasses, "tilt" shifts the features sideways."""
+    width, height = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.ellipse([1, 1, width - 2, height - 2], fill=_rgba(args.get("color", [250, 210, 70])),
+                 outline=(120, 80, 20, 255), width=2)
+    u = min(width, height) / 16
+    cx = width / 2 + float(args.get("tilt", 0)) * u
+    cy = height / 2
+    ink = (70, 40, 20, 255)
+    eyes = args.get("eyes", "open")
+    for side in (-1, 1):
+        ex, ey = cx + side * 3 * u, cy - 2 * u
+        if eyes == "shut":
+            draw.line([(ex - 1.5 * u, ey), (ex + 1.5 * u, ey)], fill=ink, width=max(1, int(u)))
+        elif eyes == "glasses":
+            draw.ellipse([ex - 2.5 * u, ey - 2 * u, ex + 2.5 * u, ey + 2 * u], fill=(30, 30, 40, 255))
+        else:
+            draw.ellipse([ex - u, ey - 1.5 * u, ex + u, ey + 1.5 * u], fill=ink)
+    if eyes == "glasses":
+        draw.line([(cx - 0.5 * u, cy - 2 * u), (cx + 0.5 * u, cy - 2 * u)], fill=(30, 30, 40, 255),
+                  width=max(1, int(u)))
+    mouth = float(args.get("mouth", 1))
+    bend = 3 * u * abs(mouth)
+    top, bottom = (cy + 2 * u, cy + 2 * u + bend) if mouth >= 0 else (cy + 3 * u, cy + 3 * u + bend)
+    box = [cx - 4 * u, top - (bend if mouth < 0 else 0), cx + 4 * u, bottom + 0.01]
+    if bend < u:
+        draw.line([(cx - 3 * u, cy + 3.5 * u), (cx + 3 * u, cy + 3.5 * u)], fill=ink, width=max(1, int(u)))
+    else:
+        draw.arc(box, 0 if mouth >= 0 else 180, 180 if mouth >= 0 else 360, fill=ink, width=max(1, int(u)))
+    return image
+
+
+def _sheet(size, args):
+    """Several drawings on one picture, the texture of a sprite atlas. Each cell gives the
+    sprite's "name", its "rect" [x, y, width, height] in pixels from the lower-left corner as
+    the atlas lists it, the kind it is drawn with ("draw") and that drawing's "args"."""
+    width, height = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    for cell in args.get("cells", []):
+        x, y, w, h = (int(v) for v in cell["rect"])
+        kind = cell.get("draw", "panel")
+        if kind == "sheet" or kind not in DRAWINGS:
+            raise ValueError(f"sheet cell {cell.get('name')!r}: no drawing named {kind!r}")
+        if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > width or y + h > height:
+            raise ValueError(f"sheet cell {cell.get('name')!r} lies outside the {width}x{height} sheet")
+        image.paste(DRAWINGS[kind]((w, h), cell.get("args", {})), (x, height - y - h))
+    return image
+
+
+DRAWINGS = {"solid": _solid, "panel": _panel, "banner": _banner, "checker": _checker,
+            "badge": _badge, "face": _face, "sheet": _sheet}
 
 
 def tone_wav(hz, seconds, volume=0.3):

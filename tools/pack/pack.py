@@ -20,6 +20,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import art  # noqa: E402
 import formats  # noqa: E402
 import gridmap  # noqa: E402
+import models  # noqa: E402
 
 MARKER = ".packed"
 SALT_SETTING = "textSignKey"
@@ -175,7 +176,7 @@ class Packer:
 
     def content_entry(self, where, item):
         """The name and bytes of one item: a generated table, a drawn picture, a tone, a
-        walkable grid derived from a text map, or a file."""
+        generated model, a walkable grid derived from a text map, or a file."""
         if "generate" in item:
             name = item["generate"]
             return name + ".csv", self.table_text(name)
@@ -185,6 +186,14 @@ class Packer:
         if "tone" in item:
             tone = item["tone"]
             return res + ".wav", art.tone_wav(tone.get("hz", 440), tone.get("seconds", 0.2), tone.get("volume", 0.3))
+        if "model" in item:
+            name = item.get("name")
+            if not isinstance(name, str) or not name:
+                raise PackError(f"{where}: model {res}: no \"name\" for its mesh node")
+            try:
+                return res + ".gltf", models.model_gltf(item["model"], name, item.get("args"))
+            except ValueError as error:
+                raise PackError(f"{where}: model {res}: {error}") from error
         if "schema" in item:
             # A compiled schema file of the scripts, from the build's schema files.
             stem = safe_relative(item["schema"], where)

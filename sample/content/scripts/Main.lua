@@ -5,8 +5,14 @@ CShapeInterface = require 'Framework/CShapeInterface'
 ErrorCodeUtil = require 'Framework/ErrorCodeUtil'
 LimitUtil = require 'Framework/LimitUtil'
 LoginLogic = require 'Logic/LoginLogic'
+-- Loaded at once: it hears a battle's units from the dungeon entry on.
+BattleFlow = require 'Battle/BattleFlow'
 
 function Main()
+    -- The gate could not be reached again, or refused the reconnect: the player logs in anew.
+    CustomEventSystem.EventManager.AddListener('DISCONNECT_TIPS', function()
+        CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
+    end)
     print('sample scripts ready')
 end
 

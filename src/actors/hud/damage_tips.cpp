@@ -8,6 +8,7 @@
 #include "core/pools/game_object_pool.h"
 #include "core/tables/data.h"
 #include "engine/animation/tween.h"
+#include "engine/math/text_format.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -34,8 +35,8 @@ void DamageTips::Awake() {
 }
 
 std::string DamageTips::SignedText(std::int64_t value) {
-    if (value > 0) return "+" + std::to_string(value);
-    return std::to_string(value);  // the minus sign, or "0"
+    // Sections for positive, negative and zero values: the sign goes before the digits.
+    return eng::FormatNumber(double(value), "+#;-#;0");
 }
 
 void DamageTips::Init(eng::Handle<Actor> actor, float offsetX, float offsetY,

@@ -5,25 +5,25 @@
 #include "engine/core/error.h"
 #include "world/map/map_manager.h"
 
-bool PLAYER::IsUsingJoystick() { return joystick && joystick->IsUsingJoystick(); }
+bool PLAYER::IsUsingJoystick() { return mJoystickScript && mJoystickScript->IsUsingJoystick(); }
 
 void PLAYER::DisableJoystick() {
-    if (!joystick || !joystick->isOnArea) return;
+    if (!mJoystickScript || !mJoystickScript->isOnArea) return;
     TouchMsg release;
     release.Type = TouchType::Up;
-    release.fingerId = joystick->curFingerId;
-    release.Position = {joystick->touchPosition.x, joystick->touchPosition.y, 0};
-    joystick->OnBgTouchUp(release);
+    release.fingerId = mJoystickScript->curFingerId;
+    release.Position = {mJoystickScript->touchPosition.x, mJoystickScript->touchPosition.y, 0};
+    mJoystickScript->OnBgTouchUp(release);
 }
 
 void PLAYER::PauseJoystick(bool pause) {
-    if (joystick) joystick->PauseJoyStick(pause);
+    if (mJoystickScript) mJoystickScript->PauseJoyStick(pause);
 }
 
 void PLAYER::SetJoyStickEnable(bool enable) {
-    if (!joystick) return;
+    if (!mJoystickScript) return;
     // The stick never shows on a dungeon map.
     auto map = MapManager::Inst();
     if (enable && map && map->isDungeonMap) enable = false;
-    joystick->SetJoyStickActive(enable);
+    mJoystickScript->SetJoyStickActive(enable);
 }

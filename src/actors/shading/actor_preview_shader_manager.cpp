@@ -33,10 +33,10 @@ void ActorPreviewShaderManager::InitPreview(eng::Handle<eng::Object> rootObj,
     lookCamera = camera;
     mRefNode = refNode ? refNode : transform();
     if (mRefNode) {
-        if (auto node = mRefNode->Find("PersonalCamera")) {
-            // The axis takes the aspect of the personal camera itself here.
-            SetupPersonalCamera(node->object()->GetComponent<eng::Camera>());
-        }
+        // The axis takes the aspect of the personal camera itself here; without that
+        // camera the axis and shadow axis are still set up.
+        auto node = mRefNode->Find("PersonalCamera");
+        SetupPersonalCamera(node ? node->object()->GetComponent<eng::Camera>() : eng::Handle<eng::Camera>());
     }
     if (mAxis) mShadowBodyAxis = mAxis->Find("ShadowBodyAxis");
     SetupDistCamera();

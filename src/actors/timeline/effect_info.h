@@ -29,6 +29,9 @@ enum class EffectAtachType : std::int32_t {
     ScenePos = 6,
 };
 
+/// The home of named effect ids; the game names none natively, so it declares no members.
+class EffectIdDef {};
+
 class EffectInfo {
 public:
     /// "Life" of -1 in the table: the effect lives until it is removed.

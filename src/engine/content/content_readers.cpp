@@ -37,7 +37,7 @@ void InstallContentReaders() {
     registered = true;
     AssetTypes::Register<ObjectTree>({ObjectTree::kTemplateExtension}, [](const AssetSource &source) {
         std::string_view text(reinterpret_cast<const char *>(source.bytes.data()), source.bytes.size());
-        std::shared_ptr<ObjectTree> tree = ObjectTree::Parse(text, source.origin);
+        std::shared_ptr<ObjectTree> tree = ObjectTree::Parse(text, source.origin, source.bundle);
         tree->set_name(source.name);
         return std::shared_ptr<Asset>(tree);
     });

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/assets/bundle.h"
 #include "engine/assets/resources.h"
 #include "engine/core/error.h"
 
@@ -164,6 +165,18 @@ void ReadReference(const Json &j, const TypeRef &type, void *p, const ReadScope 
     }
 }
 
+/// An entry of the bundle named by the path plus an extension, of the asset's type.
+std::shared_ptr<Asset> FromBundle(Bundle &bundle, const std::string &path, const TypeRef &type) {
+    const std::string wanted = AsciiLower(path);
+    for (const std::string &name : bundle.AssetNames()) {
+        const std::string lower = AsciiLower(name);
+        auto dot = lower.rfind('.');
+        if (dot == std::string::npos || lower.compare(0, dot, wanted) != 0 || dot != wanted.size()) continue;
+        if (auto asset = bundle.LoadAsset(name, *type.asset_type, type.asset_filter)) return asset;
+    }
+    return nullptr;
+}
+
 void ReadAsset(const Json &j, const TypeRef &type, void *p, const ReadScope &scope,
                const std::string &where) {
     if (j.is_null()) {
@@ -175,8 +188,17 @@ void ReadAsset(const Json &j, const TypeRef &type, void *p, const ReadScope &sco
     std::string path = j["asset"].get<std::string>();
     if (!type.set_asset) Fail(scope, where, fmt::format("{} is not an asset type", type.cpp_name));
     std::string error;
-    std::shared_ptr<Asset> asset =
-        Loader() ? Loader()(path, type, error) : Resources::Load(path, *type.asset_type, type.asset_filter);
+    std::shared_ptr<Asset> asset;
+    if (scope.loaded)
+        if (auto it = scope.loaded->find(path); it != scope.loaded->end())
+            for (const auto &known : it->second)
+                if (type.asset_filter(*known)) asset = known;
+    if (!asset) {
+        if (Loader()) asset = Loader()(path, type, error);
+        if (!Loader() && scope.bundle) asset = FromBundle(*scope.bundle, path, type);
+        if (!Loader() && !asset) asset = Resources::Load(path, *type.asset_type, type.asset_filter);
+        if (asset && scope.loaded) (*scope.loaded)[path].push_back(asset);
+    }
     if (!asset) Fail(scope, where, error.empty() ? fmt::format("asset \"{}\" not found", path) : error);
     try {
         type.set_asset(p, std::move(asset));

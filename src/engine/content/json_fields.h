@@ -8,11 +8,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/value.h"
 #include "engine/reflect/type_registry.h"
+
+namespace eng {
+class Bundle;
+}
 
 namespace eng::content {
 
@@ -21,6 +27,11 @@ using Json = nlohmann::ordered_json;
 /// What a read needs from its surroundings.
 struct ReadScope {
     std::string file;
+    /// The bundle that holds the file, where its asset references are looked for first.
+    Bundle *bundle = nullptr;
+    /// The assets that the file's references gave, by path: looked up before loading and
+    /// filled by each load, so that every build of a file sees the assets its parse found.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<Asset>>> *loaded = nullptr;
     /// A file-local id as an entity fitting `wanted` (an object, or a component of the
     /// wanted class), or nullptr while only checking. Throws eng::Error with the problem.
     std::function<Entity *(std::int64_t id, const reflect::TypeInfo &wanted)> resolve;
@@ -43,7 +54,8 @@ void ReadFields(const Json &fields, const reflect::TypeInfo &type, void *self, c
 
 /// Where asset references ({"asset": "path"}) are loaded from: the asset of the field's
 /// class (`type.asset_type`), or null with the reason in `error`. Without one installed
-/// they are built-in resources (eng::Resources) by path and type.
+/// they are entries of the file's own bundle whose path without its extension is the
+/// path (ignoring ASCII case), else built-in resources (eng::Resources) by path and type.
 using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string &path,
                                                          const reflect::TypeRef &type, std::string &error)>;
 void SetAssetLoader(AssetLoader loader);

@@ -55,6 +55,9 @@ struct TreeData {
     std::vector<int> roots;
     /// File-local id to (node, component index or -1 for the object itself).
     std::unordered_map<std::int64_t, std::pair<int, int>> ids;
+    /// The assets the file refers to, found when it was read (from its bundle first).
+    std::unordered_map<std::string, std::vector<std::shared_ptr<Asset>>> assets;
+    Bundle *bundle = nullptr;  ///< Only while reading.
 };
 
 }  // namespace content
@@ -95,7 +98,11 @@ void CheckKeys(const ReadScope &scope, const Json &j, const std::string &where,
 
 class Parser {
 public:
-    explicit Parser(TreeData &tree) : tree_(tree) { scope_.file = tree.file; }
+    explicit Parser(TreeData &tree) : tree_(tree) {
+        scope_.file = tree.file;
+        scope_.bundle = tree.bundle;
+        scope_.loaded = &tree.assets;
+    }
 
     void Run() {
         const Json &doc = tree_.doc;
@@ -327,6 +334,8 @@ std::vector<Handle<Object>> Build(const TreeData &tree, const Placement &place) 
         }
         ReadScope scope;
         scope.file = tree.file;
+        scope.loaded =
+            const_cast<std::unordered_map<std::string, std::vector<std::shared_ptr<Asset>>> *>(&tree.assets);
         scope.resolve = [&tree, &built](std::int64_t id, const TypeInfo &wanted) {
             return ResolveBuilt(tree, built, id, wanted);
         };
@@ -360,16 +369,22 @@ std::vector<Handle<Object>> Build(const TreeData &tree, const Placement &place) 
 ObjectTree::~ObjectTree() = default;
 
 std::shared_ptr<ObjectTree> ObjectTree::Parse(std::string_view text, std::string file) {
+    return Parse(text, std::move(file), nullptr);
+}
+
+std::shared_ptr<ObjectTree> ObjectTree::Parse(std::string_view text, std::string file, Bundle *bundle) {
     std::shared_ptr<ObjectTree> tree(new ObjectTree());
     tree->data_ = std::make_unique<TreeData>();
     TreeData &data = *tree->data_;
     data.file = std::move(file);
+    data.bundle = bundle;
     try {
         data.doc = Json::parse(text.begin(), text.end());
     } catch (const Json::exception &e) {
         throw Error(fmt::format("{}: malformed JSON: {}", data.file, e.what()));
     }
     Parser(data).Run();
+    data.bundle = nullptr;
     return tree;
 }
 

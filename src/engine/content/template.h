@@ -25,6 +25,7 @@
 
 namespace eng {
 
+class Bundle;
 class Object;
 class Scene;
 class Component;
@@ -38,10 +39,13 @@ class REFLECTED ObjectTree : public Asset {
 public:
     static constexpr const char *kTemplateExtension = ".prefab";
 
-    /// Reads a tree from JSON text. `file` names the data in error texts. Throws
+    /// Reads a tree from JSON text. `file` names the data in error texts. The assets its
+    /// references name are found now and kept with the tree for all its copies. Throws
     /// eng::Error "<file>: <where>: <problem>" for malformed JSON and for data that does
     /// not fit the registry.
     static std::shared_ptr<ObjectTree> Parse(std::string_view text, std::string file);
+    /// The same for a bundle's entry: its asset references are looked for in the bundle first.
+    HIDDEN static std::shared_ptr<ObjectTree> Parse(std::string_view text, std::string file, Bundle *bundle);
     /// Reads a file.
     static std::shared_ptr<ObjectTree> Load(const std::filesystem::path &path);
 

@@ -12,7 +12,7 @@ void TemplateAsset::Register() {
                 auto asset = std::make_shared<TemplateAsset>();
                 asset->set_name(source.name);
                 const std::string text(source.bytes.begin(), source.bytes.end());
-                asset->tree = eng::ObjectTree::Parse(text, source.origin);
+                asset->tree = eng::ObjectTree::Parse(text, source.origin, source.bundle);
                 return asset;
             });
         ResExt::AddType(typeid(TemplateAsset), ResExt::PREFAB);

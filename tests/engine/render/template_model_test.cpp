@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/assets_fixture.h"
+#include "engine/assets/bundle.h"
 #include "engine/assets/resources.h"
 #include "engine/content/content_readers.h"
 #include "engine/content/template.h"
@@ -12,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_loader.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/shader.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -100,6 +102,25 @@ TEST_F(TemplateModels, CopiesOfTemplatesAndOfLiveObjectsCarryTheModel) {
     EXPECT_GT(At(image, 0.6f, 0.6f).r, 0.9f) << "the second figure in the model's colour";
     EXPECT_GT(At(image, -0.6f, -0.6f).b, 0.9f) << "the copy's lower half stands";
     EXPECT_LT(At(image, -0.6f, 0.6f).b, 0.1f) << "the copy's upper half turned away";
+}
+
+TEST_F(TemplateModels, ABundlesTemplateFindsItsModelInItsBundle) {
+    auto file = assets_test::MakeBundle(
+        support::DataDir() / "figures.ab",
+        {{"Character/Figure/Figure.prefab",
+          R"({"objects": [{"name": "Figure", "model": {"asset": "character/figure/Figure_Model"}}]})"},
+         {"Character/Figure/Figure_Model.gltf", InlineSkinnedStrip(support::DataDir() / "strip")}});
+    auto bundle = eng::Bundle::Open(file.string(), 100);
+    ASSERT_TRUE(bundle);
+    auto tree = bundle->LoadAsset<eng::ObjectTree>("Character/Figure/Figure.prefab");
+    ASSERT_TRUE(tree);
+    bundle.reset();
+    // Built after the bundle is gone: the tree kept what its reading found.
+    auto figure = eng::Instantiate(*tree);
+    eng::Handle<eng::SkinnedMeshRenderer> body;
+    Body(figure, body);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->sharedMaterial()->shader()->name(), "Standard");
 }
 
 TEST_F(TemplateModels, AMissingOrBrokenModelIsALoadErrorOfTheTemplate) {

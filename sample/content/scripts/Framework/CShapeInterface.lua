@@ -28,7 +28,11 @@ function CShapeInterface.ShowTipsWindow(tip, confirm, cancel, onConfirm, onCance
     if onConfirm then onConfirm() end
 end
 
-function CShapeInterface.ReqLogout() end
+-- The platform logs the account out (on the desktop, its answer to the exit request): the
+-- game goes back to the login screen.
+function CShapeInterface.ReqLogout()
+    CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
+end
 function CShapeInterface.RecordSDKPaySuccess() end
 
 return CShapeInterface

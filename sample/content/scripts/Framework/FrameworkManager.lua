@@ -10,9 +10,16 @@ function FrameworkManager.BeginLogin()
     SoundManager.Inst:PlaySourceBGM(LOGIN_MUSIC)
 end
 function FrameworkManager.EndLogin() Enter('None') end
-function FrameworkManager.BeginZone() Enter('Zone') end
+-- The zone shows its battle buttons while it stands.
+function FrameworkManager.BeginZone()
+    Enter('Zone')
+    CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_BattleEntry')
+end
 function FrameworkManager.LoadedZoneScene() end
-function FrameworkManager.EndZone() Enter('None') end
+function FrameworkManager.EndZone()
+    CustomEventSystem.EventManager.Dispatch('CLOSE_UI', 'Panel_BattleEntry')
+    Enter('None')
+end
 function FrameworkManager.BeginBattle() Enter('Battle'); require('Battle/BattleFlow').Start() end
 function FrameworkManager.LoadedBattleScene() end
 function FrameworkManager.EndBattle() require('Battle/BattleFlow').Stop(); Enter('None') end

@@ -62,8 +62,13 @@ function LoginLogic:OnUserLogin(code, bytes)
     EventManager.Dispatch('CHANGE_SELECT_CHARACTER')
 end
 
+-- A new role wears the body of its commander's sex (table BodyModel: 1 the man's, 2 the
+-- woman's), a sword and shield (WeaponModel 2) and a cape (BackModel 1).
+local BODY_OF_SEX = { [1] = 1, [2] = 2 }
+
 function LoginLogic.CreateRole(name, sex)
-    local request = { UserId = LoginLogic.userId, RoleName = name, Sex = sex }
+    local look = { BodyId = BODY_OF_SEX[sex] or 1, WeaponId = 2, BackId = 1 }
+    local request = { UserId = LoginLogic.userId, RoleName = name, Sex = sex, ModelId = look }
     Net.Send(REQ_CREATE_ROLE, pb.encode('Message.ReqCreateRole', request))
 end
 
