@@ -100,7 +100,7 @@ TEST_F(ZoneCamera, TheWheelZoomsInAndOutWithAnEasedChange) {
 TEST_F(ZoneCamera, APinchZoomsOnlyBeyondItsSquaredDistanceRatiosAndLetsGoOfTheMoveStick) {
     eng::Input::isMobile(true);
     // The local player's move stick, held by a third finger.
-    PLAYER::joystick = eng::Object::Create("Joystick")->AddComponent<Joystick>();
+    PLAYER::SetJoystick(eng::Object::Create("Joystick")->AddComponent<Joystick>());
     // Two fingers 100 px apart move to the given distance; the ratio is of squared distances.
     const struct {
         float to;
@@ -114,8 +114,8 @@ TEST_F(ZoneCamera, APinchZoomsOnlyBeyondItsSquaredDistanceRatiosAndLetsGoOfTheMo
     for (auto [to, fov, released] : cases) {
         zone->SetCommonBackCamera(0);
         Settle();
-        PLAYER::joystick->isOnArea = true;
-        PLAYER::joystick->curFingerId = 7;
+        PLAYER::PlayersJoystick()->isOnArea = true;
+        PLAYER::PlayersJoystick()->curFingerId = 7;
         eng::Input::InjectTouch(0, eng::TouchPhase::Began, {100, 100});
         eng::Input::InjectTouch(1, eng::TouchPhase::Began, {200, 100});
         Frames(1);
@@ -123,7 +123,7 @@ TEST_F(ZoneCamera, APinchZoomsOnlyBeyondItsSquaredDistanceRatiosAndLetsGoOfTheMo
         eng::Input::InjectTouch(1, eng::TouchPhase::Moved, {100 + to, 100});
         Settle();
         EXPECT_FLOAT_EQ(Fov(), fov) << to;
-        EXPECT_EQ(!PLAYER::joystick->isOnArea, released) << to;
+        EXPECT_EQ(!PLAYER::PlayersJoystick()->isOnArea, released) << to;
         eng::Input::InjectTouch(0, eng::TouchPhase::Ended, {100, 100});
         eng::Input::InjectTouch(1, eng::TouchPhase::Ended, {100 + to, 100});
         Frames(1);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/base_actor.h"
 #include "actors/shading/material_names.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
+#include "presentation/preview/actor_preview.h"
 #include "presentation/shaders/shader_helper.h"
 
 namespace {
@@ -29,7 +29,7 @@ void ActorPreviewShaderManager::Awake() {
 void ActorPreviewShaderManager::InitPreview(eng::Handle<eng::Object> rootObj,
                                             eng::Handle<eng::Transform> refNode,
                                             eng::Handle<eng::Camera> camera) {
-    actor = object()->GetComponent<BaseActor>();
+    actor = object()->GetComponent<ActorPreview>();
     lookCamera = camera;
     mRefNode = refNode ? refNode : transform();
     if (mRefNode) {

@@ -14,7 +14,7 @@
 namespace eng {
 class Shader;
 }
-class BaseActor;
+class ActorPreview;
 
 class REFLECTED ActorPreviewShaderManager : public ActorShaderManagerBase {
 public:
@@ -27,7 +27,7 @@ public:
     eng::Color curShadowColor{169 / 255.0f, 169 / 255.0f, 169 / 255.0f, 194 / 255.0f};
     float curShadowFalloff = 0.07f;
     HIDDEN eng::Handle<eng::Transform> mShadowBodyAxis;
-    HIDDEN eng::Handle<BaseActor> actor;
+    HIDDEN eng::Handle<ActorPreview> actor;
     float curOpacity = 1, destOpacity = 1;
     float fadeStartTime = 0, fadeDuration = 0;
     bool fadeUnscaleTime = false;
