@@ -12,6 +12,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
 #include "platform/webview/web_view_object.h"
 #include "protocol/message.h"
@@ -497,6 +498,24 @@ TEST_F(BindingRegistry, ScriptsUseTheSmallServiceClasses) {
     lua.DoString("post = eng.WebRequest.New('http://127.0.0.1:1/x', 'POST'); post:SendWebRequest()", "=test");
     EXPECT_TRUE(Eval("post.isDone").AsBool());
     EXPECT_NE(Eval("post.error").AsText(), "");
+}
+
+TEST_F(BindingRegistry, AScriptAlignsAndShadesATextMeshLabel) {
+    auto label = eng::Object::Create("Label")->AddComponent<eng::TextMeshLabel>();
+    lua.SetGlobal("label", eng::Value(eng::Handle<eng::Entity>(label.Get())));
+    lua.DoString(R"(
+        label.alignmentOptions = eng.TextAlignmentOptions.BottomRight
+        local gradient = eng.VertexGradient.New()
+        gradient.topLeft = eng.Color.New(1, 0, 0, 1)
+        gradient.bottomRight = eng.Color.New(0, 0, 1, 1)
+        label.colorGradient = gradient
+        local back = label.colorGradient
+        corners = { back.topLeft.r, back.topLeft.g, back.bottomRight.r, back.bottomRight.b, back.bottomLeft.r }
+    )",
+                 "=test");
+    EXPECT_EQ(label->alignment(), eng::TextAnchor::LowerRight);
+    EXPECT_EQ(Eval("table.concat(corners, ',')").AsText(), "1,0,0,1,1")
+        << "red top left, blue bottom right, white else";
 }
 
 TEST_F(BindingRegistry, ScriptTweensFollowTheirPathAndRotationModes) {

@@ -140,11 +140,11 @@ class Folder:
             for base in definition.get_children():
                 if base.kind != CursorKind.CXX_BASE_SPECIFIER:
                     continue
-                b = self.decl_of(base.type)
-                # A specialization that the parse did not instantiate: its template's bases.
-                if (b is None or b.get_definition() is None) and self.template_of(base) is not None:
-                    b = self.template_of(base)
-                if self.is_entity_class(b):
+                # A specialization shows no bases of its own (libclang lists none for an
+                # implicit instantiation): its template's bases count.
+                template = self.template_of(base)
+                if self.is_entity_class(self.decl_of(base.type)) or (
+                        template is not None and self.is_entity_class(template)):
                     result = True
                     break
         self.entity_cache[usr] = result
