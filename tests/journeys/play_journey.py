@@ -23,6 +23,7 @@ import desktop  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SKIP = 77
+ESCAPES = 3  # presses of Escape at most from the zone to the login screen
 
 # Client frames that the game server records (their wire ids).
 REQ_TIME, REQ_ACCOUNT_LOGIN, REQ_USER_LOGIN = 1003, 11001, 11007
@@ -158,11 +159,18 @@ class Journey:
         self.wait_frame(REQ_MOVE, 10, count=moves + 1)
         self.keep("8-walk", settle=1)
 
-        # Escape asks the platform to quit; its stand-in asks the game to log out, and the
-        # login screen connects to the login server again.
+        # Escape with no panel open asks the platform to quit; its stand-in asks the game to
+        # log out, and the login screen connects to the login server again.
         self.step = "back to login"
+        # Escape closes the open panels first, the zone's battle buttons among them.
         times = self.frame_count(REQ_TIME)
-        screen.key("Escape")
+        for _ in range(ESCAPES):
+            screen.key("Escape")
+            try:
+                self.wait_frame(REQ_TIME, 5, count=times + 1)
+                break
+            except AssertionError:
+                continue
         self.wait_frame(REQ_TIME, 30, count=times + 1)
         self.keep("9-login-again", settle=2)
 
