@@ -457,6 +457,8 @@ void Actor::InitAudio() {
 
 void Actor::OnBuildActorFinish() {
     isCreatedActor = true;
+    // The own character built: the local player's state and movement reports take it now.
+    if (IsMyActor()) PLAYER::CurrentActor();
     if (mSavedAnim != "NONE") {
         const std::string saved = mSavedAnim;
         mSavedAnim = "NONE";
