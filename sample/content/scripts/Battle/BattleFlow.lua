@@ -193,8 +193,9 @@ function BattleFlow.Replay(name)
     StopWaitingForVideo()
     videoListener = function()
         StopWaitingForVideo()
-        BattleFlow.replaying = true
         video:OnPlayBackVideo()
+        -- A video that does not start with its dungeon entry is not replayed.
+        BattleFlow.replaying = IsVideo()
     end
     CustomEventSystem.EventManager.AddListener(VIDEO_LOADING_FINISH, videoListener)
     video:ReadVideoFileByFileName(name)
