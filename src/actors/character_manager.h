@@ -108,7 +108,7 @@ public:
     /// Scripts also call it: the role scene's framework leaves the registry to them.
     void SetWork(bool work);
     HIDDEN void OnEnterZone();
-    void OnLeaveZone();
+    HIDDEN void OnLeaveZone();
     HIDDEN void ClearQueue();
     void OnProcess(float deltaTime);
     HIDDEN bool CheckCreateActor(std::deque<std::int32_t> &queue);
