@@ -283,13 +283,23 @@ void Actor::BindHead() {
 
 bool Actor::IsUsePlayActorLayer() const { return IsMyActor() || (mInfo && mInfo->IsNPC()); }
 
+namespace {
+
+/// The object and every descendant, inactive ones included, go to the layer, whatever
+/// layer each was on.
+void SetLayerOfTree(eng::Handle<eng::Transform> node, int layer) {
+    node->object()->layer = layer;
+    for (int i = 0; i < node->childCount(); ++i) SetLayerOfTree(node->GetChild(i), layer);
+}
+
+}  // namespace
+
 void Actor::SetPlayerActorLayer(eng::Handle<eng::Object> obj) {
     if (!obj) return;
     const int layer = eng::Layers::NameToLayer(kPlayerActorLayer);
+    // An object already on the layer is taken as done, with its descendants.
     if (layer < 0 || obj->layer == layer) return;
-    obj->layer = layer;
-    auto node = obj->transform();
-    for (int i = 0; i < node->childCount(); ++i) SetPlayerActorLayer(node->GetChild(i)->object());
+    SetLayerOfTree(obj->transform(), layer);
 }
 
 void Actor::AddModelLoopEffect() {
