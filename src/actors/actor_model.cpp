@@ -58,11 +58,17 @@ std::shared_ptr<DataProperty::Data> ModelRow(std::int32_t id) {
     return DataProperty::DataListManager::Inst().GetData("Model", id);
 }
 
-/// The numbers of a "x,y,z" cell, empty parts dropped; unreadable numbers are 0.
+/// The numbers of a "x,y,z" cell, empty parts dropped; an unreadable number is logged and
+/// counts as 0, so that the others keep their axes.
 std::vector<float> Numbers(const std::string &text) {
     std::vector<float> out;
-    for (const std::string &part : CommonUtility::SplitText(text, ",", false))
-        out.push_back(CommonUtility::ReadFloatText(part).value_or(0));
+    for (const std::string &part : CommonUtility::SplitText(text, ",", false)) {
+        auto value = CommonUtility::ReadFloatText(part);
+        if (!value)
+            BrenicLog::LogUtil::ErrorFormat("Actor", "UpdateCollider", "not a number: {0} in {1}",
+                                            {part, text});
+        out.push_back(value.value_or(0));
+    }
     return out;
 }
 
