@@ -21,6 +21,7 @@
 #include "battle/skill_library.h"
 #include "core/events/event_manager.h"
 #include "core/settings/cfg.h"
+#include "core/tables/data_list.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/app/engine_assets.h"
@@ -61,8 +62,9 @@ protected:
         WorldTest::SetUp();
         eng::InstallEngineAssetTypes();
         auto &tables = DataProperty::DataListManager::Inst();
-        // A table keeps the columns of its first load: the NPC table starts with the walk
+        // A table keeps the columns of its first load: a fresh NPC table starts with the walk
         // columns that the sample's NPCs leave out, before the sample's rows are read.
+        tables.Register("NPCConfig", std::make_shared<DataProperty::DataList>());
         ASSERT_TRUE(tables.ParseCSV("NPCConfig.csv", NpcLayoutWithWalkColumns()));
         for (const char *table : recordstest::kTables) {
             if (std::string(table) == "BuffConfig") continue;
