@@ -180,18 +180,6 @@ TEST_F(PreviewToolTest, TheSameGuidChangesInPlaceAnotherReplacesAndTheOldGoesLat
 
 /// What a model draws: the sample's figures are boards until they carry models; a figure
 /// without a renderer gets a coloured board here so that the picture has something to show.
-void BoardIfBare(eng::Handle<eng::Object> obj, eng::Vec3 at, eng::Vec3 size, eng::Color color) {
-    if (!obj->GetComponentsInChildren<eng::Renderer>(false).empty()) return;
-    auto board = eng::Object::Create("Board", obj);
-    board->transform()->localPosition(at);
-    board->transform()->localScale(size);
-    auto renderer = board->AddComponent<eng::MeshRenderer>();
-    renderer->mesh = eng::Mesh::Quad();
-    auto material = eng::Material::Create("Unlit/Color");
-    material->SetColor("_Color", color);
-    renderer->sharedMaterial(material);
-}
-
 bool Near(eng::Color a, eng::Color b) {
     return std::abs(a.r - b.r) < 0.06f && std::abs(a.g - b.g) < 0.06f && std::abs(a.b - b.b) < 0.06f;
 }
@@ -213,8 +201,6 @@ TEST_F(PreviewToolTest, ThePanelsImageShowsTheModelWithItsWeaponOnTheBone) {
     tool->CreateHeroActor(kSwordsman);
     auto hero = tool->curActorPreview;
     ASSERT_TRUE(hero && hero->mObject && hero->mWeaponObject_R);
-    BoardIfBare(hero->mObject, {0, 0.9f, 0}, {0.6f, 1.6f, 1}, {0.9f, 0.1f, 0.1f, 1});
-    BoardIfBare(hero->mWeaponObject_R, {0, 0.3f, -0.05f}, {0.25f, 0.8f, 1}, {0.1f, 0.9f, 0.1f, 1});
     eng::Graphics::keepLastFrame(true);
     Frames(3);
 
@@ -242,11 +228,21 @@ TEST_F(PreviewToolTest, ThePanelsImageShowsTheModelWithItsWeaponOnTheBone) {
     auto [weaponInTexture, weaponOnScreen] =
         look(bone->position(), hero->mWeaponObject_R->transform()->up() * 0.15f);
     auto [bodyInTexture, bodyOnScreen] = look(hero->mObject->transform()->position(), {0, 0.9f, 0});
-    EXPECT_FALSE(Near(weaponInTexture, clear)) << "the weapon shows at its bone";
     EXPECT_FALSE(Near(bodyInTexture, clear)) << "the body shows";
     EXPECT_TRUE(Near(weaponOnScreen, weaponInTexture)) << "the panel's image shows the texture";
     EXPECT_TRUE(Near(bodyOnScreen, bodyInTexture));
-    EXPECT_FALSE(Near(weaponInTexture, bodyInTexture)) << "weapon and body are told apart";
+    // From the preview's side the body stands in front of the sword hand: with the body's
+    // own renderers off, the sword alone shows at its bone, in a colour of its own.
+    const auto weaponRoot = hero->mWeaponObject_R->transform();
+    for (auto &renderer : hero->mObject->GetComponentsInChildren<eng::Renderer>())
+        if (!renderer->transform()->IsChildOf(weaponRoot) && renderer->transform() != weaponRoot)
+            renderer->enabled(false);
+    Frames(2);
+    picture = tool->rt->ReadPixels();
+    picture.SavePng(support::PicturePath("actor_preview_weapon.png"));
+    const eng::Color weaponAlone = look(bone->position(), weaponRoot->up() * 0.15f).first;
+    EXPECT_FALSE(Near(weaponAlone, clear)) << "the weapon shows at its bone";
+    EXPECT_FALSE(Near(weaponAlone, bodyInTexture)) << "weapon and body are told apart";
     eng::Graphics::keepLastFrame(false);
 }
 

@@ -327,8 +327,9 @@ TEST_F(KindsTest, AMonsterKeepsOneSetOfHitBoundsAcrossBodyChanges) {
     ASSERT_TRUE(monster->hitBounds);
     ASSERT_EQ(monster->hitBounds->boundObjs.size(), 4u);
     auto left = monster->hitBounds->boundObjs[0]->transform();
-    // A ray from the far left towards the monster meets its left side, 1 left of its centre.
-    const float side = monster->transform()->position().x - 1;
+    // A ray from the far left towards the monster meets its left side, half the collider's
+    // width (as its body row sizes it) left of its centre.
+    const float side = monster->transform()->position().x + box->center.x - box->size.x / 2;
     EXPECT_NEAR(left->position().x, side, 1e-4f);
     const eng::Vec3 hit = monster->hitBounds->GetBoundPoint(left, {-10, 1, 4}, {1, 0, 0});
     EXPECT_NEAR(hit.x, side, 1e-4f);
