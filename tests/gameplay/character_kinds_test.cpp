@@ -20,6 +20,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/space/collider.h"
+#include "engine/space/nav_mesh.h"
 #include "gameplay/registry_fixture.h"
 
 namespace {
@@ -201,9 +202,16 @@ TEST_F(KindsTest, TheLocalPlayerRemembersItsLastTwentySentPoints) {
     own->LeavePlot();
     EXPECT_EQ(own->mInfo->cPos, CommonUtility::Vec2(9, 9));
     EXPECT_FALSE(own->IsSendMovePoint()) << "leaving a plot inside the camp map keeps the report off";
+    own->agent = own->object()->AddComponent<eng::NavMeshAgent>();
+    own->agent->enabled(true);
     own->SetZoneMapPlayer();
     EXPECT_TRUE(own->IsSendMovePoint());
     EXPECT_EQ(own->mInfo->cPos, CommonUtility::Vec2(3, 4));
+    EXPECT_FALSE(own->agent->enabled()) << "the zone walks without the navigation mesh";
+    own->SetTavernMapPlayer();
+    own->agent->enabled(true);
+    own->LeaveTavernMapPlayer();
+    EXPECT_FALSE(own->agent->enabled());
     own->SetZoneMapPlayer();
     EXPECT_EQ(own->mInfo->cPos, CommonUtility::Vec2(3, 4));
 
@@ -369,6 +377,19 @@ TEST_F(KindsTest, TheNearestInteractiveNpcInReachHoldsTheDialogButton) {
     EXPECT_EQ(own->curNpcId, -1);
     EXPECT_EQ(shown.back(), R"({"npcId":-1,"isNpc":true})");
     CustomEventSystem::EventManager::RemoveListener("SHOW_TASK_DIALOG_BTN", listener);
+}
+
+TEST_F(KindsTest, TheOwnBackOrnamentShowsOnceTheMainTaskPassesItsLimit) {
+    eng::Handle<eng::Object> back = eng::Object::Create("Back", own->object());
+    own->mBackObject = back;
+    // Below any limit (the sample's is 10, none at all counts as -1), then past it.
+    PLAYER::mainTaskId = -5;
+    own->Process(0.016f);
+    EXPECT_FALSE(back->activeSelf()) << "a main task below the limit hides it";
+    PLAYER::mainTaskId = 11;
+    own->Process(0.016f);
+    EXPECT_TRUE(back->activeSelf());
+    PLAYER::mainTaskId = 0;
 }
 
 TEST_F(KindsTest, TheLocalPlayerIgnoresEchoesOfItsOwnSentPoints) {
