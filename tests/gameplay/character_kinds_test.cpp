@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,16 @@
 #include "actors/kinds.h"
 #include "actors/kinds/anim_clip_path.h"
 #include "actors/kinds/hit_bounds.h"
+#include "actors/kinds/kind_support.h"
 #include "actors/records/actor_info.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "actors/states/fsm_collect_client.h"
 #include "core/events/event_manager.h"
 #include "core/texts/text.h"
 #include "engine/animation/animation_clip.h"
+#include "engine/assets/resources.h"
 #include "engine/core/callback.h"
+#include "engine/io/files.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/space/collider.h"
@@ -179,6 +184,21 @@ TEST_F(KindsTest, GoodsHiddenByTheirTaskStayHiddenAtAnyDistance) {
     EXPECT_FALSE(goods->object()->activeSelf());
     registry->SetGoodsTaskActive(1, true);
     EXPECT_TRUE(goods->object()->activeSelf());
+}
+
+TEST_F(KindsTest, AGoodsModelTakesItsShadingLikeEveryModel) {
+    const std::filesystem::path folder = package / "resources/Character/Goods/Goods_Herb_01";
+    std::filesystem::create_directories(folder);
+    eng::WriteFileAtomically(folder / "Goods_Herb_01.prefab",
+                             R"({"objects": [{"name": "Herb", "children": [{"name": "Goods_Herb_01"}]}]})");
+    eng::Resources::Rescan();
+    registry->RefreshGoodsTask(1, 5, true, true);
+    auto goods = registry->GetGoodsActor(1).As<GoodsActor>();
+    ASSERT_TRUE(goods);
+    goods->BuildActor();
+    ASSERT_TRUE(goods->mObject);
+    ASSERT_TRUE(ActorKinds::IsLive(goods->sm)) << "the shading is set up";
+    EXPECT_TRUE(goods->sm->isNoShadow) << "the model row casts no shadow";
 }
 
 TEST_F(KindsTest, TheLocalPlayerRemembersItsLastTwentySentPoints) {
