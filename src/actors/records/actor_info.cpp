@@ -139,8 +139,8 @@ std::int32_t ActorInfo::GetFashionMorphModelId(std::int32_t modelId) const {
     // Without the fashion table no body morphs.
     if (!table) return modelId;
     for (const auto &[rowId, row] : table->GetEnumerator()) {
-        if (row && row->GetInt("MorphBodyId") == modelId && row->GetInt("FashionId") == modelData.heroFashionId &&
-            row->GetInt("Sex") == sex)
+        if (row && row->GetInt("MorphBodyId") == modelId &&
+            row->GetInt("FashionId") == modelData.heroFashionId && row->GetInt("Sex") == sex)
             return row->GetInt("ModelId");
     }
     return modelId;
