@@ -1035,7 +1035,7 @@ const Method *LuaClasses::Choose(lua_State *L, const MethodEntry &entry, int top
         bool method = !entry.constructor && !overloads.front().is_static && ToBox(L, 1);
         std::string got;
         for (int i = method ? 2 : 1; i <= top; ++i) got += (got.empty() ? "" : ", ") + TypeName(L, i);
-        throw Error(fmt::format("{}: no overload takes ({})", entry.display, got));
+        throw Error(fmt::format("invalid arguments to method: {} ({})", entry.display, got));
     }
     return chosen;
 }
