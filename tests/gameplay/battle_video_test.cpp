@@ -25,30 +25,7 @@ namespace {
 
 using videotest::VideoWriter;
 
-Message::MsgCastSkillEnd SlimeHitsHeroTwo() {
-    Message::MsgCastSkillEnd end;
-    end.CurOperationInstanceId(kSlime);
-    end.Round(1);
-    auto &cast = end.CastSkills().Add();
-    auto &caster = cast.UnitList().Add();
-    caster.InstanceId(kSlime);
-    auto skill = std::make_unique<Message::Model::SkillInfo>();
-    skill->SkillId(kSlash);
-    skill->TargetId() = {kHero2};
-    caster.CastSkill(std::move(skill));
-    auto &target = cast.UnitList().Add();
-    target.InstanceId(kHero2);
-    auto hp = std::make_unique<Message::Model::HPInfo>();
-    hp->Hp(0);
-    hp->HpMax(1000);
-    target.Hp(std::move(hp));
-    auto &damage = target.SkillDamages().Add();
-    damage.Value(800);
-    damage.SkillId(kSlash);
-    damage.EffectIndex(1);
-    damage.HitType(1);
-    return end;
-}
+Message::MsgCastSkillEnd SlimeHitsHeroTwo() { return videotest::OneHit(kSlime, kSlash, kHero2, 800, 0, 1); }
 
 }  // namespace
 

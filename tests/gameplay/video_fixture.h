@@ -44,6 +44,33 @@ public:
     std::vector<std::uint8_t> bytes;
 };
 
+/// The cast end of one skill with one hit on one target, which it leaves at `hp`.
+inline Message::MsgCastSkillEnd OneHit(std::int32_t casterId, std::int32_t skillId, std::int32_t targetId,
+                                       std::int64_t value, std::int64_t hp, std::int32_t round) {
+    Message::MsgCastSkillEnd end;
+    end.CurOperationInstanceId(casterId);
+    end.Round(round);
+    auto &cast = end.CastSkills().Add();
+    auto &caster = cast.UnitList().Add();
+    caster.InstanceId(casterId);
+    auto skill = std::make_unique<Message::Model::SkillInfo>();
+    skill->SkillId(skillId);
+    skill->TargetId() = {targetId};
+    caster.CastSkill(std::move(skill));
+    auto &target = cast.UnitList().Add();
+    target.InstanceId(targetId);
+    auto left = std::make_unique<Message::Model::HPInfo>();
+    left->Hp(hp);
+    left->HpMax(1000);
+    target.Hp(std::move(left));
+    auto &damage = target.SkillDamages().Add();
+    damage.Value(value);
+    damage.SkillId(skillId);
+    damage.EffectIndex(1);
+    damage.HitType(1);
+    return end;
+}
+
 class VideoTest : public battletest::BattleTest {
 protected:
     eng::Handle<Battle::BattlePlayBackManager> video;
