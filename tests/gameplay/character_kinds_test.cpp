@@ -11,6 +11,7 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/kinds/anim_clip_path.h"
+#include "actors/kinds/bind_animation.h"
 #include "actors/kinds/hit_bounds.h"
 #include "actors/kinds/kind_support.h"
 #include "actors/records/actor_info.h"
@@ -271,6 +272,24 @@ TEST_F(KindsTest, MonsterDeathsWaitForPlayBackAndSidesAreByKind) {
     monster->mInfo->baseId = 9999;
     EXPECT_TRUE(monster->IsShowTitle()) << "without a client row the title shows";
     EXPECT_FALSE(monster->IsBoss()) << "no rule row yet";
+}
+
+TEST_F(KindsTest, AHeroWithAnActivePetSkillHitsUnderItsPetsBoundName) {
+    registry->BindActorInfo(Region(41, 2, 0));
+    auto hero = registry->GetActorById(41).As<HeroActor>();
+    ASSERT_TRUE(hero);
+    const std::string own = hero->GetSkillHitName();
+    hero->mPetObject = eng::Object::Create("Pet_Cat_01", hero->object());
+    EXPECT_EQ(hero->GetSkillHitName(), own) << "without an active pet skill the hero's own name";
+    hero->mInfo->isHavePetActiveSkill = true;
+    EXPECT_EQ(hero->GetSkillHitName(), "Pet_Cat_01") << "a pet without bound names goes by its object";
+    auto bind = hero->mPetObject->AddComponent<BindAnimation>();
+    bind->baseSkillHitName = "CatHit";
+    bind->baseAudioName = "";
+    EXPECT_EQ(hero->GetSkillHitName(), "CatHit");
+    EXPECT_EQ(hero->GetAudioModelNmae(), "Pet_Cat_01") << "an empty sound name falls back to the object";
+    bind->baseSkillHitName = "";
+    EXPECT_EQ(hero->GetSkillHitName(), "") << "a bound hit name stands even when empty";
 }
 
 TEST(HitBounds, BoxesSitRoundTheColliderAndRaysMeetTheirPlanes) {

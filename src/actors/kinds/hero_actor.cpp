@@ -99,7 +99,11 @@ std::string HeroActor::GetSkillHitName() {
         skillHitName = PieceName(mMountObject, false);
         return skillHitName;
     }
-    if (mInfo && mInfo->isHavePetActiveSkill && mPetObject) return PieceName(mPetObject, false);
+    if (mInfo && mInfo->isHavePetActiveSkill && mPetObject) {
+        // A pet's bound hit name stands even when empty; only a pet without one goes by its name.
+        auto bind = mPetObject->GetComponent<BindAnimation>();
+        return bind ? bind->baseSkillHitName : mPetObject->name;
+    }
     return Actor::GetSkillHitName();
 }
 
