@@ -52,6 +52,25 @@ TEST_F(Looks, PlanarShadowDarkensTheGroundAndMovesWithTheLight) {
     EXPECT_GT(b.centreX(), float(kWidth) / 2 + 5);
 }
 
+TEST_F(Looks, AGrazingLightThrowsAShadowNoLongerThanASteepOne) {
+    Ground();
+    auto character = Character("Hero", 0, {1, 0, 0, 1});
+    auto &sm = *character->sm;
+    sm.actor = character->object()->AddComponent<Actor>();
+    auto isShadow = [](eng::Color c) { return c.r < 0.4f && c.g < 0.4f && c.b < 0.4f && c.b < c.r + 0.05f; };
+    // The scenes' lights lie close to the ground; the shadow reaches at most 0.8 per unit of
+    // height along the light's compass direction, as a light of (0.8, 1, 0) throws it.
+    sm.UpdateActorShadow({0.8f, 1, 0}, {0, 0, 0, 0.8f});
+    Blob steep = Find(Picture("shadow_steep"), isShadow);
+    sm.UpdateActorShadow({20, 2, 0}, {0, 0, 0, 0.8f});
+    Blob grazing = Find(Picture("shadow_grazing"), isShadow);
+    ASSERT_GT(steep.count, 30);
+    ASSERT_GT(grazing.count, 30);
+    EXPECT_NEAR(grazing.width(), steep.width(), 3) << "no streak across the ground";
+    EXPECT_NEAR(grazing.centreX(), steep.centreX(), 3);
+    EXPECT_LT(grazing.centreX(), float(kWidth) / 2 - 5) << "still thrown away from the light";
+}
+
 TEST_F(Looks, ShadowDirectionWritesSkipChangesBelowTheirThresholds) {
     auto character = Character("Hero", 0, {1, 0, 0, 1});
     auto &sm = *character->sm;

@@ -190,7 +190,7 @@ TEST_F(ActorTest, ARecordBuildsItsBodyWithColliderPiecesAndClips) {
     EXPECT_FALSE(actor->mWeaponObject_L);
     ASSERT_TRUE(actor->mBackObject);
     EXPECT_EQ(actor->mBackObject->transform()->parent(), Node(actor, "Dummy_Back"));
-    EXPECT_EQ(actor->mBackObject->transform()->localPosition(), (eng::Vec3{0, 0, -0.1f}));
+    EXPECT_EQ(actor->mBackObject->transform()->localPosition(), (eng::Vec3{0, 0, 0.1f}));
     EXPECT_TRUE(actor->mBackDummyRef) << "the follower node for mounts";
     EXPECT_EQ(actor->transform()->position(), (eng::Vec3{5, actor->viewPosition.y, 8}));
     EXPECT_EQ(actor->GetDummyByName("Dummy_Hit"), Node(actor, "Dummy_Hit"));
@@ -622,9 +622,9 @@ TEST_F(ActorTest, ASampleCharacterDrawsItsModelAndItsSwordMovesWithTheWalk) {
     camera->targetTexture(target);
     camera->backgroundColor = {0, 0, 0, 1};
     camera->fieldOfView = 30;
-    // Beside the character (it faces +z at yaw 0), on its sword's side.
+    // Beside the character (it faces -z at yaw 0), on its sword's side.
     actor->SetForwardImmediate(0);
-    camera->transform()->position({10, 1.1f, 8});
+    camera->transform()->position({0, 1.1f, 8});
     camera->transform()->LookAt({5, 1.1f, 8});
 
     actor->PlayAnim("walk");
@@ -667,8 +667,8 @@ TEST_F(ActorTest, AMountHangsOnTheBackFollowerAndLiftsTheBackPiece) {
     EXPECT_TRUE(actor->IsShowMount());
     EXPECT_EQ(actor->mMountDummy, actor->mBackDummyRef) << "a back mount rides the follower node";
     EXPECT_EQ(actor->mMountObject->transform()->parent(), actor->mBackDummyRef);
-    EXPECT_EQ(actor->mBackInitPos, (eng::Vec3{0, 0, -0.1f}));
-    EXPECT_EQ(actor->mBackPos, (eng::Vec3{0, 0.3f, -0.1f})) << "lifted while mounted";
+    EXPECT_EQ(actor->mBackInitPos, (eng::Vec3{0, 0, 0.1f}));
+    EXPECT_EQ(actor->mBackPos, (eng::Vec3{0, 0.3f, 0.1f})) << "lifted while mounted";
 
     // Facing left mirrors the back piece; up then puts it on the other side.
     actor->mBackPos = {0.2f, 0.3f, -0.1f};

@@ -13,6 +13,14 @@ namespace {
 using registrytest::ZoneTest;
 
 TEST_F(ZoneTest, EnteringAZoneBindsItsPlainNpcsAndListsEveryGate) {
+    // The sample's looks without the stranger's row, so its NPC has no look.
+    auto &tables = DataProperty::DataListManager::Inst();
+    const auto path = support::SourceDir() / "sample/content/tables/NPCModelConfig.csv";
+    std::string looks = DataProperty::DataListManager::ReadFile(path.string());
+    const auto stranger = looks.find("\n99,");
+    ASSERT_NE(stranger, std::string::npos);
+    looks.erase(stranger + 1, looks.find('\n', stranger + 1) - stranger);
+    ASSERT_TRUE(tables.ParseCSV(path.string(), looks));
     registry->EnterZoneInitNPC();
     // Elder (plain) is bound; the guide waits for task 112; the camp NPC and the stranger
     // without a model row are not bound.

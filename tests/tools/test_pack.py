@@ -320,6 +320,16 @@ class SamplePack(unittest.TestCase):
             for view in model["bufferViews"]:
                 self.assertLessEqual(view["byteOffset"] + view["byteLength"], len(raw))
             colours[stem] = [tuple(m["pbrMetallicRoughness"]["baseColorFactor"]) for m in model["materials"]]
+            if stem.startswith("Player_"):
+                # The eyes face -z, the way a character turned to yaw 0 looks at the zone camera;
+                # the back node sits behind the body.
+                eyes = model["materials"].index(next(m for m in model["materials"]
+                                                     if m["pbrMetallicRoughness"]["baseColorFactor"][:3]
+                                                     == [round(c / 255, 5) for c in (20, 20, 30)]))
+                primitive = next(p for p in model["meshes"][0]["primitives"] if p["material"] == eyes)
+                self.assertLess(model["accessors"][primitive["attributes"]["POSITION"]]["max"][2], -0.14, stem)
+                back = next(n for n in nodes if n["name"] == "Dummy_Back")
+                self.assertGreater(back["translation"][2], 0, stem)
             if "skins" not in model:
                 continue
             # Node paths from the model's root, as clips name them.
@@ -340,7 +350,7 @@ class SamplePack(unittest.TestCase):
                         self.assertIn(paths[curve["path"]], joints, f"{stem}: {curve['path']} moves skinned parts")
         self.assertEqual(set(colours), {"Player_F_01", "Player_M_01", "Monster_Slime_01", "Weapon_Sword_01",
                                         "Weapon_Shield_01", "Back_Cape_01", "Mount_Horse_01", "Pet_Cat_01",
-                                        "Player_Blank"})
+                                        "Player_Blank", "NPC_Gate_01"})
         # The main colour (the first box's) of each model is its own.
         firsts = [found[0] for found in colours.values()]
         self.assertEqual(len(set(firsts)), len(firsts))

@@ -5,7 +5,10 @@ A model is a set of boxes. Boxes of one colour share a primitive, so each colour
 material (its base colour); the client's template names the material they copy. A figure
 is skinned: each box follows one joint of a small skeleton whose node names are the ones
 the sample's clips animate ("Bip001", its limbs and the "Dummy_*" nodes). A prop is one
-rigid node. Front is +z, up is +y, one unit a metre; the same arguments give the same bytes.
+rigid node. Front is -z, up is +y, one unit a metre: a character turned to yaw 0 faces the
+zone camera, as the facing angles expect (down is 0). The shapes below are written with the
+front at +z and turned half a circle about +y when written, so left and right stay the
+character's own; the same arguments give the same bytes.
 """
 import base64
 import json
@@ -37,7 +40,15 @@ class Box:
 
     def faces(self):
         for normal, corners in _FACES:
-            yield normal, [[self.low[i] if c[i] == 0 else self.high[i] for i in range(3)] for c in corners]
+            yield _turned(normal), [_turned([self.low[i] if c[i] == 0 else self.high[i] for i in range(3)])
+                                    for c in corners]
+
+
+def _turned(v):
+    """The point or direction turned half a circle about +y: the front moves from +z to -z. A
+    turn keeps each face's winding, so faces stay counter-clockwise seen from outside."""
+    x, y, z = v
+    return [-x + 0.0, y, -z + 0.0]
 
 
 def centred(centre, size, color, joint=0):
@@ -126,6 +137,7 @@ def build_gltf(name, boxes, joints=None):
         for index, (joint, parent, local) in enumerate(joints):
             if parent >= index:
                 raise ValueError(f"joint {joint} comes before its parent")
+            local = _turned(local)
             base = world[parent] if parent >= 0 else (0.0, 0.0, 0.0)
             world.append(tuple(b + v for b, v in zip(base, local)))
             node = {"name": joint, "translation": [_round(v) for v in local]}
@@ -264,6 +276,11 @@ _PROPS = {
               ((-0.2, -1.3, -0.65), (-0.08, -0.85, -0.53), "coat", (140, 90, 50)),
               ((0.08, -1.3, -0.65), (0.2, -0.85, -0.53), "coat", (140, 90, 50)),
               ((-0.24, -0.42, -0.3), (0.24, -0.36, 0.2), "saddle", (170, 30, 30))],
+    # A gate between two zones: two stone posts, a wooden lintel and a glowing threshold.
+    "gate": [((-0.9, 0.0, -0.15), (-0.65, 1.6, 0.15), "stone", (140, 135, 125)),
+             ((0.65, 0.0, -0.15), (0.9, 1.6, 0.15), "stone", (140, 135, 125)),
+             ((-1.05, 1.6, -0.2), (1.05, 1.85, 0.2), "wood", (120, 80, 40)),
+             ((-0.65, 0.0, -0.05), (0.65, 0.04, 0.05), "glow", (120, 200, 255))],
     # Sits on the ground beside its owner.
     "cat": [((-0.12, 0.1, -0.2), (0.12, 0.3, 0.2), "fur", (240, 150, 40)),
             ((-0.1, 0.22, 0.16), (0.1, 0.42, 0.34), "fur", (240, 150, 40)),

@@ -116,6 +116,7 @@ uniform vec4 _FloorPos;
 out vec2 v_offset;
 // Previews get no light: their shadow falls along the sample map's default direction.
 const vec3 kPreviewLight = vec3(0.418, 1.0, -0.446);
+const float kMaxReach = 0.8;
 void main() {
     vec4 world = eng_ObjectToWorld * vec4(a_position, 1.0);
     bool lit = _LightDir.y != 0.0;
@@ -125,6 +126,11 @@ void main() {
         return;
     }
     vec3 light = lit ? _LightDir.xyz : kPreviewLight;
+    // A light that grazes the ground would stretch the shadow across the whole zone (the
+    // scenes' lights lie close to the ground plane): the shadow keeps the light's compass
+    // direction but reaches at most kMaxReach sideways per unit of height.
+    float reach = length(light.xz) / abs(light.y);
+    if (reach > kMaxReach) light.xz *= kMaxReach / reach;
     float floorY = lit ? _LightDir.w : _FloorPos.y;
     vec4 s = world;
     vec3 foot = eng_ObjectToWorld[3].xyz;
