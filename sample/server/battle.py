@@ -250,8 +250,10 @@ class Battle:
 
     def round_end(self):
         message = self.make("Message.MsgRoundEnd")
+        # Only the living: a fallen unit has left the client's battle once its death played.
         for unit in self.units:
-            self.refresh(message.UnitList.add(), unit)
+            if unit.alive:
+                self.refresh(message.UnitList.add(), unit)
         self.send(MSG_ROUND_END, message)
         self.wait_ack(self.finish if self.over() else self.round_begin)
 
