@@ -4,7 +4,6 @@ local FrameworkManager = { lastBuildIndex = -1, scene = 'None' }
 local function Enter(scene) FrameworkManager.scene = scene end
 
 local LOGIN_MUSIC = 'BGM_Login'
-local INTRO_MOVIE = 'Intro'
 local PANEL_LOADING_CLOSE = 78
 
 function FrameworkManager.BeginLogin()
@@ -12,20 +11,12 @@ function FrameworkManager.BeginLogin()
     SoundManager.Inst:PlaySourceBGM(LOGIN_MUSIC)
 end
 function FrameworkManager.EndLogin() Enter('None') end
--- The zone shows its battle buttons and the line-up window (the leading hero and the
--- formation grid) while it stands.
+-- The zone shows its buttons while it stands: the battle, the replay and the line-up
+-- window (the leading hero and the formation grid).
 function FrameworkManager.BeginZone()
     Enter('Zone')
     CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_BattleEntry')
-    CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_HeroFormation')
 end
--- The first time a loading screen closes on a zone, the short intro movie plays.
-function FrameworkManager:OnLoadingClosed()
-    if self.scene ~= 'Zone' or self.introShown or not VideoPlayerManager.Inst then return end
-    self.introShown = true
-    VideoPlayerManager.Inst:PlayeVideo(INTRO_MOVIE, 1, nil, nil)
-end
-LuaFramework.LuaEventManager.AddListener(PANEL_LOADING_CLOSE, FrameworkManager.OnLoadingClosed, FrameworkManager)
 function FrameworkManager.LoadedZoneScene() end
 function FrameworkManager.EndZone()
     CustomEventSystem.EventManager.Dispatch('CLOSE_UI', 'Panel_BattleEntry')

@@ -12,6 +12,8 @@ end
 function Panel_BattleEntry:OnAwake(gameObject, panel)
     gameObject:FindChild('Button_Battle/Text_Battle'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Battle_Enter')
     gameObject:FindChild('Button_Replay/Text_Replay'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Battle_Replay')
+    gameObject:FindChild('Button_LineUp/Text_LineUp'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Zone_LineUp')
+    gameObject:FindChild('Button_LineUp'):GetComponent('eng.Button').onClick:AddListener(function() self:OnClickLineUp() end)
     self.battle = gameObject:FindChild('Button_Battle')
     self.replay = gameObject:FindChild('Button_Replay')
     self.battle:GetComponent('eng.Button').onClick:AddListener(function() self:OnClickBattle() end)
@@ -20,6 +22,7 @@ end
 
 function Panel_BattleEntry:OnOpen()
     self.asked = false
+    self.lineUpShown = false
     self.replay:SetActive(BattleFlow.lastVideo ~= nil)
 end
 
@@ -33,6 +36,12 @@ end
 function Panel_BattleEntry:OnClickReplay()
     if self.asked then return end
     BattleFlow.Replay()
+end
+
+-- The line-up window opens over the zone and closes again on the next click.
+function Panel_BattleEntry:OnClickLineUp()
+    self.lineUpShown = not self.lineUpShown
+    CustomEventSystem.EventManager.Dispatch(self.lineUpShown and 'OPEN_UI' or 'CLOSE_UI', 'Panel_HeroFormation')
 end
 
 return Panel_BattleEntry

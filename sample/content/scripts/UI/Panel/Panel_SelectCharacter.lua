@@ -68,9 +68,18 @@ function Panel_SelectCharacter:OnClose()
     Panel_SelectCharacter.ShowScene(false)
 end
 
+-- The UI root's backing hides the role scene while the panel is open; on close it
+-- goes back to what it was before, so the next scene is not covered.
 function Panel_SelectCharacter.ShowScene(show)
     local backing = UGUIRoot.Inst.BottomImageNode
-    if backing then backing.object:SetActive(not show) end
+    if not backing then return end
+    if show then
+        Panel_SelectCharacter.backingWasActive = backing.object.activeSelf
+        backing.object:SetActive(false)
+    elseif Panel_SelectCharacter.backingWasActive ~= nil then
+        backing.object:SetActive(Panel_SelectCharacter.backingWasActive)
+        Panel_SelectCharacter.backingWasActive = nil
+    end
 end
 
 function Panel_SelectCharacter:ChooseSex(sex)
