@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/actor.h"
 #include "actors/character_manager.h"
 #include "actors/fsm_manager.h"
 #include "actors/kinds.h"
@@ -21,6 +22,7 @@
 #include "core/events/event_manager.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/lua/lua_state.h"
+#include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 #include "journeys/journey_fixture.h"
 #include "online/net.h"
@@ -141,6 +143,21 @@ protected:
         Frames(30);
     }
 
+    /// The battle characters whose model lies outside the battle camera's view.
+    static std::string OutOfView() {
+        std::string text;
+        auto camera = eng::Camera::main();
+        for (const auto &[id, actor] : CharacterManager::Inst()->GetAllActors()) {
+            if (!actor || !actor->mObject) continue;
+            const eng::Vec3 at = camera
+                                     ? camera->WorldToViewportPoint(actor->mObject->transform()->position())
+                                     : eng::Vec3{-1, -1, -1};
+            if (at.x < 0 || at.x > 1 || at.y < 0 || at.y > 1 || at.z <= 0)
+                text +=
+                    "\n  " + std::to_string(id) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y);
+        }
+        return text;
+    }
     /// Plays the battle by the panel's buttons until its result shows: at every turn of
     /// the hero, the first skill and the first target. Returns the turns played.
     int PlayTurnsByClicks() {
@@ -154,6 +171,8 @@ protected:
                 if (!kept) {
                     Frames(10);
                     kept = Keep("8-battle-turn");
+                    // The camera follows the own character at its target point.
+                    EXPECT_EQ(OutOfView(), "") << "characters outside the battle view";
                 }
                 Click(At(-210, -430));  // the first skill
                 Frames(2);

@@ -114,9 +114,11 @@ void PCActor::CreateActorTitle() {
 
 void PCActor::OnBuildActorFinish() {
     Actor::OnBuildActorFinish();
-    // The own character is often built after its zone's loading has finished, when the
-    // loading's camera set-up found no character: it takes the follow camera now.
-    if (mInfo && !mInfo->isBattleMode)
+    // The own character is often built after its zone's or battle's loading has finished,
+    // when the loading's camera set-up found no character: it takes the follow camera now.
+    // In battle the own record's character stands at the camera's target point; other
+    // battle-mode builds (previews of the role) leave the camera alone.
+    if (mInfo && (!mInfo->isBattleMode || mInfo == PLAYER::CurrentActorInfo()))
         if (auto cameras = CameraController::Inst(); cameras && cameras->CurCamera()) InitSelfPlayerCamera();
     const bool running =
         fsmManager && fsmManager->curFsmState && fsmManager->curFsmState->fsmStateType == FsmStateType::RUN;
