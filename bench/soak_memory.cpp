@@ -1,7 +1,7 @@
 // soak_memory: the whole client against the sample's local server, round after round of
-// zone and zone again (the meadow, through its gate into the valley and back); the heap in
-// use after 50 rounds against that after 5. A client that keeps what each round leaves
-// behind grows with the rounds.
+// zone, battle and zone (the meadow's battle, then through the meadow's gate into the valley
+// and back); the heap in use after 50 rounds against that after 5. A client that keeps what
+// each round leaves behind grows with the rounds.
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,7 +49,7 @@ constexpr int kFirstRounds = 5;
 constexpr int kRounds = 50;
 constexpr double kStepSeconds = 60;  // the longest wait for one step of a round
 constexpr int kSettleFrames = 30;
-// The meadow's gate leads into the valley, the valley's back; the walkers in view of each.
+// The meadow's gate leads into the valley, the valley's back.
 constexpr int kMeadow = 1001, kValley = 1002, kMeadowGate = 3, kValleyGate = 5;
 
 std::size_t HeapInUse() {
@@ -118,13 +118,14 @@ std::size_t OtherPlayers() {
     return n;
 }
 
-/// The zone of that scene stands, its loading panel closed and its walkers in view.
-bool StandsIn(int scene, std::size_t walkers) {
+/// The zone of that scene stands with its loading panel closed. (The walkers in view are
+/// not waited for: the region broadcast that names them is the zone journeys' to check.)
+bool StandsIn(int scene) {
     auto frameworks = FrameworkManager::Inst();
     auto map = MapManager::Inst();
     return frameworks && frameworks->IsZoneFramework() &&
            frameworks->sceneState == FrameworkManager::SceneState::Process && map && map->sceneId == scene &&
-           !UIManager::Inst().IsShowPanel("Panel_Loading") && OtherPlayers() == walkers;
+           !UIManager::Inst().IsShowPanel("Panel_Loading");
 }
 
 bool Fail(const char *step) {
@@ -153,16 +154,47 @@ bool EnterTheMeadow() {
     };
     if (!FramesUntil(created)) return Fail("the new role");
     Script("LoginLogic.EnterWorld(LoginLogic.roles[1])");
-    if (!FramesUntil([] { return StandsIn(kMeadow, 2); })) return Fail("the meadow");
+    if (!FramesUntil([] { return StandsIn(kMeadow); })) return Fail("the meadow");
     return true;
 }
 
-/// One round: through the meadow's gate into the valley, and back.
+/// A script expression's truth.
+bool Holds(const std::string &expression) {
+    auto state = LuaFramework::LuaManager::GetMainState();
+    state->DoString("soakHolds = (" + expression + ") and true or false", "=soak");
+    return state->GetGlobal("soakHolds").AsBool();
+}
+
+/// The meadow's battle as its button starts it: the fight is skipped to its result, which
+/// leads back to the meadow.
+bool Battle() {
+    Script("require('Battle/BattleFlow').EnterBattle()");
+    auto inBattle = [] {
+        auto frameworks = FrameworkManager::Inst();
+        return frameworks && frameworks->IsBattleFramework() &&
+               frameworks->sceneState == FrameworkManager::SceneState::Process &&
+               Holds("require('Battle/BattleFlow').running");
+    };
+    if (!FramesUntil(inBattle)) return Fail("the battle");
+    // The skip is asked again until the server has settled the battle.
+    int frames = 0;
+    auto settled = [&frames] {
+        if (frames++ % kSettleFrames == 0) Script("require('Battle/BattleFlow').Skip()");
+        return Holds("require('Battle/BattleFlow').result ~= nil");
+    };
+    if (!FramesUntil(settled)) return Fail("the battle's result");
+    Script("require('Battle/BattleFlow').Exit()");
+    if (!FramesUntil([] { return StandsIn(kMeadow); })) return Fail("the meadow after the battle");
+    return true;
+}
+
+/// One round: the meadow's battle, then through the meadow's gate into the valley, and back.
 bool Round() {
+    if (!Battle()) return false;
     NET::GAME_REQ::ReqEnterPortalScene(kMeadowGate);
-    if (!FramesUntil([] { return StandsIn(kValley, 1); })) return Fail("the valley");
+    if (!FramesUntil([] { return StandsIn(kValley); })) return Fail("the valley");
     NET::GAME_REQ::ReqEnterPortalScene(kValleyGate);
-    if (!FramesUntil([] { return StandsIn(kMeadow, 2); })) return Fail("the meadow again");
+    if (!FramesUntil([] { return StandsIn(kMeadow); })) return Fail("the meadow again");
     for (int i = 0; i < kSettleFrames; ++i) eng::FrameLoop::RunFrame();
     return true;
 }

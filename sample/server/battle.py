@@ -22,6 +22,7 @@ import itertools
 import struct
 
 RES_ENTER_SCENE = 11112
+REQ_RECONNECT = 11015
 REQ_CREATE_DUNGEON, RES_CREATE_DUNGEON = 12101, 12102
 REQ_ENTER_DUNGEON, RES_ENTER_DUNGEON = 12103, 12104
 REQ_EXIT_DUNGEON, RES_EXIT_DUNGEON = 12105, 12106
@@ -83,7 +84,8 @@ def called_units():
 
 
 class Battle:
-    """One running battle of one connection."""
+    """One running battle of one role; it follows the role to a new connection after a
+    reconnect."""
 
     def __init__(self, link, role):
         self.link, self.role = link, role
@@ -96,6 +98,7 @@ class Battle:
         self.called = False
         self.result = None
         self.video = bytearray()
+        self.last = None  # the last message sent: the step the client may still wait for
 
     # ---- Messages ----
 
@@ -105,7 +108,15 @@ class Battle:
     def send(self, msg_id, message):
         body = message.SerializeToString()
         self.record(msg_id, body)
+        self.last = (msg_id, body)
         self.link.send(msg_id, body)
+
+    def resume(self, link):
+        """The role's new connection: the step sent last goes out again there, as the old
+        connection may have lost it."""
+        self.link = link
+        if self.expect is not None and self.last is not None:
+            link.send(*self.last)
 
     def record(self, msg_id, body):
         if msg_id in RECORDED:
@@ -239,8 +250,10 @@ class Battle:
 
     def round_end(self):
         message = self.make("Message.MsgRoundEnd")
+        # Only the living: a fallen unit has left the client's battle once its death played.
         for unit in self.units:
-            self.refresh(message.UnitList.add(), unit)
+            if unit.alive:
+                self.refresh(message.UnitList.add(), unit)
         self.send(MSG_ROUND_END, message)
         self.wait_ack(self.finish if self.over() else self.round_begin)
 
@@ -313,22 +326,29 @@ def install(handlers, refused, zone=None):
         role = presence(link).role
         if request.DungeonId != DUNGEON_ID:
             raise Refusal(DUNGEON_NOT_EXIST)
-        current = getattr(link, "battle", None)
+        current = battle_of(link)
         if current is not None and current.result is None:
             raise Refusal(IN_DUNGEON)
         if zone is not None and hasattr(link.presence, "instance_id"):
             zone.leave_scene(link, link.presence)
-        link.battle = Battle(link, role)
-        return link.battle.enter()
+        link.presence.battle = Battle(link, role)
+        return link.presence.battle.enter()
+
+    def battle_of(link):
+        """The battle of the connection's role, answering on this connection."""
+        battle = getattr(link.presence, "battle", None) if link.presence is not None else None
+        if battle is not None:
+            battle.link = link
+        return battle
 
     def running(link):
-        battle = getattr(link, "battle", None)
+        battle = battle_of(link)
         if battle is None:
             raise Refusal(NOT_IN_DUNGEON)
         return battle
 
     def on_ack(link, body):
-        battle = getattr(link, "battle", None)
+        battle = battle_of(link)
         if battle is not None:
             battle.on_ack()
         return None
@@ -346,7 +366,7 @@ def install(handlers, refused, zone=None):
 
     def on_exit(link, body):
         battle = running(link)
-        link.battle = None
+        link.presence.battle = None
         reply = link.server.make("Message.ResExitDungeon")
         reply.DungeonId, reply.ChangeScene = DUNGEON_ID, True
         link.send(RES_EXIT_DUNGEON, reply.SerializeToString())
@@ -381,6 +401,21 @@ def install(handlers, refused, zone=None):
             zone.leave_scene(link, link.presence)
         return RES_VIDEO_PLAY, link.server.make("Message.ResBattleVideoPlay").SerializeToString()
 
+    def wrap_reconnect(original):
+        def on_reconnect(link, body):
+            reply = original(link, body)
+            battle = battle_of(link)
+            if reply is None or battle is None or battle.result is not None:
+                return reply
+            # The reconnect's reply first, then the battle goes on where it was.
+            link.send(*reply)
+            battle.resume(link)
+            return None
+        return on_reconnect
+
+    if REQ_RECONNECT in handlers:
+        reply_id, original = handlers[REQ_RECONNECT]
+        handlers[REQ_RECONNECT] = (reply_id, wrap_reconnect(original))
     handlers.update({
         REQ_VIDEO: (RES_VIDEO, guarded(on_video)),
         REQ_VIDEO_PLAY: (RES_VIDEO_PLAY, guarded(on_video_play)),

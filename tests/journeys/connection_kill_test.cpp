@@ -1,8 +1,9 @@
 // The connection to the game server killed under the player, against the sample's own server:
-// at the login screen, while the meadow loads and while the player stands in it. Each ends in
-// a reconnect, with the reconnect wait panel shown meanwhile, and the game goes on; with the
-// server gone for good the gate is given up, "DISCONNECT_TIPS" takes the player back to the
-// login screen, and the login server is tried again. Never a hang (every wait is bounded in
+// at the login screen, while the meadow loads, while the player stands in it and in the
+// meadow's battle. Each ends in a reconnect, with the reconnect wait panel shown meanwhile,
+// and the game goes on; with the server gone for good the gate is given up,
+// "DISCONNECT_TIPS" takes the player back to the login screen, and the login server is tried
+// again. Never a hang (every wait is bounded in
 // frames and seconds) nor an error line of the network, the loading or the scripts.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,10 +18,12 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "engine/app/frame_loop.h"
+#include "engine/lua/lua_state.h"
 #include "journeys/journey_fixture.h"
 #include "net/connection/net_protocol.h"
 #include "net/net_fixture.h"
 #include "online/net.h"
+#include "script/lua_manager.h"
 
 namespace journeys {
 namespace {
@@ -105,6 +108,16 @@ protected:
                frameworks->sceneState == FrameworkManager::SceneState::Process && OtherPlayers() == 2;
     }
 
+    /// A script expression's truth; `BattleFlow()` names the sample's battle module.
+    static bool Holds(const std::string &expression) {
+        auto state = LuaFramework::LuaManager::GetMainState();
+        state->DoString(
+            "local function BattleFlow() return require('Battle/BattleFlow') end\n"
+            "journeyHolds = (" +
+                expression + ") and true or false",
+            "=journey");
+        return state->GetGlobal("journeyHolds").AsBool();
+    }
     /// The login screen, connected to the login server.
     void ToTheLogin() {
         ASSERT_TRUE(FramesUntil([] { return Shown("Panel_Login") && NET::IsConnectedToBarrack(); }, 60));
@@ -178,6 +191,41 @@ TEST_F(ConnectionKillTest, WhileTheMeadowLoadsOrInItTheGateIsReconnectedAndThePl
     EXPECT_TRUE(waited_);
     EXPECT_TRUE(FramesUntil([] { return InZone() && !Shown("Panel_Wait"); }, 30));
     EXPECT_EQ(State(), ConnectType::CONNECTED_GATE);
+    EXPECT_EQ(tips.count(), 0);
+    EXPECT_EQ(ConnectionErrors(errors.lines), std::vector<std::string>{});
+    NET::Terminate();
+}
+
+TEST_F(ConnectionKillTest, InBattleTheGateIsReconnectedAndTheBattleStillSettlesAndLeadsBackToTheMeadow) {
+    shelltest::ErrorLines errors;
+    net_test::EventCounter back("RECONNECT_SUCCESS"), tips("DISCONNECT_TIPS");
+    ToTheLogin();
+    LogInAndEnter();
+    ASSERT_TRUE(FramesUntil([] { return InZone(); }, 60));
+    Frames(30);
+    Click(At(720, -300));  // the meadow's battle button
+    auto frameworks = eng::Object::FindComponent<FrameworkManager>();
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            return frameworks->IsBattleFramework() &&
+                   frameworks->sceneState == FrameworkManager::SceneState::Process &&
+                   Holds("BattleFlow().running");
+        },
+        60));
+    Frames(30);
+    ASSERT_TRUE(CutAndRunUntil([&] { return back.count() == 1; }, 30)) << int(State());
+    EXPECT_TRUE(waited_);
+    // The skip settles the battle over the new connection; its result leads back.
+    int frames = 0;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            if (frames++ % 30 == 0) Click(At(820, 490));
+            return Holds("BattleFlow().result ~= nil");
+        },
+        60));
+    Frames(10);
+    Click(At(0, -200));
+    EXPECT_TRUE(FramesUntil([] { return InZone(); }, 60));
     EXPECT_EQ(tips.count(), 0);
     EXPECT_EQ(ConnectionErrors(errors.lines), std::vector<std::string>{});
     NET::Terminate();

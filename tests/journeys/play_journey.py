@@ -128,6 +128,8 @@ class Journey:
             reader.join(timeout=10)
             self.screen.close()
             (self.pictures / "client.log").write_text("\n".join(self.lines) + "\n", encoding="utf-8")
+            if self.record.exists():
+                (self.pictures / "frames.jsonl").write_bytes(self.record.read_bytes())
 
     def steps(self, data):
         screen = self.screen

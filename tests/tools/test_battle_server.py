@@ -101,6 +101,13 @@ class LiveBattle(BattleServerTest):
                 if self.pending_wave(cast):
                     self.assertEqual(self.client.receive()[0], 12134, "the wave comes before the answer")
                     seen.append(12134)
+            if msg_id == 12208:
+                end = MAKE("Message.MsgRoundEnd")
+                end.ParseFromString(body)
+                # A fallen unit has left the client's battle: the round end refreshes the living.
+                self.assertTrue(end.UnitList)
+                self.assertEqual([u.InstanceId for u in end.UnitList if u.Hp.Hp <= 0 or u.InstanceId in self.dead()],
+                                 [])
             if msg_id in (12200, 12208, 12202, 12206):
                 self.ack()
         self.assertIn(12134, seen)
