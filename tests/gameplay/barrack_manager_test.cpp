@@ -60,9 +60,9 @@ TEST_F(BarrackTest, APickedRoleStandsAsTheLocalPlayerWithItsWholeGuid) {
     EXPECT_EQ(record->sex, 2);
     EXPECT_TRUE(record->isBarrackMode);
     EXPECT_TRUE(record->isBattleMode) << "set after the binding";
-    // "0||0||180" in the sample's GameClientConfig.
+    // "0||0||-35" in the sample's GameClientConfig.
     EXPECT_EQ(record->cPos, CommonUtility::Vec2(0, 0));
-    EXPECT_EQ(record->lookAngle, 180);
+    EXPECT_EQ(record->lookAngle, -35);
     EXPECT_EQ(CharacterManager::Inst()->GetActorInfo(1), record);
     EXPECT_EQ(CharacterManager::Inst()->queuePC.front(), 1);
 }
