@@ -47,6 +47,47 @@ void RequestOwnState(FsmStateType type, bool restart, eng::Value param = {}, eng
 
 }  // namespace
 
+/// The own character as the movement reports and the player's state see it. A character
+/// destroyed meanwhile answers as one that neither lives nor reports.
+class OwnCharacter : public LocalActor {
+public:
+    explicit OwnCharacter(eng::Handle<PCActor> actor) : actor_(actor) {}
+    bool isSendMovePoint() const override { return actor_ && actor_->isSendMovePoint; }
+    bool IsAlive() const override { return actor_ && actor_->IsAlive(); }
+    std::int32_t baseId() const override { return actor_ && actor_->mInfo ? actor_->mInfo->baseId : -1; }
+    bool IsInUnreportedMap() const override {
+        return actor_ && (actor_->isInCampMap || actor_->isInTavernMap || actor_->isInGuildMap);
+    }
+    CommonUtility::Vec2 lastPosition() const override {
+        return actor_ ? actor_->LastPosition() : CommonUtility::Vec2{};
+    }
+    void ResetLastPos() override {
+        if (actor_) actor_->ResetLastPos();
+    }
+    void StopAtCurrentPosition() override {
+        if (actor_ && actor_->mInfo) actor_->mInfo->dPos = actor_->mInfo->cPos;
+    }
+    void ResetMovement(float x, float y) override {
+        if (actor_) actor_->ResetMovement(x, y);
+    }
+    void InitPath(const CommonUtility::Vec2 &from, const CommonUtility::Vec2 &to) override {
+        if (actor_) actor_->InitPath(from, to);
+    }
+    void OnActorMoveByClientPathData() override {
+        if (actor_) actor_->OnActorMoveByClientPathData();
+    }
+    void SetupMovementClient(float x, float y) override {
+        if (actor_) actor_->SetupMovementClient(x, y);
+    }
+    void StopClientFindPathState() override {
+        if (actor_) actor_->pathFindType = PathFindType::NONE;
+    }
+    eng::Handle<PCActor> actor() const { return actor_; }
+
+private:
+    eng::Handle<PCActor> actor_;
+};
+
 eng::Handle<PCActor> PLAYER::CurrentActor() {
     if (currentPCActor) return currentPCActor;
     if (!currentActorInfo) return {};
@@ -54,7 +95,11 @@ eng::Handle<PCActor> PLAYER::CurrentActor() {
     if (!characters) return {};
     // One not built yet is not kept: the next use looks again.
     eng::Handle<PCActor> actor = characters->GetActorById(currentActorInfo->id).As<PCActor>();
-    if (actor && actor->isCreatedActor) currentPCActor = actor;
+    if (actor && actor->isCreatedActor) {
+        currentPCActor = actor;
+        // The movement reports and the walks reach the same character.
+        currentActor = std::make_shared<OwnCharacter>(actor);
+    }
     return currentPCActor;
 }
 

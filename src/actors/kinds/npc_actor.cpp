@@ -315,6 +315,7 @@ void NPCActor::BuildActor() {
             mTitleManager->CreateTitle(TitleType::Title_DrawCard_NPC);
         else
             mTitleManager->CreateTitle(TitleType::Title_NPC);
+        mTitleManager->SetNPCTitleTaskTipsState();
     }
     if (!npc->isDisplay && !npc->isDissolutionShow) PlayIdleAnim();
     if (eng::Handle<PCActor> own = ActorKinds::OwnCharacter()) own->CheckNpcDialogVisible();

@@ -80,6 +80,10 @@ function Panel_Battle:OnClose()
     if BattleFlow.view == self then BattleFlow.view = nil end
 end
 
+function Panel_Battle:OnDestroy()
+    if BattleFlow.view == self then BattleFlow.view = nil end
+end
+
 function Panel_Battle:HideTurn()
     self.skillGroup:SetActive(false)
     self.targetGroup:SetActive(false)
