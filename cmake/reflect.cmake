@@ -58,7 +58,12 @@ function(client_reflect target dir)
     DEPFILE ${out}.d
     COMMENT "Reflecting ${R_BASE}/${dir}"
     VERBATIM)
+  # The command belongs to a target of its own that waits only for the generated protocol
+  # headers: as part of the layer it would wait for every layer below to be built.
+  add_custom_target(client_reflect_${stem} DEPENDS ${outputs})
+  add_dependencies(client_reflect_${stem} client_protocol_generated)
   target_sources(${target} PRIVATE ${outputs})
+  add_dependencies(${target} client_reflect_${stem})
   set(CLIENT_REFLECT_STEM ${stem} PARENT_SCOPE)
 endfunction()
 

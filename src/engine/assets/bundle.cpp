@@ -11,9 +11,11 @@
 namespace eng {
 namespace {
 
+// Never destroyed: a bundle that a static object still holds closes during the exit's
+// destructors (the X library's error handler calls exit()), perhaps after this table's own.
 std::vector<std::weak_ptr<Bundle>> &Registry() {
-    static std::vector<std::weak_ptr<Bundle>> open;
-    return open;
+    static auto *open = new std::vector<std::weak_ptr<Bundle>>();
+    return *open;
 }
 
 void Forget(const Bundle *bundle) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "assets_fixture.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/bundle_manifest.h"
@@ -209,6 +211,19 @@ TEST_F(BundleTest, AReferenceCycleIsAnErrorNotAnEndlessLoad) {
     ASSERT_TRUE(retry);
     EXPECT_THROW(retry->LoadAsset<Chain>("x"), eng::Error);
     EXPECT_TRUE(retry->LoadAsset<Chain>("x"));
+}
+
+// A bundle held by a static object until exit() closes after the table of open bundles
+// has been destroyed, as when the X library ends the process on a lost display.
+TEST_F(BundleTest, ABundleHeldUntilTheProcessExitsClosesCleanly) {
+    const std::string file = file_.string();
+    EXPECT_EXIT(
+        {
+            static std::shared_ptr<eng::Bundle> held;  // made before the table, so destroyed after it
+            held = eng::Bundle::Open(file, kOffset);
+            std::exit(held ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(BundleManifest, GivesTransitiveDependenciesInOrderOnce) {
