@@ -58,11 +58,17 @@ std::shared_ptr<DataProperty::Data> ModelRow(std::int32_t id) {
     return DataProperty::DataListManager::Inst().GetData("Model", id);
 }
 
-/// The numbers of a "x,y,z" cell, empty parts dropped; unreadable numbers are 0.
+/// The numbers of a "x,y,z" cell, empty parts dropped; an unreadable number is logged and
+/// counts as 0, so that the others keep their axes.
 std::vector<float> Numbers(const std::string &text) {
     std::vector<float> out;
-    for (const std::string &part : CommonUtility::SplitText(text, ",", false))
-        out.push_back(CommonUtility::ReadFloatText(part).value_or(0));
+    for (const std::string &part : CommonUtility::SplitText(text, ",", false)) {
+        auto value = CommonUtility::ReadFloatText(part);
+        if (!value)
+            BrenicLog::LogUtil::ErrorFormat("Actor", "UpdateCollider", "not a number: {0} in {1}",
+                                            {part, text});
+        out.push_back(value.value_or(0));
+    }
     return out;
 }
 
@@ -283,13 +289,23 @@ void Actor::BindHead() {
 
 bool Actor::IsUsePlayActorLayer() const { return IsMyActor() || (mInfo && mInfo->IsNPC()); }
 
+namespace {
+
+/// The object and every descendant, inactive ones included, go to the layer, whatever
+/// layer each was on.
+void SetLayerOfTree(eng::Handle<eng::Transform> node, int layer) {
+    node->object()->layer = layer;
+    for (int i = 0; i < node->childCount(); ++i) SetLayerOfTree(node->GetChild(i), layer);
+}
+
+}  // namespace
+
 void Actor::SetPlayerActorLayer(eng::Handle<eng::Object> obj) {
     if (!obj) return;
     const int layer = eng::Layers::NameToLayer(kPlayerActorLayer);
+    // An object already on the layer is taken as done, with its descendants.
     if (layer < 0 || obj->layer == layer) return;
-    obj->layer = layer;
-    auto node = obj->transform();
-    for (int i = 0; i < node->childCount(); ++i) SetPlayerActorLayer(node->GetChild(i)->object());
+    SetLayerOfTree(obj->transform(), layer);
 }
 
 void Actor::AddModelLoopEffect() {

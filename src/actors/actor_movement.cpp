@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "actors/actor.h"
 #include "actors/character_manager.h"
@@ -471,16 +473,27 @@ WalkTarget ReadWalkTarget(const DataProperty::Data &row, const char *transferCol
     target.isTransfer = row.GetBoolean(transferColumn);
     target.endRange = row.GetFloat("Radius");
     target.pos = {row.GetFloat("PosX"), row.GetFloat("PosY")};
-    auto parts = CommonUtility::SplitText(row.GetString("TargetPos"), ",", false);
-    if (parts.size() >= 2) {
-        auto x = CommonUtility::ReadFloatText(parts[0]);
-        auto y = CommonUtility::ReadFloatText(parts[1]);
-        if (x && y) {
-            target.pos = {*x, *y};
-            target.endRange = 0;
-        }
-    }
     return target;
+}
+
+/// In the target's own scene a filled "TargetPos" ("x,y") is the spot to walk to, reached
+/// exactly; a short or unreadable text is logged and the row's position kept.
+void ApplyTargetPos(const DataProperty::Data &row, std::int32_t id, WalkTarget &target) {
+    const std::string text = row.GetString("TargetPos");
+    if (text.empty()) return;
+    auto parts = CommonUtility::SplitText(text, ",", false);
+    std::optional<float> x, y;
+    if (parts.size() >= 2) {
+        x = CommonUtility::ReadFloatText(parts[0]);
+        y = CommonUtility::ReadFloatText(parts[1]);
+    }
+    if (!x || !y) {
+        BrenicLog::LogUtil::ErrorFormat("ActorMove", "SetActorMoveToNpc", "TargetPos of {0} is not x,y: {1}",
+                                        {id, text});
+        return;
+    }
+    target.pos = {*x, *y};
+    target.endRange = 0;
 }
 
 }  // namespace
@@ -501,13 +514,14 @@ void Actor::MoveToTableTarget(bool isNpc, PathFindType type, std::int32_t id,
                                         isNpc ? "找不到NPC，Id:{0}" : "找不到采集物，Id:{0}", {id});
         return;
     }
-    const WalkTarget target = ReadWalkTarget(*row, isNpc ? "IsTransforNpc" : "IsTransfor");
+    WalkTarget target = ReadWalkTarget(*row, isNpc ? "IsTransforNpc" : "IsTransfor");
     eng::RoutineId &routine = isNpc ? npcMoveRoutine : goodsMoveRoutine;
     auto map = MapManager::Inst();
     const std::int32_t current = map ? map->sceneId : 0;
     auto registry = CharacterManager::Inst();
     const std::int32_t ownId = mInfo ? mInfo->id : 0;
     if (target.sceneId == current) {
+        ApplyTargetPos(*row, id, target);
         if (target.isTransfer) {
             const eng::Vec3 own = transform()->position();
             const float dx = own.x - target.pos.x, dz = own.z - target.pos.y;
@@ -517,7 +531,14 @@ void Actor::MoveToTableTarget(bool isNpc, PathFindType type, std::int32_t id,
                 return;
             }
             if (routine) StopRoutine(routine);
+            // The transfer request runs as this kind's routine, so that the next transfer of
+            // the same kind stops it and one of the other kind leaves it alone.
+            const eng::RoutineId npcRoutine = npcMoveRoutine;
             RoleTransferPosAsync(row->GetFloat("TransforPosX"), row->GetFloat("TransforPosY"));
+            if (!isNpc) {
+                goodsMoveRoutine = npcMoveRoutine;
+                npcMoveRoutine = npcRoutine;
+            }
             PLAYER::SetTransferPosCallback(type, target.sceneId, target.pos.x, target.pos.y, target.endRange,
                                            std::move(callBack));
             if (registry) registry->RemoveClientPlayer(ownId);

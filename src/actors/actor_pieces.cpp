@@ -49,12 +49,16 @@ std::vector<std::int32_t> Ids(const std::string &list) {
     return ids;
 }
 
-/// Three numbers of "x,y,z"; missing or unreadable ones are 0.
+/// Three numbers of "x,y,z"; missing ones are 0, unreadable ones are logged and 0.
 eng::Vec3 Vector3(const std::string &text) {
     auto parts = CommonUtility::SplitText(text, ",", false);
     float v[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < parts.size() && i < 3; ++i)
-        v[i] = CommonUtility::ReadFloatText(parts[i]).value_or(0);
+    for (std::size_t i = 0; i < parts.size() && i < 3; ++i) {
+        auto value = CommonUtility::ReadFloatText(parts[i]);
+        if (!value)
+            BrenicLog::LogUtil::ErrorFormat("Actor", "Vector3", "not a number: {0} in {1}", {parts[i], text});
+        v[i] = value.value_or(0);
+    }
     return {v[0], v[1], v[2]};
 }
 

@@ -11,6 +11,7 @@
 #include "core/text/split.h"
 #include "core/util/game_util.h"
 #include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/error.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -69,7 +70,7 @@ void BaseActor::PlayActorCue(const std::string &animID) {
 }
 
 void BaseActor::StopActorCue() {
-    // The middleware's actor cues play nothing in this build, so there is nothing to stop.
+    if (auto *source = dynamic_cast<eng::AudioSource *>(mAudio.Get())) source->Stop();
 }
 
 void BaseActor::PlayCommonSound(const std::string &soundName) {

@@ -105,11 +105,12 @@ public:
     HIDDEN eng::Handle<eng::Transform> ActorsNode();
     HIDDEN void SetActorParent(eng::Handle<eng::Transform> node);
     void Init() {}
-    HIDDEN void SetWork(bool work);
+    /// Scripts also call it: the role scene's framework leaves the registry to them.
+    void SetWork(bool work);
     HIDDEN void OnEnterZone();
     HIDDEN void OnLeaveZone();
     HIDDEN void ClearQueue();
-    HIDDEN void OnProcess(float deltaTime);
+    void OnProcess(float deltaTime);
     HIDDEN bool CheckCreateActor(std::deque<std::int32_t> &queue);
     HIDDEN void CheckCreateGoodsAndNPC(std::deque<std::int32_t> &queue, std::int32_t type);
     HIDDEN bool CheckCreateFish(std::deque<std::int32_t> &queue);

@@ -2,4 +2,4 @@
 
 #include "platform/share/share_util.h"
 
-void PlatformFrameSteps::Update() { ShareUtil::Update(); }
+void PlatformFrameSteps::Update() { ShareUtil::StepSaveResult(); }

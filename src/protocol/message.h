@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/error.h"
+#include "engine/reflect/wire_form.h"
 
 namespace google::protobuf {
 class Descriptor;
@@ -446,3 +447,15 @@ const MessageType *FindMessageType(std::string_view fullName);
 const google::protobuf::FileDescriptor *BuildFileDescriptor(const unsigned char *data, std::size_t size);
 
 }  // namespace protocol
+
+/// Messages cross the type registry (and so reach the scripts) as their wire bytes.
+template <class T>
+struct eng::reflect::WireForm<T, std::enable_if_t<std::is_base_of_v<protocol::IMessage, T>>> {
+    static constexpr bool enabled = true;
+    static std::string ToBytes(const T &value) { return protocol::ToBytes(value); }
+    static void FromBytes(std::string_view bytes, T &out) {
+        T parsed;
+        protocol::ParseInto(parsed, bytes.data(), bytes.size());
+        out = std::move(parsed);
+    }
+};

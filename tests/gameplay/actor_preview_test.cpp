@@ -239,13 +239,19 @@ TEST_F(PreviewToolTest, ThePanelsImageShowsTheModelWithItsWeaponOnTheBone) {
         const int sy = int(kScreen / 2 + (p.y / float(tool->rt->height()) - 0.5f) * size);
         return std::pair{picture.GetPixel(tx, ty), shot.GetPixel(sx, sy)};
     };
+    auto [bodyInTexture, bodyOnScreen] = look(hero->mObject->transform()->position(), {0, 0.9f, 0});
+    EXPECT_FALSE(Near(bodyInTexture, clear)) << "the body shows";
+    EXPECT_TRUE(Near(bodyOnScreen, bodyInTexture));
+    // The preview shows the hero from its left, where the body hides the weapon in its right
+    // hand: the weapon is looked at again with the body's own renderers off.
+    for (auto &renderer : hero->mObject->GetComponentsInChildren<eng::Renderer>(true))
+        if (!renderer->transform()->IsChildOf(hero->mWeaponObject_R->transform())) renderer->enabled(false);
+    Frames(2);
+    picture = tool->rt->ReadPixels();
     auto [weaponInTexture, weaponOnScreen] =
         look(bone->position(), hero->mWeaponObject_R->transform()->up() * 0.15f);
-    auto [bodyInTexture, bodyOnScreen] = look(hero->mObject->transform()->position(), {0, 0.9f, 0});
     EXPECT_FALSE(Near(weaponInTexture, clear)) << "the weapon shows at its bone";
-    EXPECT_FALSE(Near(bodyInTexture, clear)) << "the body shows";
     EXPECT_TRUE(Near(weaponOnScreen, weaponInTexture)) << "the panel's image shows the texture";
-    EXPECT_TRUE(Near(bodyOnScreen, bodyInTexture));
     EXPECT_FALSE(Near(weaponInTexture, bodyInTexture)) << "weapon and body are told apart";
     eng::Graphics::keepLastFrame(false);
 }

@@ -103,6 +103,13 @@ TEST_F(RecordsTest, UnitLooksFromHeroCardsFashionsAndPets) {
     EXPECT_EQ(record.GetFashionMorphModelId(1), 1);
 }
 
+TEST(RecordsWithoutTables, AFashionWithoutItsTableKeepsTheBody) {
+    DataProperty::DataListManager::Inst().ClearAllData();
+    ActorInfo record;
+    record.modelData.heroFashionId = 0;
+    EXPECT_EQ(record.GetFashionMorphModelId(7), 7);
+}
+
 TEST_F(RecordsTest, MonsterLooksFromTheirTables) {
     auto unit = recordstest::Unit(10000, 3, 4001);
     MonsterInfo whole(unit);

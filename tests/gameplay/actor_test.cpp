@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <tuple>
 
 #include "actors/actor.h"
@@ -20,6 +21,7 @@
 #include "battle/skill_library.h"
 #include "core/events/event_manager.h"
 #include "core/settings/cfg.h"
+#include "core/tables/data_list.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/app/engine_assets.h"
@@ -31,6 +33,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/space/collider.h"
@@ -59,6 +62,10 @@ protected:
         WorldTest::SetUp();
         eng::InstallEngineAssetTypes();
         auto &tables = DataProperty::DataListManager::Inst();
+        // A table keeps the columns of its first load: a fresh NPC table starts with the walk
+        // columns that the sample's NPCs leave out, before the sample's rows are read.
+        tables.Register("NPCConfig", std::make_shared<DataProperty::DataList>());
+        ASSERT_TRUE(tables.ParseCSV("NPCConfig.csv", NpcLayoutWithWalkColumns()));
         for (const char *table : recordstest::kTables) {
             if (std::string(table) == "BuffConfig") continue;
             ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""))
@@ -82,6 +89,17 @@ protected:
         PLAYER::CurrentActorInfo(nullptr);
         PLAYER::IsFindPathInClient = false;
         WorldTest::TearDown();
+    }
+
+    /// The sample's NPC table head with the walk-target columns added, and one row.
+    std::string NpcLayoutWithWalkColumns() const {
+        std::istringstream file(eng::ReadTextFile((content / "tables/NPCConfig.csv").string()).value_or(""));
+        std::string title, names, types;
+        std::getline(file, title);
+        std::getline(file, names);
+        std::getline(file, types);
+        return title + "\n" + names + ",TargetPos,IsTransforNpc,Distance,TransforPosX,TransforPosY\n" +
+               types + ",string,bool,float,float,float\n1,Layout\n";
     }
 
     /// A player record at (x, y) with the look of the text form.
@@ -384,6 +402,57 @@ TEST_F(ActorTest, EachClientWalkRequestReplacesTheOneKeptForReplay) {
     support::LogCapture log;
     actor->SetActorMoveToNpc(PathFindType::COMMON, 424242, nullptr);
     EXPECT_TRUE(log.Contains("找不到NPC，Id:424242"));
+}
+
+TEST_F(ActorTest, AnNpcsTargetSpotCountsOnlyInItsOwnScene) {
+    EnterMeadow();
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+        "NPCConfig.csv",
+        ",NPCConfig,walk targets\nID,Name,SceneId,IsTransforNpc,PosX,PosY,Radius,TargetPos\n"
+        "int,string,int,bool,float,float,float,string\n"
+        "90,Here,1001,0,6,7,1.5,\"9,9\"\n91,Short,1001,0,6,7,1.5,9\n"
+        "92,Portal,1002,1,6,7,1.5,\"9,9\"\n"));
+    auto info = Record(500, kSwordAndCape, {2, 2});
+    PLAYER::CurrentActorInfo(info);
+    auto actor = Build(info);
+    ASSERT_TRUE(actor);
+
+    actor->SetActorMoveToNpc(PathFindType::COMMON, 90, nullptr);
+    EXPECT_EQ(info->dPos, Vec2(9, 9)) << "in the NPC's scene the walk heads for its target spot";
+
+    support::LogCapture log;
+    actor->SetActorMoveToNpc(PathFindType::COMMON, 91, nullptr);
+    EXPECT_EQ(info->dPos, Vec2(6, 7)) << "an unreadable spot leaves the NPC's own position";
+    EXPECT_TRUE(log.Contains("TargetPos of 91"));
+
+    // A portal NPC in another scene: after the load the walk resumes to the row's position
+    // with its radius, not to the spot that only counts in that scene's own request.
+    actor->SetActorMoveToNpc(PathFindType::COMMON, 92, nullptr);
+    map->sceneId = 1002;
+    PLAYER::OnLoadingEndMoveCallback();
+    ASSERT_TRUE(actor->clientPathData);
+    EXPECT_EQ(actor->clientPathData->targetPos, Vec2(6, 7));
+    EXPECT_FLOAT_EQ(actor->clientPathData->endRange, 1.5f);
+}
+
+TEST_F(ActorTest, ThePlayerLayerReachesEveryDescendantOfAPiece) {
+    // The game's layer of the own character and NPCs, as its settings define it.
+    eng::Layers::Define(11, "PlayerActor");
+    const int layer = eng::Layers::NameToLayer("PlayerActor");
+    auto info = Record(500, kSwordAndCape);
+    PLAYER::CurrentActorInfo(info);
+    auto actor = Build(info);
+    ASSERT_TRUE(actor);
+    // A piece whose middle node already sits on the layer, above a node that does not.
+    auto piece = eng::Object::Create("Piece");
+    auto middle = eng::Object::Create("Middle", piece);
+    auto leaf = eng::Object::Create("Leaf", middle);
+    leaf->SetActive(false);
+    middle->layer = layer;
+    actor->SetPlayerActorLayer(piece);
+    EXPECT_EQ(piece->layer, layer);
+    EXPECT_EQ(leaf->layer, layer) << "an inactive node below a node already on the layer goes too";
+    eng::Object::DestroyImmediate(piece);
 }
 
 TEST_F(ActorTest, AWalkAcrossThreeScenesPassesTwoGatesAndArrivesOnce) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/joystick/player_joystick.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "camera_fixture.h"
@@ -375,6 +376,26 @@ TEST_F(BackdropsWithThePlayer,
     EXPECT_FALSE(player->IsUseNavMeshPathFinding());
     EXPECT_TRUE(player->IsSendMovePoint());
     EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20}));
+}
+
+TEST_F(BackdropsWithThePlayer, InTheTavernTheStickWalksOnlyOntoTheTavernsGround) {
+    eng::Handle<UISceneController> tavern = Backdrop("C_bar_01");
+    tavern->ShowTavernScene();
+    ASSERT_TRUE(player->IsInTavernMap());
+    auto stick = eng::Object::Create("Stick")->AddComponent<PlayerJoystick>();
+    stick->JoystickTouchStart();
+    // With the camera's yaw 0 a stick pointing left walks towards +x.
+    controller->CurCamera()->transform()->eulerAngles({0, 0, 0});
+    const CommonUtility::Vec2 start = player->mInfo->dPos;
+    player->mInfo->speed = 10;  // a step of 2 crosses the counter's wall at x 4002
+    stick->JoystickMove({-1, 0});
+    EXPECT_EQ(player->mInfo->dPos, start) << "behind the wall: no walk";
+    player->mInfo->speed = 2.5f;  // a step of 0.5 stays in front of it
+    stick->JoystickMove({-1, 0});
+    EXPECT_NEAR(player->mInfo->dPos.x, Ground().x + 0.5f, 1e-3f);
+    EXPECT_NEAR(player->mInfo->dPos.y, Ground().y, 1e-3f);
+    tavern->CloseTavernScene();
+    eng::Object::Destroy(stick->object());
 }
 
 }  // namespace

@@ -409,3 +409,31 @@ TEST_F(BattleTest, TheTargetsCentreCountsOnlyTheTargetsThatExist) {
     EXPECT_EQ(action->GetTarget(), Get(kSlime));
     EXPECT_EQ(action->GetTargets().size(), 2u);
 }
+
+TEST_F(BattleTest, InAReplayTheSampleScriptAnswersOnlyWhatNoNativeStepAnswers) {
+    std::ifstream in(support::SourceDir() / "sample/content/scripts/Battle/BattleFlow.lua");
+    std::string flow((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    eng::WriteFileAtomically(package / "resources/Lua/Battle/BattleFlow.lua", flow);
+    Lua().DoString("Flow = require 'Battle/BattleFlow'; Flow.Start()", "=test");
+    ASSERT_TRUE(Enter(SampleUnits()));
+    battle->IsVideo(true);
+
+    const struct {
+        const char *event;
+        eng::Value arg;
+        int acks;
+    } steps[] = {
+        {"ON_BATTLEANIM_START", {}, 0},  // a replay's first record waits for the start wait
+        {"ON_BATTLE_START", {}, 1},
+        {"ON_CHANGE_ROUND", eng::Value(1), 1},
+        {"ON_SET_ACTION_ACTOR", eng::Value(kSlime), 0},  // a monster's turn is answered natively
+        {"ON_ACTOR_ACTION_END", eng::Value(kSlime), 1},
+        {"ON_SET_ACTION_ACTOR", eng::Value(kCalled), 1},  // a unit the video never brought in
+        {"ON_ACTOR_ACTION_END", eng::Value(kCalled), 1},
+    };
+    for (const auto &step : steps) {
+        EventManager::Dispatch(step.event, step.arg);
+        EXPECT_EQ(AcksWithin(5), step.acks) << step.event;
+    }
+    Lua().DoString("Flow.Stop()", "=test");
+}

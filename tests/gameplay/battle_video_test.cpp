@@ -10,10 +10,9 @@
 #include "battle/video/battle_play_back_manager.h"
 #include "battle/video/local_server.h"
 #include "core/events/event_manager.h"
-#include "gameplay/battle_fixture.h"
+#include "gameplay/video_fixture.h"
 #include "net/net_fixture.h"
 #include "protocol/dungeon_request.h"
-#include "resources/zip_helper.h"
 #include "support/test_env.h"
 
 using namespace battletest;
@@ -24,58 +23,14 @@ using net_test::EventCounter;
 
 namespace {
 
-/// A video's bytes: records of (u16 length, u32 id, body), little-endian.
-class VideoWriter {
-public:
-    template <class T>
-    VideoWriter &Add(std::uint32_t id, const T &msg) {
-        return Raw(id, protocol::ToBytes(msg));
-    }
-    VideoWriter &Raw(std::uint32_t id, const std::string &body) {
-        const std::uint8_t header[6] = {std::uint8_t(body.size()), std::uint8_t(body.size() >> 8),
-                                        std::uint8_t(id),          std::uint8_t(id >> 8),
-                                        std::uint8_t(id >> 16),    std::uint8_t(id >> 24)};
-        bytes.insert(bytes.end(), header, header + 6);
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        return *this;
-    }
-    std::vector<std::uint8_t> Gzip() const {
-        return Brenic::Core::Common::Helper::ZipHelper::GZipCompress(bytes);
-    }
-    std::vector<std::uint8_t> bytes;
-};
+using videotest::VideoWriter;
 
-Message::MsgCastSkillEnd SlimeHitsHeroTwo() {
-    Message::MsgCastSkillEnd end;
-    end.CurOperationInstanceId(kSlime);
-    end.Round(1);
-    auto &cast = end.CastSkills().Add();
-    auto &caster = cast.UnitList().Add();
-    caster.InstanceId(kSlime);
-    auto skill = std::make_unique<Message::Model::SkillInfo>();
-    skill->SkillId(kSlash);
-    skill->TargetId() = {kHero2};
-    caster.CastSkill(std::move(skill));
-    auto &target = cast.UnitList().Add();
-    target.InstanceId(kHero2);
-    auto hp = std::make_unique<Message::Model::HPInfo>();
-    hp->Hp(0);
-    hp->HpMax(1000);
-    target.Hp(std::move(hp));
-    auto &damage = target.SkillDamages().Add();
-    damage.Value(800);
-    damage.SkillId(kSlash);
-    damage.EffectIndex(1);
-    damage.HitType(1);
-    return end;
-}
+Message::MsgCastSkillEnd SlimeHitsHeroTwo() { return videotest::OneHit(kSlime, kSlash, kHero2, 800, 0, 1); }
 
 }  // namespace
 
-class BattleVideoTest : public BattleTest {
+class BattleVideoTest : public videotest::VideoTest {
 protected:
-    eng::Handle<BattlePlayBackManager> video;
-
     /// The sample battle as the server records it: entry, a round, the slime's action and
     /// the end.
     static VideoWriter RecordedBattle() {
@@ -95,42 +50,6 @@ protected:
         stop.DungeonId(2001);
         video.Add(12204, stop);
         return video;
-    }
-
-    void SetUp() override {
-        BattleTest::SetUp();
-        video = BattlePlayBackManager::Inst();
-        ASSERT_TRUE(video);
-        std::filesystem::remove_all(video->videoSavePath);
-    }
-    void TearDown() override {
-        if (video) video->StopVideo();
-        LocalServer::Inst().SetLocalServerStart(false);
-        BattleTest::TearDown();
-    }
-    /// Frames as the frameworks run them while a replay plays: the local server answers
-    /// what was sent, then the frame delivers what it wrote.
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (LocalServer::Inst().IsStart()) LocalServer::Inst().Process();
-            Step();
-        }
-    }
-    /// The script's answer to a finished step.
-    void Ack(int frames = 3) {
-        EventManager::Dispatch("REQ_CLIENT_ACTION_END");
-        Run(frames);
-    }
-    /// Downloads the video in two pieces under the name and reads it to its end.
-    void Download(const std::string &name, const VideoWriter &writer) {
-        EventCounter loaded("VIDEO_LOADING_FINISH");
-        video->ReadVideoFileByFileName(name);
-        auto gz = writer.Gzip();
-        std::string bytes(gz.begin(), gz.end());
-        video->OnResBattleVideo(false, bytes.substr(0, bytes.size() / 2));
-        video->OnResBattleVideo(true, bytes.substr(bytes.size() / 2));
-        Run(3);
-        ASSERT_EQ(loaded.count(), 1);
     }
 };
 

@@ -4,22 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/kinds/anim_clip_path.h"
+#include "actors/kinds/bind_animation.h"
 #include "actors/kinds/hit_bounds.h"
+#include "actors/kinds/kind_support.h"
 #include "actors/records/actor_info.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "actors/states/fsm_collect_client.h"
 #include "core/events/event_manager.h"
 #include "core/texts/text.h"
 #include "engine/animation/animation_clip.h"
+#include "engine/assets/resources.h"
 #include "engine/core/callback.h"
+#include "engine/io/files.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/space/collider.h"
+#include "engine/space/nav_mesh.h"
 #include "gameplay/registry_fixture.h"
 
 namespace {
@@ -180,6 +187,21 @@ TEST_F(KindsTest, GoodsHiddenByTheirTaskStayHiddenAtAnyDistance) {
     EXPECT_TRUE(goods->object()->activeSelf());
 }
 
+TEST_F(KindsTest, AGoodsModelTakesItsShadingLikeEveryModel) {
+    const std::filesystem::path folder = package / "resources/Character/Goods/Goods_Herb_01";
+    std::filesystem::create_directories(folder);
+    eng::WriteFileAtomically(folder / "Goods_Herb_01.prefab",
+                             R"({"objects": [{"name": "Herb", "children": [{"name": "Goods_Herb_01"}]}]})");
+    eng::Resources::Rescan();
+    registry->RefreshGoodsTask(1, 5, true, true);
+    auto goods = registry->GetGoodsActor(1).As<GoodsActor>();
+    ASSERT_TRUE(goods);
+    goods->BuildActor();
+    ASSERT_TRUE(goods->mObject);
+    ASSERT_TRUE(ActorKinds::IsLive(goods->sm)) << "the shading is set up";
+    EXPECT_TRUE(goods->sm->isNoShadow) << "the model row casts no shadow";
+}
+
 TEST_F(KindsTest, TheLocalPlayerRemembersItsLastTwentySentPoints) {
     for (int i = 0; i < 21; ++i) own->SaveSyncPath(float(i), 1);
     EXPECT_FALSE(own->IsSentPoint(0, 1)) << "the 21st-oldest point no longer matches";
@@ -201,9 +223,16 @@ TEST_F(KindsTest, TheLocalPlayerRemembersItsLastTwentySentPoints) {
     own->LeavePlot();
     EXPECT_EQ(own->mInfo->cPos, CommonUtility::Vec2(9, 9));
     EXPECT_FALSE(own->IsSendMovePoint()) << "leaving a plot inside the camp map keeps the report off";
+    own->agent = own->object()->AddComponent<eng::NavMeshAgent>();
+    own->agent->enabled(true);
     own->SetZoneMapPlayer();
     EXPECT_TRUE(own->IsSendMovePoint());
     EXPECT_EQ(own->mInfo->cPos, CommonUtility::Vec2(3, 4));
+    EXPECT_FALSE(own->agent->enabled()) << "the zone walks without the navigation mesh";
+    own->SetTavernMapPlayer();
+    own->agent->enabled(true);
+    own->LeaveTavernMapPlayer();
+    EXPECT_FALSE(own->agent->enabled());
     own->SetZoneMapPlayer();
     EXPECT_EQ(own->mInfo->cPos, CommonUtility::Vec2(3, 4));
 
@@ -243,6 +272,24 @@ TEST_F(KindsTest, MonsterDeathsWaitForPlayBackAndSidesAreByKind) {
     monster->mInfo->baseId = 9999;
     EXPECT_TRUE(monster->IsShowTitle()) << "without a client row the title shows";
     EXPECT_FALSE(monster->IsBoss()) << "no rule row yet";
+}
+
+TEST_F(KindsTest, AHeroWithAnActivePetSkillHitsUnderItsPetsBoundName) {
+    registry->BindActorInfo(Region(41, 2, 0));
+    auto hero = registry->GetActorById(41).As<HeroActor>();
+    ASSERT_TRUE(hero);
+    const std::string own = hero->GetSkillHitName();
+    hero->mPetObject = eng::Object::Create("Pet_Cat_01", hero->object());
+    EXPECT_EQ(hero->GetSkillHitName(), own) << "without an active pet skill the hero's own name";
+    hero->mInfo->isHavePetActiveSkill = true;
+    EXPECT_EQ(hero->GetSkillHitName(), "Pet_Cat_01") << "a pet without bound names goes by its object";
+    auto bind = hero->mPetObject->AddComponent<BindAnimation>();
+    bind->baseSkillHitName = "CatHit";
+    bind->baseAudioName = "";
+    EXPECT_EQ(hero->GetSkillHitName(), "CatHit");
+    EXPECT_EQ(hero->GetAudioModelNmae(), "Pet_Cat_01") << "an empty sound name falls back to the object";
+    bind->baseSkillHitName = "";
+    EXPECT_EQ(hero->GetSkillHitName(), "") << "a bound hit name stands even when empty";
 }
 
 TEST(HitBounds, BoxesSitRoundTheColliderAndRaysMeetTheirPlanes) {
@@ -327,8 +374,9 @@ TEST_F(KindsTest, AMonsterKeepsOneSetOfHitBoundsAcrossBodyChanges) {
     ASSERT_TRUE(monster->hitBounds);
     ASSERT_EQ(monster->hitBounds->boundObjs.size(), 4u);
     auto left = monster->hitBounds->boundObjs[0]->transform();
-    // A ray from the far left towards the monster meets its left side, 1 left of its centre.
-    const float side = monster->transform()->position().x - 1;
+    // A ray from the far left towards the monster meets its left side, half the collider's
+    // width (as its body row sizes it) left of its centre.
+    const float side = monster->transform()->position().x + box->center.x - box->size.x / 2;
     EXPECT_NEAR(left->position().x, side, 1e-4f);
     const eng::Vec3 hit = monster->hitBounds->GetBoundPoint(left, {-10, 1, 4}, {1, 0, 0});
     EXPECT_NEAR(hit.x, side, 1e-4f);
@@ -368,6 +416,19 @@ TEST_F(KindsTest, TheNearestInteractiveNpcInReachHoldsTheDialogButton) {
     EXPECT_EQ(own->curNpcId, -1);
     EXPECT_EQ(shown.back(), R"({"npcId":-1,"isNpc":true})");
     CustomEventSystem::EventManager::RemoveListener("SHOW_TASK_DIALOG_BTN", listener);
+}
+
+TEST_F(KindsTest, TheOwnBackOrnamentShowsOnceTheMainTaskPassesItsLimit) {
+    eng::Handle<eng::Object> back = eng::Object::Create("Back", own->object());
+    own->mBackObject = back;
+    // Below any limit (the sample's is 10, none at all counts as -1), then past it.
+    PLAYER::mainTaskId = -5;
+    own->Process(0.016f);
+    EXPECT_FALSE(back->activeSelf()) << "a main task below the limit hides it";
+    PLAYER::mainTaskId = 11;
+    own->Process(0.016f);
+    EXPECT_TRUE(back->activeSelf());
+    PLAYER::mainTaskId = 0;
 }
 
 TEST_F(KindsTest, TheLocalPlayerIgnoresEchoesOfItsOwnSentPoints) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "actors/joystick/joystick.h"
+#include "actors/joystick/joystick_rotate.h"
 #include "actors/joystick/player_joystick.h"
 #include "engine/content/template.h"
 #include "engine/input/input.h"
@@ -17,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_data.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_fixture.h"
 #include "platform/debug/touch_msg.h"
@@ -292,6 +294,48 @@ TEST(PlayerJoystickDirections, SnapToSixteenCameraRelativeDirections) {
     EXPECT_FALSE(dead->CheckChanged(0.54f, 0.46f));
     EXPECT_TRUE(dead->CheckChanged(0.55f, 0.5f));
     eng::Object::Destroy(dead->object());
+}
+
+using JoystickRotateTest = uitest::UITest;
+
+TEST_F(JoystickRotateTest, ADragTurnsIntoPerFrameAxisDeltasWithinTheirLimits) {
+    auto pad = Child(root, "Rotate", {400, 400});
+    auto rotate = pad->AddComponent<JoystickRotate>();
+    int downs = 0, ups = 0;
+    rotate->OnTouchDown.AddListener(eng::Callback<void()>([&downs] { ++downs; }));
+    rotate->OnTouchUp.AddListener(eng::Callback<void()>([&ups] { ++ups; }));
+    Frames(1);
+    eng::PointerEventData data;
+    data.pointerId = 3;
+    data.position = {100, 100};
+    rotate->TouchDown(pad, data);
+    Frames(3);
+    EXPECT_EQ(downs, 0) << "the pad waits 0.1 s after the first contact";
+    Frames(4);
+    ASSERT_EQ(downs, 1);
+
+    data.position = {120, 95};
+    rotate->Drag(pad, data);
+    Frames(1);
+    EXPECT_TRUE(rotate->IsUsingJoystick());
+    EXPECT_FLOAT_EQ(rotate->GetAxisXDelta(), 2) << "20 pixels over a tenth";
+    EXPECT_FLOAT_EQ(rotate->GetAxisYDelta(), -0.5f);
+    Frames(1);
+    EXPECT_EQ(rotate->GetAxisXDelta(), 0) << "each delta covers one frame";
+
+    data.position = {200, 95.3f};
+    rotate->Drag(pad, data);
+    Frames(1);
+    EXPECT_FLOAT_EQ(rotate->GetAxisXDelta(), 3) << "clamped";
+    EXPECT_EQ(rotate->GetAxisYDelta(), 0) << "under the dead zone";
+
+    eng::PointerEventData other = data;
+    other.pointerId = 4;
+    rotate->TouchUpWithData(pad, other);
+    EXPECT_EQ(ups, 0) << "another pointer's release";
+    rotate->TouchUpWithData(pad, data);
+    EXPECT_EQ(ups, 1);
+    EXPECT_FALSE(rotate->IsUsingJoystick());
 }
 
 }  // namespace

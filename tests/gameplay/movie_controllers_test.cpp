@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -187,6 +188,37 @@ TEST_F(VideoPlayerManagerTest, TheSkipShowsAfterItsTimeAndEndsTheVideoOnce) {
     EXPECT_FALSE(manager->VideoUI->activeSelf());
     Frames(30);
     EXPECT_EQ(ended, 1) << "a skipped video does not end again";
+}
+
+TEST_F(VideoPlayerManagerTest, PlaysTheSamplesGeneratedMovieWithItsPicturesAndSound) {
+    // The packer's own generator writes the sample's movie; the engine's player must read it.
+    const auto out = eng::Folders::resources() / "Video/Intro.mp4";
+    const std::string command = "/usr/bin/python3 -c \"import sys; sys.path.insert(0, '" +
+                                (support::SourceDir() / "tools/pack").string() + "'); import movie; open('" +
+                                out.string() +
+                                "', 'wb').write(movie.title_avi([128, 72], {'seconds': 2, 'fps': 10}))\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int ended = 0;
+    manager->PlayeVideo("Intro", 1, {}, [&] { ++ended; });
+    Frames(3);
+    auto player = manager->VP();
+    ASSERT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->width(), 128);
+    EXPECT_EQ(player->height(), 72);
+    EXPECT_EQ(player->frameCount(), 20u);
+    EXPECT_EQ(player->audioTrackCount(), 1);
+    Frames(7);  // 1 s in (0.1 s a frame): the bright band sweeps through the middle
+    const eng::VideoFrame &picture = player->picture();
+    ASSERT_FALSE(picture.empty());
+    int brightest = 0, darkest = 255;
+    for (int x = 0; x < picture.width; ++x) {
+        const int red = picture.Pixel(x, picture.height / 2)[0];
+        brightest = std::max(brightest, red), darkest = std::min(darkest, red);
+    }
+    EXPECT_GT(brightest - darkest, 80) << "a band across a gradient, not one colour";
+    Frames(15);
+    EXPECT_EQ(ended, 1) << "the two-second movie ends once";
+    EXPECT_FALSE(manager->VideoUI->activeSelf());
 }
 
 TEST_F(VideoPlayerManagerTest, AMissingVideoLeavesNoUiBehind) {

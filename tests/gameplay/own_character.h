@@ -38,10 +38,7 @@ inline void PrepareCharacters(const std::filesystem::path &package) {
         ASSERT_TRUE(tables.ParseCSV((content / "tables" / (std::string(table) + ".csv")).string(), ""))
             << table;
     ASSERT_TRUE(tables.ParseCSV((content / "tables/AnimIDMapping.csv").string(), ""));
-    std::filesystem::copy(
-        content / "characters", package / "resources/Character",
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    support::CopyCharacterShell(package);
+    support::InstallSampleCharacters(package);
     // Resources looked up before these files came are found again.
     eng::Resources::Rescan();
 }

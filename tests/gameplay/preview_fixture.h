@@ -46,9 +46,7 @@ protected:
         for (const char *name : {"ActorPreivew_RT", "Formation_RT", "Arena_RT"})
             Copy("textures/" + std::string(name) + ".rendertexture",
                  "RenderTexture/" + std::string(name) + ".rendertexture");
-        std::filesystem::copy(
-            Sample("characters"), package / "resources" / "Character",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+        support::InstallSampleCharacters(package);
     }
 
     static std::filesystem::path Sample(const std::string &path) {

@@ -2,10 +2,12 @@
 
 #include "core/settings/cfg.h"
 #include "engine/assets/bundle.h"
+#include "engine/assets/resources.h"
 #include "engine/content/content_readers.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/zip.h"
+#include "engine/render/material.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/shader.h"
 #include "presentation/media/cri_atom.h"
@@ -98,6 +100,22 @@ TEST_F(Shaders, ABundleMissReadsTheBundleAndOutsideBundleModeTheEngineAnswers) {
     ShaderHelper::WarmUp();
     ASSERT_TRUE(ShaderHelper::baseCollection) << "the package's collection";
     EXPECT_EQ(ShaderHelper::baseCollection->shaders, std::vector<std::string>{"Unlit/Color"});
+}
+
+TEST_F(Shaders, OutsideBundleModeTheWarmUpMakesThePackagesShadersKnownByName) {
+    CFG::assetBundleMode = false;
+    Write(package / "resources/Shader/K7ProbeShader.shader", kShaderText);
+    Write(package / "resources/Materials/Probe.mat", R"({"shader": "K7ProbeShader"})");
+    {
+        support::LogCapture log;
+        EXPECT_FALSE(eng::Shader::Find("K7ProbeShader")) << "not before the warm-up";
+    }
+    ShaderHelper::WarmUp();
+    EXPECT_TRUE(eng::Shader::Find("K7ProbeShader"));
+    EXPECT_TRUE(ShaderHelper::Find("K7ProbeShader"));
+    auto material = eng::Resources::Load<eng::Material>("Materials/Probe");
+    ASSERT_TRUE(material) << "a material of the package finds its shader";
+    EXPECT_EQ(material->shader(), eng::Shader::Find("K7ProbeShader"));
 }
 
 TEST_F(Shaders, AMissingOrOtherCollectionWarmsNothing) {

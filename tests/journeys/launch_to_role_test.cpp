@@ -4,9 +4,11 @@
 // queue, and on the role screen a new role that is then listed. Every screen is drawn and
 // kept (JOURNEY_PICTURES names a folder to keep the pictures in), and any error line fails
 // the journey. Without bundles the same road has no download.
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
+#include "actors/actor.h"
 #include "actors/character_manager.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
@@ -165,6 +167,31 @@ protected:
         EXPECT_EQ(PLAYER::uid, firstGuid);
         ASSERT_TRUE(PLAYER::currentActorInfo);
         EXPECT_EQ(PLAYER::currentActorInfo->sex, 2);
+        // Its character is built by the registry that the role screen runs, from the player
+        // template of the role scene, and is the local player's own.
+        eng::Handle<Actor> role = CharacterManager::Inst()->GetActorById(1);
+        ASSERT_TRUE(role);
+        EXPECT_TRUE(FramesUntil([&] { return role && role->IsCreatedModel(); }, 30)) << log.Last();
+        Keep("9-role-character");
+        if (drawn_) {
+            // The figure stands left of the screen's column, seen through the role scene's
+            // camera: its pixels stand out from the backdrop there.
+            const eng::Image &frame = eng::Graphics::lastFrame();
+            const eng::Color backdrop = frame.GetPixel(4, 4);
+            int figure = 0;
+            for (int y = 0; y < frame.height; y += 4)
+                for (int x = 0; x < frame.width / 4; x += 4) {
+                    const eng::Color c = frame.GetPixel(x, y);
+                    if (std::fabs(c.r - backdrop.r) + std::fabs(c.g - backdrop.g) +
+                            std::fabs(c.b - backdrop.b) >
+                        0.3f)
+                        ++figure;
+                }
+            EXPECT_GT(figure, 200) << "no figure in the left quarter of the role screen";
+        }
+        EXPECT_TRUE(role->IsMyActor());
+        ASSERT_TRUE(role->mObject);
+        EXPECT_EQ(role->mObject->name, "Player_Blank(Clone)");
 
         // The road ends where the role enters the world.
         auto entered = std::make_shared<std::string>();
@@ -178,8 +205,6 @@ protected:
         EXPECT_FALSE(log.AnyContains(PLAYER::BlowFish));
         EXPECT_EQ(errors.lines, std::vector<std::string>{});
     }
-
-    bool drawn_ = false;
 };
 
 TEST_F(LaunchToRoleTest, FromAnEmptyDataFolderThePlayerDownloadsLogsInAndCreatesARole) {

@@ -80,11 +80,11 @@ TEST_F(Share, GallerySaveReportsOneFrameLaterAndAlwaysCallsBack) {
         auto saves = phone->CallsOf(ShareUtil::kGalleryClass, "saveImage");
         EXPECT_EQ(saves.back().args.at(1).AsText(), "poster.png");
         EXPECT_EQ(finished, 0);
-        ShareUtil::Update();
+        ShareUtil::StepSaveResult();
         EXPECT_EQ(finished, 1) << granted;
         ASSERT_EQ(events.seen.size(), 1u);
         EXPECT_EQ(events.seen[0].second.AsText(), granted ? "image_save_success" : "image_save_failed");
-        ShareUtil::Update();
+        ShareUtil::StepSaveResult();
         EXPECT_EQ(events.seen.size(), 1u);
     }
 }

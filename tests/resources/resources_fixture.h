@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -170,7 +171,14 @@ public:
         // of the pipe, when it failed) is the signal that it is ready.
         FILE *read = fdopen(out[0], "r");
         char line[256] = {};
-        const bool announced = read && std::fgets(line, sizeof line, read) != nullptr;
+        bool announced = false;
+        while (read && !announced) {
+            errno = 0;
+            announced = std::fgets(line, sizeof line, read) != nullptr;
+            // A signal to the test process (a child's end) cuts the wait short.
+            if (announced || errno != EINTR) break;
+            std::clearerr(read);
+        }
         if (read) std::fclose(read);
         if (announced) {
             std::ifstream(portFile) >> port_;

@@ -2,8 +2,10 @@
 // texts and the progress of the launch panel, its version line and quiet mode, and the tips
 // dialog's buttons and the language fonts.
 #include "shell/launch/launch_panels.h"
+#include <set>
 #include "core/events/event_const.h"
 #include "core/language/localization_util.h"
+
 #include "engine/app/frame_loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -105,6 +107,22 @@ TEST_F(LaunchPanelTest, TheVersionLineEndsWithTheChannelAbbreviationWhenThereIsO
     EXPECT_EQ(Text(panel->versionLabel), "");
 }
 
+TEST_F(LaunchPanelTest, TheWaitingAnimationLoopsItsLoadingClipFromTheStart) {
+    auto panel = Launch();
+    ASSERT_TRUE(panel && panel->loadingAnim);
+    EXPECT_TRUE(panel->loadingAnim->playing());
+    EXPECT_TRUE(panel->loadingAnim->CheckIsHaveAni("Loading"));
+    auto image = panel->loadingAnim->image;
+    ASSERT_TRUE(image);
+    std::set<std::string> frames;
+    for (int frame = 0; frame < 60; ++frame) {
+        eng::FrameLoop::RunFrame();
+        if (image->sprite()) frames.insert(image->sprite()->name());
+    }
+    EXPECT_GE(frames.size(), 3u) << "the dot steps through its frames, and round again";
+    EXPECT_TRUE(panel->loadingAnim->playing());
+}
+
 TEST_F(LaunchPanelTest, QuietModeShowsOneTextAndNoBar) {
     auto panel = Launch();
     ResService::AssetsUtil::openRGXLog = true;
@@ -112,7 +130,7 @@ TEST_F(LaunchPanelTest, QuietModeShowsOneTextAndNoBar) {
     EXPECT_EQ(Text(panel->tipsLabel), "正在加载游戏……");
     EXPECT_FALSE(panel->processSlider->object()->activeSelf());
     EXPECT_FALSE(panel->processLabel->enabled());
-    EXPECT_FALSE(panel->loadingAnim->activeSelf());
+    EXPECT_FALSE(panel->loadingAnim->object()->activeSelf());
 }
 
 TEST_F(LaunchPanelTest, EnglishTakesTheEnglishTipsTable) {

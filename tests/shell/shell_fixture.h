@@ -23,6 +23,7 @@
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/preferences.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_world.h"
@@ -52,6 +53,21 @@ inline void InstallSampleBuiltins(const fs::path &package) {
     const fs::path content = support::SourceDir() / "sample/content";
     auto recipe = nlohmann::json::parse(ReadText(content / "pack.json"));
     for (const auto &item : recipe["builtin"]) {
+        if (item.contains("draw")) {
+            // The packer draws these; the launch's are plain squares of one colour.
+            ASSERT_EQ(item["draw"], "solid") << item.dump();
+            const fs::path target = package / "resources" / (item["res"].get<std::string>() + ".png");
+            fs::create_directories(target.parent_path());
+            eng::Image image;
+            image.width = item["size"][0].get<int>();
+            image.height = item["size"][1].get<int>();
+            const auto &color = item["args"]["color"];
+            for (int i = 0; i < image.width * image.height; ++i)
+                for (int c = 0; c < 4; ++c)
+                    image.rgba.push_back(std::uint8_t(c < 3 ? color[std::size_t(c)].get<int>() : 255));
+            ASSERT_TRUE(image.SavePng(target.string()));
+            continue;
+        }
         const fs::path source = content / item["src"].get<std::string>();
         const fs::path target =
             package / "resources" / (item["res"].get<std::string>() + source.extension().string());

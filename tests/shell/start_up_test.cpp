@@ -1,6 +1,8 @@
 // The start-up: the steps' retry rule on their primary and backup addresses, the dialog
 // after them, the texts that count as failed fetches, and the whole start from the first
 // scene to the login scene against the sample's own server, also when it quits midway.
+#include <gmock/gmock.h>
+
 #include "core/events/event_const.h"
 #include "engine/app/application.h"
 #include "engine/device/desktop_device.h"
@@ -14,6 +16,7 @@
 #include "shell/main_entry.h"
 #include "shell/wiring.h"
 #include "shell_fixture.h"
+#include "ui/ui.h"
 
 namespace shelltest {
 namespace {
@@ -167,6 +170,8 @@ TEST_F(StartUpTest, AnEmptyDataFolderDownloadsAndReachesTheLoginScene) {
     ErrorLines errors;
     ASSERT_TRUE(FramesUntil(&StartUpTest::InLogin, 60));
     EXPECT_EQ(*states_, (std::vector<int>{1, 10, 101, 201, 201, 202, 203, 501}));
+    // The lists' short versions are kept for the later screens too.
+    EXPECT_THAT(UI::GetVersion(), testing::MatchesRegex("Ver:.* Res:[^ ]+ Pkg:[^ ]+")) << UI::GetVersion();
     EXPECT_TRUE(eng::SceneManager::GetSceneByName("Login"));
     EXPECT_FALSE(eng::Object::Find("Launcher"));
     // The SDK bridge and the resource manager outlive the first scene.

@@ -95,6 +95,7 @@ TEST_F(LoadingTest, ABackdropSceneLoadsOnceAndALoadedOneAnswersAtOnce) {
     loading->LoadUISceneAsync("Fishing", [&](eng::Handle<UISceneController> c) { first.push_back(c); });
     loading->LoadUISceneAsync("Fishing", [&](eng::Handle<UISceneController> c) { second.push_back(c); });
     EXPECT_TRUE(loading->IsAsyncLoadingScene("Fishing"));
+    EXPECT_TRUE(UISceneController::IsAsyncLoadingScene("Fishing")) << "the backdrop registry sees the load";
     ASSERT_TRUE(FramesUntil([&] { return !first.empty(); }));
     ASSERT_TRUE(first[0]) << "the controller on the second root object";
     EXPECT_EQ(first[0]->object()->name, "Controls");

@@ -1,5 +1,6 @@
 #include "support/test_env.h"
 
+#include "engine/app/engine_assets.h"
 #include "engine/assets/resources.h"
 #include "engine/io/folders.h"
 #include "engine/render/shader.h"
@@ -90,6 +91,8 @@ void InstallSampleCharacters(const std::filesystem::path &package) {
     std::filesystem::copy(std::filesystem::path(CLIENT_SAMPLE_MODELS) / "Character",
                           package / "resources/Character", options);
     CopyCharacterShell(package);
+    eng::InstallEngineAssetTypes();
+    eng::Resources::Rescan();
     static bool shaders = false;
     if (shaders) return;
     shaders = true;

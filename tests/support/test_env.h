@@ -32,7 +32,7 @@ std::filesystem::path SourceDir();
 void CopyCharacterShell(const std::filesystem::path &package);
 /// Copies the sample's character templates, clips and controllers with their generated
 /// models and the character shell into a package, under "resources/Character", and loads
-/// the character shader family that their material names.
+/// the asset types and the character shader family that they use.
 void InstallSampleCharacters(const std::filesystem::path &package);
 
 /// Collects log lines while it lives.

@@ -198,11 +198,12 @@ def _figure(name, args):
         Box((-0.1, 1.6, 0.15), (-0.04, 1.67, 0.17), eyes, 1),
         Box((0.04, 1.6, 0.15), (0.1, 1.67, 0.17), eyes, 1),
         Box((-0.18, 1.74, -0.17), (0.18, 1.86, 0.17), hair, 1),
-        # Arms: the upper arms follow their shoulders, the hands the weapon nodes.
-        Box((-0.35, 1.05, -0.07), (-0.21, 1.44, 0.07), body, 4),
-        Box((0.21, 1.05, -0.07), (0.35, 1.44, 0.07), body, 5),
-        centred((-hand, 1.0, 0), (0.12, 0.14, 0.12), skin, 7),
-        centred((hand, 1.0, 0), (0.12, 0.14, 0.12), skin, 6),
+        # Arms: the sleeves follow their shoulders, the bare forearms with the hands the
+        # weapon nodes, so a held weapon swings with its hand.
+        Box((-0.35, 1.2, -0.07), (-0.21, 1.44, 0.07), body, 4),
+        Box((0.21, 1.2, -0.07), (0.35, 1.44, 0.07), body, 5),
+        centred((-hand, 1.06, 0), (0.12, 0.28, 0.12), skin, 7),
+        centred((hand, 1.06, 0), (0.12, 0.28, 0.12), skin, 6),
         # Legs with their shoes.
         Box((-0.19, 0.08, -0.08), (-0.02, 0.86, 0.08), legs, 2),
         Box((0.02, 0.08, -0.08), (0.19, 0.86, 0.08), legs, 3),

@@ -21,6 +21,7 @@ import art  # noqa: E402
 import formats  # noqa: E402
 import gridmap  # noqa: E402
 import models  # noqa: E402
+import movie  # noqa: E402
 
 MARKER = ".packed"
 SALT_SETTING = "textSignKey"
@@ -175,7 +176,7 @@ class Packer:
         return self.content_entry(f"bundle {bundle.path}", item)
 
     def content_entry(self, where, item):
-        """The name and bytes of one item: a generated table, a drawn picture, a tone, a
+        """The name and bytes of one item: a generated table, a drawn picture, a movie, a tone, a
         generated model, a walkable grid derived from a text map, or a file."""
         if "generate" in item:
             name = item["generate"]
@@ -183,6 +184,12 @@ class Packer:
         res = safe_relative(item.get("res"), where)
         if "draw" in item:
             return res + ".png", art.draw_png(item["draw"], item.get("size", [32, 32]), item.get("args"))
+        if "movie" in item:
+            # Stored under the name the video player asks for; FFmpeg finds the container
+            # from the bytes.
+            if item["movie"] != "title":
+                raise PackError(f"{where}: unknown movie kind {item['movie']}")
+            return res + ".mp4", movie.title_avi(item.get("size", [128, 72]), item.get("args"))
         if "tone" in item:
             tone = item["tone"]
             return res + ".wav", art.tone_wav(tone.get("hz", 440), tone.get("seconds", 0.2), tone.get("volume", 0.3))

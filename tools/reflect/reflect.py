@@ -8,10 +8,17 @@ public fields, properties, methods with their overloads, defaults and out parame
 constructors and enumerators). Members whose types cannot cross the registry are left out
 and listed in the report, one line each.
 
+Besides plain values, members may take eng::Callback and std::function callbacks, pointers
+to values (nil for null; a non-const one also comes back after the result) and protocol
+messages (as their wire bytes). When a member uses a type that the folder's headers only
+declare, the folder is parsed again with the header that defines it, from the same layer
+or a lower one.
+
 A property is a getter `R name() const` with a setter `void name(P)`; a lone getter whose
 name starts with a lower-case letter is a read-only property. Everything else is a method.
 """
 import argparse
+import importlib.util
 import json
 import os
 import pathlib
@@ -105,6 +112,8 @@ class Folder:
         self.template_args = None  # while writing a class template's specialization: name -> C++ type
         self.specs = {}  # spelling -> (template cursor, args) of marked templates used as bases
         self.spec_order = []
+        self.incomplete = set()  # qualified names of types members use that the parse left incomplete
+        self.extra_headers = []  # headers parsed besides the folder's, to make those types complete
 
     # ---- type checks -----------------------------------------------------------------
     def decl_of(self, t):
@@ -129,7 +138,13 @@ class Folder:
         else:
             definition = d.get_definition() or d
             for base in definition.get_children():
-                if base.kind == CursorKind.CXX_BASE_SPECIFIER and self.is_entity_class(self.decl_of(base.type)):
+                if base.kind != CursorKind.CXX_BASE_SPECIFIER:
+                    continue
+                # A specialization shows no bases of its own (libclang lists none for an
+                # implicit instantiation): its template's bases count.
+                template = self.template_of(base)
+                if self.is_entity_class(self.decl_of(base.type)) or (
+                        template is not None and self.is_entity_class(template)):
                     result = True
                     break
         self.entity_cache[usr] = result
@@ -166,6 +181,13 @@ class Folder:
             if p.kind == TypeKind.RECORD and self.is_entity_class(self.decl_of(p)):
                 self.use_type(p)
                 return
+            if where in ("param", "result") and p.kind not in (TypeKind.VOID, TypeKind.POINTER, TypeKind.FUNCTIONPROTO):
+                # A value that may be absent: nil for null, the pointee's value otherwise.
+                try:
+                    self.check(p, "element")
+                except Unconvertible as e:
+                    raise Unconvertible(f"pointer type '{t.spelling}': {e}")
+                return
             raise Unconvertible(f"pointer type '{t.spelling}'")
         if c.kind != TypeKind.RECORD:
             raise Unconvertible(f"type '{t.spelling}'")
@@ -179,7 +201,11 @@ class Folder:
         if name == "::eng::Value":
             return
         if name in ("::eng::Handle",):
-            if self.is_entity_class(self.decl_of(self.targs(c)[0])):
+            target = self.decl_of(self.targs(c)[0])
+            if target is not None and target.get_definition() is None:
+                self.incomplete.add(cpp_name(target))
+                raise Unconvertible(f"incomplete type '{target.spelling}' (its header is not included)")
+            if self.is_entity_class(target):
                 self.use_type(self.targs(c)[0])
                 return
             raise Unconvertible(f"handle to a non-entity '{t.spelling}'")
@@ -201,7 +227,7 @@ class Folder:
             self.check(args[0], "key")
             self.check(args[1], "element")
             return
-        if name == "::eng::Callback":
+        if name in ("::eng::Callback", "::std::function"):
             sig = self.targs(c)[0].get_canonical()
             if sig.kind != TypeKind.FUNCTIONPROTO:
                 raise Unconvertible(f"callback type '{t.spelling}'")
@@ -217,7 +243,23 @@ class Folder:
             return
         if d is not None and MARK in annotations(d.get_definition() or d):
             return
+        if d is not None and self.is_message(d):
+            return  # A protocol message: it crosses as its wire bytes.
         raise Unconvertible(f"unmarked class '{t.spelling}'")
+
+    def is_message(self, d):
+        definition = d.get_definition() if d is not None else None
+        if definition is None:
+            return False
+        for base in definition.get_children():
+            if base.kind != CursorKind.CXX_BASE_SPECIFIER:
+                continue
+            if re.search(r"\bprotocol::(IMessage|TypedMessage)\b", base.type.get_canonical().spelling):
+                return True
+            b = self.decl_of(base.type)
+            if b is not None and self.is_message(b):
+                return True
+        return False
 
     def use_type(self, t):
         # Template specializations are made complete by their use; no header to add.
@@ -233,6 +275,7 @@ class Folder:
             return
         definition = d.get_definition()
         if definition is None:
+            self.incomplete.add(cpp_name(d))
             raise Unconvertible(f"incomplete type '{d.spelling}' (its header is not included)")
         if definition.location.file is None:
             return
@@ -275,6 +318,7 @@ class Folder:
 
     def parse(self, headers):
         source = "".join(f'#include "{h.relative_to(self.root)}"\n' for h in headers)
+        source += "".join(f'#include "{h}"\n' for h in self.extra_headers)
         index = ci.Index.create()
         unit = index.parse("reflect_unit.cpp", args=self.flags, unsaved_files=[("reflect_unit.cpp", source)],
                            options=ci.TranslationUnit.PARSE_SKIP_FUNCTION_BODIES
@@ -408,9 +452,16 @@ class Folder:
             pointee = c.get_pointee().get_canonical()
             if not (pointee.kind == TypeKind.RECORD and self.is_entity_class(self.decl_of(pointee))):
                 out = True
+        inout = False
+        if c.kind == TypeKind.POINTER and not c.get_pointee().is_const_qualified():
+            pointee = c.get_pointee().get_canonical()
+            entity = pointee.kind == TypeKind.RECORD and self.is_entity_class(self.decl_of(pointee))
+            if not entity and pointee.kind not in (TypeKind.CHAR_S, TypeKind.CHAR_U):
+                inout = True
         self.check(t, "param")
         has_default = "=" in tokens_of(p)
-        return {"name": p.spelling or "arg", "type": self.spell(t), "out": out, "default": has_default}
+        return {"name": p.spelling or "arg", "type": self.spell(t), "out": out, "default": has_default,
+                "inout": inout}
 
     def signature(self, owner, name, cursor):
         """The parameters of a method or constructor, how many must be passed, how many
@@ -424,7 +475,7 @@ class Folder:
             required += 1
         param_list = ", ".join(
             f'::eng::reflect::MakeParam<{p["type"]}>("{p["name"]}", {str(p["out"]).lower()}, '
-            f'{str(p["default"]).lower()})' for p in params)
+            f'{str(p["default"]).lower()}{", true" if p["inout"] else ""})' for p in params)
         return params, required, len(passed), param_list
 
     def method_source(self, cls, group_name, m, owner=None):
@@ -454,6 +505,7 @@ class Folder:
         for count in counts:
             call_args = []
             reads = []
+            inouts = []
             k = 0
             for i, p in enumerate(params):
                 if p["out"]:
@@ -463,6 +515,8 @@ class Folder:
                     break
                 reads.append(f"::eng::reflect::Arg<{p['type']}> a{k}(a, {k});")
                 call_args.append(f"a{k}.get()")
+                if p["inout"]:
+                    inouts.append(k)
                 k += 1
             # The walk stops at the first left-out argument: later out parameters keep their
             # defaults as well.
@@ -472,6 +526,8 @@ class Folder:
             else:
                 target = f"{owner}::{name}" if is_static else f"o->{name}"
                 expr = f"::eng::reflect::PushResult(a, [&]() -> decltype(auto) {{ return {target}({joined}); }});"
+            # In-out pointers come back after the result.
+            expr += "".join(f" a{k}.push(a);" for k in inouts)
             calls.append((count, reads, expr))
         if len(calls) == 1:
             count, reads, expr = calls[0]
@@ -493,8 +549,11 @@ class Folder:
         template = owner is not None
         owner = owner or cpp_name(cls)
         name = name or cls.spelling
-        label = scope_of(cls) + "." + name if scope_of(cls) else name
-        lines = [f'    ::eng::reflect::ClassBuilder<{owner}>("{name}", "{scope_of(cls)}")']
+        # A specialization is named after its template and arguments in the global scope
+        # ("Singleton_Battle_BattleManager"), whatever namespace the template lives in.
+        scope = "" if template else scope_of(cls)
+        label = scope + "." + name if scope else name
+        lines = [f'    ::eng::reflect::ClassBuilder<{owner}>("{name}", "{scope}")']
         if not template:
             base = self.marked_base(cls)
         if base is not None:
@@ -767,6 +826,66 @@ class Output:
             write_if_changed(self.shard_path(out, index), self.shard_source(index, count, parts))
 
 
+def layer_ranks():
+    """Folder name to layer rank, lowest first, as the layer check has them."""
+    path = pathlib.Path(__file__).resolve().parent.parent / "lint.py"
+    spec = importlib.util.spec_from_file_location("client_lint", path)
+    lint = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(lint)
+    return lint.RANK
+
+
+DEFINITION = re.compile(r"^[ \t]*(?:template\s*<[^;{]*>\s*)?(?:class|struct)\s+(?:REFLECTED\s+)?(\w+)\s*(?:final\s*)?(?::[^;{]*)?\{",
+                        re.MULTILINE)
+
+
+def defining_headers(folder, names):
+    """Headers that define the named (qualified) types and that the folder's layer may
+    include: project headers of the same or a lower layer (any, for test folders)."""
+    ranks = layer_ranks()
+    own = folder.folder.split("/")[0]
+    limit = ranks.get(own) if folder.root.name == "src" else None
+    wanted = {}
+    for qualified in names:
+        parts = [p for p in qualified.split("::") if p]
+        if parts:
+            wanted.setdefault(parts[-1], []).append(parts[:-1])
+    found = []
+    for base in folder.include_roots:
+        for path in sorted(base.rglob("*.h")):
+            rel = path.relative_to(base)
+            layer = rel.parts[0] if len(rel.parts) > 1 else ""
+            if layer not in ranks or (limit is not None and ranks[layer] > limit):
+                continue
+            try:
+                text = path.read_text(encoding="utf-8", errors="replace")
+            except OSError:
+                continue
+            for m in DEFINITION.finditer(text):
+                for scopes in wanted.get(m.group(1), []):
+                    # The enclosing namespaces must appear in the header too.
+                    if all(re.search(rf"\b{re.escape(n)}\b", text) for n in scopes):
+                        if str(rel) not in found:
+                            found.append(str(rel))
+    return found
+
+
+def generate_complete(root, folder_name, flags, stem):
+    """Generates the folder's registration; when members use types that the folder's
+    headers only declare, parses again with the headers that define them (a few rounds,
+    since those bring their own)."""
+    extra = []
+    for _ in range(3):
+        folder = Folder(root, folder_name, flags)
+        folder.extra_headers = extra
+        output = folder.generate(stem)
+        more = [h for h in defining_headers(folder, folder.incomplete) if h not in extra]
+        if not more:
+            break
+        extra = extra + more
+    return folder, output
+
+
 def flags_from(compile_commands, root, folder):
     flags = ["-x", "c++", "-std=c++20", f"-I{root}"]
     path = pathlib.Path(compile_commands) / "compile_commands.json"
@@ -821,8 +940,7 @@ def main():
 
     stem = args.stem or args.folder.replace("/", "_")
     flags = flags_from(args.compile_commands, os.path.abspath(args.root), args.folder) + args.flag
-    folder = Folder(os.path.abspath(args.root), args.folder, flags)
-    output = folder.generate(stem)
+    folder, output = generate_complete(os.path.abspath(args.root), args.folder, flags, stem)
 
     out = pathlib.Path(args.out)
     output.write(out, max(1, args.shards))

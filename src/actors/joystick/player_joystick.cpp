@@ -11,6 +11,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "online/net_game_req.h"
+#include "world/backdrop/ui_scene_controller.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/map/camp_map_controller.h"
@@ -20,6 +21,9 @@ namespace {
 
 /// Fractions of the step tried in the world when the full step is blocked.
 constexpr float kWorldSteps[] = {1.0f, 0.8f, 0.6f, 0.4f, 0.2f};
+/// The backdrop scenes of the tavern and the guild map, which know their own ground.
+constexpr const char *kTavernScene = "C_bar_01";
+constexpr const char *kGuildScene = "D_jidichenei_01";
 
 float CameraYaw() {
     auto cameras = CameraController::Inst();
@@ -87,8 +91,10 @@ void PlayerJoystick::JoystickMove(eng::Vec2 direction) {
     }
     if (actor->isInTavernMap || actor->isInGuildMap) {
         // The tavern and guild scenes check their own walkable ground.
-        eng::NotBuilt(actor->isInTavernMap ? "UISceneController::IsWalkable(C_bar_01)"
-                                           : "UISceneController::IsWalkable(D_jidichenei_01)");
+        const eng::Vec3 target = from + u * step;
+        eng::Handle<UISceneController> scene =
+            UISceneController::GetUISceneController(actor->isInTavernMap ? kTavernScene : kGuildScene);
+        if (scene && scene->IsWalkable(target)) actor->SetupMovementClient(target.x, target.z);
         return;
     }
     auto map = MapManager::Inst();

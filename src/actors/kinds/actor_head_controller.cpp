@@ -17,6 +17,7 @@
 #include "engine/content/template.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/transform.h"
+#include "presentation/preview/actor_preview.h"
 #include "resources/loader/res_manager.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
@@ -322,6 +323,8 @@ void ActorHeadController::OnPlayHairAnim(const std::string &anim) {
             hair = "standby";
         else if (dynamic_cast<PCActor *>(actor.Get()))
             hair = "astd";
+        else if (auto *preview = dynamic_cast<ActorPreview *>(actor.Get()))
+            hair = preview->HasAnim("standby") ? "standby" : "astd";
     }
     PlayAnimList(hairAnimtors, AnimID::GetAnimID(hair));
 }

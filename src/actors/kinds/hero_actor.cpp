@@ -2,6 +2,8 @@
 #include "actors/hud/life_bar.h"
 #include "actors/kinds/kind_support.h"
 #include "actors/shading/actor_shader_manager.h"
+#include "actors/timeline/anim_engine.h"
+#include "actors/timeline/effect_engine.h"
 
 #include "actors/character_manager.h"
 #include "actors/kinds/bind_animation.h"
@@ -97,7 +99,11 @@ std::string HeroActor::GetSkillHitName() {
         skillHitName = PieceName(mMountObject, false);
         return skillHitName;
     }
-    if (mInfo && mInfo->isHavePetActiveSkill && mPetObject) return PieceName(mPetObject, false);
+    if (mInfo && mInfo->isHavePetActiveSkill && mPetObject) {
+        // A pet's bound hit name stands even when empty; only a pet without one goes by its name.
+        auto bind = mPetObject->GetComponent<BindAnimation>();
+        return bind ? bind->baseSkillHitName : mPetObject->name;
+    }
     return Actor::GetSkillHitName();
 }
 
@@ -174,10 +180,12 @@ void HeroActor::Dead() {
         SetModelRootVisible(true);
     RemoveAllBuffEffect();
     if (fsmManager) fsmManager->SetNextFsmStateType(FsmStateType::DEAD);
+    if (mEffEngine) mEffEngine->End(Engine::BreakType::Dead);
 }
 
 void HeroActor::OnDead() {
     RemoveAllBuffEffect();
+    if (mEffEngine) mEffEngine->End(Engine::BreakType::Dead);
     SetActorActive(false);
     if (!mInfo) return;
     if (auto registry = CharacterManager::Inst()) registry->RemoveActorAsync(mInfo->id);

@@ -9,6 +9,8 @@
 #include "actors/character_manager.h"
 #include "actors/kinds/hit_bounds.h"
 #include "actors/records/actor_info.h"
+#include "actors/timeline/anim_engine.h"
+#include "actors/timeline/effect_engine.h"
 #include "battle/battle_types.h"
 #include "battle/skill_manager.h"
 #include "core/log/log_util.h"
@@ -68,6 +70,7 @@ void MonsterActor::InitModelData() {
     if (mInfo) {
         baseData = Row("MonsterConfig", mInfo->baseId);
         auto client = ClientRow(mInfo.get());
+        baseClientData = client;
         if (auto monster = MonInfo(); monster && client)
             monster->InitMonsterModelData(client->GetInt("ModelId"));
     }
@@ -144,6 +147,7 @@ void MonsterActor::Dead() {
     if (isDelayDead) return;
     RemoveAllBuffEffect();
     if (fsmManager) fsmManager->SetNextFsmStateType(FsmStateType::DEAD);
+    if (mEffEngine) mEffEngine->End(Engine::BreakType::Dead);
 }
 
 void MonsterActor::SetDelayDead(bool isDelay) {
@@ -153,6 +157,7 @@ void MonsterActor::SetDelayDead(bool isDelay) {
 
 void MonsterActor::OnDead() {
     RemoveAllBuffEffect();
+    if (mEffEngine) mEffEngine->End(Engine::BreakType::Dead);
     SetActorActive(false);
     if (auto registry = CharacterManager::Inst(); registry && mInfo) registry->RemoveActorAsync(mInfo->id);
 }

@@ -311,10 +311,14 @@ void NPCActor::BuildActor() {
     auto npc = mNPCInfo();
     if (!npc) return;
     if (ActorKinds::IsLive(mTitleManager)) {
-        if (npc->npcType == NPCType::TavernNPC)
+        if (npc->npcType == NPCType::TavernNPC) {
+            // A tavern NPC's name takes its quality's colour, and its job shows as an icon.
             mTitleManager->CreateTitle(TitleType::Title_DrawCard_NPC);
-        else
+            mTitleManager->SetNameColor(npc->quality);
+            mTitleManager->UpdateJobImage(npc->jobAtlas, npc->jobIconName);
+        } else
             mTitleManager->CreateTitle(TitleType::Title_NPC);
+        mTitleManager->SetNPCTitleTaskTipsState();
     }
     if (!npc->isDisplay && !npc->isDissolutionShow) PlayIdleAnim();
     if (eng::Handle<PCActor> own = ActorKinds::OwnCharacter()) own->CheckNpcDialogVisible();

@@ -18,6 +18,7 @@
 #include "engine/content/template.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "engine/space/nav_mesh.h"
 #include "online/net_game_req.h"
 #include "resources/loader/res_manager.h"
 #include "world/cameras/base_camera.h"
@@ -226,11 +227,18 @@ void PCActor::PlayRunAnim() {
 
 void PCActor::Process(float deltaTime) {
     Actor::Process(deltaTime);
-    if (!IsMyActor() || !isMoving) return;
-    timer += deltaTime;
-    if (timer > mapTransformingTime) {
-        timer = 0;
-        CheckNpcDialogVisible();
+    if (!IsMyActor()) return;
+    if (isMoving) {
+        timer += deltaTime;
+        if (timer > mapTransformingTime) {
+            timer = 0;
+            CheckNpcDialogVisible();
+        }
+    }
+    // The own back ornament shows only once the main task has passed its limit.
+    if (mBackObject) {
+        const bool show = PLAYER::CheckIsActiveBack();
+        if (mBackObject->activeSelf() != show) mBackObject->SetActive(show);
     }
 }
 
@@ -274,6 +282,15 @@ void PCActor::ClearSyncPath() {
 
 // ---- Map modes ----
 
+namespace {
+
+/// The navigation mesh paths belong to the camp and tavern maps only.
+void DisableAgent(const eng::Handle<eng::NavMeshAgent> &agent) {
+    if (ActorKinds::IsLive(agent)) agent->enabled(false);
+}
+
+}  // namespace
+
 void PCActor::ChangSceneSetState(bool isSendMoveEnd) {
     if (isMoving && isSendMoveEnd) {
         OnMoveStop();
@@ -300,6 +317,7 @@ void PCActor::SetZoneMapPlayer() {
     ChangSceneSetState(false);
     isInCampMap = false;
     isSendMovePoint = true;
+    DisableAgent(agent);
     if (mInfo) mInfo->cPos = savePosInZoneMap;
     BindPosition(true, true);
 }
@@ -314,6 +332,7 @@ void PCActor::LeaveTavernMapPlayer() {
     if (!isInTavernMap) return;
     isInTavernMap = false;
     isSendMovePoint = true;
+    DisableAgent(agent);
 }
 
 void PCActor::SetGuildMapPlayer() {
@@ -326,6 +345,7 @@ void PCActor::LeaveGuildMapPlayer() {
     if (!isInGuildMap) return;
     isInGuildMap = false;
     isSendMovePoint = true;
+    DisableAgent(agent);
 }
 
 void PCActor::EnterPlot() {

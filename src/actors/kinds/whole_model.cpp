@@ -33,9 +33,14 @@ void CreateWholeModel(Actor &actor) {
     model->transform()->localRotation(eng::Quat::identity());
     model->transform()->localScale({scale, scale, scale});
     actor.mObject = model;
+    actor.bodyRenderer = {};
     if (eng::Handle<eng::Transform> body = model->transform()->Find(name))
         actor.bodyRenderer = body->object()->GetComponent<eng::SkinnedMeshRenderer>();
+    // Then as every model: its effect material, its loop effects, the collider and shading.
+    actor.ReplaceModelEffectMat(eng::Handle<eng::Renderer>(actor.bodyRenderer), folder, name, name);
+    actor.AddModelLoopEffect();
     actor.UpdateCollider();
+    actor.InitShaderManager();
 }
 
 }  // namespace ActorKinds

@@ -136,9 +136,11 @@ void ActorInfo::InitModelData(const Message::Model::UnitInfo &unit) {
 std::int32_t ActorInfo::GetFashionMorphModelId(std::int32_t modelId) const {
     if (modelData.heroFashionId < 0) return modelId;
     auto table = DataProperty::DataListManager::Inst().GetDataList("FashionModel");
+    // Without the fashion table no body morphs.
+    if (!table) return modelId;
     for (const auto &[rowId, row] : table->GetEnumerator()) {
-        if (row->GetInt("MorphBodyId") == modelId && row->GetInt("FashionId") == modelData.heroFashionId &&
-            row->GetInt("Sex") == sex)
+        if (row && row->GetInt("MorphBodyId") == modelId &&
+            row->GetInt("FashionId") == modelData.heroFashionId && row->GetInt("Sex") == sex)
             return row->GetInt("ModelId");
     }
     return modelId;

@@ -331,7 +331,7 @@ void CharacterManager::SetGoodsTaskActive(std::int32_t collectId, bool active) {
     }
     auto row = Row("CollectConfig", collectId);
     if (!row || row->GetInt("SceneId") != CurrentSceneId()) return;
-    // The record must say so before the character is created and checks it.
+    // The character exists now; its build, served later by the queue, shows it by this wish.
     if (auto bound = BindGoods(row)) bound->isVisibleByTask = true;
 }
 

@@ -7,18 +7,20 @@
 #include <vector>
 
 #include "engine/core/callback.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 
 namespace CustomEventSystem {
 
-class CustomEventListener {
+class REFLECTED CustomEventListener {
 public:
     /// A callback taking the event's one argument, which may be null.
     using EventListenerDelegate = eng::Callback<void(const eng::Value &)>;
     using List = std::vector<EventListenerDelegate>;
 
     /// The callbacks in the order they were added; never null.
-    std::shared_ptr<const List> OnEvent = std::make_shared<const List>();
+    HIDDEN std::shared_ptr<const List> OnEvent = std::make_shared<const List>();
+    int listenerCount() const { return int(OnEvent->size()); }
 
     void Add(const EventListenerDelegate &callback);
     /// Removes the last registration equal to the callback; false when there was none.

@@ -15,6 +15,7 @@
 #include "engine/core/error.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflect_marks.h"
+#include "engine/core/value.h"
 #include "engine/math/vector.h"
 #include "engine/scene/transform.h"
 
@@ -60,7 +61,9 @@ public:
     static void RemoveNull(std::vector<T> &list) {
         list.erase(std::remove_if(list.begin(), list.end(), [](const T &item) { return !item; }), list.end());
     }
-    static bool DataNullCheck(const void *, const std::string &, bool) { return true; }
+    HIDDEN static bool DataNullCheck(const void *, const std::string &, bool) { return true; }
+    /// The scripts' form: any value.
+    static bool DataNullCheck(const eng::Value &, const std::string &, bool) { return true; }
     static bool CheckFileExists(const std::string &) { return true; }
     static std::string GetCachePath();
     /// Resets the dynamic text fonts whose atlas grew past the client switch.
@@ -130,7 +133,9 @@ public:
 
 class REFLECTED MibUtil {
 public:
-    static bool DataNullCheck(const void *, const std::string &, bool) { return true; }
+    HIDDEN static bool DataNullCheck(const void *, const std::string &, bool) { return true; }
+    /// The scripts' form: any value.
+    static bool DataNullCheck(const eng::Value &, const std::string &, bool) { return true; }
     static int GetRealLen(std::string_view str) { return GameUtil::GetRealLen(str); }
 };
 

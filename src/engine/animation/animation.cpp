@@ -1,5 +1,6 @@
 #include "engine/animation/animation.h"
 
+#include "engine/animation/animation_clip.h"
 #include "engine/animation/animation_phase.h"
 #include "engine/core/log.h"
 #include "engine/time/time.h"
@@ -67,12 +68,61 @@ bool Animation::Play(const std::string &clipName) {
     return true;
 }
 
-void Animation::Stop() { playing_ = false; }
+bool Animation::Play(const std::string &clipName, PlayMode) { return Play(clipName); }
+
+bool Animation::PlayQueued(const std::string &clipName, QueueMode queue) {
+    if (queue == QueueMode::PlayNow || !playing_) return Play(clipName);
+    if (!GetClip(clipName)) {
+        LogWarning("Animation " + name() + ": no clip named " + clipName);
+        return false;
+    }
+    queued_name_ = clipName;
+    return true;
+}
+
+std::shared_ptr<AnimationState> Animation::GetState(const std::string &clipName) {
+    if (!GetClip(clipName)) return nullptr;
+    return std::make_shared<AnimationState>(Handle<Animation>(this), clipName);
+}
+
+float Animation::GetTime(const std::string &clipName) const {
+    return playing_ && playing_name_ == clipName ? playback_.time : 0.0f;
+}
+
+void Animation::Stop() {
+    playing_ = false;
+    queued_name_.clear();
+}
 
 void Animation::Tick() {
     if (!playing_) return;
     float seconds = useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-    if (!playback_.Advance(object(), seconds)) playing_ = false;
+    if (playback_.Advance(object(), seconds)) return;
+    playing_ = false;
+    // The queued clip follows the one that ended.
+    std::string next = std::move(queued_name_);
+    queued_name_.clear();
+    if (!next.empty()) Play(next);
 }
+
+bool AnimationState::alive() const { return bool(owner_); }
+
+std::shared_ptr<AnimationClip> AnimationState::clip() const {
+    return owner_ ? owner_->GetClip(name_) : nullptr;
+}
+
+float AnimationState::length() const {
+    auto found = clip();
+    return found ? found->length() : 0.0f;
+}
+
+float AnimationState::time() const { return owner_ ? owner_->GetTime(name_) : 0.0f; }
+
+float AnimationState::normalizedTime() const {
+    float total = length();
+    return total > 0 ? time() / total : 0.0f;
+}
+
+bool AnimationState::enabled() const { return owner_ && owner_->IsPlaying(name_); }
 
 }  // namespace eng

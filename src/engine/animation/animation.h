@@ -12,6 +12,22 @@
 
 namespace eng {
 
+/// How Play treats what plays already; with one clip at a time both stop it.
+enum class REFLECTED PlayMode { StopSameLayer = 0, StopAll = 4 };
+/// When a queued clip starts: after the one playing ends, or at once.
+enum class REFLECTED QueueMode { CompleteOthers = 0, PlayNow = 2 };
+/// How a state's pose combines with others'; one clip at a time always blends fully.
+enum class REFLECTED AnimationBlendMode { Blend = 0, Additive = 1 };
+
+class AnimationState;
+
+/// A script's hold on something native that can go away: alive() tells whether it still is.
+class REFLECTED TrackedReference {
+public:
+    virtual ~TrackedReference() = default;
+    virtual bool alive() const = 0;
+};
+
 class REFLECTED Animation : public Behaviour {
 public:
     /// The default clip; also stored under its own name.
@@ -36,6 +52,14 @@ public:
     bool Play();
     /// Plays the named clip from its start; false (with a warning) when there is none.
     bool Play(const std::string &clipName);
+    /// Plays the named clip; the mode says what stops, and one clip plays at a time.
+    bool Play(const std::string &clipName, PlayMode mode);
+    /// Plays the named clip after the one playing ends (CompleteOthers) or now (PlayNow).
+    bool PlayQueued(const std::string &clipName, QueueMode queue = QueueMode::CompleteOthers);
+    /// The named clip's state; null when there is no such clip.
+    std::shared_ptr<AnimationState> GetState(const std::string &clipName);
+    /// Seconds into the named clip while it plays, else 0.
+    float GetTime(const std::string &clipName) const;
     /// Stops playback; the pose stays as it is.
     void Stop();
     bool isPlaying() const { return playing_; }
@@ -54,8 +78,32 @@ private:
     std::shared_ptr<AnimationClip> default_;
     ClipPlayback playback_;
     std::string playing_name_;
+    std::string queued_name_;
     bool playing_ = false;
     bool started_ = false;
+};
+
+/// One clip of a clip player as the scripts see it, read live from the player.
+class REFLECTED AnimationState : public TrackedReference {
+public:
+    AnimationState(Handle<Animation> owner, std::string clipName)
+        : owner_(owner), name_(std::move(clipName)) {}
+
+    bool alive() const override;
+    const std::string &name() const { return name_; }
+    std::shared_ptr<AnimationClip> clip() const;
+    /// Seconds of the clip, 0 when the player or the clip is gone.
+    float length() const;
+    /// Seconds into the clip while it plays, else 0.
+    float time() const;
+    float normalizedTime() const;
+    /// True while this clip plays.
+    bool enabled() const;
+    AnimationBlendMode blendMode = AnimationBlendMode::Blend;
+
+private:
+    Handle<Animation> owner_;
+    std::string name_;
 };
 
 }  // namespace eng

@@ -393,10 +393,10 @@ void Sequence::Apply(float eased, int) {
 
 namespace {
 
-class MoveTween : public Tween {
+class MoveTween : public Tweener {
 public:
     MoveTween(Handle<Transform> t, Vec3 end, float duration, bool local)
-        : Tween(duration), node_(t), end_(end), local_(local) {
+        : Tweener(duration), node_(t), end_(end), local_(local) {
         target = t;
     }
 
@@ -421,9 +421,9 @@ private:
     bool local_;
 };
 
-class ScaleTween : public Tween {
+class ScaleTween : public Tweener {
 public:
-    ScaleTween(Handle<Transform> t, Vec3 end, float duration) : Tween(duration), node_(t), end_(end) {
+    ScaleTween(Handle<Transform> t, Vec3 end, float duration) : Tweener(duration), node_(t), end_(end) {
         target = t;
     }
 
@@ -440,9 +440,9 @@ private:
     Vec3 start_, end_;
 };
 
-class FadeTween : public Tween {
+class FadeTween : public Tweener {
 public:
-    FadeTween(Handle<Component> c, float end, float duration) : Tween(duration), component_(c), end_(end) {
+    FadeTween(Handle<Component> c, float end, float duration) : Tweener(duration), component_(c), end_(end) {
         target = c;
     }
 
@@ -472,10 +472,10 @@ private:
     float start_ = 0, end_;
 };
 
-class FloatTween : public Tween {
+class FloatTween : public Tweener {
 public:
     FloatTween(float from, float to, float duration, Callback<void(float)> setter)
-        : Tween(duration), from_(from), to_(to), setter_(std::move(setter)) {}
+        : Tweener(duration), from_(from), to_(to), setter_(std::move(setter)) {}
 
 protected:
     void Apply(float eased, int loop) override {
@@ -505,10 +505,10 @@ std::vector<std::string> Characters(const std::string &text) {
     return out;
 }
 
-class TextTween : public Tween {
+class TextTween : public Tweener {
 public:
     TextTween(Handle<Component> c, const std::string &end, float duration, bool scramble)
-        : Tween(duration), component_(c), characters_(Characters(end)), scramble_(scramble) {
+        : Tweener(duration), component_(c), characters_(Characters(end)), scramble_(scramble) {
         target = c;
     }
 
@@ -543,10 +543,10 @@ private:
     const reflect::Field *field_ = nullptr;
 };
 
-class ShakeTween : public Tween {
+class ShakeTween : public Tweener {
 public:
     ShakeTween(Handle<Transform> t, float duration, Vec3 strength, int vibrato)
-        : Tween(duration), node_(t), strength_(strength), vibrato_(std::max(1, vibrato)) {
+        : Tweener(duration), node_(t), strength_(strength), vibrato_(std::max(1, vibrato)) {
         target = t;
         ease_ = Ease::Linear;
     }
@@ -578,10 +578,10 @@ private:
     int step_ = -1;
 };
 
-class PathTween : public Tween {
+class PathTween : public Tweener {
 public:
-    PathTween(Handle<Transform> t, std::vector<Vec3> points, float duration)
-        : Tween(duration), node_(t), way_(std::move(points)) {
+    PathTween(Handle<Transform> t, std::vector<Vec3> points, float duration, PathType type, PathMode mode)
+        : Tweener(duration), node_(t), way_(std::move(points)), type_(type), mode_(mode) {
         target = t;
     }
 
@@ -605,15 +605,63 @@ protected:
         Vec3 p0 = at(std::ptrdiff_t(i) - 1), p1 = at(std::ptrdiff_t(i)), p2 = at(std::ptrdiff_t(i) + 1),
              p3 = at(std::ptrdiff_t(i) + 2);
         float u2 = u * u, u3 = u2 * u;
-        Vec3 value = (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 +
-                      (p1 * 3 - p0 - p2 * 3 + p3) * u3) *
-                     0.5f;
+        Vec3 value = type_ == PathType::Linear
+                         ? p1 + (p2 - p1) * u
+                         : (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 +
+                            (p1 * 3 - p0 - p2 * 3 + p3) * u3) *
+                               0.5f;
+        // The 2D modes keep the axis they do not move on where the path began.
+        if (mode_ == PathMode::TopDown2D) value.y = points_.front().y;
+        if (mode_ == PathMode::Sidescroller2D) value.z = points_.front().z;
         node_->position(value);
     }
 
 private:
     Handle<Transform> node_;
     std::vector<Vec3> way_, points_;
+    PathType type_;
+    PathMode mode_;
+};
+
+class RotateTween : public Tweener {
+public:
+    RotateTween(Handle<Transform> t, Vec3 end, float duration, RotateMode mode)
+        : Tweener(duration), node_(t), end_(end), mode_(mode) {
+        target = t;
+    }
+
+protected:
+    bool Begin() override {
+        if (!node_) return false;
+        start_ = node_->localRotation();
+        start_euler_ = node_->localEulerAngles();
+        world_start_ = node_->rotation();
+        return true;
+    }
+    void Apply(float eased, int) override {
+        if (!node_) return;
+        switch (mode_) {
+            case RotateMode::Fast:
+                node_->localRotation(Quat::Slerp(start_, Quat::Euler(end_), eased));
+                break;
+            case RotateMode::FastBeyond360:
+                node_->localEulerAngles(start_euler_ + (end_ - start_euler_) * eased);
+                break;
+            case RotateMode::LocalAxisAdd:
+                node_->localRotation(start_ * Quat::Euler(end_ * eased));
+                break;
+            case RotateMode::WorldAxisAdd:
+                node_->SetPositionAndRotation(node_->position(), Quat::Euler(end_ * eased) * world_start_);
+                break;
+        }
+    }
+
+private:
+    Handle<Transform> node_;
+    Vec3 end_;
+    RotateMode mode_;
+    Quat start_, world_start_;
+    Vec3 start_euler_;
 };
 
 template <class T>
@@ -657,8 +705,13 @@ std::shared_ptr<Tween> Tweens::Text(Handle<Component> target, const std::string 
 std::shared_ptr<Tween> Tweens::Shake(Handle<Transform> target, float duration, Vec3 strength, int vibrato) {
     return Started(std::make_shared<ShakeTween>(target, duration, strength, vibrato));
 }
-std::shared_ptr<Tween> Tweens::Path(Handle<Transform> target, std::vector<Vec3> waypoints, float duration) {
-    return Started(std::make_shared<PathTween>(target, std::move(waypoints), duration));
+std::shared_ptr<Tween> Tweens::Path(Handle<Transform> target, std::vector<Vec3> waypoints, float duration,
+                                    PathType pathType, PathMode pathMode) {
+    return Started(std::make_shared<PathTween>(target, std::move(waypoints), duration, pathType, pathMode));
+}
+std::shared_ptr<Tween> Tweens::Rotate(Handle<Transform> target, Vec3 endValue, float duration,
+                                      RotateMode mode) {
+    return Started(std::make_shared<RotateTween>(target, endValue, duration, mode));
 }
 std::shared_ptr<Sequence> Tweens::NewSequence() { return Started(std::make_shared<Sequence>()); }
 

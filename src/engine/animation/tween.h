@@ -49,6 +49,14 @@ enum class REFLECTED Ease {
 
 /// Restart jumps back to the start, Yoyo runs back, Incremental goes on from the end.
 enum class REFLECTED LoopType { Restart, Yoyo, Incremental };
+/// How a path runs between its way points: straight, or on a Catmull-Rom curve.
+enum class REFLECTED PathType { Linear, CatmullRom };
+/// Which axes a path moves: all of them, or the ground plane (x, z) or the side plane
+/// (x, y) only, the other axis staying where it began.
+enum class REFLECTED PathMode { Ignore, Full3D, TopDown2D, Sidescroller2D };
+/// How a rotation reaches its end: the short way round (Fast), through every degree of
+/// the Euler angles (FastBeyond360), or adding the angles about the world or local axes.
+enum class REFLECTED RotateMode { Fast, FastBeyond360, WorldAxisAdd, LocalAxisAdd };
 
 using TweenCallback = Callback<void()>;
 
@@ -126,6 +134,13 @@ private:
     TweenCallback on_start_, on_update_, on_step_, on_complete_, on_kill_;
 };
 
+/// A tween of one target's value from its start to an end: what Tweens makes, besides
+/// sequences.
+class REFLECTED Tweener : public Tween {
+protected:
+    explicit Tweener(float duration) : Tween(duration) {}
+};
+
 /// Tweens, pauses and callbacks on one time line, played as one tween.
 class REFLECTED Sequence : public Tween {
 public:
@@ -175,8 +190,13 @@ public:
     /// it ends where it began.
     static std::shared_ptr<Tween> Shake(Handle<Transform> target, float duration, Vec3 strength,
                                         int vibrato = 10);
-    /// Along a Catmull-Rom curve from the current position through the way points.
-    static std::shared_ptr<Tween> Path(Handle<Transform> target, std::vector<Vec3> waypoints, float duration);
+    /// From the current position through the way points, on a Catmull-Rom curve or straight.
+    static std::shared_ptr<Tween> Path(Handle<Transform> target, std::vector<Vec3> waypoints, float duration,
+                                       PathType pathType = PathType::CatmullRom,
+                                       PathMode pathMode = PathMode::Full3D);
+    /// The rotation to the Euler angles (degrees), or by them for the adding modes.
+    static std::shared_ptr<Tween> Rotate(Handle<Transform> target, Vec3 endValue, float duration,
+                                         RotateMode mode = RotateMode::Fast);
     static std::shared_ptr<Sequence> NewSequence();
 
     /// Kills every tween on the target; complete runs them to their ends first.

@@ -18,9 +18,11 @@ struct Pollers {
     long count = 0;
 };
 
+/// Never destroyed: sockets and transfers held by statics remove their pollers while the
+/// process exits, after function-local statics like this one would be gone.
 Pollers &State() {
-    static Pollers state;
-    return state;
+    static Pollers *state = new Pollers();
+    return *state;
 }
 
 /// The frame loop runs PollIo in its first phase once anything needs polling.

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "engine/core/ordered_map.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/io/files.h"
 
 namespace eng {
@@ -46,6 +47,32 @@ private:
     std::filesystem::path file_;
     OrderedMap<std::string, Entry> values_;
     bool dirty_ = false;
+};
+
+/// The process's preference store as the scripts see it.
+class REFLECTED PreferenceStore {
+public:
+    static void SetInt(const std::string &key, std::int32_t value) {
+        Preferences::Shared().SetInt(key, value);
+    }
+    static void SetFloat(const std::string &key, float value) { Preferences::Shared().SetFloat(key, value); }
+    static void SetString(const std::string &key, const std::string &value) {
+        Preferences::Shared().SetString(key, value);
+    }
+    static std::int32_t GetInt(const std::string &key, std::int32_t defaultValue = 0) {
+        return Preferences::Shared().GetInt(key, defaultValue);
+    }
+    static float GetFloat(const std::string &key, float defaultValue = 0.0f) {
+        return Preferences::Shared().GetFloat(key, defaultValue);
+    }
+    static std::string GetString(const std::string &key, const std::string &defaultValue = "") {
+        return Preferences::Shared().GetString(key, defaultValue);
+    }
+    static bool HasKey(const std::string &key) { return Preferences::Shared().HasKey(key); }
+    static void DeleteKey(const std::string &key) { Preferences::Shared().DeleteKey(key); }
+    static void DeleteAll() { Preferences::Shared().DeleteAll(); }
+    /// Writes the store now; false when the file could not be written.
+    static bool Save() { return bool(Preferences::Shared().Save()); }
 };
 
 }  // namespace eng

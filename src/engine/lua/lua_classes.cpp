@@ -9,6 +9,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/handle.h"
+#include "engine/lua/lua_injection.h"
 #include "engine/lua/lua_int64.h"
 #include "engine/lua/lua_raise.h"
 #include "engine/lua/lua_ref.h"
@@ -714,6 +715,7 @@ void LuaClasses::Push(lua_State *L, const TypeRef &type, const void *p) {
             }
             break;
         case Kind::Bytes: {
+            if (type.wire) break;  // a message: its bytes come from to_value
             const auto &bytes = *static_cast<const std::vector<std::uint8_t> *>(p);
             lua_pushlstring(L, reinterpret_cast<const char *>(bytes.data()), bytes.size());
             return;
@@ -1033,7 +1035,7 @@ const Method *LuaClasses::Choose(lua_State *L, const MethodEntry &entry, int top
         bool method = !entry.constructor && !overloads.front().is_static && ToBox(L, 1);
         std::string got;
         for (int i = method ? 2 : 1; i <= top; ++i) got += (got.empty() ? "" : ", ") + TypeName(L, i);
-        throw Error(fmt::format("{}: no overload takes ({})", entry.display, got));
+        throw Error(fmt::format("invalid arguments to method: {} ({})", entry.display, got));
     }
     return chosen;
 }
@@ -1089,7 +1091,58 @@ LuaClasses::Box *LuaClasses::MethodInstance(lua_State *L) const {
 
 int LuaClasses::MethodThunk(lua_State *L) {
     auto *entry = static_cast<const MethodEntry *>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (const LuaInjectionStation::Injection *injection = LuaInjectionStation::Find(entry->display))
+        // A copy: the injected function may change the injections while it runs.
+        return CallInjected(L, injection->type, *injection->function.Unbox<LuaFunction>());
+    return NativeThunk(L);
+}
+
+int LuaClasses::NativeThunk(lua_State *L) {
+    auto *entry = static_cast<const MethodEntry *>(lua_touserdata(L, lua_upvalueindex(1)));
     return GuardedCall(L, [&]() { return entry->owner->CallMethod(L, *entry); });
+}
+
+int LuaClasses::CallInjected(lua_State *L, InjectType type, LuaFunction function) {
+    // Both parts are called as script functions with copies of the arguments, so each
+    // sees exactly the arguments of the call and leaves its results above them.
+    const int top = lua_gettop(L);
+    auto call = [&](bool native, int results) {
+        const int base = lua_gettop(L);
+        NeedStack(L, top + 3);
+        if (native) {
+            lua_pushvalue(L, lua_upvalueindex(1));
+            lua_pushvalue(L, lua_upvalueindex(2));
+            lua_pushcclosure(L, NativeThunk, 2);
+        } else {
+            function.Push(L);
+        }
+        for (int i = 1; i <= top; ++i) lua_pushvalue(L, i);
+        lua_call(L, top, results);
+        return lua_gettop(L) - base;
+    };
+    switch (type) {
+        case InjectType::Before:
+            call(false, 0);
+            return call(true, LUA_MULTRET);
+        case InjectType::After: {
+            int results = call(true, LUA_MULTRET);
+            call(false, 0);
+            return results;
+        }
+        case InjectType::ReplaceWithPreInvokeBase:
+            call(true, 0);
+            return call(false, LUA_MULTRET);
+        case InjectType::ReplaceWithPostInvokeBase: {
+            int results = call(false, LUA_MULTRET);
+            call(true, 0);
+            return results;
+        }
+        case InjectType::Replace:
+            return call(false, LUA_MULTRET);
+        case InjectType::None:
+            break;
+    }
+    return NativeThunk(L);
 }
 
 int LuaClasses::Index(lua_State *L, const Class &cls) {

@@ -29,7 +29,9 @@ struct lua_State;
 namespace eng {
 
 class LuaState;
+class LuaFunction;
 class Entity;
+enum class InjectType;
 
 class LuaClasses {
 public:
@@ -95,6 +97,8 @@ private:
     static int StaticIndexThunk(lua_State *L);
     static int StaticNewIndexThunk(lua_State *L);
     static int MethodThunk(lua_State *L);
+    static int NativeThunk(lua_State *L);
+    static int CallInjected(lua_State *L, InjectType type, LuaFunction function);
     static int CallbackFieldThunk(lua_State *L);
     static int ToStringThunk(lua_State *L);
     static int EqThunk(lua_State *L);

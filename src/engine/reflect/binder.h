@@ -5,6 +5,7 @@
 /// and the registry's own tests include this header.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -23,9 +24,11 @@
 #include "engine/core/callback.h"
 #include "engine/core/error.h"
 #include "engine/core/handle.h"
+#include "engine/core/log.h"
 #include "engine/core/ordered_map.h"
 #include "engine/core/value.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/reflect/wire_form.h"
 
 namespace eng::reflect {
 
@@ -81,12 +84,22 @@ template <class T>
 struct IsCallback : std::false_type {};
 template <class R, class... A>
 struct IsCallback<Callback<R(A...)>> : std::true_type {};
+/// A plain std::function crosses as a callback too; it has no identity to remove it by.
+template <class R, class... A>
+struct IsCallback<std::function<R(A...)>> : std::true_type {};
 
 template <class T>
 constexpr bool kIsEntity = std::is_class_v<T> &&std::is_base_of_v<Entity, T>;
 template <class T>
 constexpr bool kIsEntityPointer =
     std::is_pointer_v<T> &&kIsEntity<std::remove_cv_t<std::remove_pointer_t<T>>>;
+/// A pointer to a value that is no scene object and no text: a parameter that may be left
+/// null (nil), or a result that may be absent. It crosses as the pointee's value.
+template <class T>
+constexpr bool kIsValuePointer =
+    std::is_pointer_v<T> && !kIsEntityPointer<T> && !std::is_void_v<std::remove_pointer_t<T>> &&
+    !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char> &&
+    !std::is_function_v<std::remove_pointer_t<T>>;
 
 /// A class held by value in the registry: copyable, default-made, not a scene entity.
 /// Other classes are held by std::shared_ptr.
@@ -109,7 +122,7 @@ constexpr Kind KindOf() {
         return Kind::Enum;
     else if constexpr (std::is_same_v<D, std::string>)
         return Kind::Text;
-    else if constexpr (std::is_same_v<D, std::vector<std::uint8_t>>)
+    else if constexpr (std::is_same_v<D, std::vector<std::uint8_t>> || WireForm<D>::enabled)
         return Kind::Bytes;
     else if constexpr (std::is_same_v<D, Value>)
         return Kind::Value;
@@ -254,6 +267,8 @@ Value ToValue(const T &v) {
             return Value(v);
     } else if constexpr (kind == Kind::Enum) {
         return Value(std::int64_t(v));
+    } else if constexpr (WireForm<T>::enabled) {
+        return Value(WireForm<T>::ToBytes(v));
     } else if constexpr (kind == Kind::Bytes) {
         return Value(std::string(v.begin(), v.end()));
     } else if constexpr (kind == Kind::Value) {
@@ -301,6 +316,9 @@ void FromValue(const Value &v, T &out) {
     } else if constexpr (kind == Kind::Text) {
         if (v.kind() != Value::Kind::Text) ThrowConversion("a text", v);
         out = v.AsText();
+    } else if constexpr (WireForm<T>::enabled) {
+        if (v.kind() != Value::Kind::Text) ThrowConversion("the bytes of a message", v);
+        WireForm<T>::FromBytes(v.AsText(), out);
     } else if constexpr (kind == Kind::Bytes) {
         if (v.kind() != Value::Kind::Text) ThrowConversion("bytes", v);
         out.assign(v.AsText().begin(), v.AsText().end());
@@ -479,6 +497,74 @@ struct CallbackOps<Callback<R(A...)>> {
     }
 };
 
+/// A std::function made from a script function holds it until the function object and all
+/// its copies are gone, then releases it. Native code keeps such a function for later (an
+/// arrival, a recycle) and calls it where no script is on the stack, so a script error is
+/// logged there and the call gives the result type's default; the caller goes on.
+template <class R, class... A>
+struct CallbackOps<std::function<R(A...)>> {
+    using F = std::function<R(A...)>;
+    using Result = std::remove_cvref_t<R>;
+    static void Make(void *p, std::shared_ptr<ScriptFunction> fn) {
+        if (!fn) {
+            *static_cast<F *>(p) = F();
+            return;
+        }
+        *static_cast<F *>(p) = [fn](A... args) -> R {
+            try {
+                Value list[] = {ToValue(args)..., Value()};
+                Value result = fn->Call(std::span<const Value>(list, sizeof...(A)));
+                if constexpr (std::is_void_v<R>) {
+                    (void)result;
+                } else if constexpr (!std::is_default_constructible_v<Result>) {
+                    throw Error("a script cannot return a " + DemangledName(typeid(Result)));
+                } else {
+                    Result out{};
+                    FromValue(result, out);
+                    return out;
+                }
+            } catch (const std::exception &error) {
+                LogError(std::string("script callback failed: ") + error.what());
+                if constexpr (!std::is_void_v<R>) {
+                    if constexpr (std::is_default_constructible_v<Result>)
+                        return Result{};
+                    else
+                        throw;
+                }
+            }
+        };
+    }
+    static Value Call(const void *p, std::span<const Value> args) {
+        const F &fn = *static_cast<const F *>(p);
+        if (!fn) throw Error("call of an empty callback");
+        if (args.size() < sizeof...(A))
+            throw Error("a callback of " + std::to_string(sizeof...(A)) + " arguments got " +
+                        std::to_string(args.size()));
+        return Invoke(fn, args, std::index_sequence_for<A...>());
+    }
+    template <std::size_t... I>
+    static Value Invoke(const F &fn, std::span<const Value> args, std::index_sequence<I...>) {
+        if constexpr (!(std::is_default_constructible_v<std::remove_cvref_t<A>> && ...)) {
+            (void)fn;
+            (void)args;
+            throw Error("this callback's arguments cannot be made from values");
+        } else {
+            std::tuple<std::remove_cvref_t<A>...> values;
+            (FromValue(args[I], std::get<I>(values)), ...);
+            if constexpr (std::is_void_v<R>) {
+                fn(std::get<I>(values)...);
+                return Value();
+            } else {
+                return ToValue(fn(std::get<I>(values)...));
+            }
+        }
+    }
+    static void Params(TypeRef &ref) {
+        ref.params = {&TypeOf<std::remove_cvref_t<A>>()...};
+        ref.result = &TypeOf<std::remove_cvref_t<R>>();
+    }
+};
+
 // ---------------------------------------------------------------------------------------
 // TypeRefs
 
@@ -496,6 +582,7 @@ void FillTypeRef(TypeRef &ref) {
             ref.size = std::uint8_t(sizeof(D));
             ref.is_unsigned = std::is_unsigned_v<D>;
         }
+        ref.wire = WireForm<D>::enabled;
         ref.to_value = [](const void *p) { return ToValue(*static_cast<const D *>(p)); };
         if constexpr (kind != Kind::Record || kIsRecordClass<D>)
             ref.from_value = [](void *p, const Value &v) { FromValue(v, *static_cast<D *>(p)); };
@@ -624,6 +711,10 @@ D ReadValue(Args &args, int i) {
         return D(args.Float(i));
     } else if constexpr (kind == Kind::Text) {
         return std::string(args.Text(i));
+    } else if constexpr (WireForm<D>::enabled) {
+        D out;
+        WireForm<D>::FromBytes(args.Text(i), out);
+        return out;
     } else if constexpr (kind == Kind::Bytes) {
         std::string_view t = args.Text(i);
         return D(t.begin(), t.end());
@@ -659,6 +750,8 @@ void PushValue(Args &args, const D &v) {
         args.PushInt(std::int64_t(v));
     else if constexpr (kind == Kind::Text)
         args.PushText(v);
+    else if constexpr (WireForm<D>::enabled)
+        args.PushText(WireForm<D>::ToBytes(v));
     else if constexpr (kind == Kind::Bytes)
         args.PushText(std::string_view(reinterpret_cast<const char *>(v.data()), v.size()));
     else if constexpr (kind == Kind::Object) {
@@ -719,6 +812,26 @@ struct Arg<const std::string_view &> : Arg<std::string_view> {
     using Arg<std::string_view>::Arg;
 };
 
+/// A value pointer parameter: nil passes null, anything else a pointer to a copy of the
+/// value for the length of the call. A non-const pointer is in-out: the pointee after the
+/// call comes back after the result (`push`).
+template <class T>
+requires kIsValuePointer<T *>
+struct Arg<T *> {
+    using D = std::remove_cv_t<T>;
+    std::optional<D> value;
+    Arg(Args &args, int i) {
+        if (!args.IsNull(i)) value.emplace(ReadValue<D>(args, i));
+    }
+    T *get() { return value ? &*value : nullptr; }
+    void push(Args &args) {
+        if (value)
+            PushValue<D>(args, *value);
+        else
+            args.PushNull();
+    }
+};
+
 /// An out parameter (declared `T &`): made default, passed, and pushed after the result.
 template <class P>
 struct Out {
@@ -747,6 +860,13 @@ void PushResult(Args &args, F &&call) {
         auto *target = call();
         args.PushObject(target && target->alive() ? static_cast<Entity *>(target) : nullptr,
                         MechanicalInfoOf<std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<R>>>>());
+    } else if constexpr (kIsValuePointer<std::remove_cvref_t<R>>) {
+        // A pointer result: a copy of what it points to, nil for none.
+        auto *target = call();
+        if (target)
+            PushValue<std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<R>>>>(args, *target);
+        else
+            args.PushNull();
     } else if constexpr (kIsEntity<std::remove_cvref_t<R>>) {
         auto &target = call();
         args.PushObject(static_cast<Entity *>(const_cast<std::remove_cvref_t<R> *>(&target)),
@@ -774,6 +894,8 @@ const TypeRef &CrossingTypeOf() {
         return TypeOf<std::string>();
     else if constexpr (kIsEntityPointer<D>)
         return TypeOf<Handle<std::remove_cv_t<std::remove_pointer_t<D>>>>();
+    else if constexpr (kIsValuePointer<D>)
+        return TypeOf<std::optional<std::remove_cv_t<std::remove_pointer_t<D>>>>();
     else if constexpr (kIsEntity<D>)
         return TypeOf<Handle<D>>();
     else if constexpr (std::is_class_v<D> && KindOf<D>() == Kind::Record && !kIsRecordClass<D>)
@@ -783,12 +905,13 @@ const TypeRef &CrossingTypeOf() {
 }
 
 template <class P>
-Param MakeParam(std::string name, bool out, bool has_default) {
+Param MakeParam(std::string name, bool out, bool has_default, bool inout = false) {
     Param p;
     p.name = std::move(name);
     p.type = &CrossingTypeOf<P>();
     p.out = out;
     p.has_default = has_default;
+    p.inout = inout;
     return p;
 }
 

@@ -46,7 +46,7 @@ enum class Kind : std::uint8_t {
     Int,       ///< Any integer type; `TypeRef::is_unsigned` and `size` tell which.
     Float,     ///< float or double; `size` tells which.
     Text,      ///< std::string (and std::string_view / const char * parameters).
-    Bytes,     ///< std::vector<std::uint8_t>: a byte buffer, a Lua string.
+    Bytes,     ///< std::vector<std::uint8_t>, or a class of WireForm: a Lua string.
     Enum,      ///< A marked enumeration; `info` lists its enumerators.
     Object,    ///< Handle<T> or T * to a class derived from eng::Entity; may be empty.
     Shared,    ///< std::shared_ptr<T> of a class (assets, shared records); may be empty.
@@ -82,6 +82,7 @@ struct TypeRef {
     std::vector<const TypeRef *> params;  ///< Callback.
     std::uint8_t size = 0;                ///< Int and Float: bytes.
     bool is_unsigned = false;             ///< Int.
+    bool wire = false;                    ///< Bytes: a class in its wire form (wire_form.h).
 
     /// Every kind: the value as a Value (records and shared objects boxed as they are,
     /// entities as handles, enums as integers, lists as lists) and back. `from_value`
@@ -151,6 +152,9 @@ struct Param {
     bool out = false;
     /// The C++ declaration gives a default, so callers may leave it (and all after it) out.
     bool has_default = false;
+    /// A non-const pointer to a value: passed (nil for null) and returned after the result,
+    /// before the out parameters.
+    bool inout = false;
 };
 
 /// One overload. `invoke` reads the passed (non-out) parameters from args (argument i is

@@ -28,12 +28,18 @@ struct REFLECTED RaycastResult {
     bool isValid() const { return bool(gameObject); }
 };
 
-class REFLECTED BaseEventData {
+/// What every event record has: whether a handler used it up.
+class REFLECTED AbstractEventData {
 public:
-    virtual ~BaseEventData() = default;
+    virtual ~AbstractEventData() = default;
     /// A handler that uses the event may mark it so.
     bool used = false;
     void Use() { used = true; }
+    void Reset() { used = false; }
+};
+
+class REFLECTED BaseEventData : public AbstractEventData {
+public:
     Handle<Object> selectedObject;
 };
 

@@ -85,7 +85,35 @@ private:
     std::vector<std::shared_ptr<FontAsset>> fallbacks_;
 };
 
-class REFLECTED TextMeshLabel : public Text {
+/// The text mesh's alignment names, one for each of the nine anchors, in the same order.
+enum class REFLECTED TextAlignmentOptions {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
+
+/// The four corner colours of a glyph.
+struct REFLECTED VertexGradient {
+    Color topLeft = Color::white();
+    Color topRight = Color::white();
+    Color bottomLeft = Color::white();
+    Color bottomRight = Color::white();
+};
+
+/// What the text mesh labels share with the toolkit's text: the alignment by its text mesh name.
+class REFLECTED TextMeshBase : public Text {
+public:
+    TextAlignmentOptions alignmentOptions() const { return TextAlignmentOptions(int(alignment())); }
+    void alignmentOptions(TextAlignmentOptions value) { alignment(TextAnchor(int(value))); }
+};
+
+class REFLECTED TextMeshLabel : public TextMeshBase {
 public:
     HIDDEN std::shared_ptr<FontAsset> fontAsset() const { return asset_; }
     HIDDEN void fontAsset(std::shared_ptr<FontAsset> value);
@@ -99,6 +127,10 @@ public:
     void enableVertexGradient(bool on);
     /// Top-left, top-right, bottom-right, bottom-left.
     HIDDEN void colorGradient(Color topLeft, Color topRight, Color bottomRight, Color bottomLeft);
+    VertexGradient colorGradient() const { return {gradient_[0], gradient_[1], gradient_[3], gradient_[2]}; }
+    void colorGradient(VertexGradient value) {
+        colorGradient(value.topLeft, value.topRight, value.bottomRight, value.bottomLeft);
+    }
 
     /// The index of the link under a screen point, or -1.
     HIDDEN int FindIntersectingLink(Vec2 screen, const UICamera *camera);

@@ -16,6 +16,7 @@
 #include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
+#include "platform/sdk/sdk_channel.h"
 
 namespace DataProperty {
 class Data;
@@ -75,6 +76,8 @@ public:
     void ShowPrivacyProtocol();
 
     // ---- Identity and channel ----
+    /// The SDK this build runs on: the desktop stand-in.
+    static SDKChannelEnum sdkChannel() { return SDKChannelEnum::Desktop; }
     bool IsInitSDK() const { return isInitSDK; }
     bool IsLogin() const { return isLogin; }
     const std::string &UserId() const { return mUserId; }

@@ -81,7 +81,7 @@ void ShareUtil::SaveImage(const std::string &imagePath, int imageWidth, int imag
     pendingSaveResult_ = granted.AsBool();
 }
 
-void ShareUtil::Update() {
+void ShareUtil::StepSaveResult() {
     if (!pendingSaveResult_) return;
     bool granted = *pendingSaveResult_;
     pendingSaveResult_.reset();

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/singleton/singleton.h"
 #include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
 #include "platform/ports.h"
 
-class REFLECTED ShareUtil {
+class REFLECTED ShareUtil : public core::Singleton<ShareUtil> {
 public:
     enum class REFLECTED ShareType { LOCAL = 0, Weibo = 4 };
 
@@ -46,7 +47,7 @@ public:
     static std::string GalleryFileName(const std::string &imagePath);
 
     /// The per-frame step: reports a gallery save made in the previous frame.
-    static void Update();
+    static void StepSaveResult();
 
 private:
     static std::optional<PlatformPorts::Image> LoadScaled(const std::string &imagePath, int width, int height,

@@ -53,13 +53,17 @@ void VideoPlayerManager::InitAwake() {
         audiosource = VideoTexture->GetComponent<eng::AudioSource>();
     }
     if (passObj) TextureBtn = passObj->GetComponent<eng::Button>();
-    vp = object()->AddComponent<eng::VideoPlayer>();
+    {
+        // The player must not try to play on its enable, before it has a clip.
+        eng::DeferHooks defer;
+        vp = object()->AddComponent<eng::VideoPlayer>();
+        vp->playOnAwake = false;
+    }
     vp->source = eng::VideoSource::VideoClip;
     vp->prepareCompleted.AddListener(
         eng::Callback<void(eng::Handle<eng::VideoPlayer>)>::Method(this, &VideoPlayerManager::OnPrepare));
     vp->loopPointReached.AddListener(
         eng::Callback<void(eng::Handle<eng::VideoPlayer>)>::Method(this, &VideoPlayerManager::OnEndPlay));
-    vp->playOnAwake = false;
     if (audiosource) {
         audiosource->playOnAwake = false;
         audiosource->Pause();

@@ -179,10 +179,15 @@ void LoadingPreviewTool::CreateActorPreview(const Json &entry, const std::string
                          entry["IsUseMirror"].get<bool>();
     actor->InitHeroActor(record, actorCamera);
     actor->SetForward(0);
-    // The loading stage always shows the head from its left side; "HeadDirection" is not read.
+    // The head shows its left side unless the entry's "HeadDirection" names another move
+    // type (1 up, 2 down, 3 left, 4 right).
     if (actor->headController) {
-        actor->headController->SetHeadActiveByType(Actor::MoveType::Left);
-        actor->headController->SetHeadAngle(Actor::MoveType::Left);
+        Actor::MoveType head = Actor::MoveType::Left;
+        if (IsJsonKeyHaveValue(entry, "HeadDirection"))
+            if (auto value = Int(entry["HeadDirection"]); value && *value >= 1 && *value <= 4)
+                head = Actor::MoveType(*value);
+        actor->headController->SetHeadActiveByType(head);
+        actor->headController->SetHeadAngle(head);
     }
     if (IsJsonKeyHaveValue(entry, "Effect") && entry["Effect"].is_array())
         for (const Json &id : entry["Effect"])

@@ -1,5 +1,6 @@
 #include "presentation/preview/preview_stage.h"
 
+#include "core/log/log_util.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/texture.h"
@@ -51,7 +52,11 @@ void RetireLater(eng::Handle<eng::Object> object) {
 }
 
 std::shared_ptr<eng::RenderTexture> LoadTexture(const char *path) {
-    return ResManager::ResLoad<eng::RenderTexture>(path);
+    auto texture = ResManager::ResLoad<eng::RenderTexture>(path);
+    // The stage then draws nowhere and its image stays empty.
+    if (!texture)
+        BrenicLog::LogUtil::Error("PreviewStage", "LoadTexture", std::string("no render texture ") + path);
+    return texture;
 }
 
 }  // namespace preview

@@ -65,7 +65,12 @@ void ShaderHelper::WarmUp() {
                 allShaders.try_emplace(ShaderName(entry), shader);
         collection = shaderBundle->LoadAsset<ShaderVariantCollection>(shaderCollectionPath);
     }
-    if (!fromBundle) collection = LoadLocalShaderCollection();
+    if (!fromBundle) {
+        // Without the shader bundle the package's shaders are the engine's own: loaded once
+        // here, the engine's lookup knows them by name, as materials and Find ask for them.
+        eng::Resources::LoadAll<eng::Shader>("Shader");
+        collection = LoadLocalShaderCollection();
+    }
     if (!collection) return;
     collection->WarmUp();
     baseCollection = collection;

@@ -27,6 +27,7 @@
 #include "resources/update/res_service_handler.h"
 #include "resources/update/res_xml_parser_util.h"
 #include "shell/launch/panel_launch_ui.h"
+#include "ui/ui.h"
 
 using BrenicLog::LogUtil;
 using ResService::AssetsUtil;
@@ -363,9 +364,11 @@ eng::Routine GameEntryLogic::CheckResVersionCode(std::string resContent) {
     if (resServiceHandler) resServiceHandler->SetCurResVersion(resVersion, pkgVersion);
     CFG::updateVersion = resVersion;
     CFG::updatePkgVersion = pkgVersion;
-    if (launchUIPanel)
-        launchUIPanel->SetVersion(MatchVersion(resContent, AssetsUtil::ResShortVersionPattern),
-                                  MatchVersion(resPkgContent, AssetsUtil::ResShortVersionPattern));
+    const std::string resShort = MatchVersion(resContent, AssetsUtil::ResShortVersionPattern);
+    const std::string pkgShort = MatchVersion(resPkgContent, AssetsUtil::ResShortVersionPattern);
+    if (launchUIPanel) launchUIPanel->SetVersion(resShort, pkgShort);
+    // Later screens show the same versions.
+    UI::SetVersion(resShort, pkgShort);
 
     std::string streaming = AssetsUtil::GetStreamingAssetLoadPath();
     if (!streaming.empty() && streaming.back() != '/') streaming += '/';

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "ui/services/atlas_manager.h"
 #include "ui/widgets/hyperlink_text.h"
 
 namespace {
@@ -46,6 +47,9 @@ void OnClick(const eng::Handle<eng::Button> &button, std::function<void()> actio
 }  // namespace
 
 eng::Handle<eng::Object> CreateLaunchPanel(const std::string &templatePath) {
+    // The launch panels are the first UI made, before the UI's services: their pictures
+    // are read as sprites from here on.
+    SpriteAtlasAsset::Register();
     eng::Handle<eng::Object> root = eng::Object::Find(kUIRoot);
     auto tree = eng::Resources::Load<eng::ObjectTree>(templatePath);
     if (!root || !tree) {

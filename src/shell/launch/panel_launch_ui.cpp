@@ -29,6 +29,7 @@ namespace GameEntry {
 namespace {
 
 constexpr double kMegabyte = 1048576;
+constexpr const char *kLoadingClip = "Loading";
 
 void SetText(const eng::Handle<eng::TextMeshLabel> &label, const std::string &text) {
     if (label) label->text(text);
@@ -48,7 +49,7 @@ void Panel_LaunchUI::Awake() {
     SetText(tipsLabel, "");
     SetText(versionLabel, "");
     SetText(processAnimLabel, "");
-    if (loadingAnim) loadingAnim->SetActive(true);
+    if (loadingAnim) loadingAnim->PlayAnim(kLoadingClip, true);
     SetProcess(0, 0);
     if (auto tips = Panel_StartGameTips::Inst()) tips->SetTitle(GetLaunchStr("TipsTitle"));
     EventManager::AddListener(EventConst::SET_GAME_ENTRY_STATE,
@@ -150,7 +151,7 @@ void Panel_LaunchUI::ShowLaunchTips(const eng::Value &param) {
     SetText(tipsLabel, GetLaunchStr("PreloadRes"));
     if (processSlider) processSlider->object()->SetActive(false);
     if (processLabel) processLabel->enabled(false);
-    if (loadingAnim) loadingAnim->SetActive(false);
+    if (loadingAnim) loadingAnim->object()->SetActive(false);
 }
 
 void Panel_LaunchUI::StartInitGame() { EventManager::Dispatch(EventConst::START_INIT_GAME); }

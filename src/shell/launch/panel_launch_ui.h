@@ -17,6 +17,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "ui/widgets/ui_animation.h"
 
 namespace DataProperty {
 class DataList;
@@ -33,8 +34,8 @@ public:
     eng::Handle<eng::TextMeshLabel> processLabel;
     eng::Handle<eng::Slider> processSlider;
     eng::Handle<eng::TextMeshLabel> processAnimLabel;
-    /// The waiting animation's object, shown while the panel waits.
-    eng::Handle<eng::Object> loadingAnim;
+    /// The waiting animation; it plays its clip "Loading" in a loop from the panel's start.
+    eng::Handle<ImageAnim> loadingAnim;
     eng::Handle<eng::TextMeshLabel> tipsLabel;
     eng::Handle<eng::TextMeshLabel> versionLabel;
 

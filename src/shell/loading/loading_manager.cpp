@@ -223,6 +223,10 @@ void LoadingManager::OnLoadingClose(const eng::Value &) {
     PLAYER::ClearLoadingEndMoveCallback();
 }
 
+bool LoadingManager::IsAsyncLoadingScene(const std::string &sceneName) const {
+    return UISceneController::IsAsyncLoadingScene(sceneName);
+}
+
 void LoadingManager::LoadUISceneAsync(const std::string &sceneName,
                                       std::function<void(eng::Handle<UISceneController>)> callback) {
     EventManager::Dispatch(EventConst::CLOSE_OTHER_UI_SCENE, sceneName);
@@ -233,10 +237,10 @@ void LoadingManager::LoadUISceneAsync(const std::string &sceneName,
     }
     std::shared_ptr<eng::SceneLoad> load = LoadUISceneAsync(sceneName);
     if (!load) return;
-    asyncLoadingScenes_.insert(sceneName);
-    eng::Handle<LoadingManager> self(this);
-    load->OnCompleted([self, sceneName, callback](eng::AsyncOperation &) {
-        if (self) self->asyncLoadingScenes_.erase(sceneName);
+    // The in-flight set is the backdrop registry's, shared with every other caller.
+    UISceneController::AddAsyncLoadingScene(sceneName);
+    load->OnCompleted([sceneName, callback](eng::AsyncOperation &) {
+        UISceneController::RemoveAsyncLoadingScene(sceneName);
         eng::Handle<UISceneController> controller;
         if (eng::Handle<eng::Scene> scene = eng::SceneManager::GetSceneByName(sceneName)) {
             for (const eng::Handle<eng::Object> &root : scene->GetRootObjects()) {

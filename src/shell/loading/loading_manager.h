@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "core/singleton/singleton.h"
@@ -63,9 +62,8 @@ public:
                                  std::function<void(eng::Handle<UISceneController>)> callback);
     /// The plain additive load of a backdrop scene.
     HIDDEN static std::shared_ptr<eng::SceneLoad> LoadUISceneAsync(const std::string &sceneName);
-    HIDDEN bool IsAsyncLoadingScene(const std::string &sceneName) const {
-        return asyncLoadingScenes_.contains(sceneName);
-    }
+    /// A load of the backdrop scene is in flight (the backdrop registry's in-flight set).
+    HIDDEN bool IsAsyncLoadingScene(const std::string &sceneName) const;
 
 protected:
     void Update() override;
@@ -75,7 +73,4 @@ private:
     eng::Routine StartLoadingDelay();
     eng::Routine PreloadUIScene();
     eng::Callback<void(const eng::Value &)> Listener(void (LoadingManager::*method)(const eng::Value &));
-
-    /// Backdrop scenes whose load is in flight.
-    std::set<std::string> asyncLoadingScenes_;
 };

@@ -231,4 +231,37 @@ TEST(AnimationAssetTypes, ClipControllerAndTimelineFilesDecodeByExtension) {
     }
 }
 
+TEST_F(ClipTest, AQueuedClipFollowsTheOneThatEndsAndAStateReadsThePlayer) {
+    auto clip = eng::AnimationClip::FromJson(kBlink, "blink.anim");
+    auto player = root->AddComponent<eng::Animation>();
+    player->AddClip(clip, "Opened");
+    player->AddClip(clip, "Again");
+    auto state = player->GetState("Again");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(player->GetState("Closed"), nullptr);
+    EXPECT_FLOAT_EQ(state->length(), 1);
+
+    ASSERT_TRUE(player->Play("Opened", eng::PlayMode::StopAll));
+    EXPECT_TRUE(player->PlayQueued("Again"));
+    EXPECT_FALSE(state->enabled());
+    Frames(55);  // 1.1 s: "Opened" ended, "Again" runs
+    EXPECT_TRUE(state->enabled());
+    EXPECT_GT(state->time(), 0.0f);
+    EXPECT_LT(state->normalizedTime(), 1.0f);
+
+    // PlayNow starts at once; a stopped player forgets what was queued.
+    EXPECT_TRUE(player->PlayQueued("Opened", eng::QueueMode::PlayNow));
+    EXPECT_TRUE(player->IsPlaying("Opened"));
+    player->PlayQueued("Again");
+    player->Stop();
+    Frames(60);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FLOAT_EQ(state->time(), 0);
+
+    eng::Object::Destroy(root);
+    Frames(1);
+    EXPECT_FALSE(state->alive());
+    EXPECT_FLOAT_EQ(state->length(), 0);
+}
+
 }  // namespace

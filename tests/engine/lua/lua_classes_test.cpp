@@ -231,7 +231,7 @@ TEST_F(Scripted, WrongArgumentsAndDestroyedObjectsAreErrorsNamingTheMember) {
     const struct {
         const char *code, *expected;
     } cases[] = {
-        {"g:Add({})", "fixture.Gadget.Add: no overload takes (table)"},
+        {"g:Add({})", "invalid arguments to method: fixture.Gadget.Add (table)"},
         {"g:Twice(1)", "fixture.Gadget.Twice: takes 1 argument(s), got 2"},
         {"g:Sum(5)", "fixture.Gadget.Sum: argument 1: expected a list"},
         {"g:Split('x')", "fixture.Gadget.Split: argument 1: expected integer, got string"},

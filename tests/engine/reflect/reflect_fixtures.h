@@ -3,6 +3,7 @@
 /// folder, so these entries come from the generator.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,7 +55,7 @@ public:
     static int created;
     static constexpr const char *kKind = "gadget";
 
-    std::function<void()> hook;  // not convertible: listed in the report
+    std::function<void()> hook;  // a callback, as eng::Callback is
     int *raw = nullptr;          // not convertible
     HIDDEN int secret = 7;
 
@@ -84,7 +85,8 @@ public:
     Point Offset(Point p, float dx) const { return Point(p.x + dx, p.y, p.z); }
 
     HIDDEN void Internal() {}
-    void Later(std::function<void()> fn) { hook = std::move(fn); }  // not convertible
+    void Later(std::function<void()> fn) { hook = std::move(fn); }
+    void Queue(std::deque<int>) {}  // not convertible: listed in the report
 
 private:
     float volume_ = 1;

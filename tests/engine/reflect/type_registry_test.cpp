@@ -60,6 +60,7 @@ TEST(TypeRegistry, ListsPublicFieldsAndPropertiesButNotHiddenOnes) {
         {"bytes", Kind::Bytes, false, true},        {"partner", Kind::Object, false, true},
         {"onChanged", Kind::Callback, false, true}, {"anything", Kind::Value, false, true},
         {"volume", Kind::Float, true, true},        {"summary", Kind::Text, true, false},
+        {"hook", Kind::Callback, false, true},
     };
     for (const auto &c : cases) {
         const eng::reflect::Field *f = gadget.FindField(c.name);
@@ -69,15 +70,16 @@ TEST(TypeRegistry, ListsPublicFieldsAndPropertiesButNotHiddenOnes) {
         EXPECT_EQ(f->writable, c.writable) << c.name;
     }
     EXPECT_TRUE(gadget.FindField("created")->is_static);
-    for (const char *absent : {"secret", "hook", "raw", "volume_"})
+    for (const char *absent : {"secret", "raw", "volume_"})
         EXPECT_EQ(gadget.FindField(absent), nullptr) << absent;
     EXPECT_EQ(gadget.FindMethod("Internal"), nullptr);
+    EXPECT_NE(gadget.FindMethod("Later"), nullptr) << "a std::function parameter takes a callback";
     EXPECT_EQ(gadget.FindMethod("volume"), nullptr) << "a property is not also a method";
 }
 
 TEST(TypeRegistry, ReportsMembersItCannotConvert) {
     const auto &lines = TypeRegistry::Get().Unconverted();
-    for (const char *member : {"fixture.Gadget.hook:", "fixture.Gadget.raw:", "fixture.Gadget.Later:"})
+    for (const char *member : {"fixture.Gadget.raw:", "fixture.Gadget.Queue:"})
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &l) {
             return l.rfind(member, 0) == 0;
         })) << member;
@@ -303,7 +305,7 @@ TEST(TypeRegistry, DestroyedObjectsAreRefusedAsArguments) {
 namespace {
 
 TEST(TypeRegistry, SpecializationsOfMarkedTemplatesAreRegisteredByName) {
-    const TypeInfo &keeper = Type("fixture.Keeper_fixture_Clock");
+    const TypeInfo &keeper = Type("Keeper_fixture_Clock");
     EXPECT_EQ(Type("Clock").base, &keeper);
     const eng::reflect::Field *inst = keeper.FindField("Inst");
     ASSERT_NE(inst, nullptr)

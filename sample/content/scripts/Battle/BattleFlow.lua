@@ -35,7 +35,7 @@ local function Manager()
 end
 
 local function Video()
-    local ok, manager = pcall(function() return BattlePlayBackManager.Inst end)
+    local ok, manager = pcall(function() return Battle.BattlePlayBackManager.Inst end)
     return ok and manager or nil
 end
 
@@ -80,8 +80,9 @@ local function Listen(name, fn)
     table.insert(BattleFlow.listeners, { name = name, callback = callback })
 end
 
--- A reply handler, bound now and again by every network start.
+-- A reply handler, bound once now and again by every network start.
 local function Respond(id, fn)
+    if BattleFlow.handlers[id] then return end
     BattleFlow.handlers[id] = fn
     if CShapeInterface and CShapeInterface.AddHandler then CShapeInterface.AddHandler(id, fn) end
     LuaFramework.LuaNetUtil.AddResponser(id, fn)
@@ -192,8 +193,9 @@ function BattleFlow.Replay(name)
     StopWaitingForVideo()
     videoListener = function()
         StopWaitingForVideo()
-        BattleFlow.replaying = true
         video:OnPlayBackVideo()
+        -- A video that does not start with its dungeon entry is not replayed.
+        BattleFlow.replaying = IsVideo()
     end
     CustomEventSystem.EventManager.AddListener(VIDEO_LOADING_FINISH, videoListener)
     video:ReadVideoFileByFileName(name)
@@ -231,10 +233,15 @@ local function OnActionActor(id)
     BattleFlow.operation = BattleFlow.operation + 1
     BattleFlow.acting = tonumber(id)
     local unit = BattleFlow.units[BattleFlow.acting or 0]
-    -- A replayed hero that skips its turn does not charge: nothing else answers it.
-    if IsVideo() and unit and unit.unitType == HERO then
+    if IsVideo() then
         local ok, info = pcall(function() return CharacterManager.Inst:GetActorInfo(BattleFlow.acting) end)
-        if ok and info and info.isSkipBattleAction then Answer('skip' .. BattleFlow.operation) end
+        info = ok and info or nil
+        -- A unit the video never brought in (a called monster: a video keeps no call) has
+        -- no character to act, and a replayed hero that skips its turn does not charge:
+        -- nothing else answers either turn.
+        if not info or (unit and unit.unitType == HERO and info.isSkipBattleAction) then
+            Answer('turn' .. BattleFlow.operation)
+        end
     end
     Show('ShowActing', unit)
 end
@@ -312,6 +319,7 @@ function BattleFlow.Stop()
     end
     BattleFlow.listeners, BattleFlow.running = {}, false
     if BattleFlow.view then CustomEventSystem.EventManager.Dispatch('CLOSE_UI', 'Panel_Battle') end
+    BattleFlow.view = nil
 end
 
 return BattleFlow

@@ -4,20 +4,32 @@ local FrameworkManager = { lastBuildIndex = -1, scene = 'None' }
 local function Enter(scene) FrameworkManager.scene = scene end
 
 local LOGIN_MUSIC = 'BGM_Login'
+local INTRO_MOVIE = 'Intro'
+local PANEL_LOADING_CLOSE = 78
 
 function FrameworkManager.BeginLogin()
     Enter('Login')
     SoundManager.Inst:PlaySourceBGM(LOGIN_MUSIC)
 end
 function FrameworkManager.EndLogin() Enter('None') end
--- The zone shows its battle buttons while it stands.
+-- The zone shows its battle buttons and the line-up window (the leading hero and the
+-- formation grid) while it stands.
 function FrameworkManager.BeginZone()
     Enter('Zone')
     CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_BattleEntry')
+    CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_HeroFormation')
 end
+-- The first time a loading screen closes on a zone, the short intro movie plays.
+function FrameworkManager:OnLoadingClosed()
+    if self.scene ~= 'Zone' or self.introShown or not VideoPlayerManager.Inst then return end
+    self.introShown = true
+    VideoPlayerManager.Inst:PlayeVideo(INTRO_MOVIE, 1, nil, nil)
+end
+LuaFramework.LuaEventManager.AddListener(PANEL_LOADING_CLOSE, FrameworkManager.OnLoadingClosed, FrameworkManager)
 function FrameworkManager.LoadedZoneScene() end
 function FrameworkManager.EndZone()
     CustomEventSystem.EventManager.Dispatch('CLOSE_UI', 'Panel_BattleEntry')
+    CustomEventSystem.EventManager.Dispatch('CLOSE_UI', 'Panel_HeroFormation')
     Enter('None')
 end
 function FrameworkManager.BeginBattle() Enter('Battle'); require('Battle/BattleFlow').Start() end

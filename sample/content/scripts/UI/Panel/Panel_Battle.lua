@@ -32,6 +32,18 @@ local function OnClick(self, object, fn, value)
     object:GetComponent('eng.Button').onClick:AddListener(function() fn(self, value) end)
 end
 
+-- The numbered buttons of a row, each with its image and label, a click calling fn with
+-- the button's number.
+local function Buttons(self, root, path, count, labelName, fn)
+    local buttons = {}
+    for i = 1, count do
+        local object = Find(root, path .. i)
+        buttons[i] = { object = object, image = object:GetComponent('eng.UIImage'), label = Label(object, labelName) }
+        OnClick(self, object, fn, i)
+    end
+    return buttons
+end
+
 function Panel_Battle:OnAwake(gameObject, panel)
     self.root = gameObject
     self.round = Label(gameObject, 'Text_Round', '')
@@ -46,19 +58,10 @@ function Panel_Battle:OnAwake(gameObject, panel)
     self.resultGroup = Find(gameObject, 'Group_Result')
     self.resultText = Label(gameObject, 'Group_Result/Text_Result', '')
     self.resultInfo = Label(gameObject, 'Group_Result/Text_ResultInfo', '')
-    self.skillButtons, self.targetButtons = {}, {}
-    for i = 1, SKILL_BUTTONS do
-        local object = Find(gameObject, 'Group_Skills/Button_Skill' .. i)
-        self.skillButtons[i] = { object = object, image = object:GetComponent('eng.UIImage'),
-            label = Label(object, 'Text_Skill') }
-        OnClick(self, object, Panel_Battle.OnClickSkill, i)
-    end
-    for i = 1, TARGET_BUTTONS do
-        local object = Find(gameObject, 'Group_Targets/Button_Target' .. i)
-        self.targetButtons[i] = { object = object, image = object:GetComponent('eng.UIImage'),
-            label = Label(object, 'Text_Target') }
-        OnClick(self, object, Panel_Battle.OnClickTarget, i)
-    end
+    self.skillButtons = Buttons(self, gameObject, 'Group_Skills/Button_Skill', SKILL_BUTTONS, 'Text_Skill',
+        Panel_Battle.OnClickSkill)
+    self.targetButtons = Buttons(self, gameObject, 'Group_Targets/Button_Target', TARGET_BUTTONS, 'Text_Target',
+        Panel_Battle.OnClickTarget)
     OnClick(self, Find(gameObject, 'Button_Speed'), Panel_Battle.OnClickSpeed)
     OnClick(self, Find(gameObject, 'Button_Skip'), Panel_Battle.OnClickSkip)
     OnClick(self, Find(gameObject, 'Group_Result/Button_Return'), Panel_Battle.OnClickReturn)
@@ -77,6 +80,10 @@ function Panel_Battle:OnOpen()
 end
 
 function Panel_Battle:OnClose()
+    if BattleFlow.view == self then BattleFlow.view = nil end
+end
+
+function Panel_Battle:OnDestroy()
     if BattleFlow.view == self then BattleFlow.view = nil end
 end
 

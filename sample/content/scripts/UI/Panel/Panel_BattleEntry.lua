@@ -29,9 +29,10 @@ function Panel_BattleEntry:OnClickBattle()
     self.asked = BattleFlow.EnterBattle()
 end
 
+-- A download that failed may be asked again; one under way refuses a second itself.
 function Panel_BattleEntry:OnClickReplay()
     if self.asked then return end
-    self.asked = BattleFlow.Replay()
+    BattleFlow.Replay()
 end
 
 return Panel_BattleEntry

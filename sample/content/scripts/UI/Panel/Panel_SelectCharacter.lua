@@ -1,6 +1,9 @@
 -- The role screen: the account's role with the button that enters the world, or, for an
 -- account without one, the form that creates it (a name and the commander's sex). The
--- listed role stands in the scene.
+-- listed role stands in the scene. The role scene's framework leaves the character registry
+-- alone, so this screen runs it: the role's character is built and animated while the screen
+-- is open. The scene's own camera shows it beneath the screen, in place of the UI root's
+-- backing image.
 local ON_BARRACK_SELECT_ROLE = 'ON_BARRACK_SELECT_ROLE'
 local MALE, FEMALE = 1, 2
 local CHOSEN = eng.Color.New(0.85, 0.62, 0.2, 1)
@@ -50,12 +53,24 @@ end
 
 function Panel_SelectCharacter:OnOpen()
     LoginLogic.view = self
+    CharacterManager.Inst:SetWork(true)
+    Panel_SelectCharacter.ShowScene(true)
     self:ChooseSex(self.sex)
     self:ShowRoles()
 end
 
+function Panel_SelectCharacter:OnUpdate()
+    CharacterManager.Inst:OnProcess(eng.Time.deltaTime)
+end
+
 function Panel_SelectCharacter:OnClose()
     if LoginLogic.view == self then LoginLogic.view = nil end
+    Panel_SelectCharacter.ShowScene(false)
+end
+
+function Panel_SelectCharacter.ShowScene(show)
+    local backing = UGUIRoot.Inst.BottomImageNode
+    if backing then backing.object:SetActive(not show) end
 end
 
 function Panel_SelectCharacter:ChooseSex(sex)

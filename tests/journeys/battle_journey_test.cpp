@@ -1,0 +1,253 @@
+// The player's battle, against the local game server of this test: from the meadow the
+// zone's battle button starts the fight against the slimes; at each of the hero's turns the
+// player clicks a skill and then a target on the battle panel; the result shows, its button
+// leads back to the meadow, and the zone's replay button plays the battle's video to its
+// result and back. No error line may be written on the way. The battle and result screens
+// are kept as pictures (JOURNEY_PICTURES names a folder for them).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "actors/character_manager.h"
+#include "actors/fsm_manager.h"
+#include "actors/kinds.h"
+#include "actors/records/actor_info.h"
+#include "battle/battle_manager.h"
+#include "battle/video/battle_play_back_manager.h"
+#include "core/events/event_manager.h"
+#include "core/tables/data_list_manager.h"
+#include "engine/lua/lua_state.h"
+#include "engine/ui/event_system.h"
+#include "journeys/journey_fixture.h"
+#include "online/net.h"
+#include "online/server_manager.h"
+#include "script/lua_manager.h"
+#include "shell/frameworks/framework_manager.h"
+#include "support/test_env.h"
+#include "ui/ipanel.h"
+#include "ui/ui_manager.h"
+
+namespace journeys {
+namespace {
+
+class BattleJourneyTest : public JourneyTest {
+protected:
+    static void Script(const std::string &code) {
+        LuaFramework::LuaManager::GetMainState()->DoString(code, "=journey");
+    }
+    /// The text of a script expression.
+    static std::string Eval(const std::string &expression) {
+        Script("journeyProbe = tostring(" + expression + ")");
+        return LuaFramework::LuaManager::GetMainState()->GetGlobal("journeyProbe").ToString();
+    }
+    static bool Shown(const std::string &panel) { return UIManager::Inst().IsShowPanel(panel); }
+    /// Each battle character: id, state and hit points, to say where a battle stopped.
+    static std::string Characters() {
+        std::string text;
+        for (const auto &[id, actor] : CharacterManager::Inst()->GetAllActors()) {
+            if (!actor) continue;
+            const auto &fsm = actor->fsmManager;
+            text += "\n  " + std::to_string(id) + " state " +
+                    (fsm && fsm->curFsmState ? std::to_string(int(fsm->curFsmState->fsmStateType)) : "-") +
+                    " next " + (fsm ? std::to_string(int(fsm->nextStateType)) : "-") + " hp " +
+                    (actor->mInfo ? std::to_string(actor->mInfo->hp) : "-");
+        }
+        return text;
+    }
+    /// The error lines that are none of the sample's known content gaps (character and
+    /// effect art, sounds and clips that the sample does not carry yet), nor the unknown
+    /// called monster of a replay, whose video keeps no call.
+    static std::vector<std::string> UnexpectedErrors(const std::vector<std::string> &lines) {
+        static const char *const known[] = {"NPCModelConfig",  "AtlasManager",        "CreateActorModel",
+                                            "AnimationList",   "ResExt.GetExtByType", "SoundConfig",
+                                            "LoadingAnimData", "PlayAnimDelay",       "BattleEffect",
+                                            "SkillHitConfig",  "DamageTips",          "ParseIntArray",
+                                            "id:33",           "CastSkill]"};
+        std::vector<std::string> unexpected;
+        for (const auto &line : lines) {
+            bool isKnown = false;
+            for (const char *gap : known) isKnown = isKnown || line.find(gap) != std::string::npos;
+            if (!isKnown) unexpected.push_back(line);
+        }
+        return unexpected;
+    }
+    /// Where the frameworks stand.
+    static std::string Frameworks() {
+        auto frameworks = eng::Object::FindComponent<FrameworkManager>();
+        if (!frameworks) return "no frameworks";
+        return "\n  zone " + std::to_string(frameworks->IsZoneFramework()) + " battle " +
+               std::to_string(frameworks->IsBattleFramework()) + " video " +
+               std::to_string(frameworks->IsBattleVideoFramework()) + " state " +
+               std::to_string(int(frameworks->sceneState)) + " isVideo " +
+               std::to_string(Battle::BattleManager::Inst()->IsVideo()) + " loading " +
+               std::to_string(Shown("Panel_Loading")) + " panel " + std::to_string(Shown("Panel_Battle"));
+    }
+    /// The last lines written, to say where the journey stopped.
+    std::string Last(std::size_t count = 20) const {
+        const auto &lines = log_.lines();
+        std::string text;
+        for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+            text += "\n  " + lines[i];
+        return text;
+    }
+    support::LogCapture log_;
+    static bool Standing(bool battle) {
+        auto frameworks = eng::Object::FindComponent<FrameworkManager>();
+        return frameworks && (battle ? frameworks->IsBattleFramework() : frameworks->IsZoneFramework()) &&
+               frameworks->sceneState == FrameworkManager::SceneState::Process;
+    }
+    /// Whether the child of the panel at "Panel/child/path" is shown.
+    static bool Active(const std::string &path) {
+        const auto slash = path.find('/');
+        eng::Handle<IPanel> panel = UIManager::Inst().GetPanel(path.substr(0, slash));
+        if (!panel) return false;
+        auto object = panel->object()->FindChild(path.substr(slash + 1));
+        return object && object->activeInHierarchy();
+    }
+
+    bool WithGameServer() const override { return true; }
+    static void Type(eng::Vec2 field, const std::string &text) {
+        Click(field);
+        eng::Input::InjectText(text);
+        Frames(3);
+    }
+    /// The client frames the game server recorded, one JSON object a line.
+    std::string RecordedFrames() const {
+        std::ifstream in(root_ / "frames.jsonl");
+        std::string text, line;
+        while (std::getline(in, line)) text += "\n  " + line.substr(0, 160);
+        return text;
+    }
+
+    /// From the login screen into the meadow with a new role, by the screens' buttons.
+    void EnterTheMeadow() {
+        ASSERT_TRUE(FramesUntil([] { return Shown("Panel_Login"); }, 60)) << Last();
+        ASSERT_TRUE(FramesUntil([] { return NET::IsConnectedToBarrack(); }, 20)) << Last();
+        Frames(5);
+        Type(At(90, -70), "Ada");
+        Click(At(0, -260));
+        ASSERT_TRUE(FramesUntil([] { return Shown("Panel_SelectCharacter"); }, 60)) << Last();
+        Frames(5);
+        Type(At(0, 60), "Ada");
+        Click(At(0, -300));
+        ASSERT_TRUE(FramesUntil([] { return Active("Panel_SelectCharacter/Group_Roles"); }, 30)) << Last();
+        Frames(5);
+        Click(At(0, -300));
+        ASSERT_TRUE(FramesUntil([] { return Standing(false) && Shown("Panel_BattleEntry"); }, 120)) << Last();
+        Frames(30);
+    }
+
+    /// Plays the battle by the panel's buttons until its result shows: at every turn of
+    /// the hero, the first skill and the first target. Returns the turns played.
+    int PlayTurnsByClicks() {
+        const std::string panel = "Panel_Battle/";
+        int turns = 0;
+        bool kept = false;
+        FramesUntil(
+            [&] {
+                if (Active(panel + "Group_Result")) return true;
+                if (!Active(panel + "Group_Skills")) return false;
+                if (!kept) {
+                    Frames(10);
+                    kept = Keep("8-battle-turn");
+                }
+                Click(At(-210, -430));  // the first skill
+                Frames(2);
+                EXPECT_TRUE(Active(panel + "Group_Targets")) << "the skill offers its targets";
+                Click(At(640, 160));  // the first target
+                Frames(2);
+                EXPECT_FALSE(Active(panel + "Group_Skills")) << "the operation went out";
+                ++turns;
+                return false;
+            },
+            90);
+        return turns;
+    }
+};
+
+TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesItsVideo) {
+    shelltest::ErrorLines errors;
+    EnterTheMeadow();
+    if (HasFatalFailure()) return;
+    Keep("7-zone");
+    EXPECT_FALSE(Active("Panel_BattleEntry/Button_Replay")) << "no video yet";
+
+    // The zone's battle button.
+    Click(At(720, -300));
+    ASSERT_TRUE(
+        FramesUntil([] { return Standing(true) && Shown("Panel_Battle") && !Shown("Panel_Loading"); }, 40))
+        << Last() << RecordedFrames();
+    EXPECT_FALSE(Shown("Panel_BattleEntry"));
+    const std::string panel = "Panel_Battle/";
+    // Faster play from the speed button: the play-back's time runs at twice the speed.
+    Click(At(560, 490));
+    EXPECT_FLOAT_EQ(Battle::BattleManager::Inst()->BattleSpeed(), 2.f);
+
+    const int turns = PlayTurnsByClicks();
+    EXPECT_GE(turns, 2) << "the hero acts in more than one round";
+    ASSERT_TRUE(Active(panel + "Group_Result"))
+        << Last(40) << RecordedFrames() << Characters()
+        << Eval(
+               "(function() local f = require('Battle/BattleFlow'); local n = 0; for _ in pairs(f.units) do "
+               "n = n + 1 end; "
+               "return table.concat({tostring(f.acting), tostring(f.operation), tostring(f.view ~= nil), n, "
+               "tostring(f.shown)}, ' ') end)()");
+    EXPECT_EQ(Eval("require('Battle/BattleFlow').result"), "win");
+    const std::string video = Eval("require('Battle/BattleFlow').lastVideo");
+    EXPECT_EQ(video.rfind("battle#", 0), 0u) << video;
+    Frames(20);
+    Keep("9-battle-result");
+
+    // Back to the meadow, whose replay button now shows.
+    Click(At(0, -200));
+    ASSERT_TRUE(FramesUntil(
+        [] { return Standing(false) && Shown("Panel_BattleEntry") && !Shown("Panel_Loading"); }, 60))
+        << Last() << Frameworks();
+    EXPECT_FALSE(Shown("Panel_Battle"));
+    Frames(10);
+    ASSERT_TRUE(Active("Panel_BattleEntry/Button_Replay"));
+
+    // The replay: downloaded, stored and played with no turn to choose.
+    Click(At(720, -420));
+    ASSERT_TRUE(FramesUntil(
+        [] {
+            auto frameworks = eng::Object::FindComponent<FrameworkManager>();
+            return frameworks && frameworks->IsBattleVideoFramework() && Shown("Panel_Battle");
+        },
+        40))
+        << Last(30) << RecordedFrames() << Frameworks();
+    EXPECT_TRUE(Battle::BattlePlayBackManager::Inst()->CheckIsPlayBack(video.substr(0, video.size() - 4)));
+    // The replay plays the recorded rounds by itself: no turn is offered.
+    bool choseInReplay = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            choseInReplay = choseInReplay || Active(panel + "Group_Skills");
+            return Eval("BattleFlow.operation") == "3";
+        },
+        60))
+        << Last(30) << Characters() << Frameworks();
+    EXPECT_FALSE(choseInReplay) << "a replay offers no turn";
+    EXPECT_EQ(Eval("BattleFlow.replaying"), "true");
+    Frames(10);
+    Keep("10-replay");
+    // The skip settles the replay from the video: the same result.
+    Click(At(820, 490));
+    ASSERT_TRUE(FramesUntil([&] { return Active(panel + "Group_Result"); }, 30)) << Last(30) << Frameworks();
+    EXPECT_EQ(Eval("BattleFlow.result"), "win");
+    Frames(10);
+    Keep("11-replay-result");
+    Click(At(0, -200));
+    ASSERT_TRUE(FramesUntil([] { return Standing(false) && Shown("Panel_BattleEntry"); }, 60))
+        << Last(30) << RecordedFrames() << Frameworks();
+    EXPECT_EQ(Eval("BattleFlow.replaying"), "false");
+
+    EXPECT_EQ(UnexpectedErrors(errors.lines), std::vector<std::string>{});
+    NET::Terminate();
+}
+
+}  // namespace
+}  // namespace journeys
