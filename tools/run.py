@@ -63,6 +63,14 @@ def pack(work, build, http_port, game_port, loose):
     subprocess.run(command, check=True)
 
 
+class Stopped(Exception):
+    """SIGTERM: ends the client and the server as an interrupt does."""
+
+
+def on_stop_signal(number, frame):
+    raise Stopped()
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build/dev", help="the build folder")
@@ -82,6 +90,7 @@ def main(argv=None):
     work = options.work or options.build / "run"
     game_port = free_port()
     work.mkdir(parents=True, exist_ok=True)
+    signal.signal(signal.SIGTERM, on_stop_signal)
     server, http_port = start_server(work, options.build, game_port, options.queue, options.record)
     try:
         pack(work, options.build, http_port, game_port, "--no-bundles" in client_args)
@@ -90,7 +99,7 @@ def main(argv=None):
                                 "--settings", str(work / "settings.json"), *client_args])
         try:
             return run.wait()
-        except KeyboardInterrupt:
+        except (KeyboardInterrupt, Stopped):
             run.send_signal(signal.SIGINT)
             return run.wait()
     finally:

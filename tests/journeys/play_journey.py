@@ -35,7 +35,6 @@ REQ_TIME, REQ_ACCOUNT_LOGIN, REQ_USER_LOGIN = 1003, 11001, 11007
 REQ_CREATE_ROLE, REQ_ENTER_WORLD, REQ_MOVE = 11009, 11011, 11121
 REQ_ENTER_SCENE = 11111
 REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_SKIP = 12103, 12105, 12107, 12115
-REQ_VIDEO_PLAY = 12123
 
 
 class Journey:
@@ -199,10 +198,11 @@ class Journey:
         self.wait_frame(REQ_TIME, 120, after=REQ_EXIT_DUNGEON)
         self.keep("12-meadow-again", settle=3)
 
-        # The replay of that battle's video (kept since the battle's end), to its end and back.
+        # The replay of that battle's video (kept since the battle's end) plays on the client
+        # alone; its result's return asks the server for the meadow again.
         self.step = "replay"
-        self.until_frame(REQ_VIDEO_PLAY, 60, lambda: screen.click(720, -420), pause=3)
-        self.keep("13-replay", settle=4)
+        screen.click(720, -420)
+        self.keep("13-replay", settle=6)
         self.until_frame(REQ_ENTER_SCENE, 180, lambda: screen.click(0, -200))
         self.wait_frame(REQ_TIME, 120, after=REQ_ENTER_SCENE)
         self.keep("14-meadow-after-replay", settle=3)
