@@ -317,11 +317,10 @@ TEST_F(Camp, ACampWithoutItsNavigationMeshLogsOnceAndStillWorks) {
 }
 
 TEST_F(Camp, PositionSettingsThatAreNotTwoNumbersReadAsZeroOnWhatIsMissing) {
-    const std::string table = support::DataDir() / "CommanderClientConfig.csv";
-    eng::WriteFileAtomically(table,
-                             ",CommanderClientConfig,camp\nID,Name,default\nint,string,string\n"
-                             "5,Player_Enter_Pos,north\n6,Player_Check_Pos,5\n8,CheckTargetId,x\n");
-    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table, ""));
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+        "CommanderClientConfig.csv",
+        ",CommanderClientConfig,camp\nID,Name,default\nint,string,string\n"
+        "5,Player_Enter_Pos,north\n6,Player_Check_Pos,5\n8,CheckTargetId,x\n"));
     Load(false);
     EXPECT_EQ(camp->GetEnterPos(), eng::Vec2(0, 0));
     EXPECT_EQ(camp->playerCheckPos, eng::Vec2(5, 0));
