@@ -387,4 +387,24 @@ TEST_F(CampWithThePlayer, TheCommanderEntersWalksToTheCheckAndChecksThenGoesBack
     EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20})) << "back at its zone place";
 }
 
+TEST_F(CampWithThePlayer, TheMapSwitchesToTheCampAndBackWithTheCampsControllersInUse) {
+    std::vector<bool> campUI;
+    eng::Callback<void(const eng::Value &)> onCampUI = [&](const eng::Value &shown) {
+        campUI.push_back(shown.AsBool());
+    };
+    EventManager::AddListener(EventConst::SET_CAMP_MAIN_UI_STATE, onCampUI);
+    eng::Handle<MapManager> map = MapManager::Inst();
+    map->SwitchToCampMap();
+    EXPECT_TRUE(player->IsInCampMap());
+    EXPECT_TRUE(map->IsInUIScene()) << "the camp map counts as shown instead of the zone";
+    EXPECT_EQ(map->GetMapColorController(), camp->GetMapColorController());
+    EXPECT_EQ(Ground(), (CommonUtility::Vec2{2, 2}));
+    map->SwitchToZoneMap();
+    EXPECT_FALSE(player->IsInCampMap());
+    EXPECT_FALSE(map->IsInUIScene());
+    EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20}));
+    EXPECT_EQ(campUI, (std::vector<bool>{true, false}));
+    EventManager::RemoveListener(EventConst::SET_CAMP_MAIN_UI_STATE, onCampUI);
+}
+
 }  // namespace
