@@ -351,4 +351,13 @@ TEST_F(BackdropsWithThePlayer,
     EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20}));
 }
 
+TEST_F(BackdropsWithThePlayer, ResettingTheCameraLayerPutsTheCameraBackOnTheOwnCharacterAndShowsIt) {
+    zone->RemoveCameraTargetTransform();
+    zone->SetCameraCullingMask(false);
+    ASSERT_FALSE(Follows(zone));
+    MapManager::Inst()->ResetCameraLayer();
+    EXPECT_TRUE(Follows(zone));
+    EXPECT_TRUE(PlayerShownOn(zone));
+}
+
 }  // namespace
