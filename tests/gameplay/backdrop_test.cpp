@@ -92,81 +92,92 @@ protected:
     }
 };
 
+/// The seven backdrop kinds: where each is, its Show and Close, where the player enters
+/// it, and what showing it does to the player's layer, the pinch zoom, the rig, the
+/// camera's bounds and the camera's hold on the player.
+struct BackdropKind {
+    const char *kind;
+    const char *scene;
+    std::function<void(UISceneController &)> show, close;
+    CommonUtility::Vec2 enterPos;
+    bool hidesPlayer, gesturesOff, battleRig, bounded, dropsTarget;
+};
+const BackdropKind kKinds[] = {
+    {"class change",
+     "UIScene_Backdrop",
+     &UISceneController::ShowChangeJobScene,
+     &UISceneController::CloseChangeJobScene,
+     {2, 3},
+     true,
+     true,
+     false,
+     false,
+     false},
+    {"tavern",
+     "C_bar_01",
+     &UISceneController::ShowTavernScene,
+     &UISceneController::CloseTavernScene,
+     {4000.5f, 14.5f},
+     false,
+     false,
+     false,
+     true,
+     false},
+    {"guild hall",
+     "D_jidichenei_01",
+     &UISceneController::ShowGuildScene,
+     &UISceneController::CloseGuildScene,
+     {5000, 14},
+     false,
+     false,
+     false,
+     true,
+     false},
+    {"fishing",
+     "UIScene_Backdrop",
+     &UISceneController::ShowFishScene,
+     &UISceneController::CloseFishScene,
+     {1.5f, 2.5f},
+     true,
+     false,
+     true,
+     false,
+     false},
+    {"hunting",
+     "UIScene_Backdrop",
+     &UISceneController::ShowMechanicalAnimalKillScene,
+     &UISceneController::CloseMechanicalAnimalKillScene,
+     {3.25f, 1.75f},
+     true,
+     true,
+     false,
+     false,
+     true},
+    {"relic",
+     "UIScene_Backdrop",
+     &UISceneController::ShowRelicScene,
+     &UISceneController::CloseRelicScene,
+     {1, 4},
+     true,
+     true,
+     false,
+     false,
+     true},
+    {"space exploration",
+     "UIScene_Backdrop",
+     &UISceneController::ShowSpaceExplorationScene,
+     &UISceneController::CloseSpaceExplorationScene,
+     {5, 5},
+     true,
+     true,
+     false,
+     false,
+     true},
+};
+
 TEST_F(Backdrops, EachKindsShowAndCloseRestorePositionMaskAndCamera) {
-    using Step = std::function<void(UISceneController &)>;
-    const struct {
-        const char *kind;
-        const char *scene;
-        Step show, close;
-        CommonUtility::Vec2 enterPos;
-        bool hidesPlayer, gesturesOff, battleRig, bounded;
-    } cases[] = {
-        {"class change",
-         "UIScene_Backdrop",
-         &UISceneController::ShowChangeJobScene,
-         &UISceneController::CloseChangeJobScene,
-         {2, 3},
-         true,
-         true,
-         false,
-         false},
-        {"tavern",
-         "C_bar_01",
-         &UISceneController::ShowTavernScene,
-         &UISceneController::CloseTavernScene,
-         {4000.5f, 14.5f},
-         false,
-         false,
-         false,
-         true},
-        {"guild hall",
-         "D_jidichenei_01",
-         &UISceneController::ShowGuildScene,
-         &UISceneController::CloseGuildScene,
-         {5000, 14},
-         false,
-         false,
-         false,
-         true},
-        {"fishing",
-         "UIScene_Backdrop",
-         &UISceneController::ShowFishScene,
-         &UISceneController::CloseFishScene,
-         {1.5f, 2.5f},
-         true,
-         false,
-         true,
-         false},
-        {"hunting",
-         "UIScene_Backdrop",
-         &UISceneController::ShowMechanicalAnimalKillScene,
-         &UISceneController::CloseMechanicalAnimalKillScene,
-         {3.25f, 1.75f},
-         true,
-         true,
-         false,
-         false},
-        {"relic",
-         "UIScene_Backdrop",
-         &UISceneController::ShowRelicScene,
-         &UISceneController::CloseRelicScene,
-         {1, 4},
-         true,
-         true,
-         false,
-         false},
-        {"space exploration",
-         "UIScene_Backdrop",
-         &UISceneController::ShowSpaceExplorationScene,
-         &UISceneController::CloseSpaceExplorationScene,
-         {5, 5},
-         true,
-         true,
-         false,
-         false},
-    };
     const eng::Vec3 zoneOffset = zone->cameraPosOffset, zoneAngles = zone->cameraRatateOffset;
-    for (const auto &c : cases) {
+    for (const BackdropKind &c : kKinds) {
         SCOPED_TRACE(c.kind);
         eng::Handle<UISceneController> backdrop = Backdrop(c.scene);
         mainUIShown.clear();
@@ -299,44 +310,7 @@ protected:
 };
 
 TEST_F(BackdropsWithThePlayer, TheOwnCharacterStandsInEachBackdropAndComesBackToItsZonePlace) {
-    using Step = std::function<void(UISceneController &)>;
-    const struct {
-        const char *kind;
-        const char *scene;
-        Step show, close;
-        CommonUtility::Vec2 enterPos;
-        bool battleRig, dropsTarget;
-    } cases[] = {
-        {"tavern",
-         "C_bar_01",
-         &UISceneController::ShowTavernScene,
-         &UISceneController::CloseTavernScene,
-         {4000.5f, 14.5f},
-         false,
-         false},
-        {"fishing",
-         "UIScene_Backdrop",
-         &UISceneController::ShowFishScene,
-         &UISceneController::CloseFishScene,
-         {1.5f, 2.5f},
-         true,
-         false},
-        {"hunting",
-         "UIScene_Backdrop",
-         &UISceneController::ShowMechanicalAnimalKillScene,
-         &UISceneController::CloseMechanicalAnimalKillScene,
-         {3.25f, 1.75f},
-         false,
-         true},
-        {"space exploration",
-         "UIScene_Backdrop",
-         &UISceneController::ShowSpaceExplorationScene,
-         &UISceneController::CloseSpaceExplorationScene,
-         {5, 5},
-         false,
-         true},
-    };
-    for (const auto &c : cases) {
+    for (const BackdropKind &c : kKinds) {
         SCOPED_TRACE(c.kind);
         eng::Handle<UISceneController> backdrop = Backdrop(c.scene);
         c.show(*backdrop);
@@ -396,6 +370,15 @@ TEST_F(BackdropsWithThePlayer, InTheTavernTheStickWalksOnlyOntoTheTavernsGround)
     EXPECT_NEAR(player->mInfo->dPos.y, Ground().y, 1e-3f);
     tavern->CloseTavernScene();
     eng::Object::Destroy(stick->object());
+}
+
+TEST_F(BackdropsWithThePlayer, ResettingTheCameraLayerPutsTheCameraBackOnTheOwnCharacterAndShowsIt) {
+    zone->RemoveCameraTargetTransform();
+    zone->SetCameraCullingMask(false);
+    ASSERT_FALSE(Follows(zone));
+    MapManager::Inst()->ResetCameraLayer();
+    EXPECT_TRUE(Follows(zone));
+    EXPECT_TRUE(PlayerShownOn(zone));
 }
 
 }  // namespace

@@ -125,6 +125,13 @@ TEST_F(GuildManagers, AQuizRowWithoutThreeIdsIsLoggedAndLeavesTheQuizOff) {
     EXPECT_LT(quiz->mSceneId, 0);
 }
 
+/// The quiz row 1 naming the shelf 401 and the answer points 402 and 403.
+bool ParseQuizTable() {
+    return DataProperty::DataListManager::Inst().ParseCSV(
+        "GuildBBQMapClient.csv",
+        ",GuildBBQMapClient,quiz\nID,Name,NPCId\nint,string,string\n1,Camp,401|402|403\n");
+}
+
 /// The camping quiz in a scene of type 6 with the own character, the shelf and the two
 /// answer points as NPCs: A at (10, 0), B at (11.5, 0), each answering within 2 units
 /// (their radius 4 is compared with squared distances).
@@ -141,17 +148,11 @@ protected:
         HostTest::SetUp();
         CFG::assetBundleMode = false;
         owncharacter::PrepareCharacters(package);
-        auto &tables = DataProperty::DataListManager::Inst();
-        const std::string quizTable = support::DataDir() / "GuildBBQMapClient.csv";
-        eng::WriteFileAtomically(quizTable,
-                                 ",GuildBBQMapClient,quiz\nID,Name,NPCId\nint,string,string\n"
-                                 "1,Camp,401|402|403\n");
-        const std::string npcTable = support::DataDir() / "NPCConfig.csv";
-        eng::WriteFileAtomically(npcTable,
-                                 ",NPCConfig,quiz NPCs\nID,Name,Radius\nint,string,float\n"
-                                 "401,Shelf,0\n402,PointA,4\n403,PointB,4\n");
-        ASSERT_TRUE(tables.ParseCSV(quizTable, ""));
-        ASSERT_TRUE(tables.ParseCSV(npcTable, ""));
+        ASSERT_TRUE(ParseQuizTable());
+        ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+            "NPCConfig.csv",
+            ",NPCConfig,quiz NPCs\nID,Name,Radius\nint,string,float\n"
+            "401,Shelf,0\n402,PointA,4\n403,PointB,4\n"));
         player = owncharacter::BuildOwnCharacter({0, 0});
         ASSERT_TRUE(player);
         for (auto [id, x] : {std::pair{401, 5.0f}, {402, 10.0f}, {403, 11.5f}}) Npc(id, x);
@@ -215,11 +216,7 @@ TEST_F(CampingQuiz, WalkingIntoAndOutOfTheAnswerPointsTellsTheScriptsOnce) {
 class QuizMarkers : public statestest::StatesTest {};
 
 TEST_F(QuizMarkers, AMarkerThatWentBackToItsPoolIsMadeAgainWhenTheQuizIsSetUpAgain) {
-    const std::string table = support::DataDir() / "GuildBBQMapClient.csv";
-    eng::WriteFileAtomically(table,
-                             ",GuildBBQMapClient,quiz\nID,Name,NPCId\nint,string,string\n"
-                             "1,Camp,401|402|403\n");
-    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table, ""));
+    ASSERT_TRUE(ParseQuizTable());
     eng::Handle<CharacterManager> registry = CharacterManager::Inst();
     for (std::int32_t id : {402, 403}) {
         auto point = Make<NPCActor, NPCInfo>(id, ActorType::NPC);

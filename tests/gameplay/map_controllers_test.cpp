@@ -317,11 +317,10 @@ TEST_F(Camp, ACampWithoutItsNavigationMeshLogsOnceAndStillWorks) {
 }
 
 TEST_F(Camp, PositionSettingsThatAreNotTwoNumbersReadAsZeroOnWhatIsMissing) {
-    const std::string table = support::DataDir() / "CommanderClientConfig.csv";
-    eng::WriteFileAtomically(table,
-                             ",CommanderClientConfig,camp\nID,Name,default\nint,string,string\n"
-                             "5,Player_Enter_Pos,north\n6,Player_Check_Pos,5\n8,CheckTargetId,x\n");
-    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table, ""));
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+        "CommanderClientConfig.csv",
+        ",CommanderClientConfig,camp\nID,Name,default\nint,string,string\n"
+        "5,Player_Enter_Pos,north\n6,Player_Check_Pos,5\n8,CheckTargetId,x\n"));
     Load(false);
     EXPECT_EQ(camp->GetEnterPos(), eng::Vec2(0, 0));
     EXPECT_EQ(camp->playerCheckPos, eng::Vec2(5, 0));
@@ -386,6 +385,26 @@ TEST_F(CampWithThePlayer, TheCommanderEntersWalksToTheCheckAndChecksThenGoesBack
     EXPECT_FALSE(player->IsInCampMap());
     EXPECT_TRUE(player->IsSendMovePoint());
     EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20})) << "back at its zone place";
+}
+
+TEST_F(CampWithThePlayer, TheMapSwitchesToTheCampAndBackWithTheCampsControllersInUse) {
+    std::vector<bool> campUI;
+    eng::Callback<void(const eng::Value &)> onCampUI = [&](const eng::Value &shown) {
+        campUI.push_back(shown.AsBool());
+    };
+    EventManager::AddListener(EventConst::SET_CAMP_MAIN_UI_STATE, onCampUI);
+    eng::Handle<MapManager> map = MapManager::Inst();
+    map->SwitchToCampMap();
+    EXPECT_TRUE(player->IsInCampMap());
+    EXPECT_TRUE(map->IsInUIScene()) << "the camp map counts as shown instead of the zone";
+    EXPECT_EQ(map->GetMapColorController(), camp->GetMapColorController());
+    EXPECT_EQ(Ground(), (CommonUtility::Vec2{2, 2}));
+    map->SwitchToZoneMap();
+    EXPECT_FALSE(player->IsInCampMap());
+    EXPECT_FALSE(map->IsInUIScene());
+    EXPECT_EQ(Ground(), (CommonUtility::Vec2{10, 20}));
+    EXPECT_EQ(campUI, (std::vector<bool>{true, false}));
+    EventManager::RemoveListener(EventConst::SET_CAMP_MAIN_UI_STATE, onCampUI);
 }
 
 }  // namespace
