@@ -92,6 +92,10 @@ TEST_F(PatchTest, TheRouteDecidesByResetListWhiteListIgnoreListAndRange) {
          "1.0.0", Decision::NoPatch},
         {R"({"start_apk_version":"1.0","end_apk_version":"1.2.0"})", "1.0.5", Decision::FetchList},
         {R"({"start_apk_version":"1.0","end_apk_version":"1.2.0"})", "1.2.0.1", Decision::NoPatch},
+        // A missing component counts lower than any present one.
+        {R"({"start_apk_version":"1.2.0","end_apk_version":"1.3"})", "1.2", Decision::NoPatch},
+        {R"({"start_apk_version":"1.0","end_apk_version":"1.2"})", "1.2.0", Decision::NoPatch},
+        {R"({"start_apk_version":"1.2","end_apk_version":"1.2.0"})", "1.2", Decision::FetchList},
         {R"({"ingore_apk_version":"0.9|1.0.5","start_apk_version":"1.0","end_apk_version":"2.0"})", "1.0.5",
          Decision::NoPatch},
         {R"({"white_list":["dev-1"],"ingore_apk_version":"1.0.5","start_apk_version":"0.0","end_apk_version":"0.0"})",

@@ -52,15 +52,19 @@ std::optional<std::vector<long>> VersionParts(const std::string &text) {
     for (const std::string &part : Split(text, '.')) {
         long value = 0;
         auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || ec != std::errc() || ptr != part.data() + part.size()) return std::nullopt;
+        if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || value < 0)
+            return std::nullopt;
         parts.push_back(value);
     }
     return parts;
 }
 
+/// Component by component from the left; a missing component counts lower than any present
+/// one, so "1.2" is lower than "1.2.0".
 int CompareVersions(const std::vector<long> &a, const std::vector<long> &b) {
+    constexpr long kMissing = -1;
     for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const long x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+        const long x = i < a.size() ? a[i] : kMissing, y = i < b.size() ? b[i] : kMissing;
         if (x != y) return x < y ? -1 : 1;
     }
     return 0;
