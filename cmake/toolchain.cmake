@@ -21,6 +21,11 @@ add_compile_options(
   -Wno-dangling-pointer  # false alarms in g++ 12 on swapped standard containers at -O3
   -ffp-contract=off      # keep float arithmetic exactly as written
   -fno-fast-math)
+# At -O3 g++ 12 warns falsely about the standard string's own copies (array bounds, string
+# reads and writes); the debug builds keep these warnings, and the sanitizers check bounds.
+add_compile_options($<$<CONFIG:Release>:-Wno-array-bounds>
+                    $<$<CONFIG:Release>:-Wno-stringop-overread>
+                    $<$<CONFIG:Release>:-Wno-stringop-overflow>)
 
 if(CLIENT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
