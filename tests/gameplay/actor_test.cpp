@@ -38,6 +38,7 @@
 #include "engine/scene/transform.h"
 #include "engine/space/collider.h"
 #include "engine/time/time.h"
+#include "gameplay/own_character.h"
 #include "gameplay/records_fixture.h"
 #include "gameplay/world_fixture.h"
 #include "resources/loader/res_manager.h"
@@ -104,15 +105,7 @@ protected:
 
     /// A player record at (x, y) with the look of the text form.
     static std::shared_ptr<PlayerInfo> Record(std::int64_t uid, const char *look, Vec2 at = {5, 8}) {
-        auto info = std::make_shared<PlayerInfo>();
-        info->id = std::int32_t(uid);
-        info->uid = uid;
-        info->baseId = 1;
-        info->speed = 2;
-        info->cPos = at;
-        info->dPos = at;
-        info->modelData = ModelFashionDataUtil::GetModelDataByStr(look);
-        return info;
+        return owncharacter::PlayerRecord(uid, look, at);
     }
 
     /// A character on the shell, built as a player character's build runs.

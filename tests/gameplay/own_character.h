@@ -43,18 +43,24 @@ inline void PrepareCharacters(const std::filesystem::path &package) {
     eng::Resources::Rescan();
 }
 
-/// The own character standing at the ground point (x, z), made by the registry from the
-/// player's record and built; none when the build failed.
-inline eng::Handle<PCActor> BuildOwnCharacter(CommonUtility::Vec2 at, const char *look = kSwordAndCape) {
-    PLAYER::uid = kOwnUid;
+/// A player record at the ground point (x, z) with the look of the text form.
+inline std::shared_ptr<PlayerInfo> PlayerRecord(std::int64_t uid, const char *look, CommonUtility::Vec2 at) {
     auto info = std::make_shared<PlayerInfo>();
-    info->id = std::int32_t(kOwnUid);
-    info->uid = kOwnUid;
+    info->id = std::int32_t(uid);
+    info->uid = uid;
     info->baseId = 1;
     info->speed = 2;
     info->cPos = at;
     info->dPos = at;
     info->modelData = ModelFashionDataUtil::GetModelDataByStr(look);
+    return info;
+}
+
+/// The own character standing at the ground point (x, z), made by the registry from the
+/// player's record and built; none when the build failed.
+inline eng::Handle<PCActor> BuildOwnCharacter(CommonUtility::Vec2 at, const char *look = kSwordAndCape) {
+    PLAYER::uid = kOwnUid;
+    auto info = PlayerRecord(kOwnUid, look, at);
     PLAYER::CurrentActorInfo(info);
     eng::Handle<CharacterManager> registry = CharacterManager::Inst();
     if (!registry) return {};
