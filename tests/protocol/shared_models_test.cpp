@@ -2,6 +2,7 @@
 // records): their wire forms as the server writes them, the maps of doubles, and the battle
 // records that a replayed video reads and writes again.
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +164,62 @@ TEST(SharedModels, WriteTheFieldsUnderTheServersTags) {
         EXPECT_EQ(std::size_t(message->CalculateSize()), bytes.size()) << c.what;
         auto back = c.parse(bytes);
         EXPECT_TRUE(back->Equals(message.get())) << c.what;
+    }
+}
+
+// Each map field stands in the descriptor as an entry type nested in its owner, named after
+// the field, with the key as field 1 and the value as field 2, of the types the server uses.
+TEST(SharedModels, MapFieldsHaveTheirEntryTypes) {
+    const struct {
+        const char *owner, *field;
+        int number;
+        const char *key, *value;
+    } maps[] = {
+        {"BagBaseInfo", "UseItemNum", 4, "int32", "int32"},
+        {"BagBaseInfo", "ItemBuyNum", 5, "int32", "int32"},
+        {"ShopInfo", "ProductBuyNum", 3, "int32", "int32"},
+        {"ShopInfo", "AlwaysBuyNum", 4, "int32", "int32"},
+        {"TavernAddHeroAffineInfo", "UseItemInfo", 2, "int64", "int32"},
+        {"SvrEveryDayBossInfo", "RoleHurt", 2, "int64", "int64"},
+        {"RoleHeroShowBaseInfo", "SkillList", 10, "int32", "int32"},
+        {"RoleRelicShowBaseInfo", "RelicInfo", 3, "int32", "ShowRelicInfo"},
+        {"RoleShowTechnologyTreeInfo", "TreeInfo", 3, "int32", "ShowTechnologyTreeInfo"},
+        {"RoleShowFashionInfo", "FashionInfo", 2, "int32", "ShowFashionInfo"},
+        {"RoleShowTitleInfo", "TitleInfo", 2, "int32", "ShowTitleInfo"},
+        {"RoleHeroShowEquipInfo", "ApparelEquip", 1, "int32", "EquipInfo"},
+        {"RoleShowFishAquariumInfo", "FishInfo", 2, "int32", "RoleShowFishInfo"},
+        {"RoleShowFishAquariumInfo", "AttrInfo", 3, "int32", "double"},
+        {"RoleHeroShowStoneInfo", "BeastSouls", 1, "int32", "BeastSoulGemInfo"},
+        {"SvrGuildBossInfo", "RoleHurt", 2, "int64", "int64"},
+        {"GuildChariotRoleInfo", "HeroHpProportion", 8, "int64", "int32"},
+        {"GuildChariotInfo", "DefGuardRoleInfo", 2, "int32", "GuildChariotGuardInfo"},
+        {"GuildFormationInfo", "GuildMemberInfoMap", 1, "int32", "GuildMemberInfo"},
+        {"GuildDefenceBattleFormationInfo", "QueueInfos", 5, "int32", "HeroInfo"},
+        {"FishAquariumInfo", "FishInfo", 1, "int32", "FishInAquariumInfo"},
+        {"HeroIllustrationInfo", "HeroCanGetNum", 1, "int64", "int32"},
+    };
+    const auto *file = M::ShareModelReflection::Descriptor();
+    auto typeName = [](const google::protobuf::FieldDescriptor &field) -> std::string {
+        return field.message_type() ? field.message_type()->name() : field.type_name();
+    };
+    for (const auto &m : maps) {
+        const auto *owner = file->FindMessageTypeByName(m.owner);
+        ASSERT_NE(owner, nullptr) << m.owner;
+        const auto *field = owner->FindFieldByName(m.field);
+        ASSERT_NE(field, nullptr) << m.owner << "." << m.field;
+        EXPECT_EQ(field->number(), m.number) << m.owner << "." << m.field;
+        ASSERT_TRUE(field->is_map()) << m.owner << "." << m.field;
+        const auto *entry = field->message_type();
+        EXPECT_EQ(entry->name(), std::string(m.field) + "Entry");
+        EXPECT_EQ(entry->containing_type(), owner);
+        EXPECT_TRUE(entry->options().map_entry());
+        ASSERT_EQ(entry->field_count(), 2) << entry->name();
+        EXPECT_EQ(entry->field(0)->name(), "key");
+        EXPECT_EQ(entry->field(0)->number(), 1);
+        EXPECT_EQ(typeName(*entry->field(0)), m.key) << m.owner << "." << m.field;
+        EXPECT_EQ(entry->field(1)->name(), "value");
+        EXPECT_EQ(entry->field(1)->number(), 2);
+        EXPECT_EQ(typeName(*entry->field(1)), m.value) << m.owner << "." << m.field;
     }
 }
 
