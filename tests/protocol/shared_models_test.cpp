@@ -19,13 +19,9 @@ namespace {
 
 namespace M = Message::Model;
 using support::FromHex;
+using support::ParseHex;
 using support::ToHex;
 using support::WireHex;
-
-template <class T>
-std::unique_ptr<T> Parse(std::string_view hex) {
-    return T::Parser.ParseFrom(FromHex(hex));
-}
 
 /// Builds one model, states its bytes, and reads them back into an equal model.
 struct WireCase {
@@ -260,7 +256,7 @@ TEST(SharedModels, BattleVideoRecordsSurviveReadAndWrite) {
     const std::string hero = "08 07 10 05 12 01 61 48 03";
     const std::string battleRecord = "08 01 10 09 2a 09 " + hero + " 32 02 08 04 60 01";
     const std::string resRecord = "0a 15 " + battleRecord + " 12 00 30 01";
-    auto stored = Parse<Message::ResDungeonBattleRecord>(resRecord);
+    auto stored = ParseHex<Message::ResDungeonBattleRecord>(resRecord);
     ASSERT_EQ(stored->AttRecord().size(), 1u);
     const auto &first = stored->AttRecord()[0];
     ASSERT_TRUE(first.HeroInfo());
@@ -282,11 +278,11 @@ TEST(SharedModels, BattleVideoRecordsSurviveReadAndWrite) {
 
     // A battle end whose rewards carry a field this schema does not name, and an empty list.
     const std::string stop = "08 01 12 0c 0a 04 08 02 28 09 0a 04 10 03 30 01 18 05";
-    auto end = Parse<Message::MsgBattleStop>(stop);
+    auto end = ParseHex<Message::MsgBattleStop>(stop);
     ASSERT_TRUE(end->Rewards());
     ASSERT_EQ(end->Rewards()->RewardList().size(), 2u);
     EXPECT_EQ(WireHex(*end), ToHex(FromHex(stop)));
-    auto emptyRewards = Parse<Message::MsgBattleStop>("12 00");
+    auto emptyRewards = ParseHex<Message::MsgBattleStop>("12 00");
     ASSERT_TRUE(emptyRewards->Rewards());
     EXPECT_EQ(WireHex(*emptyRewards), "12 00");
 }
