@@ -440,31 +440,32 @@ template <class K>
 inline constexpr std::uint32_t kKeyTag = MakeTag(1, WireTypeOf<K>());
 template <class V>
 inline constexpr std::uint32_t kValueTag = MakeTag(2, WireTypeOf<V>());
-
-// Inside an entry a value is left out only when it is its default bit for bit, as entries
-// compare: a negative zero is written, so that it reads back as itself.
+// Inside an entry a key or value is left out only when it is its type's default itself: a
+// floating-point value by its bits, so that a negative zero or a NaN is written and reads
+// back as it was (the map compares its values bitwise).
 template <class T>
-inline bool IsSetInEntry(const T &v) {
+inline bool IsEntrySet(const T &v) {
     return IsSet(v);
 }
-inline bool IsSetInEntry(double v) { return std::bit_cast<std::uint64_t>(v) != 0; }
+inline bool IsEntrySet(float v) { return std::bit_cast<std::uint32_t>(v) != 0; }
+inline bool IsEntrySet(double v) { return std::bit_cast<std::uint64_t>(v) != 0; }
 template <class T>
 inline std::size_t EntryFieldSize(const T &v) {
-    return IsSetInEntry(v) ? 1 + ValueSize(v) : 0;
+    return IsEntrySet(v) ? 1 + ValueSize(v) : 0;
+}
+template <class M>
+inline std::size_t EntryFieldSize(const std::unique_ptr<M> &m) {
+    return FieldSize(1, m);
 }
 template <class T>
 inline std::uint8_t *WriteEntryField(std::uint8_t *p, std::uint32_t tag, const T &v) {
-    if (!IsSetInEntry(v)) return p;
+    if (!IsEntrySet(v)) return p;
     return WriteValue(WriteTag(p, tag), v);
 }
 // A message value counts whole even when empty: it is always written.
 template <class K, class V>
 inline std::size_t EntrySize(const K &key, const V &value) {
     return EntryFieldSize(key) + EntryFieldSize(value);
-}
-template <class K, class V>
-inline std::size_t EntrySize(const K &key, const std::unique_ptr<V> &value) {
-    return EntryFieldSize(key) + FieldSize(1, value);
 }
 template <class Entries>
 inline std::size_t EntriesSize(std::size_t tagSize, const Entries &map) {

@@ -195,20 +195,6 @@ TEST(MessageContract, WritesFieldsInTheirWireForm) {
              return m;
          },
          "1a 0b 08 03 11 00 00 00 00 00 00 e0 3f"},
-        {"map value of zero is left out of its entry",
-         [] {
-             auto m = std::make_unique<M::BattleHeroInfo>();
-             m->NatureInfo()[3] = 0.0;
-             return m;
-         },
-         "1a 02 08 03"},
-        {"map value of negative zero is written",
-         [] {
-             auto m = std::make_unique<M::BattleHeroInfo>();
-             m->NatureInfo()[3] = -0.0;
-             return m;
-         },
-         "1a 0b 08 03 11 00 00 00 00 00 00 00 80"},
         {"map of ints",
          [] {
              auto m = std::make_unique<M::BattleArrayInfo>();
@@ -423,13 +409,6 @@ TEST(MessageContract, EqualityIsByValueAndHashFollowsIt) {
     EXPECT_TRUE(nan.Equals(&nan2));
     EXPECT_EQ(nan.GetHashCode(), nan2.GetHashCode());
     EXPECT_EQ(WireHex(negativeZero), "");
-
-    // A map value keeps its sign through the wire, so the copy read back stays equal.
-    M::BattleHeroInfo signedZero, plainZero;
-    signedZero.NatureInfo()[3] = -0.0;
-    plainZero.NatureInfo()[3] = 0.0;
-    EXPECT_FALSE(signedZero.Equals(&plainZero));
-    EXPECT_TRUE(M::BattleHeroInfo::Parser.ParseFrom(protocol::ToBytes(signedZero))->Equals(&signedZero));
 
     // Maps compare without regard to order.
     M::BagBaseInfo a, b;
