@@ -225,3 +225,38 @@ TEST_F(BattleVideoTest, AWatchedDownloadGivesUpAfterThreeSeconds) {
     EXPECT_TRUE(video->CheckIsPlayBack("w#1"));
     EXPECT_EQ(loaded.count(), 1);
 }
+
+TEST_F(BattleVideoTest, AStoredVideoIsReadInSlicesOfJustOver4096BytesByOneReader) {
+    // 100 records of 100 bytes: a slice ends after the record that passes 4096 bytes.
+    VideoWriter slices;
+    for (int i = 0; i < 100; ++i) slices.Raw(12206, std::string(94, char('a' + i % 26)));
+    std::filesystem::create_directories(video->videoSavePath);
+    auto store = [&](const char *name) {
+        std::ofstream(video->videoSavePath + name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(slices.bytes.data()), std::streamsize(slices.bytes.size()));
+    };
+    store("slices#1.log");
+    store("slices#2.log");
+
+    EventCounter loaded("VIDEO_LOADING_FINISH");
+    video->ReadVideoFileByFileName("slices#1.log");
+    std::vector<std::size_t> queued;
+    std::vector<int> finished;
+    for (int frame = 0; frame < 4; ++frame) {
+        queued.push_back(video->msgQueue.size());
+        finished.push_back(loaded.count());
+        Run(1);
+    }
+    EXPECT_EQ(queued, (std::vector<std::size_t>{41, 82, 100, 100}));
+    EXPECT_EQ(finished, (std::vector<int>{0, 0, 0, 1})) << "raised by the step after the last record";
+    EXPECT_EQ(video->msgQueue.back().body, std::string(94, char('a' + 99 % 26)));
+
+    // A video opened while another is still being read has the one reader to itself:
+    // its queue is its own and its end is raised once.
+    video->ReadVideoFileByFileName("slices#1.log");
+    Run(1);
+    video->ReadVideoFileByFileName("slices#2.log");
+    Run(10);
+    EXPECT_EQ(video->msgQueue.size(), 100u);
+    EXPECT_EQ(loaded.count(), 2);
+}

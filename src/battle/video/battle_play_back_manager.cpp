@@ -82,6 +82,9 @@ bool BattlePlayBackManager::CheckIsPlayBack(const std::string &uid) const {
 }
 
 void BattlePlayBackManager::OpenStream(const std::string &path) {
+    // A reader left running would read the new stream too and raise its end a second time.
+    StopRoutine(readRoutine);
+    readRoutine = {};
     ClearAll();
     // A video answers its record request with its own record, never with an earlier one's.
     resDungeonBattleRecord.reset();
@@ -121,7 +124,7 @@ bool BattlePlayBackManager::OpenStored(const std::string &name, const char *meth
         std::filesystem::remove(path, error);
         return true;
     }
-    StartRoutine(ReadProcess());
+    readRoutine = StartRoutine(ReadProcess());
     return true;
 }
 
@@ -217,7 +220,7 @@ void BattlePlayBackManager::ReadVideoFile(const std::string &path) {
         DisposeReadStream();
         return;
     }
-    StartRoutine(ReadProcess());
+    readRoutine = StartRoutine(ReadProcess());
 }
 
 eng::Routine BattlePlayBackManager::ReadProcess() {
