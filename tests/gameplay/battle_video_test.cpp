@@ -169,6 +169,25 @@ TEST_F(BattleVideoTest, DownloadsKeepTheirNamesAndStartEmpty) {
     EXPECT_TRUE(video->CheckIsPlayBack("b#2"));
     EXPECT_FALSE(video->CheckIsPlayBack("other#3"));
 
+    // A guild video pushed while a download is awaited keeps the name the scripts set,
+    // and the awaited one still arrives under its own.
+    video->ReadVideoFileByFileName("d#5.log");
+    VideoWriter pushed;
+    std::string noise;
+    for (int i = 0; i < 300; ++i) noise.push_back(char((i * 7919) >> 3));
+    pushed.Raw(12206, noise);
+    auto pushedGz = pushed.Gzip();
+    video->SetVideoName("g#6.log");
+    video->OnResGuildCollectBattleVideo(true, std::string(pushedGz.begin(), pushedGz.end()));
+    Run(3);
+    auto awaitedGz = RecordedBattle().Gzip();
+    video->OnResBattleVideo(true, std::string(awaitedGz.begin(), awaitedGz.end()));
+    Run(3);
+    EXPECT_TRUE(video->CheckIsPlayBack("g#6"));
+    EXPECT_TRUE(video->CheckIsPlayBack("d#5"));
+    EXPECT_EQ(video->GetVideoName(), "d#5.log");
+    EXPECT_EQ(video->msgQueue.size(), 6u) << "the awaited video, not the pushed one";
+
     // A path in the name never leaves the video folder.
     std::ofstream(std::filesystem::path(video->videoSavePath).parent_path().parent_path() / "x#9.log")
         << std::string(200, 'x');

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "battle/battle_manager.h"
 #include "battle/battle_ports.h"
@@ -154,8 +155,8 @@ void BattlePlayBackManager::CollectPiece(bool isEnd, const std::string &bytes, b
     if (!cross) isLoadVideo = false;
     // A requested download keeps the name it was asked for; pushed guild pieces use the
     // name the scripts set.
-    std::string name = guild || requestedName.empty() ? playBackName : requestedName;
-    requestedName.clear();
+    std::string name = playBackName;
+    if (!guild && !requestedName.empty()) name = std::exchange(requestedName, {});
     // Opened exactly when saved: a failed save never loops back into a request.
     if (!DecompressPlayBack(joined, name)) return;
     if (cross)
