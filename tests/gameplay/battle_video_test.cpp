@@ -279,3 +279,48 @@ TEST_F(BattleVideoTest, AStoredVideoIsReadInSlicesOfJustOver4096BytesByOneReader
     EXPECT_EQ(video->msgQueue.size(), 100u);
     EXPECT_EQ(loaded.count(), 2);
 }
+
+TEST_F(BattleVideoTest, TheLocalServerAnswersInSendingOrderFromTheVideo) {
+    auto queued = [&] {
+        std::vector<std::uint32_t> ids;
+        for (const auto &[id, stream] : video->msgClientQueue) ids.push_back(id);
+        return ids;
+    };
+    auto send = [](auto request) {
+        LocalServer::Inst().Send(Message::IdGenerator::Id<decltype(request)>::Value, request);
+    };
+    VideoWriter withRecord;
+    Message::MsgDungeonVideoInfo info;
+    withRecord.Add(12120, info).Add(12120, info).Add(12104, EnterMessage(SampleUnits()));
+    withRecord.Add(12200, SlimeHitsHeroTwo());
+    Message::MsgBattleStop stop;
+    stop.Result(1);
+    withRecord.Add(12204, stop);
+    Message::ResDungeonBattleRecord record;
+    record.IsWin(true);
+    withRecord.Add(12212, record);
+    Download("order#1.log", withRecord);
+
+    video->OnPlayBackVideo();
+    EXPECT_EQ(queued(), (std::vector<std::uint32_t>{12104})) << "both info records are skipped";
+    EXPECT_EQ(video->msgQueue.size(), 2u);
+    send(Message::ReqSkipBattle());
+    send(Message::ReqDungeonBattleRecord());
+    LocalServer::Inst().Process();
+    EXPECT_EQ(queued(), (std::vector<std::uint32_t>{12104, 12116, 12118, 12204, 12212}))
+        << "the skip's answers, then the record's, in one run";
+    send(Message::ReqClientActionEnd());
+    LocalServer::Inst().Process();
+    EXPECT_EQ(queued().size(), 5u) << "the skip took the rest of the video";
+
+    // Without a battle end or a battle record left, a skip is answered by its reply alone
+    // and a record request by nothing.
+    VideoWriter bare;
+    bare.Add(12104, EnterMessage(SampleUnits())).Add(12200, SlimeHitsHeroTwo());
+    Download("order#2.log", bare);
+    video->OnPlayBackVideo();
+    send(Message::ReqDungeonBattleRecord());
+    send(Message::ReqSkipBattle());
+    LocalServer::Inst().Process();
+    EXPECT_EQ(queued(), (std::vector<std::uint32_t>{12104, 12116}));
+}
