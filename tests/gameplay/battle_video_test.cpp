@@ -324,3 +324,39 @@ TEST_F(BattleVideoTest, TheLocalServerAnswersInSendingOrderFromTheVideo) {
     LocalServer::Inst().Process();
     EXPECT_EQ(queued(), (std::vector<std::uint32_t>{12104, 12116}));
 }
+
+TEST_F(BattleVideoTest, ADownloadIsOpenedExactlyWhenItWasSaved) {
+    // A download of exactly 100 bytes is saved, and so it is opened.
+    VideoWriter hundred;
+    std::vector<std::uint8_t> gz;
+    for (int noise = 0; noise < 100 && gz.size() != 100; ++noise) {
+        std::string body(300, 'a');
+        for (int i = 0; i < noise; ++i) body[std::size_t(i)] = char((i * 7919 + 13) >> 2);
+        hundred = VideoWriter();
+        hundred.Raw(12206, body);
+        gz = hundred.Gzip();
+    }
+    ASSERT_EQ(gz.size(), 100u);
+    EventCounter loaded("VIDEO_LOADING_FINISH");
+    EventCounter requests("REQ_BATTLE_VIDEO");
+    video->ReadVideoFileByFileName("h#1.log");
+    video->OnResBattleVideo(true, std::string(gz.begin(), gz.end()));
+    Run(3);
+    EXPECT_TRUE(video->CheckIsPlayBack("h#1"));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(video->msgQueue.size(), 1u);
+
+    // A save that fails opens nothing, so it asks for nothing again.
+    std::filesystem::remove_all(video->videoSavePath);
+    std::ofstream(std::filesystem::path(video->videoSavePath).parent_path()) << "not a folder";
+    support::LogCapture log;
+    video->ReadVideoFileByFileName("f#2.log");
+    auto whole = RecordedBattle().Gzip();
+    video->OnResBattleVideo(true, std::string(whole.begin(), whole.end()));
+    Run(3);
+    EXPECT_TRUE(log.Contains("SaveBattleVideo error!\n"));
+    EXPECT_EQ(requests.count(), 2) << "one request per video";
+    EXPECT_FALSE(video->isLoadVideo);
+    EXPECT_EQ(loaded.count(), 1);
+    std::filesystem::remove(std::filesystem::path(video->videoSavePath).parent_path());
+}
