@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "battle/battle_ports.h"
 #include "battle/video/battle_play_back_manager.h"
 #include "battle/video/local_server.h"
 #include "core/events/event_manager.h"
+#include "core/settings/cfg.h"
 #include "gameplay/video_fixture.h"
 #include "net/net_fixture.h"
 #include "protocol/dungeon_request.h"
@@ -359,4 +361,76 @@ TEST_F(BattleVideoTest, ADownloadIsOpenedExactlyWhenItWasSaved) {
     EXPECT_FALSE(video->isLoadVideo);
     EXPECT_EQ(loaded.count(), 1);
     std::filesystem::remove(std::filesystem::path(video->videoSavePath).parent_path());
+}
+
+TEST_F(BattleVideoTest, ALocalVideoPlaysOnlyInADevelopmentRunInTheZone) {
+    struct Zone : BattlePorts::ShellPort {
+        bool zone = true;
+        bool IsZoneFramework() override { return zone; }
+    };
+    auto zone = std::make_shared<Zone>();
+    BattlePorts::Installed().shell = zone;
+    const std::string file =
+        (std::filesystem::path(video->videoSavePath).parent_path().parent_path() / "local#1.log").string();
+    VideoWriter recorded = RecordedBattle();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(recorded.bytes.data()), std::streamsize(recorded.bytes.size()));
+
+    const struct {
+        bool bundles, quitting, inZone;
+        std::string path;
+        const char *refusal;
+    } refused[] = {
+        {true, false, true, file, "本地播放录像功能需只能在编辑器下使用"},
+        {false, true, true, file, "本地播放录像功能需要在运行状态下使用"},
+        {false, false, false, file, "本地播放录像功能需要登录游戏，在世界场景中使用"},
+        {false, false, true, "", "录像路径错误："},
+        {false, false, true, file + ".gone", "录像路径错误："},
+    };
+    for (const auto &c : refused) {
+        support::LogCapture log;
+        CFG::assetBundleMode = c.bundles;
+        CFG::IsApplicationQuit = c.quitting;
+        zone->zone = c.inZone;
+        video->LoadLocalVideo(c.path);
+        Run(3);
+        EXPECT_TRUE(log.Contains(c.refusal)) << c.refusal;
+        EXPECT_TRUE(video->msgQueue.empty()) << c.refusal;
+        EXPECT_FALSE(LocalServer::Inst().IsStart()) << c.refusal;
+    }
+    CFG::assetBundleMode = false;
+    CFG::IsApplicationQuit = false;
+    zone->zone = true;
+
+    // Read to its end, it starts by itself.
+    video->LoadLocalVideo(file);
+    Run(3);
+    EXPECT_TRUE(LocalServer::Inst().IsStart());
+    EXPECT_TRUE(battle->IsVideo());
+    BattlePorts::Installed().shell.reset();
+}
+
+TEST_F(BattleVideoTest, ACrossServerVideoIsAskedForAndOpenedWithoutAWatch) {
+    std::vector<std::string> asked;
+    EventManager::EventListenerDelegate listener{
+        [&asked](const eng::Value &v) { asked.push_back(v.AsText()); }};
+    EventManager::AddListener("REQ_ARENA_CROSS_BATTLE_VIDEO", listener);
+    EventCounter loaded("VIDEO_LOADING_FINISH");
+    video->ReadCrossVideoFileByFileName("cross/arena#88.log");
+    EXPECT_EQ(asked, (std::vector<std::string>{"cross/arena#88"}));
+    EXPECT_FALSE(video->isLoadVideo) << "no watch over a cross-server download";
+    auto gz = RecordedBattle().Gzip();
+    std::string bytes(gz.begin(), gz.end());
+    video->OnResCrossBattleVideo(false, bytes.substr(0, 40));
+    video->OnResCrossBattleVideo(true, bytes.substr(40));
+    Run(3);
+    EXPECT_TRUE(video->CheckIsPlayBack("arena#88"));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(video->msgQueue.size(), 6u);
+    // Stored now, it opens without a request.
+    video->ReadCrossVideoFileByFileName("cross/arena#88.log");
+    Run(3);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(loaded.count(), 2);
+    EventManager::RemoveListener("REQ_ARENA_CROSS_BATTLE_VIDEO", listener);
 }
