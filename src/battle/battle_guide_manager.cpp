@@ -66,6 +66,15 @@ void BattleGuideManager::Update() {
     }
 }
 
+void BattleGuideManager::OnMonsterBorn(std::int32_t monsterId) {
+    if (!isStartBattle) return;
+    auto triggers = triggerList;
+    for (const auto &trigger : triggers) {
+        auto born = std::dynamic_pointer_cast<MonsterBorningPlotTrigger>(trigger);
+        if (born && !born->isFinish) born->CheckCondition(eng::Value(monsterId));
+    }
+}
+
 void BattleGuideManager::PlayCameraAnim(std::int32_t cameraId, std::int32_t duration) {
     (void)cameraId, (void)duration;
     auto battle = BattleManager::Inst();

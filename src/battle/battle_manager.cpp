@@ -9,6 +9,7 @@
 #include "actors/hud/damage_effect.h"
 #include "actors/records/actor_info.h"
 #include "battle/battle_actors.h"
+#include "battle/battle_guide_manager.h"
 #include "battle/battle_unit_action.h"
 #include "battle/fighting_manager.h"
 #include "battle/records/battle_records.h"
@@ -435,6 +436,10 @@ eng::Routine BattleManager::OnCallMonsters() {
         for (const auto &unit : msg->UnitList()) {
             InitBattleInfo(unit);
             if (fighting) fighting->CreateActor(unit);
+            // A guided battle's triggers hear of each monster born into it.
+            auto actor = FindActor(unit.InstanceId());
+            if (actor && actor->mInfo && actor->mInfo->IsMonster())
+                if (auto guide = BattleGuideManager::Inst()) guide->OnMonsterBorn(actor->mInfo->baseId);
         }
     }
     EventManager::Dispatch("ON_CALL_MONSTERS");

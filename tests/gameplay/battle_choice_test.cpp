@@ -222,6 +222,55 @@ TEST_F(BattleTest, AGuideTriggerFiresOnceAtItsThreshold) {
     EXPECT_EQ(hp->result, -1);
 }
 
+TEST_F(BattleTest, AWatchedMonsterDiesAfterItsDialogAndABornMonsterOpensOne) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    auto slime = Get(kSlime);
+
+    // A trigger that goes away lets its monster die.
+    auto lone =
+        std::dynamic_pointer_cast<Battle::HpLessPlotTrigger>(Battle::PlotTriggerFactory::CreateTrigger(101));
+    ASSERT_TRUE(lone);
+    lone->CheckCondition();
+    ASSERT_EQ(lone->target, slime);
+    slime->mInfo->SetHp(0, 1000);
+    slime->CheckDead();
+    EXPECT_EQ(Requested(kSlime), FsmStateType::BASE) << "its death is held off";
+    lone->Dispose();
+    EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD);
+    lone.reset();
+    ClearRequest(kSlime);
+    slime->mInfo->SetHp(1000, 1000);
+
+    auto guide = Battle::BattleGuideManager::Inst();
+    guide->InitBattleGuideConfig(DataProperty::DataListManager::Inst().GetData("BattleGuide", 1));
+    guide->OnStartBattle();
+    Steps(2);
+    slime->mInfo->SetHp(0, 1000);
+    slime->CheckDead();
+    EXPECT_EQ(Requested(kSlime), FsmStateType::BASE);
+    EventManager::Dispatch("ON_PLOT_DIALOG_END", eng::Value("7001"));
+    EXPECT_EQ(Requested(kSlime), FsmStateType::BASE) << "another dialog's end";
+    EventManager::Dispatch("ON_PLOT_DIALOG_END", eng::Value("9001"));
+    EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD) << "the end of the trigger's own dialog";
+
+    // A called monster of base id 4001 is born: trigger 102 opens dialog 7001, once.
+    std::vector<std::int64_t> dialogs;
+    EventManager::EventListenerDelegate onDialog{
+        [&](const eng::Value &id) { dialogs.push_back(id.AsInt()); }};
+    EventManager::AddListener("SET_PLOT_DIALOG", onDialog);
+    Message::MsgCallMonsters call;
+    call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
+        Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
+    ASSERT_TRUE(Reply(12134, call));
+    EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+    Steps(110);
+    EventManager::RemoveListener("SET_PLOT_DIALOG", onDialog);
+    ASSERT_TRUE(Get(kCalled));
+    EXPECT_EQ(dialogs, (std::vector<std::int64_t>{7001}));
+    EXPECT_TRUE(guide->triggerList[1]->isFinish);
+    guide->OnLeaveBattle();
+}
+
 TEST_F(BattleTest, TheGuideSoundsComeAtTheirTimes) {
     auto guide = Battle::BattleGuideManager::Inst();
     guide->OnStartBattle();
