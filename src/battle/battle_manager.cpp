@@ -180,12 +180,15 @@ void BattleManager::InitBattleInfo(const Message::Model::UnitBattleInfo &info) {
 }
 
 void BattleManager::UpdateActorInfo(const Message::Model::UnitBattleInfo &info) {
-    std::int32_t id = info.UnitInfo() ? info.UnitInfo()->InstanceId() : info.InstanceId();
-    auto actor = FindActor(id);
+    auto unit = info.UnitInfo();
+    auto actor = unit ? FindActor(unit->InstanceId()) : eng::Handle<Actor>();
     EventManager::Dispatch("ON_REFRESH_UNIT_BATTLE_INFO",
                            eng::Value::Box(BattleClientLib::BattleUnitInfo(info)));
+    if (!unit)
+        BrenicLog::LogUtil::ErrorFormat(kClass, "UpdateActorInfo", "单位 {0} 缺少 UnitInfo",
+                                        {info.InstanceId()});
     if (!actor || !actor->mInfo) return;
-    if (auto hp = info.UnitInfo()->Hp()) SetHp(*actor, *hp);
+    if (auto hp = unit->Hp()) SetHp(*actor, *hp);
     ResetBuffTips(*actor);
     for (const auto &buff : info.BuffList())
         actor->AddBuff(buff.Id(), buff.StackNum(), buff.DuringTime(), buff.AddType());

@@ -80,6 +80,117 @@ TEST_F(BattleTest, ARefusedEntryShowsItsTipAndLoadsNothing) {
     EXPECT_FALSE(Get(kHero));
 }
 
+TEST_F(BattleTest, AStateRefreshReappliesEveryUnitAndCreatesNone) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog states("ON_DUNGEON_STATE_REFRESH");
+    EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
+    support::LogCapture log;
+    Message::MsgDungeonStateRefresh msg;
+    auto dungeon = std::make_unique<Message::Model::DungeonInfo>();
+    dungeon->DungeonId(2001);
+    dungeon->Round(3);
+    dungeon->State(2);
+    msg.Dungeon(std::move(dungeon));
+    msg.TeamType(1);
+    msg.ElapsedTime(12.5);
+    auto hero = std::make_unique<Message::Model::UnitBattleInfo>(Unit(kHero, 2, kKnight, 1, 1, 400));
+    hero->BuffList().Add(Buff(3));
+    msg.UnitList().Add(std::move(hero));
+    msg.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(Unit(kSlime, 3, 4001, 2, 0, 0)));
+    auto bare = std::make_unique<Message::Model::UnitBattleInfo>();
+    bare->InstanceId(90);
+    bare->TeamType(2);
+    msg.UnitList().Add(std::move(bare));
+    msg.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(Unit(77, 3, 4001, 2, 0, 10)));
+    ASSERT_TRUE(Reply(12214, msg));
+
+    ASSERT_EQ(states.values().size(), 1u);
+    EXPECT_EQ(states.values()[0].AsText(), R"({"DungeonId":2001,"Round":3,"State":2,"Time":12.5})");
+    std::vector<std::int32_t> order;
+    for (const auto &value : records.values())
+        order.push_back(value.Unbox<BattleClientLib::BattleUnitInfo>()->instanceId);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{kHero, kSlime, 77}))
+        << "a unit without its record is left out";
+    EXPECT_TRUE(log.Contains("单位 90 缺少 UnitInfo"));
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 400);
+    EXPECT_TRUE(Get(kHero)->buffIdDict.contains(3));
+    EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD) << "the full state ends in a death check";
+    EXPECT_FALSE(Get(77)) << "a state refresh creates no character";
+    EXPECT_EQ(fighting->curActorData.size(), 1u);
+    EXPECT_EQ(fighting->enemyActorData.size(), 2u);
+    EXPECT_EQ(battle->atkList.size(), 3u) << "the unit lists stay as the entry made them";
+
+    // Called directly, a unit without its record is logged and changes no character.
+    Message::Model::UnitBattleInfo recordless;
+    recordless.InstanceId(kHero);
+    battle->UpdateActorInfo(recordless);
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 400);
+    EXPECT_TRUE(log.Contains("单位 11 缺少 UnitInfo"));
+
+    Reply(12214, Message::MsgDungeonStateRefresh());
+    EXPECT_EQ(states.values().size(), 1u) << "without its dungeon record nothing is raised";
+    EXPECT_TRUE(log.Contains("MsgDungeonStateRefresh 缺少 Dungeon"));
+}
+
+TEST_F(BattleTest, AMechanicalEntryRecordsItsUnitsOnlyAndEntriesWithoutADungeonAreIgnored) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog init("ON_INIT_DUNGEON");
+    EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
+    Message::MsgMechanicalResEnterDungeon mechanical;
+    auto dungeon = std::make_unique<Message::Model::DungeonInfo>();
+    dungeon->DungeonId(2002);
+    dungeon->Round(4);
+    dungeon->State(1);
+    mechanical.Dungeon(std::move(dungeon));
+    mechanical.TeamType(2);
+    mechanical.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(Unit(41, 3, 4001, 1, 0, 10)));
+    ASSERT_TRUE(Reply(12148, mechanical));
+    ASSERT_EQ(init.values().size(), 1u);
+    EXPECT_EQ(init.values()[0].AsText(), R"({"DungeonId":2002,"TeamType":2,"Round":4,"State":1})");
+    EXPECT_EQ(records.values().size(), 1u);
+    EXPECT_EQ(fighting->Round(), 4);
+    EXPECT_FALSE(Get(41)) << "no character is created";
+    EXPECT_TRUE(Get(kHero)) << "the battle's characters stay";
+    EXPECT_EQ(battle->atkList.size(), 4u) << "the unit lists are not cleared";
+
+    // Entries that name no dungeon change nothing.
+    Reply(12148, Message::MsgMechanicalResEnterDungeon());
+    Reply(12132, Message::ResNextDungeon());
+    Message::ResNextDungeon next;
+    next.DungeonInfo(std::make_unique<Message::ResEnterDungeon>());
+    Reply(12132, next);
+    EXPECT_EQ(init.values().size(), 1u);
+    EXPECT_EQ(records.values().size(), 1u);
+
+    // A next entry carries a whole entry: it plays as one.
+    Message::ResNextDungeon wave;
+    auto entry = std::make_unique<Message::ResEnterDungeon>(
+        EnterMessage({Unit(51, 3, 4001, 2, 0, 500, {kSlash}, 300101)}));
+    wave.DungeonInfo(std::move(entry));
+    ASSERT_TRUE(Reply(12132, wave));
+    EXPECT_EQ(init.values().size(), 2u);
+    EXPECT_TRUE(Get(51));
+    EXPECT_EQ(battle->defList.size(), 1u) << "a new entry starts new unit lists";
+}
+
+TEST_F(BattleTest, AnOperationBeginMarksItsUnitAndMakesItTheActingOne) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog actors("ON_SET_ACTION_ACTOR");
+    Message::MsgOperationBegin msg;
+    msg.CurOperationInstanceId(kHero2);
+    msg.IsNeeSkip(true);
+    msg.HavePetActiveSkill(true);
+    ASSERT_TRUE(Reply(12210, msg));
+    ASSERT_EQ(actors.values().size(), 1u);
+    EXPECT_EQ(actors.values()[0].AsInt(), kHero2);
+    EXPECT_TRUE(Get(kHero2)->mInfo->isSkipBattleAction);
+    EXPECT_TRUE(Get(kHero2)->mInfo->isHavePetActiveSkill);
+    EXPECT_EQ(battle->GetCurOperationInstanceId(), kHero2);
+    EXPECT_EQ(battle->NetActionState(), Battle::BattleManager::ActionState::OperationBegin);
+    EXPECT_EQ(battle->curUnitAction->actorId, kHero2);
+    EXPECT_EQ(Requested(kHero2), FsmStateType::BASE) << "a hero that skips its turn does not charge";
+}
+
 TEST_F(BattleTest, DamagesComeAtTheirMomentsAndBuffsOnlyWithTheLast) {
     ASSERT_TRUE(Enter(SampleUnits()));
     ASSERT_TRUE(OperationBegin(kHero));
