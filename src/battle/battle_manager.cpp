@@ -339,7 +339,8 @@ void BattleManager::BeginAction(std::int32_t index) {
 }
 
 void BattleManager::OnEndAction(std::int32_t actorId) {
-    if (!curCastSkillList) return;
+    // An empty cast list began nothing, so nothing of it ends.
+    if (!curCastSkillList || curCastSkillList->CastSkills().empty()) return;
     std::int32_t last = std::int32_t(curCastSkillList->CastSkills().size()) - 1;
     if (curCastSkillIndex < last) {
         curUnitAction.reset();

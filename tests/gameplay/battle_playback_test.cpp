@@ -267,6 +267,18 @@ TEST_F(BattleTest, TwoCastsGiveOneActionEndAfterTheSecondAction) {
     EXPECT_EQ(Get(kHero2)->mInfo->hp, 700);
 }
 
+TEST_F(BattleTest, AnEmptyCastListBeginsAndEndsNothing) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog ends("ON_ACTOR_ACTION_END");
+    ASSERT_TRUE(OperationBegin(kSlime));
+    ASSERT_TRUE(CastEnd(kSlime, {}));
+    EXPECT_EQ(battle->NetActionState(), Battle::BattleManager::ActionState::CastSkillEnd);
+    Steps(11);
+    // The acting unit's death state would report its end now.
+    battle->OnEndAction(kSlime);
+    EXPECT_TRUE(ends.values().empty());
+}
+
 TEST_F(BattleTest, ACastWithoutTargetsAppliesAtOnceAndEndsAfterTheDelay) {
     ASSERT_TRUE(Enter(SampleUnits()));
     EventLog ends("ON_ACTOR_ACTION_END");
