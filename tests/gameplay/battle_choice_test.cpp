@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "battle/battle_guide_manager.h"
@@ -220,6 +221,16 @@ TEST_F(BattleTest, AGuideTriggerFiresOnceAtItsThreshold) {
     guide->OnLeaveBattle();
     EXPECT_TRUE(guide->triggerList.empty());
     EXPECT_EQ(hp->result, -1);
+
+    // A piece that is no number names no trigger and is logged; the others are made.
+    auto table = support::DataDir() / "GuideCheck.csv";
+    std::ofstream(table) << ",GuideCheck,guided battles\nID,Name,Triggers\nint,string,string\n"
+                            "1,Typo,103||x1||102\n";
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table.string(), ""));
+    guide->InitBattleGuideConfig(DataProperty::DataListManager::Inst().GetData("GuideCheck", 1));
+    EXPECT_EQ(guide->triggerList.size(), 2u);
+    EXPECT_TRUE(log.Contains("Triggers 不是整数: x1"));
+    guide->OnLeaveBattle();
 }
 
 TEST_F(BattleTest, AWatchedMonsterDiesAfterItsDialogAndABornMonsterOpensOne) {
