@@ -405,4 +405,15 @@ TEST_F(ChoiceTest, AClickReleasedOnAnEnemyMakesItTheTargetAndTwoFingersDoNothing
     eng::Input::isMobile(false);
     EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kSlime2}))
         << "two fingers pick nothing";
+
+    // The switch goes off when the choice is closed and when the casts start playing.
+    EventManager::Dispatch("ON_SELECT_SKILL_TARGET", eng::Value(true));
+    EXPECT_FALSE(battle->IsInputSwitch());
+    EventManager::Dispatch("ON_SELECT_SKILL_TARGET");
+    ASSERT_TRUE(battle->IsInputSwitch());
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kHero, kSlash, {kSlime2}));
+    casts[0].push_back(Target(kSlime2, 300));
+    ASSERT_TRUE(CastEnd(kHero, std::move(casts)));
+    EXPECT_FALSE(battle->IsInputSwitch());
 }

@@ -254,12 +254,17 @@ TEST_F(BattleTest, TwoCastsGiveOneActionEndAfterTheSecondAction) {
 
     ASSERT_TRUE(battle->curUnitAction);
     EXPECT_EQ(battle->curUnitAction->actorId, kSlime) << "a monster does not charge: its cast begins at once";
+    EXPECT_FALSE(battle->CheckIsLastAction());
+    EXPECT_TRUE(battle->IsKeepIntervenePosition(kSlime2)) << "the next cast's caster";
+    EXPECT_FALSE(battle->IsKeepIntervenePosition(kSlime));
     PlayCast(0);
     Steps(5);  // the 0.2 s end delay at 0.02 s a frame
     EXPECT_TRUE(ends.values().empty());
     Steps(6);
     ASSERT_TRUE(battle->curUnitAction);
     EXPECT_EQ(battle->curUnitAction->actorId, kSlime2);
+    EXPECT_TRUE(battle->CheckIsLastAction());
+    EXPECT_FALSE(battle->IsKeepIntervenePosition(kSlime2)) << "no cast follows the last";
     PlayCast(0);
     Steps(11);
     ASSERT_EQ(ends.values().size(), 1u);
