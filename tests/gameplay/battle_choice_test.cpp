@@ -364,6 +364,48 @@ TEST_F(BattleTest, AGroundLightEndsWhenItsCurveReachesOne) {
     map->mapColorCtrl = {};
 }
 
+TEST_F(BattleTest, GroundLightsCentreOnTheTargetsTheCasterOrTheirPoint) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    auto map = MapManager::Inst();
+    auto ground = eng::Object::Create("MapEditorTools");
+    map->mapColorCtrl = ground->AddComponent<MapColorController>();
+    Get(kHero)->transform()->position(eng::Vec3{-2, 0.5f, 1});
+    Get(kHero2)->transform()->position(eng::Vec3{-4, 0, 3});
+    Get(kSlime)->transform()->position(eng::Vec3{5, 0, 6});
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kSlime, kSlash, {kHero, kHero2}));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+
+    using Battle::SkillLightPosType;
+    const eng::Vec3 point{9, 0, 9};
+    auto centres = [&](std::int32_t caster) {
+        auto config = std::make_shared<Battle::SkillHitConfig>();
+        for (auto type : {SkillLightPosType::HIT_TARGET_POS, SkillLightPosType::CASTER_POS,
+                          SkillLightPosType::NORMAL_POS, SkillLightPosType(7)}) {
+            Battle::SkillLightData step;
+            step.lightPosType = type;
+            step.lightWorldPos = point;
+            config->lightData.push_back(step);
+        }
+        config->InitHitConfig(Get(caster));
+        std::vector<eng::Vec3> seen;
+        // A step starts, ends on the next frame (no transition), and the next starts after.
+        for (int frame = 0; frame < 12 && seen.size() < 4; ++frame) {
+            auto running = config->curSkillLightData;
+            config->Process(0.02f);
+            if (config->curSkillLightData && config->curSkillLightData != running)
+                seen.push_back(config->curSkillLightData->inputWorldPos);
+        }
+        return seen;
+    };
+    EXPECT_EQ(centres(kSlime), (std::vector<eng::Vec3>{{-3, 0.5f, 2}, {5, 0, 6}, point, {0, 0, 0}}))
+        << "the acting caster's light sits on its targets' centre";
+    EXPECT_EQ(centres(kHero2), (std::vector<eng::Vec3>{point, {-4, 0, 3}, point, {0, 0, 0}}))
+        << "another unit's action gives no targets: the light keeps its point";
+    map->mapColorCtrl = {};
+}
+
 TEST_F(ChoiceTest, AClickReleasedOnAnEnemyMakesItTheTargetAndTwoFingersDoNothing) {
     ASSERT_EQ(CameraLayer::ACTOR_LAYER(), kCharacterLayer);
     auto eye = eng::Object::Create("BattleEye");
