@@ -282,6 +282,30 @@ TEST_F(BattleTest, AWatchedMonsterDiesAfterItsDialogAndABornMonsterOpensOne) {
     guide->OnLeaveBattle();
 }
 
+TEST_F(BattleTest, TheGuideShowsHidesAndPlacesOnlyTheFirstOwnHeroOfItsId) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    auto guide = Battle::BattleGuideManager::Inst();
+    guide->SetHeroShow(false, kArcher);
+    EXPECT_FALSE(Get(kHero2)->object()->activeSelf());
+    guide->SetHeroShow(false, kKnight);
+    EXPECT_FALSE(Get(kHero)->object()->activeSelf());
+    EXPECT_TRUE(Get(kEnemyHero)->object()->activeSelf()) << "only the first hero of that id";
+    guide->SetHeroShow(true, kKnight);
+    EXPECT_TRUE(Get(kHero)->object()->activeSelf());
+
+    guide->SetHeroPos(kArcher, 1.5f, -2.5f);
+    EXPECT_EQ(Pos(kHero2), CommonUtility::Vec2(1.5f, -2.5f));
+    EXPECT_FLOAT_EQ(Get(kHero2)->transform()->position().x, 1.5f);
+    EXPECT_FLOAT_EQ(Get(kHero2)->transform()->position().z, -2.5f) << "put there at once";
+    Get(kHero)->mInfo->SetHp(0, 1000);
+    guide->SetHeroPos(kKnight, 7, 7);
+    EXPECT_NE(Pos(kHero), CommonUtility::Vec2(7, 7)) << "a dead hero is not placed";
+
+    PLAYER::CurrentActorInfo()->baseId = 1001;
+    EXPECT_TRUE(guide->IsPlayerHero(1001));
+    EXPECT_FALSE(guide->IsPlayerHero(kKnight));
+}
+
 TEST_F(BattleTest, TheGuideSoundsComeAtTheirTimes) {
     auto guide = Battle::BattleGuideManager::Inst();
     guide->OnStartBattle();
