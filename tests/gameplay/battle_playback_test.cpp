@@ -153,7 +153,8 @@ TEST_F(BattleTest, AMechanicalEntryRecordsItsUnitsOnlyAndEntriesWithoutADungeonA
     EXPECT_TRUE(Get(kHero)) << "the battle's characters stay";
     EXPECT_EQ(battle->atkList.size(), 4u) << "the unit lists are not cleared";
 
-    // Entries that name no dungeon change nothing.
+    // Entries that name no dungeon change nothing; a next wave without one is logged.
+    support::LogCapture log;
     Reply(12148, Message::MsgMechanicalResEnterDungeon());
     Reply(12132, Message::ResNextDungeon());
     Message::ResNextDungeon next;
@@ -161,6 +162,8 @@ TEST_F(BattleTest, AMechanicalEntryRecordsItsUnitsOnlyAndEntriesWithoutADungeonA
     Reply(12132, next);
     EXPECT_EQ(init.values().size(), 1u);
     EXPECT_EQ(records.values().size(), 1u);
+    EXPECT_TRUE(log.Contains("ResNextDungeon 缺少 DungeonInfo"));
+    EXPECT_EQ(log.Count("ResNextDungeon 缺少 Dungeon"), 2) << "the second without its record";
 
     // A next entry carries a whole entry: it plays as one.
     Message::ResNextDungeon wave;
