@@ -49,7 +49,7 @@ public:
     bool IsPlayerHero(std::int32_t id) const;
     /// A monster of that id was born into the running battle (a called monster): the
     /// monster-born triggers hear of it.
-    void OnMonsterBorn(std::int32_t monsterId);
+    HIDDEN void OnMonsterBorn(std::int32_t monsterId);
     // The guide's operations that do nothing in this client.
     void SetPlayerShow(bool) {}
     void SetHeroStopFight(bool, std::int32_t) {}
