@@ -265,19 +265,13 @@ TEST_F(BattleTest, AWatchedMonsterDiesAfterItsDialogAndABornMonsterOpensOne) {
     EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD) << "the end of the trigger's own dialog";
 
     // A called monster of base id 4001 is born: trigger 102 opens dialog 7001, once.
-    std::vector<std::int64_t> dialogs;
-    EventManager::EventListenerDelegate onDialog{
-        [&](const eng::Value &id) { dialogs.push_back(id.AsInt()); }};
-    EventManager::AddListener("SET_PLOT_DIALOG", onDialog);
-    Message::MsgCallMonsters call;
-    call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
-        Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
-    ASSERT_TRUE(Reply(12134, call));
+    EventLog dialogs("SET_PLOT_DIALOG");
+    ASSERT_TRUE(Reply(12134, CallSlime()));
     EventManager::Dispatch("REQ_CLIENT_ACTION_END");
     Steps(110);
-    EventManager::RemoveListener("SET_PLOT_DIALOG", onDialog);
     ASSERT_TRUE(Get(kCalled));
-    EXPECT_EQ(dialogs, (std::vector<std::int64_t>{7001}));
+    ASSERT_EQ(dialogs.values().size(), 1u);
+    EXPECT_EQ(dialogs.values()[0].AsInt(), 7001);
     EXPECT_TRUE(guide->triggerList[1]->isFinish);
     guide->OnLeaveBattle();
 }

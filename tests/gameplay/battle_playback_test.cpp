@@ -21,26 +21,6 @@ using namespace battletest;
 using CustomEventSystem::EventManager;
 using net_test::EventCounter;
 
-namespace {
-
-/// Every payload of an event, as text.
-class EventLog {
-public:
-    explicit EventLog(std::string name) : name_(std::move(name)) {
-        EventManager::AddListener(name_, callback_);
-    }
-    ~EventLog() { EventManager::RemoveListener(name_, callback_); }
-    std::vector<eng::Value> &values() const { return *values_; }
-
-private:
-    std::string name_;
-    std::shared_ptr<std::vector<eng::Value>> values_ = std::make_shared<std::vector<eng::Value>>();
-    EventManager::EventListenerDelegate callback_{
-        [values = values_](const eng::Value &v) { values->push_back(v); }};
-};
-
-}  // namespace
-
 TEST_F(BattleTest, EntryCreatesEverySideAndMirrorsTeamTwo) {
     EventLog init("ON_INIT_DUNGEON");
     EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
@@ -48,10 +28,8 @@ TEST_F(BattleTest, EntryCreatesEverySideAndMirrorsTeamTwo) {
 
     ASSERT_EQ(init.values().size(), 1u);
     EXPECT_EQ(init.values()[0].AsText(), R"({"DungeonId":2001,"TeamType":1,"Round":1,"State":2})");
-    std::vector<std::int32_t> order;
-    for (const auto &value : records.values())
-        order.push_back(value.Unbox<BattleClientLib::BattleUnitInfo>()->instanceId);
-    EXPECT_EQ(order, (std::vector<std::int32_t>{kHero, kHero2, kFly, kEnemyHero, kSlime, kSlime2}));
+    EXPECT_EQ(records.UnitIds(),
+              (std::vector<std::int32_t>{kHero, kHero2, kFly, kEnemyHero, kSlime, kSlime2}));
     EXPECT_EQ(battle->atkList.size(), 3u);
     EXPECT_EQ(battle->defList.size(), 3u);
 
@@ -86,11 +64,7 @@ TEST_F(BattleTest, AStateRefreshReappliesEveryUnitAndCreatesNone) {
     EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
     support::LogCapture log;
     Message::MsgDungeonStateRefresh msg;
-    auto dungeon = std::make_unique<Message::Model::DungeonInfo>();
-    dungeon->DungeonId(2001);
-    dungeon->Round(3);
-    dungeon->State(2);
-    msg.Dungeon(std::move(dungeon));
+    msg.Dungeon(Dungeon(2001, 3, 2));
     msg.TeamType(1);
     msg.ElapsedTime(12.5);
     auto hero = std::make_unique<Message::Model::UnitBattleInfo>(Unit(kHero, 2, kKnight, 1, 1, 400));
@@ -106,10 +80,7 @@ TEST_F(BattleTest, AStateRefreshReappliesEveryUnitAndCreatesNone) {
 
     ASSERT_EQ(states.values().size(), 1u);
     EXPECT_EQ(states.values()[0].AsText(), R"({"DungeonId":2001,"Round":3,"State":2,"Time":12.5})");
-    std::vector<std::int32_t> order;
-    for (const auto &value : records.values())
-        order.push_back(value.Unbox<BattleClientLib::BattleUnitInfo>()->instanceId);
-    EXPECT_EQ(order, (std::vector<std::int32_t>{kHero, kSlime, 77}))
+    EXPECT_EQ(records.UnitIds(), (std::vector<std::int32_t>{kHero, kSlime, 77}))
         << "a unit without its record is left out";
     EXPECT_TRUE(log.Contains("单位 90 缺少 UnitInfo"));
     EXPECT_EQ(Get(kHero)->mInfo->hp, 400);
@@ -137,11 +108,7 @@ TEST_F(BattleTest, AMechanicalEntryRecordsItsUnitsOnlyAndEntriesWithoutADungeonA
     EventLog init("ON_INIT_DUNGEON");
     EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
     Message::MsgMechanicalResEnterDungeon mechanical;
-    auto dungeon = std::make_unique<Message::Model::DungeonInfo>();
-    dungeon->DungeonId(2002);
-    dungeon->Round(4);
-    dungeon->State(1);
-    mechanical.Dungeon(std::move(dungeon));
+    mechanical.Dungeon(Dungeon(2002, 4, 1));
     mechanical.TeamType(2);
     mechanical.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(Unit(41, 3, 4001, 1, 0, 10)));
     ASSERT_TRUE(Reply(12148, mechanical));
@@ -322,10 +289,8 @@ TEST_F(BattleTest, ATargetWithoutALastHitIsDeathCheckedWhenTheActionEnds) {
 TEST_F(BattleTest, CalledMonstersComeBeforeTheAnswerTwoSecondsLater) {
     ASSERT_TRUE(Enter(SampleUnits()));
     EventCounter calls("ON_CALL_MONSTERS");
-    Message::MsgCallMonsters call;
+    auto call = CallSlime();
     call.CurEnemyRound(2);
-    call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
-        Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
     ASSERT_TRUE(Reply(12134, call));
     EXPECT_TRUE(battle->IsWaitCallMonster());
     EXPECT_EQ(battle->CurEnemyRound(), 2);
@@ -360,10 +325,7 @@ TEST_F(BattleTest, CalledMonstersRunAtTheBattleSpeed) {
 
 TEST_F(BattleTest, LeavingMidSequenceCancelsTheWaits) {
     ASSERT_TRUE(Enter(SampleUnits()));
-    Message::MsgCallMonsters call;
-    call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
-        Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
-    ASSERT_TRUE(Reply(12134, call));
+    ASSERT_TRUE(Reply(12134, CallSlime()));
     EventManager::Dispatch("REQ_CLIENT_ACTION_END");
     Steps(10);
     battle->LeaveBattleScene();
