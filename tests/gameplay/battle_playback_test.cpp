@@ -24,7 +24,11 @@ using net_test::EventCounter;
 TEST_F(BattleTest, EntryCreatesEverySideAndMirrorsTeamTwo) {
     EventLog init("ON_INIT_DUNGEON");
     EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
-    ASSERT_TRUE(Enter(SampleUnits(), 2));
+    support::LogCapture log;
+    auto units = SampleUnits();
+    units.emplace_back().InstanceId(90);  // a unit without its record
+    ASSERT_TRUE(Enter(units, 2));
+    EXPECT_TRUE(log.Contains("单位 90 缺少 UnitInfo"));
 
     ASSERT_EQ(init.values().size(), 1u);
     EXPECT_EQ(init.values()[0].AsText(), R"({"DungeonId":2001,"TeamType":1,"Round":1,"State":2})");
