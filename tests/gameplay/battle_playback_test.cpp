@@ -336,6 +336,19 @@ TEST_F(BattleTest, LeavingMidSequenceCancelsTheWaits) {
     EXPECT_EQ(AcksWithin(120), 0);
     EXPECT_FALSE(Get(kCalled)) << "no monster of the old battle appears in the next scene";
     EXPECT_FALSE(battle->msgCall);
+
+    // A shown round end whose answer is still waiting: leaving drops the answer too.
+    battle->InitBattle(2001);
+    battle->SetRoundEndMsg(std::make_shared<Message::MsgRoundEnd>());
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kSlime, kSlash, {kHero}));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+    PlayCast(0);
+    Steps(11);
+    ASSERT_FALSE(battle->IsLastActorInRound()) << "the round end is shown";
+    battle->LeaveBattleScene();
+    EXPECT_EQ(AcksWithin(30), 0);
 }
 
 TEST_F(BattleTest, ARoundEndRemovesBuffsTwiceAndIsAnsweredAtOnce) {
