@@ -165,6 +165,38 @@ TEST_F(BattleTest, AnOperationBeginMarksItsUnitAndMakesItTheActingOne) {
     EXPECT_EQ(Requested(kHero2), FsmStateType::BASE) << "a hero that skips its turn does not charge";
 }
 
+TEST_F(BattleTest, ACheckEndAppliesItsRefreshesAtOnceAndIsAnsweredOnlyInAReplay) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
+    EventCounter answers("REQ_CLIENT_ACTION_END");
+    support::LogCapture log;
+    auto check = [&] {
+        Message::MsgOperationBeginCheckEnd msg;
+        auto &hero = msg.RefreshUnits().Add();
+        hero.InstanceId(kHero);
+        hero.Hp(Hp(700));
+        hero.OtherDamages().Add(Damage(30, 0, 0));
+        hero.AddBuffList().Add(Buff(3));
+        hero.SkillChanges().insert_or_assign(kWhirl, 100107);
+        msg.RefreshUnits().Add().InstanceId(78);
+        return Reply(12230, msg);
+    };
+    ASSERT_TRUE(check());
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 700);
+    EXPECT_TRUE(Get(kHero)->buffIdDict.contains(3));
+    EXPECT_FALSE(Get(kHero)->mInfo->isWaitingDamage) << "no waiting state";
+    EXPECT_EQ(Requested(kHero), FsmStateType::BASE);
+    EXPECT_TRUE(records.values().empty()) << "no script record";
+    EXPECT_EQ(Get(kHero)->mInfo->skillIds[1], kWhirl) << "no skill change";
+    EXPECT_TRUE(log.Contains("[BattleManager.DoDamage]: 找不到目标 id:78"));
+    EXPECT_EQ(answers.count(), 0) << "live, the server waits for nothing";
+
+    battle->IsVideo(true);
+    ASSERT_TRUE(check());
+    battle->IsVideo(false);
+    EXPECT_EQ(answers.count(), 1) << "a replay answers it natively";
+}
+
 TEST_F(BattleTest, DamagesComeAtTheirMomentsAndBuffsOnlyWithTheLast) {
     ASSERT_TRUE(Enter(SampleUnits()));
     ASSERT_TRUE(OperationBegin(kHero));
