@@ -579,3 +579,53 @@ TEST_F(BattleTest, InAReplayTheSampleScriptAnswersOnlyWhatNoNativeStepAnswers) {
     }
     Lua().DoString("Flow.Stop()", "=test");
 }
+
+TEST_F(BattleTest, AnAllyStepsInAndAUnitRefreshedTwiceKeepsItsFirstLists) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    auto caster = Caster(kSlime, kSlash, {kHero2});
+    caster->CastSkill()->OldTargetId(kHero);  // kHero2 stands in for kHero
+    casts[0].push_back(std::move(caster));
+    auto first = Target(kHero2, 300);
+    first->SkillDamages().Add(Damage(100, kSlash, 1, 3));  // dodged
+    first->SkillDamages().Add(Damage(50, kSlash, 2));
+    first->OtherDamages().Add(Damage(7, 0, 0));
+    casts[0].push_back(std::move(first));
+    auto again = Target(kHero2, 300);
+    again->SkillDamages().Add(Damage(60, kSlash, 2));  // skill damages accumulate
+    again->OtherDamages().Add(Damage(9, 0, 0));        // the rest keeps the first lists
+    again->AddBuffList().Add(Buff(1));
+    casts[0].push_back(std::move(again));
+    auto wolf = Target(kEnemyHero, 900);
+    wolf->AddBuffList().Add(Buff(4));
+    casts[0].push_back(std::move(wolf));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+
+    auto action = battle->curUnitAction;
+    ASSERT_TRUE(action);
+    EXPECT_EQ(Requested(kHero2), FsmStateType::HERO_INTERVENE);
+    EXPECT_EQ(action->interveneId, kHero2);
+    EXPECT_EQ(Get(kEnemyHero)->mInfo->morphBuffId, 4) << "a morph buff is found as it is recorded";
+    EXPECT_EQ(Get(kHero2)->mInfo->morphBuffId, -1);
+    EXPECT_TRUE(action->IsHitMiss(1));
+    EXPECT_FALSE(action->IsHitMiss(2));
+
+    EventLog hits("ON_BATTLE_HIT");
+    action->DoSkillEffect(1, 2);
+    action->DoSkillEffect(2, 2);
+    std::vector<std::string> shown;
+    for (const auto &value : hits.values()) shown.push_back(value.AsText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"12|100", "12|60", "12|7"}));
+    EXPECT_FALSE(Get(kHero2)->buffIdDict.contains(1)) << "its first, empty, buff list holds";
+    EXPECT_TRUE(Get(kEnemyHero)->buffIdDict.contains(4));
+
+    // At the cast's end the ally leaves its place beside the protected hero for its slot.
+    Get(kHero2)->IsIntervene(true);
+    Get(kHero2)->mInfo->dPos = {9, 9};
+    EventCounter castEnds("ON_CAST_SKILL_END");
+    action->OnCastSkillEnd();
+    EXPECT_FALSE(Get(kHero2)->IsIntervene());
+    EXPECT_EQ(Get(kHero2)->mInfo->dPos, fighting->GetHeroPosByIndex(1, false));
+    EXPECT_EQ(castEnds.count(), 1);
+}
