@@ -309,4 +309,17 @@ TEST_F(WorldReplies, ATitleReplyIsAnnouncedWithItsId) {
     EXPECT_TRUE(log.Contains("the local player has no character"));
 }
 
+// A result code is shown as it came: above 32767 as a positive number, and also when the
+// protocol's enumeration does not list it. The body of a refused reply stays unread.
+TEST_F(WorldReplies, RefusedRepliesShowTheirCodeAsItCame) {
+    Heard worn("COMMANDERTITLE_RESWEAR");
+    Message::ResTitleWear reply;
+    reply.TitleId(12);
+    Reply(27402, reply, 60027);
+    Reply(27402, reply, 7);
+    Reply(11112, Message::ResEnterScene(), 65535);
+    EXPECT_EQ(Eval("table.concat(tips, ',')"), "60027,7,65535");
+    EXPECT_TRUE(worn.values().empty());
+}
+
 }  // namespace
