@@ -200,6 +200,32 @@ TEST_F(WorldReplies, TheSceneReplyPlacesTheLocalPlayerAndStartsTheLoading) {
     EXPECT_EQ(shell->loadings.size(), 1u);
 }
 
+TEST_F(WorldReplies, EmptyPartsOfASceneReplyOrBroadcastChangeNothing) {
+    Reply(11012, EnterWorldReply());
+    auto own = PLAYER::CurrentActorInfo();
+    ASSERT_TRUE(own);
+    const auto before = std::make_pair(own->id, own->name);
+    Message::ResEnterScene scene;
+    scene.SceneId(1002);
+    ASSERT_TRUE(Reply(11112, scene)) << "a scene without the own unit";
+    EXPECT_EQ(shell->loadings, std::vector<std::int32_t>{1002});
+    EXPECT_EQ(std::make_pair(own->id, own->name), before);
+
+    EnterAsOwn(1005);
+    Message::MsgRegionBroadCast view;
+    AddUnit(view, 21, 1);
+    Reply(11122, view);
+    Steps(2);
+    ASSERT_TRUE(registry->GetActorById(21));
+    const std::size_t characters = registry->GetAllActors().size();
+    const auto queued = registry->queuePC;
+    ASSERT_TRUE(Reply(11122, Message::MsgRegionBroadCast())) << "an empty body";
+    Steps(2);
+    EXPECT_EQ(registry->GetAllActors().size(), characters);
+    EXPECT_TRUE(registry->GetActorById(21));
+    EXPECT_EQ(registry->queuePC, queued);
+}
+
 TEST_F(WorldReplies, ABroadcastSkipsWhatItCannotUseAndAppliesTheRest) {
     EnterAsOwn(1005);
     Message::MsgRegionBroadCast msg;
