@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/error.h"
-
 namespace eng {
 namespace {
 
@@ -59,7 +57,5 @@ void RemoveLogSink(int id) {
 
 void SetLogLevel(LogLevel lowest) { State().lowest = lowest; }
 void SetLogToStderr(bool on) { State().to_stderr = on; }
-
-void NotBuilt(const char *what) { LogError(std::string("not built yet: ") + what); }
 
 }  // namespace eng
