@@ -86,8 +86,8 @@ TEST(Scalars, AnglesWrapAndCastsSaturate) {
     EXPECT_FLOAT_EQ(eng::PingPong(4, 3), 2);
     EXPECT_EQ(eng::RoundToInt(2.5f), 2);
     EXPECT_EQ(eng::RoundToInt(3.5f), 4);
-    EXPECT_EQ(eng::FloorToInt(NAN), 0);
-    EXPECT_EQ(eng::CeilToInt(1e20f), INT_MAX);
+    EXPECT_EQ(eng::RoundToInt(NAN), 0);
+    EXPECT_EQ(eng::RoundToInt(1e20f), INT_MAX);
     EXPECT_EQ(eng::InverseLerp(2, 2, 5), 0);
 }
 
