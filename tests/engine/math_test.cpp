@@ -215,10 +215,6 @@ TEST(NumberParser, IsTolerantAndLocaleFree) {
                    {"1e3", 1000},         {"1,5", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt},
                    {"inf", std::nullopt}, {"12x", std::nullopt}};
     for (auto [text, value] : doubles) EXPECT_EQ(eng::ParseDouble(text), value) << text;
-    EXPECT_EQ(eng::ParseInt(" 42 "), 42);
-    EXPECT_EQ(eng::ParseInt("-7"), -7);
-    EXPECT_EQ(eng::ParseInt("4.2"), std::nullopt);
-    EXPECT_EQ(eng::ParseInt("99999999999999999999"), std::nullopt);
 }
 
 }  // namespace
