@@ -60,6 +60,7 @@
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
 #include "ui/ports.h"
+#include "ui/services/atlas_manager.h"
 #include "ui/services/base_image.h"
 #include "ui/services/text_mesh_settings.h"
 #include "ui/ugui_root.h"
@@ -251,8 +252,7 @@ public:
 class CoreLocalizationPort : public CorePorts::LocalizationPort {
 public:
     void ChangeSDKLanguage() override { SDKUtil::Inst().ChangeSDKLanguage(); }
-    // The atlas service keeps no per-language state to clean up.
-    void AtlasCleanup() override {}
+    void AtlasCleanup() override { AtlasManager::AtlasCleanup(); }
     void ChangeScene(const std::string &sceneName) override {
         if (auto frameworks = FrameworkManager::Inst()) frameworks->ChangeScene(sceneName);
     }
