@@ -20,7 +20,7 @@ const char *kCells =
     "1,one,12,9000000000,,2.5,,1.25,1,line\\nbreak,2024-01-01\n"
     "2,two,, +7 ,1.5,,,,0,#12#,\n"
     "3,three,x,,,,,,true,#x#,\n"
-    "4,four,,,,,,,,##,\n"
+    "4,four,,,,,\"1,000.5\",0.1,,##,\n"
     "5,five,,,,,,,,abc,\n"
     "6,six,,,,,,,,7,\n"
     "7,seven,,,,,,,,#,\n";
@@ -39,6 +39,8 @@ TEST(TableRows, TypedCellsAndGapValues) {
     EXPECT_EQ(one->GetFloat("b"), 2.5f);
     EXPECT_EQ(one->GetFloat("f"), 0.0f);
     EXPECT_EQ(one->GetDouble("d"), 1.25);
+    EXPECT_EQ(registry.GetData("Cells", 4)->GetDouble("d"), 0.1) << "read in double precision";
+    EXPECT_EQ(registry.GetData("Cells", 4)->GetFloat("f"), 1000.5f) << "digit groups as number text has them";
     EXPECT_TRUE(one->GetBoolean("flag"));
     EXPECT_EQ(one->GetString("t"), "line\nbreak");
     EXPECT_EQ(one->GetString("when"), "2024-01-01");
