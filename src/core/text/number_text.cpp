@@ -25,21 +25,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<int> ReadIntText(std::string_view text) {
     text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
+    // The parser takes a leading "-" but no "+".
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        if (text.empty() || !IsDigit(text.front())) return std::nullopt;
     }
-    if (text.empty()) return std::nullopt;
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (!IsDigit(c)) return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > std::int64_t(INT32_MAX) + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
-    return int(value);
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
 }
 
 std::optional<std::int64_t> ReadInt64Text(std::string_view text) {
@@ -56,6 +50,15 @@ namespace {
 template <class T>
 std::optional<T> ReadDecimal(std::string_view text) {
     text = Trim(text);
+    // Most texts are plain numbers the parser reads whole; words such as "inf" are not.
+    if (!text.empty()) {
+        std::size_t first = text.front() == '-' ? 1 : 0;
+        if (first < text.size() && (IsDigit(text[first]) || text[first] == '.')) {
+            T value = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error == std::errc() && end == text.data() + text.size()) return value;
+        }
+    }
     std::size_t i = 0;
     bool plus = false, groups = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) plus = text[i++] == '+';
