@@ -24,7 +24,14 @@ public:
     }
     void ReqReconnectLogin() override { NET::GAME_REQ::ReqReconnectLogin(); }
     void RequestBlowFishKey() override { NET::GAME_REQ::RequestBlowFishKey(); }
-    void OnMoveWritten(float x, float y) override { PLAYER::SaveSendMovePos(x, y); }
+    // A written move report is what the server will echo: the own character keeps it to
+    // know its echo, and the player keeps it as the last position the server received.
+    void OnMoveWritten(float x, float y) override {
+        auto actor = PLAYER::currentActor;
+        if (!actor) return;
+        actor->SaveSyncPath(x, y);
+        PLAYER::SaveSendMovePos(x, y);
+    }
 };
 
 class PlatformSide : public PlatformPorts::PlayerPort,

@@ -24,6 +24,7 @@
 #include "engine/space/collider.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_camera.h"
+#include "net/ports.h"
 #include "online/server_manager.h"
 #include "platform/ports.h"
 #include "platform/sdk/brenic_sdk_util.h"
@@ -193,6 +194,16 @@ TEST_F(WiredGamePorts, ThePaymentAndTheGuildNoticesReadTheLocalPlayersRecord) {
     EXPECT_EQ(player.guildName(), "");
     EXPECT_FALSE(player.CurrentActor()) << "no record, no character";
     ServerManager::Instance().curServerItem.reset();
+}
+
+TEST_F(WiredGamePorts, AWrittenMoveReportIsKnownToTheOwnCharacterAsItsEcho) {
+    ASSERT_EQ(PLAYER::CurrentActor(), own);
+    auto &movement = *NetPorts::Installed().movement;
+    movement.OnMoveWritten(3.5f, 4.25f);
+    EXPECT_TRUE(own->IsSentPoint(3.5f, 4.25f));
+    EXPECT_FALSE(own->IsSentPoint(4.25f, 3.5f));
+    EXPECT_EQ(PLAYER::sendMovePos.x, 3.5f);
+    EXPECT_EQ(PLAYER::sendMovePos.y, 4.25f);
 }
 
 TEST_F(WiredGamePorts, TheLauncherOpensTheSdksOwnAgreementPage) {
