@@ -212,10 +212,10 @@ void ResManager::UnloadAllRes() {
     if (presentation) presentation->BGMSourceStop();
     AssetBundleManager::UnloadUnusedAssetBundle();
     DataListManager::Inst().CheckDataListCache();
-    if (auto manager = Inst()) manager->StartRoutine(ClearRoutine());
+    if (auto manager = Inst()) manager->StartRoutine(UnloadAllResClear());
 }
 
-eng::Routine ResManager::ClearRoutine() {
+eng::Routine ResManager::UnloadAllResClear() {
     co_await eng::Seconds(unloadResDelay);
     auto sweep = eng::Resources::UnloadUnusedAsync();
     co_await sweep;
