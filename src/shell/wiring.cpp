@@ -13,8 +13,10 @@
 #include "battle/battle_manager.h"
 #include "battle/battle_ports.h"
 #include "battle/battle_world_port.h"
+#include "battle/skill_hit_config.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
+#include "core/settings/res_ext.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
 #include "engine/content/json_scene_source.h"
@@ -44,6 +46,7 @@
 #include "presentation/media/cri_atom.h"
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
+#include "presentation/sound/anim_sound_config.h"
 #include "presentation/sound/sound_manager.h"
 #include "resources/bundles/asset_bundle_manager.h"
 #include "resources/loader/res_manager.h"
@@ -755,6 +758,10 @@ std::string WireServices(const ClientOptions &options) {
     presentation::InstallPresentationPorts();
     InstallShellPorts();
     InstallWidgetPorts();
+    // The skill hit and animation sound configurations are serialised data objects, which
+    // the resource loader finds by their type under the data-asset extension.
+    ResExt::AddType(typeid(Battle::SkillHitConfig), ResExt::SERILIZER_OBJECT);
+    ResExt::AddType(typeid(Sound::AnimSoundConfig), ResExt::SERILIZER_OBJECT);
     return "";
 }
 
