@@ -178,7 +178,7 @@ TEST_F(WiredGamePorts, ThePaymentAndTheGuildNoticesReadTheLocalPlayersRecord) {
     ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(
         3, "127.0.0.1", 9000, "Three", "", "https://pay.example/notify", 0, 0, "", false);
     SDKUtil::Inst().PayForProduct("Gems", "60 gems", "r1", "6.00", "", "", "60", 1);
-    auto pays = phone->CallsOf(BrenicSDKUtil::kSdkClass, "pay");
+    auto pays = phone->CallsOf(BrenicSDKUtil::jc, "pay");
     ASSERT_EQ(pays.size(), 1u) << "a role in the world pays";
     auto json = nlohmann::json::parse(pays[0].args.at(0).AsText());
     EXPECT_EQ(json["roleId"], "90001");
@@ -211,8 +211,8 @@ TEST_F(WiredGamePorts, TheLauncherOpensTheSdksOwnAgreementPage) {
     auto main = eng::Object::Create("Main");
     main->SetActive(false);
     main->AddComponent<GameEntry::Launcher>()->ShowSDKProtocol();
-    EXPECT_EQ(phone->CallsOf(BrenicSDKUtil::kSdkClass, "showProtocol").size(), 1u);
-    EXPECT_TRUE(phone->CallsOf(BrenicSDKUtil::kSdkClass, "sdkPreInit").empty());
+    EXPECT_EQ(phone->CallsOf(BrenicSDKUtil::jc, "showProtocol").size(), 1u);
+    EXPECT_TRUE(phone->CallsOf(BrenicSDKUtil::jc, "sdkPreInit").empty());
 }
 
 TEST_F(WiredGamePorts, AnInGameDownloadFailureOpensTheScriptsTipsWindow) {
