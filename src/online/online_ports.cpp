@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "actors/kinds/pc_actor.h"
 #include "actors/player.h"
 #include "net/ports.h"
 #include "online/net.h"
@@ -22,7 +23,12 @@ public:
     }
     void ReqReconnectLogin() override { NET::GAME_REQ::ReqReconnectLogin(); }
     void RequestBlowFishKey() override { NET::GAME_REQ::RequestBlowFishKey(); }
-    void OnMoveWritten(float x, float y) override { PLAYER::SaveSendMovePos(x, y); }
+    // The own character keeps the point too, so that the server's echo of it does not pull
+    // the character back.
+    void OnMoveWritten(float x, float y) override {
+        if (eng::Handle<PCActor> own = PLAYER::CurrentActor()) own->SaveSyncPath(x, y);
+        PLAYER::SaveSendMovePos(x, y);
+    }
 };
 
 class PlatformSide : public PlatformPorts::PlayerPort,
