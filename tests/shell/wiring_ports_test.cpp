@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "actors/player.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
+#include "core/settings/cfg.h"
 #include "engine/app/frame_loop.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -12,9 +14,11 @@
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
+#include "gameplay/own_character.h"
 #include "platform/ports.h"
 #include "presentation/effects/effect_fade.h"
 #include "presentation/effects/scroll_uv.h"
+#include "shell/ports.h"
 #include "shell/wiring.h"
 #include "support/test_env.h"
 #include "world/effects/effect_unscale_time_util.h"
@@ -106,6 +110,30 @@ TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
     pooled->SetOpacity(0.2f, 1);
     EXPECT_EQ(effect->GetComponents<EffectFade>().size(), 1u) << "added on first demand only";
     eng::Time::timeScale(1);
+}
+
+TEST(WiredPorts, TheEndOfALoadingTurnsTheOwnCharacterToTheTransferDoorsFacing) {
+    shell::ClientOptions options;
+    options.package = Package();
+    options.data = support::DataDir() / "ports-data";
+    ASSERT_EQ(shell::WireServices(options), "");
+    CFG::assetBundleMode = false;
+    eng::Object::Create("Managers", eng::Object::Create("GameManager"));
+    owncharacter::PrepareCharacters(options.package);
+    eng::Handle<PCActor> own = owncharacter::BuildOwnCharacter({1, 1});
+    ASSERT_TRUE(own);
+    own->SetForward(0.0f);
+
+    PLAYER::mapTransforming = true;
+    PLAYER::tempLookAngle = 180;
+    ShellPorts::Game().FinishMapTransform();
+    EXPECT_FALSE(PLAYER::mapTransforming);
+    EXPECT_EQ(own->lookAngle, 180);
+    EXPECT_EQ(PLAYER::tempLookAngle, 0) << "the facing applies to one arrival";
+
+    // Without a stored facing the character keeps the one it has.
+    ShellPorts::Game().FinishMapTransform();
+    EXPECT_EQ(own->lookAngle, 180);
 }
 
 }  // namespace
