@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "actors/actor.h"
+#include "actors/character_manager.h"
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/kinds/pc_actor.h"
@@ -22,6 +24,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
+#include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/texture.h"
 #include "engine/scene/layers.h"
@@ -67,6 +70,7 @@
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
+#include "world/backdrop/ui_scene_controller.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/cameras/ui_camera_blur_gaussian.h"
@@ -373,7 +377,21 @@ public:
         if (!item) return std::nullopt;
         return item->ip;
     }
+    void InitCharacterManager() override {
+        if (eng::Handle<CharacterManager> registry = CharacterManager::Inst()) registry->Init();
+    }
+    void ClearCharacterQueue() override {
+        if (eng::Handle<CharacterManager> registry = CharacterManager::Inst()) registry->ClearQueue();
+    }
     void ClearPlayer() override { PLAYER::Clear(); }
+    void SetJoyStickEnable(bool on) override { PLAYER::SetJoyStickEnable(on); }
+    eng::Handle<eng::Component> ActorOn(eng::Handle<eng::Object> object) override {
+        if (!object) return {};
+        return object->GetComponent<Actor>();
+    }
+    void SetPlayerInput(eng::Handle<eng::Component> target) override {
+        PLAYER::SetInput(target.As<Actor>(), eng::Vec3(), true);
+    }
     void FinishMapTransform() override {
         PLAYER::mapTransforming = false;
         if (PLAYER::tempLookAngle == 0) return;
@@ -417,6 +435,20 @@ public:
         eng::Handle<CameraController> cameras = CameraController::Inst();
         return cameras && cameras->CurCamera();
     }
+    void SetActiveCameras(bool on) override {
+        if (eng::Handle<BaseCamera> current = CurrentRig()) current->SetActiveCameras(on);
+    }
+    std::optional<float> CurrentCameraAspect() override {
+        eng::Handle<BaseCamera> current = CurrentRig();
+        if (!current || !current->mainCamera) return std::nullopt;
+        return current->mainCamera->aspect();
+    }
+    std::optional<eng::Ray> TapRay(eng::Vec3 screen) override {
+        eng::Handle<BaseCamera> current = CurrentRig();
+        if (!current || !current->mainUICameraRef) return std::nullopt;
+        return current->mainUICameraRef->ScreenPointToRay(screen);
+    }
+    void ClearUIScenes() override { UISceneController::ClearAllLoadedScene(); }
     void NoCameraMode() override {
         if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->NoCameraMode();
     }
@@ -445,6 +477,12 @@ public:
     bool IsLastDungeonMap() override {
         eng::Handle<MapManager> map = MapManager::Inst();
         return map && map->CheckLastSceneIsDungeon();
+    }
+
+private:
+    static eng::Handle<BaseCamera> CurrentRig() {
+        eng::Handle<CameraController> cameras = CameraController::Inst();
+        return cameras ? cameras->CurCamera() : eng::Handle<BaseCamera>();
     }
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "actors/kinds.h"
 #include "actors/player.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
@@ -14,6 +15,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
+#include "gameplay/camera_fixture.h"
 #include "gameplay/own_character.h"
 #include "platform/ports.h"
 #include "presentation/effects/effect_fade.h"
@@ -21,6 +23,7 @@
 #include "shell/ports.h"
 #include "shell/wiring.h"
 #include "support/test_env.h"
+#include "world/backdrop/ui_scene_controller.h"
 #include "world/effects/effect_unscale_time_util.h"
 
 namespace {
@@ -134,6 +137,57 @@ TEST(WiredPorts, TheEndOfALoadingTurnsTheOwnCharacterToTheTransferDoorsFacing) {
     // Without a stored facing the character keeps the one it has.
     ShellPorts::Game().FinishMapTransform();
     EXPECT_EQ(own->lookAngle, 180);
+}
+
+/// The camera rigs as the start-up scene places them, under the client's wiring, with the
+/// zone rig current.
+class WiredCameras : public cameratest::Cameras {
+protected:
+    void SetUp() override {
+        Cameras::SetUp();
+        shell::ClientOptions options;
+        options.package = package;
+        options.data = support::DataDir() / "data";
+        ASSERT_EQ(shell::WireServices(options), "");
+        WorldPorts::Installed().shell = size;
+        controller->UsePVECamera();
+        Frames(1);
+    }
+};
+
+TEST_F(WiredCameras, ATapCastsThroughTheCurrentRigAndGivesThePlayerTheCharacterUnderIt) {
+    const eng::Vec3 screen{40, 30, 0};
+    auto ray = ShellPorts::Game().TapRay(screen);
+    ASSERT_TRUE(ray);
+    const eng::Ray expected = zone->mainUICameraRef->ScreenPointToRay(screen);
+    EXPECT_EQ(ray->origin, expected.origin);
+    EXPECT_EQ(ray->direction, expected.direction);
+    EXPECT_EQ(ShellPorts::Game().CurrentCameraAspect(), std::optional<float>(zone->mainCamera->aspect()));
+
+    auto monster = eng::Object::Create("Monster");
+    eng::Handle<Actor> actor = monster->AddComponent<MonsterActor>();
+    EXPECT_EQ(ShellPorts::Game().ActorOn(monster), eng::Handle<eng::Component>(actor));
+    EXPECT_FALSE(ShellPorts::Game().ActorOn(eng::Object::Create("Rock")));
+    PLAYER::IsPlayerInput = false;
+    ShellPorts::Game().SetPlayerInput(actor);
+    EXPECT_EQ(PLAYER::inputTargetActor, actor);
+    EXPECT_TRUE(PLAYER::IsPlayerInput && PLAYER::InputIsUp);
+
+    // The frameworks switch the current rig's cameras off and on; with no rig there is
+    // no ray to cast.
+    ShellPorts::Game().SetActiveCameras(false);
+    EXPECT_FALSE(zone->object()->activeSelf());
+    ShellPorts::Game().SetActiveCameras(true);
+    EXPECT_TRUE(zone->object()->activeSelf());
+    controller->NoCameraMode();
+    EXPECT_FALSE(ShellPorts::Game().TapRay(screen));
+    EXPECT_FALSE(ShellPorts::Game().CurrentCameraAspect());
+}
+
+TEST_F(WiredCameras, RestartingTheLoginForgetsTheBackdropScenesBeingLoaded) {
+    UISceneController::AddAsyncLoadingScene("UI_Camp");
+    ShellPorts::Game().ClearUIScenes();
+    EXPECT_FALSE(UISceneController::IsAsyncLoadingScene("UI_Camp"));
 }
 
 }  // namespace
