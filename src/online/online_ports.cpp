@@ -5,6 +5,7 @@
 
 #include "actors/kinds/pc_actor.h"
 #include "actors/player.h"
+#include "actors/records/actor_info.h"
 #include "net/ports.h"
 #include "online/net.h"
 #include "online/net_game_req.h"
@@ -39,9 +40,22 @@ public:
     void accountName(const std::string &name) override { PLAYER::accountName = name; }
     std::int64_t uid() const override { return PLAYER::uid; }
     int roleCount() const override { return PLAYER::roleCount; }
-    // The character's record comes with the zone's characters; none stands in the world yet.
-    std::optional<ActorInfo> CurrentActor() const override { return std::nullopt; }
-    std::string guildName() const override { return ""; }
+    std::optional<ActorInfo> CurrentActor() const override {
+        eng::Handle<PCActor> own = PLAYER::CurrentActor();
+        if (!own || !own->mInfo) return std::nullopt;
+        const ::ActorInfo &record = *own->mInfo;
+        ActorInfo info;
+        info.uid = record.uid;
+        if (!record.name.empty()) info.name = record.name;
+        info.level = record.level;
+        info.militaryRank = record.militaryRank;
+        info.sex = record.sex;
+        return info;
+    }
+    std::string guildName() const override {
+        auto record = std::dynamic_pointer_cast<PlayerInfo>(PLAYER::CurrentActorInfo());
+        return record ? record->guildName : "";
+    }
 
     std::optional<ServerItem> curServerItem() const override {
         auto &item = ServerManager::Instance().curServerItem;

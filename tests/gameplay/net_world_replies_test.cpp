@@ -277,6 +277,32 @@ TEST_F(WorldReplies, TheEchoOfAReportedMoveLeavesTheOwnCharacterOnItsWay) {
     EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(8, 9)) << "a point the client never sent moves it";
 }
 
+TEST_F(WorldReplies, ThePlatformReadsTheOwnRoleOfTheCharacterInTheWorld) {
+    owncharacter::PrepareCharacters(package);
+    auto &player = *PlatformPorts::Installed().player;
+    EXPECT_FALSE(player.CurrentActor()) << "no role in the world";
+    EXPECT_EQ(player.guildName(), "");
+    ASSERT_TRUE(Reply(11012, EnterWorldReply()));
+    auto record = std::dynamic_pointer_cast<PlayerInfo>(PLAYER::CurrentActorInfo());
+    ASSERT_TRUE(record);
+    record->guildName = "Oaks";
+    record->militaryRank = 4;
+    EXPECT_EQ(player.guildName(), "Oaks");
+    EXPECT_FALSE(player.CurrentActor()) << "a record without its character";
+
+    record->modelData = ModelFashionDataUtil::GetModelDataByStr(owncharacter::kSwordAndCape);
+    registry->CreateActor(record);
+    eng::Handle<PCActor> own = registry->GetActorById(record->id).As<PCActor>();
+    ASSERT_TRUE(own);
+    own->BuildActor();
+    auto role = player.CurrentActor();
+    ASSERT_TRUE(role);
+    EXPECT_EQ(role->uid, kGuid);
+    EXPECT_EQ(role->name, std::optional<std::string>("Ada"));
+    EXPECT_EQ(role->level, 3);
+    EXPECT_EQ(role->militaryRank, 4);
+}
+
 TEST_F(WorldReplies, RemovingTheTappedUnitHidesItsHudAndGoesAfterTheTick) {
     EnterAsOwn(1005);
     Message::MsgRegionBroadCast enter;
