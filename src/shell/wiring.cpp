@@ -169,6 +169,16 @@ public:
     }
 };
 
+/// The scripts' tips window with two buttons; nothing while no script host runs.
+void ShowScriptTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
+                          std::function<void()> onConfirm, std::function<void()> onCancel) {
+    eng::LuaState *state = LuaFramework::LuaManager::GetMainState();
+    if (!state) return;
+    auto actions = NativeActions::ToScript(*state, {std::move(onConfirm), std::move(onCancel)});
+    CallScript("CShapeInterface.ShowTipsWindow", {eng::Value(tip), eng::Value(confirm), eng::Value(cancel),
+                                                  eng::Value::Box(actions[0]), eng::Value::Box(actions[1])});
+}
+
 class PlatformScriptPort : public PlatformPorts::ScriptPort {
 public:
     eng::Value Call(const std::string &function, const eng::Value::List &args) override {
@@ -176,12 +186,16 @@ public:
     }
     void ShowTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
                         std::function<void()> onConfirm, std::function<void()> onCancel) override {
-        eng::LuaState *state = LuaFramework::LuaManager::GetMainState();
-        if (!state) return;
-        auto actions = NativeActions::ToScript(*state, {std::move(onConfirm), std::move(onCancel)});
-        CallScript("CShapeInterface.ShowTipsWindow",
-                   {eng::Value(tip), eng::Value(confirm), eng::Value(cancel), eng::Value::Box(actions[0]),
-                    eng::Value::Box(actions[1])});
+        ShowScriptTipsWindow(tip, confirm, cancel, std::move(onConfirm), std::move(onCancel));
+    }
+};
+
+/// The in-game downloads' error dialog.
+class ResourceScriptPort : public ResourcePorts::ScriptPort {
+public:
+    void ShowTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
+                        std::function<void()> onConfirm, std::function<void()> onCancel) override {
+        ShowScriptTipsWindow(tip, confirm, cancel, std::move(onConfirm), std::move(onCancel));
     }
 };
 
@@ -739,6 +753,7 @@ std::string WireServices(const ClientOptions &options) {
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();
     PlatformPorts::Installed().resources = std::make_shared<PlatformResourcePort>();
     ResourcePorts::Installed().localization = std::make_shared<ResourceLocalizationPort>();
+    ResourcePorts::Installed().script = std::make_shared<ResourceScriptPort>();
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     ScriptPorts::Installed().datePicker = std::make_shared<DatePickerPort>();

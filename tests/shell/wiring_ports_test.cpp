@@ -20,6 +20,8 @@
 #include "platform/ports.h"
 #include "presentation/effects/effect_fade.h"
 #include "presentation/effects/scroll_uv.h"
+#include "resources/update/res_service_in_game_handler.h"
+#include "script/script_fixture.h"
 #include "shell/ports.h"
 #include "shell/wiring.h"
 #include "support/test_env.h"
@@ -188,6 +190,34 @@ TEST_F(WiredCameras, RestartingTheLoginForgetsTheBackdropScenesBeingLoaded) {
     UISceneController::AddAsyncLoadingScene("UI_Camp");
     ShellPorts::Game().ClearUIScenes();
     EXPECT_FALSE(UISceneController::IsAsyncLoadingScene("UI_Camp"));
+}
+
+/// The client's wiring over a running script host whose tips window records its calls.
+class WiredScripts : public scripttest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        shell::ClientOptions options;
+        options.package = package;
+        options.data = support::DataDir() / "data";
+        ASSERT_EQ(shell::WireServices(options), "");
+        UseFolder({{"start.lua", "return ''"}, {"Main.lua", R"(
+CShapeInterface = {}
+function CShapeInterface.ShowTipsWindow(tip, confirm, cancel, onConfirm, onCancel)
+    shown = tip .. '|' .. confirm .. '|' .. cancel
+    onConfirm()
+end
+function Main() end
+)"}});
+        ASSERT_TRUE(Start());
+    }
+};
+
+TEST_F(WiredScripts, AFailedInGameDownloadAsksThePlayerThroughTheScriptsTipsWindow) {
+    auto downloads = ResService::ResServiceInGameHandler::Inst();
+    ASSERT_TRUE(downloads);
+    downloads->OnHandlerError("GetFileError");
+    EXPECT_EQ(Global("shown"), "GetFileError|retry|cancel");
 }
 
 }  // namespace
