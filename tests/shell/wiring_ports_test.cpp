@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "actors/kinds.h"
 #include "actors/player.h"
@@ -46,11 +47,17 @@ std::filesystem::path Package() {
     return package;
 }
 
-TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
+/// The client's wiring over the package, as the start of a run sets it up; the one-line
+/// problem, or "".
+std::string Wire(const std::filesystem::path &package, const char *data = "ports-data") {
     shell::ClientOptions options;
-    options.package = Package();
-    options.data = support::DataDir() / "ports-data";
-    ASSERT_EQ(shell::WireServices(options), "");
+    options.package = package;
+    options.data = support::DataDir() / data;
+    return shell::WireServices(options);
+}
+
+TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
+    ASSERT_EQ(Wire(Package()), "");
     eng::InstallRenderAssetTypes();
 
     auto &core = CorePorts::Installed();
@@ -79,10 +86,7 @@ TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
 }
 
 TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
-    shell::ClientOptions options;
-    options.package = Package();
-    options.data = support::DataDir() / "ports-data";
-    ASSERT_EQ(shell::WireServices(options), "");
+    ASSERT_EQ(Wire(Package()), "");
     auto effect = eng::Object::Create("Effect");
     auto part = eng::Object::Create("Part", effect);
     auto particles = part->AddComponent<eng::ParticleSystem>();
@@ -118,13 +122,11 @@ TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
 }
 
 TEST(WiredPorts, TheEndOfALoadingTurnsTheOwnCharacterToTheTransferDoorsFacing) {
-    shell::ClientOptions options;
-    options.package = Package();
-    options.data = support::DataDir() / "ports-data";
-    ASSERT_EQ(shell::WireServices(options), "");
+    const std::filesystem::path package = Package();
+    ASSERT_EQ(Wire(package), "");
     CFG::assetBundleMode = false;
     eng::Object::Create("Managers", eng::Object::Create("GameManager"));
-    owncharacter::PrepareCharacters(options.package);
+    owncharacter::PrepareCharacters(package);
     eng::Handle<PCActor> own = owncharacter::BuildOwnCharacter({1, 1});
     ASSERT_TRUE(own);
     own->SetForward(0.0f);
@@ -147,10 +149,7 @@ class WiredCameras : public cameratest::Cameras {
 protected:
     void SetUp() override {
         Cameras::SetUp();
-        shell::ClientOptions options;
-        options.package = package;
-        options.data = support::DataDir() / "data";
-        ASSERT_EQ(shell::WireServices(options), "");
+        ASSERT_EQ(Wire(package, "data"), "");
         WorldPorts::Installed().shell = size;
         controller->UsePVECamera();
         Frames(1);
@@ -197,10 +196,7 @@ class WiredScripts : public scripttest::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        shell::ClientOptions options;
-        options.package = package;
-        options.data = support::DataDir() / "data";
-        ASSERT_EQ(shell::WireServices(options), "");
+        ASSERT_EQ(Wire(package, "data"), "");
         UseFolder({{"start.lua", "return ''"}, {"Main.lua", R"(
 CShapeInterface = {}
 function CShapeInterface.ShowTipsWindow(tip, confirm, cancel, onConfirm, onCancel)
