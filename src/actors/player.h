@@ -3,8 +3,7 @@
 /// fills and reads (account, gate token, user id, role guid, the token of the last world
 /// entry, the wrapped connection keys), the movement the server last received, the local
 /// character while one stands in the world, the last touch, and the client walks. The login
-/// tokens live in memory only. Operations marked HIDDEN without a body here have none yet
-/// and join the script bindings with it.
+/// tokens live in memory only.
 /// Built from: the login identity and the local player state.
 
 #include <cstdint>
@@ -114,8 +113,8 @@ public:
     }
 
     /// The character under the last touch, and the last touched one other than the own.
-    HIDDEN static inline eng::Handle<Actor> inputTargetActor;
-    HIDDEN static inline eng::Handle<Actor> hudTargetActor;
+    static inline eng::Handle<Actor> inputTargetActor;
+    static inline eng::Handle<Actor> hudTargetActor;
     static inline eng::Vec3 InputPoint;
     /// A touch that the scene framework has not handled yet, and whether it was a release.
     static inline bool IsPlayerInput = false;
@@ -128,38 +127,38 @@ public:
     static inline bool isTreasureHunting = false;
     static inline bool IsTheSameMap = false;
     /// The path-finding marker the scripts assign.
-    HIDDEN static inline eng::Handle<eng::Object> pathFinding;
+    static inline eng::Handle<eng::Object> pathFinding;
 
     /// The own role's record, a player record; none before a role enters the world.
     HIDDEN static inline std::shared_ptr<ActorInfo> currentActorInfo;
 
     /// The own role's record, a player record.
-    HIDDEN static std::shared_ptr<ActorInfo> CurrentActorInfo();
-    HIDDEN static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);
+    static std::shared_ptr<ActorInfo> CurrentActorInfo();
+    static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);
     static bool IsNeedReturnCamp() { return isNeedReturnCamp; }
     static void SetIsReturnCamp(bool isNeed) { isNeedReturnCamp = isNeed; }
     /// The table `GameClientConfig`, looked up on first use.
-    HIDDEN static std::shared_ptr<DataProperty::DataList> GameConfig();
+    static std::shared_ptr<DataProperty::DataList> GameConfig();
     /// The own character of the scene, looked up in the registry by the record's id and
     /// cached; none while it is not built.
-    HIDDEN static eng::Handle<PCActor> CurrentActor();
-    HIDDEN static void InitPlayer(const Message::Model::RoleBaseInfo &info);
-    HIDDEN static void UpdatePlayer(const Message::Model::UnitInfo &info);
-    HIDDEN static void SetZonePlayerStartPos();
-    HIDDEN static void SetBattlePlayerStartPos();
-    HIDDEN static void SetInput(eng::Handle<Actor> target, eng::Vec3 point, bool isUp);
-    HIDDEN static void SetClientFindPathState(float endRange, std::function<void()> callBack);
-    HIDDEN static bool CheckMoveDestRange(eng::Handle<Actor> actor, const CommonUtility::Vec2 &dest);
-    HIDDEN static void AutoFindingEnd(eng::Handle<Actor> actor, bool isMoveEnd);
-    HIDDEN static void OnLoadingEndMoveCallback();
-    HIDDEN static void ClearLoadingEndMoveCallback();
-    HIDDEN static void OnTransferPosCallback();
-    HIDDEN static void SetJoyStickEnable(bool enable);
+    static eng::Handle<PCActor> CurrentActor();
+    static void InitPlayer(const Message::Model::RoleBaseInfo &info);
+    static void UpdatePlayer(const Message::Model::UnitInfo &info);
+    static void SetZonePlayerStartPos();
+    static void SetBattlePlayerStartPos();
+    static void SetInput(eng::Handle<Actor> target, eng::Vec3 point, bool isUp);
+    static void SetClientFindPathState(float endRange, std::function<void()> callBack);
+    static bool CheckMoveDestRange(eng::Handle<Actor> actor, const CommonUtility::Vec2 &dest);
+    static void AutoFindingEnd(eng::Handle<Actor> actor, bool isMoveEnd);
+    static void OnLoadingEndMoveCallback();
+    static void ClearLoadingEndMoveCallback();
+    static void OnTransferPosCallback();
+    static void SetJoyStickEnable(bool enable);
     /// Builds the look from its text and changes the own character's model, animated.
     static void ChanageModel(const std::string &modelStr);
     /// The main task is past the "PlayerBackActive" limit: the back ornament shows.
     static bool CheckIsActiveBack();
-    HIDDEN static void OnClientFindPathMoveEnd();
+    static void OnClientFindPathMoveEnd();
     static void ShowAutoFindingEff();
     static void HideAutoFindingEff();
 
@@ -167,17 +166,16 @@ public:
     /// Fills the chain of scenes to walk through and returns its length.
     static std::int32_t CalcCrossScenePath(std::int32_t fromSceneId, std::int32_t toSceneId,
                                            std::int32_t lastTargetId);
-    HIDDEN static void StartCrossScenePathFind(PathFindType pathFindType, std::int32_t id,
-                                               ActorType actorType, std::function<void()> callback);
-    HIDDEN static void StartCrossScenePathFind(PathFindType pathFindType, float x, float y, float endRange,
-                                               std::function<void()> callback);
-    HIDDEN static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId,
-                                                 std::int32_t id, ActorType actorType,
-                                                 std::function<void()> callback);
-    HIDDEN static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId, float x,
-                                                 float y, float endRange, std::function<void()> callback);
-    HIDDEN static void SetTransferPosCallback(PathFindType pathFindType, std::int32_t sceneId, float x,
-                                              float y, float endRange, std::function<void()> callback);
+    static void StartCrossScenePathFind(PathFindType pathFindType, std::int32_t id, ActorType actorType,
+                                        std::function<void()> callback);
+    static void StartCrossScenePathFind(PathFindType pathFindType, float x, float y, float endRange,
+                                        std::function<void()> callback);
+    static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId, std::int32_t id,
+                                          ActorType actorType, std::function<void()> callback);
+    static void SetLoadingEndMoveCallback(PathFindType pathFindType, std::int32_t sceneId, float x, float y,
+                                          float endRange, std::function<void()> callback);
+    static void SetTransferPosCallback(PathFindType pathFindType, std::int32_t sceneId, float x, float y,
+                                       float endRange, std::function<void()> callback);
     static void ClearTransferPosCallback() { transferPosCallback = nullptr; }
     /// The server refused a transfer: the own character is restored where it stands.
     static void OnTransferPosFail();

@@ -9,6 +9,7 @@
 #include "actors/character_manager.h"
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
+#include "actors/kinds/pc_actor.h"
 #include "actors/player.h"
 #include "battle/battle_manager.h"
 #include "battle/battle_ports.h"
@@ -393,7 +394,13 @@ public:
         return item->ip;
     }
     void ClearPlayer() override { PLAYER::Clear(); }
-    void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+    void FinishMapTransform() override {
+        PLAYER::mapTransforming = false;
+        if (PLAYER::tempLookAngle == 0) return;
+        // The facing a transfer door gives for the arrival.
+        if (eng::Handle<PCActor> own = PLAYER::CurrentActor()) own->SetForward(PLAYER::tempLookAngle);
+        PLAYER::tempLookAngle = 0;
+    }
     void InitCharacterManager() override {
         if (auto registry = CharacterManager::Inst()) registry->Init();
     }

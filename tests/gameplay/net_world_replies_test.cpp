@@ -14,9 +14,12 @@
 #include "actors/records/actor_info.h"
 #include "core/events/event_manager.h"
 #include "gameplay/records_fixture.h"
+#include "online/net_game_req.h"
 #include "online/shell_port.h"
 #include "online_fixture.h"
+#include "own_character.h"
 #include "protocol/login_response.h"
+#include "protocol/scene_request.h"
 #include "protocol/scene_response.h"
 #include "protocol/title_response.h"
 #include "script/lua_byte_buffer.h"
@@ -273,6 +276,57 @@ TEST_F(WorldReplies, TheOwnMoveRunsTheTransferAlsoWhenItIsNotApplied) {
     EXPECT_EQ(transfers, 1);
     Reply(11122, msg);
     EXPECT_EQ(transfers, 1) << "the callback runs once";
+}
+
+TEST_F(WorldReplies, TheEchoOfAReportedMoveLeavesTheOwnCharacterOnItsWay) {
+    owncharacter::PrepareCharacters(package);
+    eng::Handle<PCActor> own = owncharacter::BuildOwnCharacter({1, 1});
+    ASSERT_TRUE(own);
+    own->mInfo->dPos = {2, 2};
+    Listener peer;
+    ASSERT_TRUE(ConnectGate(peer));
+    // The move report as the connection writes it to the wire.
+    NET::GAME_REQ::UpdateMovePoint(5, 6);
+    NET::GAME_REQ::Process(1);
+    auto frames = ReceiveFrames(peer, 1);
+    ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{Message::IdGenerator::Id<Message::ReqRoleMove>::Value});
+    EXPECT_EQ(PLAYER::GetSendMovePos(), CommonUtility::Vec2(5, 6));
+
+    Message::MsgRegionBroadCast echo;
+    AddMove(echo, own->mInfo->id, 5, 6, 2);
+    Reply(11122, echo);
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(2, 2)) << "the server repeats a point this client sent";
+
+    Message::MsgRegionBroadCast correction;
+    AddMove(correction, own->mInfo->id, 8, 9, 2);
+    Reply(11122, correction);
+    EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(8, 9)) << "a point the client never sent moves it";
+}
+
+TEST_F(WorldReplies, ThePlatformReadsTheOwnRoleOfTheCharacterInTheWorld) {
+    owncharacter::PrepareCharacters(package);
+    auto &player = *PlatformPorts::Installed().player;
+    EXPECT_FALSE(player.CurrentActor()) << "no role in the world";
+    EXPECT_EQ(player.guildName(), "");
+    ASSERT_TRUE(Reply(11012, EnterWorldReply()));
+    auto record = std::dynamic_pointer_cast<PlayerInfo>(PLAYER::CurrentActorInfo());
+    ASSERT_TRUE(record);
+    record->guildName = "Oaks";
+    record->militaryRank = 4;
+    EXPECT_EQ(player.guildName(), "Oaks");
+    EXPECT_FALSE(player.CurrentActor()) << "a record without its character";
+
+    record->modelData = ModelFashionDataUtil::GetModelDataByStr(owncharacter::kSwordAndCape);
+    registry->CreateActor(record);
+    eng::Handle<PCActor> own = registry->GetActorById(record->id).As<PCActor>();
+    ASSERT_TRUE(own);
+    own->BuildActor();
+    auto role = player.CurrentActor();
+    ASSERT_TRUE(role);
+    EXPECT_EQ(role->uid, kGuid);
+    EXPECT_EQ(role->name, std::optional<std::string>("Ada"));
+    EXPECT_EQ(role->level, 3);
+    EXPECT_EQ(role->militaryRank, 4);
 }
 
 TEST_F(WorldReplies, RemovingTheTappedUnitHidesItsHudAndGoesAfterTheTick) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "actors/player.h"
+#include "actors/records/actor_info.h"
 #include "battle/records/battle_records.h"
 #include "engine/app/profiler.h"
 #include "engine/device/desktop_device.h"
@@ -419,6 +421,26 @@ TEST_F(BindingRegistry, AScriptReadsABattleRecord) {
     )",
                  "=test");
     EXPECT_EQ(lua.GetGlobal("seen").AsText(), "Ember Knight/301/2/1007");
+}
+
+// The local player's record, touch and facing after a transfer, read and written by a script.
+TEST_F(BindingRegistry, AScriptReadsAndWritesTheLocalPlayer) {
+    auto own = std::make_shared<PlayerInfo>();
+    own->name = "Ada";
+    PLAYER::CurrentActorInfo(own);
+    lua.DoString(R"(
+        seen = PLAYER.CurrentActorInfo.name .. '/' .. tostring(PLAYER.inputTargetActor) .. '/' ..
+            tostring(PLAYER.CurrentActor())
+        PLAYER.CurrentActorInfo = nil
+        PLAYER.tempLookAngle = 90
+        PLAYER.SetInput(nil, eng.Vec3.New(1, 0, 2), true)
+    )",
+                 "=test");
+    EXPECT_EQ(lua.GetGlobal("seen").AsText(), "Ada/nil/nil");
+    EXPECT_FALSE(PLAYER::CurrentActorInfo());
+    EXPECT_EQ(PLAYER::tempLookAngle, 90);
+    EXPECT_TRUE(PLAYER::IsPlayerInput && PLAYER::InputIsUp);
+    EXPECT_FLOAT_EQ(PLAYER::InputPoint.z, 2.0f);
 }
 
 // Members that take callbacks, pointers and messages are no longer left out.

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "actors/kinds.h"
+#include "actors/player.h"
 #include "battle/skill_hit_config.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
+#include "core/settings/cfg.h"
 #include "engine/app/frame_loop.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -13,13 +17,19 @@
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
+#include "gameplay/camera_fixture.h"
+#include "gameplay/own_character.h"
 #include "platform/ports.h"
 #include "presentation/effects/effect_fade.h"
 #include "presentation/effects/scroll_uv.h"
 #include "presentation/sound/anim_sound_config.h"
 #include "resources/loader/res_manager.h"
+#include "resources/update/res_service_in_game_handler.h"
+#include "script/script_fixture.h"
+#include "shell/ports.h"
 #include "shell/wiring.h"
 #include "support/test_env.h"
+#include "world/backdrop/ui_scene_controller.h"
 #include "world/effects/effect_unscale_time_util.h"
 
 namespace {
@@ -46,11 +56,17 @@ std::filesystem::path Package() {
     return package;
 }
 
-TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
+/// The client's wiring over the package, as the start of a run sets it up; the one-line
+/// problem, or "".
+std::string Wire(const std::filesystem::path &package, const char *data = "ports-data") {
     shell::ClientOptions options;
-    options.package = Package();
-    options.data = support::DataDir() / "ports-data";
-    ASSERT_EQ(shell::WireServices(options), "");
+    options.package = package;
+    options.data = support::DataDir() / data;
+    return shell::WireServices(options);
+}
+
+TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
+    ASSERT_EQ(Wire(Package()), "");
     eng::InstallRenderAssetTypes();
 
     auto &core = CorePorts::Installed();
@@ -79,10 +95,7 @@ TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
 }
 
 TEST(WiredPorts, ConfigurationAssetsLoadByTheirType) {
-    shell::ClientOptions options;
-    options.package = Package();
-    options.data = support::DataDir() / "ports-data";
-    ASSERT_EQ(shell::WireServices(options), "");
+    ASSERT_EQ(Wire(Package()), "");
     support::LogCapture log;
     auto hits =
         ResManager::ResLoad<Battle::SkillHitConfig>("Effect/SkillHitConfig/Hero/Hero_Slash_HitConfig");
@@ -98,10 +111,7 @@ TEST(WiredPorts, ConfigurationAssetsLoadByTheirType) {
 }
 
 TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
-    shell::ClientOptions options;
-    options.package = Package();
-    options.data = support::DataDir() / "ports-data";
-    ASSERT_EQ(shell::WireServices(options), "");
+    ASSERT_EQ(Wire(Package()), "");
     auto effect = eng::Object::Create("Effect");
     auto part = eng::Object::Create("Part", effect);
     auto particles = part->AddComponent<eng::ParticleSystem>();
@@ -134,6 +144,101 @@ TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
     pooled->SetOpacity(0.2f, 1);
     EXPECT_EQ(effect->GetComponents<EffectFade>().size(), 1u) << "added on first demand only";
     eng::Time::timeScale(1);
+}
+
+TEST(WiredPorts, TheEndOfALoadingTurnsTheOwnCharacterToTheTransferDoorsFacing) {
+    const std::filesystem::path package = Package();
+    ASSERT_EQ(Wire(package), "");
+    CFG::assetBundleMode = false;
+    eng::Object::Create("Managers", eng::Object::Create("GameManager"));
+    owncharacter::PrepareCharacters(package);
+    eng::Handle<PCActor> own = owncharacter::BuildOwnCharacter({1, 1});
+    ASSERT_TRUE(own);
+    own->SetForward(0.0f);
+
+    PLAYER::mapTransforming = true;
+    PLAYER::tempLookAngle = 180;
+    ShellPorts::Game().FinishMapTransform();
+    EXPECT_FALSE(PLAYER::mapTransforming);
+    EXPECT_EQ(own->lookAngle, 180);
+    EXPECT_EQ(PLAYER::tempLookAngle, 0) << "the facing applies to one arrival";
+
+    // Without a stored facing the character keeps the one it has.
+    ShellPorts::Game().FinishMapTransform();
+    EXPECT_EQ(own->lookAngle, 180);
+}
+
+/// The camera rigs as the start-up scene places them, under the client's wiring, with the
+/// zone rig current.
+class WiredCameras : public cameratest::Cameras {
+protected:
+    void SetUp() override {
+        Cameras::SetUp();
+        ASSERT_EQ(Wire(package, "data"), "");
+        WorldPorts::Installed().shell = size;
+        controller->UsePVECamera();
+        Frames(1);
+    }
+};
+
+TEST_F(WiredCameras, ATapCastsThroughTheCurrentRigAndGivesThePlayerTheCharacterUnderIt) {
+    const eng::Vec3 screen{40, 30, 0};
+    auto ray = ShellPorts::Game().TapRay(screen);
+    ASSERT_TRUE(ray);
+    const eng::Ray expected = zone->mainUICameraRef->ScreenPointToRay(screen);
+    EXPECT_EQ(ray->origin, expected.origin);
+    EXPECT_EQ(ray->direction, expected.direction);
+    EXPECT_EQ(ShellPorts::Game().CurrentCameraAspect(), std::optional<float>(zone->mainCamera->aspect()));
+
+    auto monster = eng::Object::Create("Monster");
+    eng::Handle<Actor> actor = monster->AddComponent<MonsterActor>();
+    EXPECT_EQ(ShellPorts::Game().ActorOn(monster), eng::Handle<eng::Component>(actor));
+    EXPECT_FALSE(ShellPorts::Game().ActorOn(eng::Object::Create("Rock")));
+    PLAYER::IsPlayerInput = false;
+    ShellPorts::Game().SetPlayerInput(actor);
+    EXPECT_EQ(PLAYER::inputTargetActor, actor);
+    EXPECT_TRUE(PLAYER::IsPlayerInput && PLAYER::InputIsUp);
+
+    // The frameworks switch the current rig's cameras off and on; with no rig there is
+    // no ray to cast.
+    ShellPorts::Game().SetActiveCameras(false);
+    EXPECT_FALSE(zone->object()->activeSelf());
+    ShellPorts::Game().SetActiveCameras(true);
+    EXPECT_TRUE(zone->object()->activeSelf());
+    controller->NoCameraMode();
+    EXPECT_FALSE(ShellPorts::Game().TapRay(screen));
+    EXPECT_FALSE(ShellPorts::Game().CurrentCameraAspect());
+}
+
+TEST_F(WiredCameras, RestartingTheLoginForgetsTheBackdropScenesBeingLoaded) {
+    UISceneController::AddAsyncLoadingScene("UI_Camp");
+    ShellPorts::Game().ClearUIScenes();
+    EXPECT_FALSE(UISceneController::IsAsyncLoadingScene("UI_Camp"));
+}
+
+/// The client's wiring over a running script host whose tips window records its calls.
+class WiredScripts : public scripttest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        ASSERT_EQ(Wire(package, "data"), "");
+        UseFolder({{"start.lua", "return ''"}, {"Main.lua", R"(
+CShapeInterface = {}
+function CShapeInterface.ShowTipsWindow(tip, confirm, cancel, onConfirm, onCancel)
+    shown = tip .. '|' .. confirm .. '|' .. cancel
+    onConfirm()
+end
+function Main() end
+)"}});
+        ASSERT_TRUE(Start());
+    }
+};
+
+TEST_F(WiredScripts, AFailedInGameDownloadAsksThePlayerThroughTheScriptsTipsWindow) {
+    auto downloads = ResService::ResServiceInGameHandler::Inst();
+    ASSERT_TRUE(downloads);
+    downloads->OnHandlerError("GetFileError");
+    EXPECT_EQ(Global("shown"), "GetFileError|retry|cancel");
 }
 
 }  // namespace
