@@ -618,6 +618,18 @@ TEST(BattleModeMessages, TextAndBytesRefuseNothingAtAllAndMessagesClear) {
     EXPECT_EQ(loss.AtkName(), "x");
 }
 
+TEST(BattleModeIds, FilesThatDeclareMessagesHaveAnIdStep) {
+    std::set<std::string> stems;
+    for (const auto &step : protocol::AllIdSteps()) stems.insert(step.file);
+    // The action files and the two model files declare no message with an id of its own.
+    const std::set<std::string> expected = {"ArenaCrossRequeset",  "ArenaCrossResponse",   "ArenaRequeset",
+                                            "ArenaResponse",       "DungeonRequest",       "DungeonResponse",
+                                            "GuildCollectRequest", "GuildCollectResponse", "LoginRequest",
+                                            "LoginResponse",       "SceneRequest",         "SceneResponse",
+                                            "SystemMsg",           "TitleRequest",         "TitleResponse"};
+    EXPECT_EQ(stems, expected);
+}
+
 TEST(BattleModeIds, DungeonStepsStoreTheirIdsAndLeaveInnerRecordsAtZero) {
     using Message::IdGenerator;
     EXPECT_EQ(IdGenerator::Id<Message::ReqHandleExitDungeon>::Value, 0u);
