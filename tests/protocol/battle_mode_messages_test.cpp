@@ -657,6 +657,30 @@ TEST(BattleModeIds, DungeonStepsStoreTheirIdsAndLeaveInnerRecordsAtZero) {
     EXPECT_EQ(IdGenerator::Id<Message::MsgCollectDungeonRecord>::Value, 0u);
 }
 
+TEST(BattleModeIds, EveryMessageHasAnIdButTheRecordsCarriedInsideOthers) {
+    for (const auto &step : protocol::AllIdSteps()) step.generateId();
+    const std::set<std::string> files = {"ArenaCrossRequeset.proto",  "ArenaCrossResponse.proto",
+                                         "ArenaRequeset.proto",       "ArenaResponse.proto",
+                                         "DungeonRequest.proto",      "DungeonResponse.proto",
+                                         "GuildCollectRequest.proto", "GuildCollectResponse.proto"};
+    const std::set<std::string> carried = {"MsgArenaCrossHistoryTop2Infos", "MsgArenaCrossGroupBattleInfo",
+                                           "MsgDungeonExtraInfo",           "MsgCastSkill",
+                                           "MsgDungeonRecordInfo",          "MsgDungeonBattleSingleRecord"};
+    std::map<std::string, int> withId;
+    for (const auto &type : protocol::AllMessageTypes()) {
+        const pb::Descriptor *descriptor = type.descriptor();
+        if (!files.count(descriptor->file()->name())) continue;
+        const bool inside = carried.count(descriptor->name()) > 0;
+        EXPECT_EQ(type.wireId() == 0, inside) << type.fullName;
+        withId[descriptor->file()->name()] += !inside;
+    }
+    const std::map<std::string, int> expected = {
+        {"ArenaCrossRequeset.proto", 9},   {"ArenaCrossResponse.proto", 9},   {"ArenaRequeset.proto", 6},
+        {"ArenaResponse.proto", 6},        {"DungeonRequest.proto", 14},      {"DungeonResponse.proto", 43},
+        {"GuildCollectRequest.proto", 10}, {"GuildCollectResponse.proto", 15}};
+    EXPECT_EQ(withId, expected);
+}
+
 template <class T>
 std::uint32_t WireIdOf() {
     return Message::IdGenerator::Id<T>::Value;
