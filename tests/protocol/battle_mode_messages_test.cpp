@@ -494,35 +494,27 @@ TEST(BattleModeMessages, WriteTheAgreedBytes) {
     }
 }
 
+template <class T>
+bool ReadEqual(std::string_view a, std::string_view b) {
+    return ParseHex<T>(a)->Equals(ParseHex<T>(b).get());
+}
+
+template <class T>
+std::string RoundTrip(std::string_view hex) {
+    return WireHex(*ParseHex<T>(hex));
+}
+
 // The unpacked forms that an older peer may send read back equal to the packed ones.
 TEST(BattleModeMessages, ReadListsSentOneValuePerTag) {
     const struct {
-        std::function<bool(std::string_view, std::string_view)> same;
+        bool (*same)(std::string_view, std::string_view);
         const char *unpacked, *packed;
     } cases[] = {
-        {[](auto a, auto b) {
-             return ParseHex<Message::ResArenaCrossInfo>(a)->Equals(
-                 ParseHex<Message::ResArenaCrossInfo>(b).get());
-         },
-         "50 01 50 ac 02", "52 03 01 ac 02"},
-        {[](auto a, auto b) {
-             return ParseHex<Message::MsgArenaInfo>(a)->Equals(ParseHex<Message::MsgArenaInfo>(b).get());
-         },
-         "18 03", "1a 01 03"},
-        {[](auto a, auto b) {
-             return ParseHex<Message::ResDungeonRecordInfoDelete>(a)->Equals(
-                 ParseHex<Message::ResDungeonRecordInfoDelete>(b).get());
-         },
-         "08 01 08 ac 02", "0a 03 01 ac 02"},
-        {[](auto a, auto b) {
-             return ParseHex<Message::ReqSetShield>(a)->Equals(ParseHex<Message::ReqSetShield>(b).get());
-         },
-         "08 05 08 ac 02 10 02", "0a 03 05 ac 02 10 02"},
-        {[](auto a, auto b) {
-             return ParseHex<Message::SyncSelfCollectInfo>(a)->Equals(
-                 ParseHex<Message::SyncSelfCollectInfo>(b).get());
-         },
-         "38 01 38 02 40 09", "3a 02 01 02 40 09"},
+        {&ReadEqual<Message::ResArenaCrossInfo>, "50 01 50 ac 02", "52 03 01 ac 02"},
+        {&ReadEqual<Message::MsgArenaInfo>, "18 03", "1a 01 03"},
+        {&ReadEqual<Message::ResDungeonRecordInfoDelete>, "08 01 08 ac 02", "0a 03 01 ac 02"},
+        {&ReadEqual<Message::ReqSetShield>, "08 05 08 ac 02 10 02", "0a 03 05 ac 02 10 02"},
+        {&ReadEqual<Message::SyncSelfCollectInfo>, "38 01 38 02 40 09", "3a 02 01 02 40 09"},
     };
     for (auto &c : cases) EXPECT_TRUE(c.same(c.unpacked, c.packed)) << c.unpacked;
     EXPECT_EQ(ParseHex<Message::ResDungeonRecordInfoDelete>("08 01 08 ac 02")->VideoGuids(),
@@ -531,18 +523,14 @@ TEST(BattleModeMessages, ReadListsSentOneValuePerTag) {
 
 TEST(BattleModeMessages, KeepFieldsTheSchemaLeavesOutAfterTheNamedOnes) {
     const struct {
-        std::function<std::string(std::string_view)> roundTrip;
+        std::string (*roundTrip)(std::string_view);
         const char *input, *output;
     } cases[] = {
-        {[](auto hex) { return WireHex(*ParseHex<Message::ResArenaCrossInfo>(hex)); }, "48 05 52 01 02",
-         "52 01 02 48 05"},
-        {[](auto hex) { return WireHex(*ParseHex<Message::MsgEnterMultiQueueDungeon>(hex)); }, "28 01 08 02",
-         "08 02 28 01"},
-        {[](auto hex) { return WireHex(*ParseHex<Message::MsgDungeonRecordInfo>(hex)); }, "40 01 52 00 48 02",
-         "52 00 40 01 48 02"},
-        {[](auto hex) { return WireHex(*ParseHex<Message::MsgDungeonBattleSingleRecord>(hex)); },
-         "18 01 38 04", "38 04 18 01"},
-        {[](auto hex) { return WireHex(*ParseHex<Message::ResRollingDungeon>(hex)); }, "08 01", "08 01"},
+        {&RoundTrip<Message::ResArenaCrossInfo>, "48 05 52 01 02", "52 01 02 48 05"},
+        {&RoundTrip<Message::MsgEnterMultiQueueDungeon>, "28 01 08 02", "08 02 28 01"},
+        {&RoundTrip<Message::MsgDungeonRecordInfo>, "40 01 52 00 48 02", "52 00 40 01 48 02"},
+        {&RoundTrip<Message::MsgDungeonBattleSingleRecord>, "18 01 38 04", "38 04 18 01"},
+        {&RoundTrip<Message::ResRollingDungeon>, "08 01", "08 01"},
     };
     for (auto &c : cases) EXPECT_EQ(c.roundTrip(c.input), ToHex(FromHex(c.output))) << c.input;
 }
