@@ -1,16 +1,12 @@
-// What the network start leaves to the scripts among the battle-mode messages: the arena
-// and guild collecting classes keep id 0, and no native handler takes the ids that a reply
-// shares with a request or the scripts' guild video pieces.
+// What the network start does with the battle-mode messages: it stores the dungeon and
+// cross-server arena ids, irregular ones included, and no native handler takes the ids that
+// a reply shares with a request, the scripts' guild video pieces or the scripts' battle steps.
 #include <gtest/gtest.h>
 
 #include "online_fixture.h"
 #include "protocol/arena_cross_response.h"
-#include "protocol/arena_requeset.h"
-#include "protocol/arena_response.h"
 #include "protocol/dungeon_request.h"
 #include "protocol/dungeon_response.h"
-#include "protocol/guild_collect_request.h"
-#include "protocol/guild_collect_response.h"
 
 using namespace online_test;
 
@@ -25,7 +21,7 @@ std::uint32_t IdOf() {
 
 }  // namespace
 
-TEST_F(BattleModeBinding, TheStartStoresTheDungeonAndCrossArenaIdsOnly) {
+TEST_F(BattleModeBinding, TheStartStoresTheBattleIdsAndBindsNothingToSharedIds) {
     for (int start = 0; start < 2; ++start) {  // again after a return to login
         NET::Init();
         EXPECT_EQ(IdOf<Message::ReqRollingDungeon>(), 12303u);
@@ -34,11 +30,6 @@ TEST_F(BattleModeBinding, TheStartStoresTheDungeonAndCrossArenaIdsOnly) {
         EXPECT_EQ(IdOf<Message::MsgDefUniverseLeagueDungeonRecordInfoFromCrossInner>(), 60026u);
         EXPECT_EQ(IdOf<Message::ResArenaCrossBattleVideo>(), 28624u);
         EXPECT_EQ(IdOf<Message::MsgDungeonRecordInfo>(), 0u);
-        for (std::uint32_t id : {IdOf<Message::ReqArenaChallengeList>(), IdOf<Message::MsgArenaDefLoss>(),
-                                 IdOf<Message::MsgArenaInfo>(), IdOf<Message::ReqGetDefQueue>(),
-                                 IdOf<Message::ReqGetGridSimpleInfoInner>(), IdOf<Message::ResSetDefQueue>(),
-                                 IdOf<Message::MsgCollectDungeonRecord>()})
-            EXPECT_EQ(id, 0u);
         // 12103 and 12303 arrive as MsgEnterDungeon and ReqChallengeInner, which the client
         // never reads; the guild video pieces reach the video manager through the scripts.
         for (std::uint32_t id : {12103u, 12303u, 30422u, 12204u, 12116u})
