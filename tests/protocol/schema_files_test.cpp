@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "protocol/schema_text.h"
 #include "support/test_env.h"
 
 namespace {
 
 namespace pb = google::protobuf;
+using support::FieldText;
 
 std::filesystem::path SchemaDir() { return support::SourceDir() / "src" / "protocol" / "schema"; }
 
@@ -193,21 +195,6 @@ TEST(SharedModels, SkippedFieldNumbersStayFree) {
         EXPECT_EQ(message.field(message.field_count() - 1)->number(), message.field_count())
             << message.name();
     }
-}
-
-/// A field as "number name type": a list's type is "[]element", a map's "map<key,value>", a
-/// sub-message's its message name.
-std::string FieldText(const pb::FieldDescriptor &field) {
-    auto type = [](const pb::FieldDescriptor &f) -> std::string {
-        return f.type() == pb::FieldDescriptor::TYPE_MESSAGE ? f.message_type()->name() : f.type_name();
-    };
-    std::string kind;
-    if (field.is_map())
-        kind = "map<" + type(*field.message_type()->field(0)) + "," + type(*field.message_type()->field(1)) +
-               ">";
-    else
-        kind = (field.is_repeated() ? "[]" : "") + type(field);
-    return std::to_string(field.number()) + " " + field.name() + " " + kind;
 }
 
 // The models of indexes 0 to 42 field by field, as the server and the scripts' copies speak them.
