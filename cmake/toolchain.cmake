@@ -14,6 +14,13 @@ find_program(MOLD_PROGRAM mold)
 if(MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)
 endif()
+# Debug builds stay small on disk: programs keep their debug sections compressed, and the
+# static libraries only point at the object files instead of holding copies of them.
+add_link_options($<$<CONFIG:Debug>:-Wl,--compress-debug-sections=zlib>)
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
 
 add_compile_options(
   -Wall -Wextra -Werror

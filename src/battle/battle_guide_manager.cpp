@@ -6,6 +6,7 @@
 #include "actors/records/actor_info.h"
 #include "battle/battle_manager.h"
 #include "battle/plot_trigger.h"
+#include "core/log/log_util.h"
 #include "core/tables/data_list_manager.h"
 #include "core/text/number_text.h"
 #include "core/text/split.h"
@@ -33,7 +34,12 @@ void BattleGuideManager::InitBattleGuideConfig(std::shared_ptr<DataProperty::Dat
          CommonUtility::SplitText(guideBattleData->GetString("Triggers"), "||", true)) {
         if (piece.empty()) continue;
         auto id = CommonUtility::ReadIntText(piece);
-        if (!id) continue;
+        if (!id) {
+            // A configuration error: the piece names no trigger.
+            BrenicLog::LogUtil::ErrorFormat("BattleGuideManager", "InitBattleGuideConfig",
+                                            "Triggers 不是整数: {0}", {piece});
+            continue;
+        }
         if (auto trigger = PlotTriggerFactory::CreateTrigger(*id)) triggerList.push_back(trigger);
     }
 }
@@ -63,6 +69,15 @@ void BattleGuideManager::Update() {
         isPlaySound = false;
         playSoundStage = 1;
         playSoundTimer = 0;
+    }
+}
+
+void BattleGuideManager::OnMonsterBorn(std::int32_t monsterId) {
+    if (!isStartBattle) return;
+    auto triggers = triggerList;
+    for (const auto &trigger : triggers) {
+        auto born = std::dynamic_pointer_cast<MonsterBorningPlotTrigger>(trigger);
+        if (born && !born->isFinish) born->CheckCondition(eng::Value(monsterId));
     }
 }
 

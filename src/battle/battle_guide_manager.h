@@ -47,6 +47,9 @@ public:
     void SetHeroShow(bool isShow, std::int32_t id);
     void SetHeroPos(std::int32_t heroId, float x, float y);
     bool IsPlayerHero(std::int32_t id) const;
+    /// A monster of that id was born into the running battle (a called monster): the
+    /// monster-born triggers hear of it.
+    HIDDEN void OnMonsterBorn(std::int32_t monsterId);
     // The guide's operations that do nothing in this client.
     void SetPlayerShow(bool) {}
     void SetHeroStopFight(bool, std::int32_t) {}

@@ -9,6 +9,7 @@
 #include "actors/hud/damage_effect.h"
 #include "actors/records/actor_info.h"
 #include "battle/battle_actors.h"
+#include "battle/battle_guide_manager.h"
 #include "battle/battle_unit_action.h"
 #include "battle/fighting_manager.h"
 #include "battle/records/battle_records.h"
@@ -179,12 +180,15 @@ void BattleManager::InitBattleInfo(const Message::Model::UnitBattleInfo &info) {
 }
 
 void BattleManager::UpdateActorInfo(const Message::Model::UnitBattleInfo &info) {
-    std::int32_t id = info.UnitInfo() ? info.UnitInfo()->InstanceId() : info.InstanceId();
-    auto actor = FindActor(id);
+    auto unit = info.UnitInfo();
+    auto actor = unit ? FindActor(unit->InstanceId()) : eng::Handle<Actor>();
     EventManager::Dispatch("ON_REFRESH_UNIT_BATTLE_INFO",
                            eng::Value::Box(BattleClientLib::BattleUnitInfo(info)));
+    if (!unit)
+        BrenicLog::LogUtil::ErrorFormat(kClass, "UpdateActorInfo", "单位 {0} 缺少 UnitInfo",
+                                        {info.InstanceId()});
     if (!actor || !actor->mInfo) return;
-    if (auto hp = info.UnitInfo()->Hp()) SetHp(*actor, *hp);
+    if (auto hp = unit->Hp()) SetHp(*actor, *hp);
     ResetBuffTips(*actor);
     for (const auto &buff : info.BuffList())
         actor->AddBuff(buff.Id(), buff.StackNum(), buff.DuringTime(), buff.AddType());
@@ -335,7 +339,8 @@ void BattleManager::BeginAction(std::int32_t index) {
 }
 
 void BattleManager::OnEndAction(std::int32_t actorId) {
-    if (!curCastSkillList) return;
+    // An empty cast list began nothing, so nothing of it ends.
+    if (!curCastSkillList || curCastSkillList->CastSkills().empty()) return;
     std::int32_t last = std::int32_t(curCastSkillList->CastSkills().size()) - 1;
     if (curCastSkillIndex < last) {
         curUnitAction.reset();
@@ -435,6 +440,10 @@ eng::Routine BattleManager::OnCallMonsters() {
         for (const auto &unit : msg->UnitList()) {
             InitBattleInfo(unit);
             if (fighting) fighting->CreateActor(unit);
+            // A guided battle's triggers hear of each monster born into it.
+            auto actor = FindActor(unit.InstanceId());
+            if (actor && actor->mInfo && actor->mInfo->IsMonster())
+                if (auto guide = BattleGuideManager::Inst()) guide->OnMonsterBorn(actor->mInfo->baseId);
         }
     }
     EventManager::Dispatch("ON_CALL_MONSTERS");

@@ -10,7 +10,6 @@
 #include "battle/records/hero_info.h"
 #include "battle/skill_manager.h"
 #include "core/settings/constants.h"
-#include "core/tables/data_list_manager.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
@@ -32,12 +31,6 @@ constexpr float kStartedCameraZ = 12.8f;
 constexpr float kOpenCameraZ = 17.5f;
 constexpr std::int32_t kMirroredTeam = 2;
 
-/// The monster row's "IsBoss" is 1.
-bool IsBossRow(std::int32_t monsterId) {
-    auto row = DataProperty::DataListManager::Inst().GetData("MonsterConfig", monsterId);
-    return row && row->GetInt("IsBoss") == 1;
-}
-
 }  // namespace
 
 void BattleManager::SetBattleStartCamera() {
@@ -57,8 +50,8 @@ void BattleManager::StartEnterBattleCameraAnim() {
     if (!registry) return;
     auto actors = registry->mActorList;
     for (const auto &[id, actor] : actors) {
-        if (!actor || !actor->mInfo || !actor->mInfo->IsMonster() || !IsBossRow(actor->mInfo->baseId))
-            continue;
+        auto monster = actor.As<MonsterActor>();
+        if (!monster || !monster->IsBoss()) continue;
         actor->PlayAnimSoundConfig("born");
         break;
     }

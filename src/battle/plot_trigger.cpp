@@ -16,6 +16,9 @@ namespace Battle {
 
 namespace {
 
+using CustomEventSystem::EventManager;
+using Listener = EventManager::EventListenerDelegate;
+
 constexpr const char *kClass = "BasePlotTrigger";
 
 /// A decimal int32 cell; a text that is not one is a configuration error, read as 0.
@@ -36,10 +39,16 @@ BasePlotTrigger::BasePlotTrigger(const DataProperty::Data &row)
 void BasePlotTrigger::Trigger() {
     isFinish = true;
     if (operateType == PlotOperateType::START_GUIDE)
-        CustomEventSystem::EventManager::Dispatch("START_GUIDE", eng::Value(ReadInt(operateParams)));
+        EventManager::Dispatch("START_GUIDE", eng::Value(ReadInt(operateParams)));
+    else if (operateType == PlotOperateType::OPEN_DIALOG)
+        EventManager::Dispatch("SET_PLOT_DIALOG", eng::Value(ReadInt(operateParams)));
 }
 
 HpLessPlotTrigger::HpLessPlotTrigger(const DataProperty::Data &row) : BasePlotTrigger(row) {
+    // The dialog's end lifts the death delay of the watched monster.
+    EventManager::AddListener("ON_PLOT_DIALOG_END",
+                              Listener::Method(this, &HpLessPlotTrigger::OnShowDialogEnd));
+    listening_ = true;
     auto parts = CommonUtility::SplitText(triggerParams, ",", true);
     if (parts.size() >= 1) targetBaseId = ReadInt(parts[0]);
     if (parts.size() >= 2) {
@@ -50,6 +59,22 @@ HpLessPlotTrigger::HpLessPlotTrigger(const DataProperty::Data &row) : BasePlotTr
         hpLess = percent.value_or(0) / 100.0f;
     }
     result = parts.size() == 3 ? ReadInt(parts[2]) : -1;
+}
+
+HpLessPlotTrigger::~HpLessPlotTrigger() { StopListening(); }
+
+void HpLessPlotTrigger::StopListening() {
+    if (!listening_) return;
+    listening_ = false;
+    EventManager::RemoveListener("ON_PLOT_DIALOG_END",
+                                 Listener::Method(this, &HpLessPlotTrigger::OnShowDialogEnd));
+}
+
+void HpLessPlotTrigger::Dispose() {
+    result = -1;
+    StopListening();
+    // Nothing can lift the delay once the trigger is gone: the monster may die again.
+    if (auto monster = target.As<MonsterActor>()) monster->SetDelayDead(false);
 }
 
 void HpLessPlotTrigger::CheckCondition() {

@@ -35,7 +35,8 @@ public:
     bool isFinish = false;
 
     virtual void CheckCondition() {}
-    /// Marks it finished and runs its operation.
+    /// Marks it finished and runs its operation: a guide step starts, or a dialog opens
+    /// ("SET_PLOT_DIALOG" with its id, shown by the scripts' dialog panel).
     virtual void Trigger();
     virtual void Dispose() {}
     bool IsTimeTrigger() const { return triggerType == PlotTriggerType::TIME_TRIGGER; }
@@ -50,10 +51,12 @@ public:
 };
 
 /// Fires when the watched unit's hp is at most a share of its maximum. A watched monster
-/// does not die at 0 hp until the dialog of the trigger has ended.
+/// does not die at 0 hp until the dialog of the trigger has ended ("ON_PLOT_DIALOG_END"
+/// with the trigger's operation id) or the trigger is disposed.
 class HpLessPlotTrigger : public BasePlotTrigger {
 public:
     explicit HpLessPlotTrigger(const DataProperty::Data &row);
+    ~HpLessPlotTrigger() override;
 
     std::int32_t targetBaseId = 0;
     float hpLess = 0;  ///< Share of the maximum, 0 to 1.
@@ -63,9 +66,14 @@ public:
 
     void CheckCondition() override;
     void Trigger() override { BasePlotTrigger::Trigger(); }
-    void Dispose() override { result = -1; }
+    /// Stops listening and lets a watched monster die again.
+    void Dispose() override;
     /// The end of a dialog: the id of the dialog that ended.
     void OnShowDialogEnd(const eng::Value &param);
+
+private:
+    void StopListening();
+    bool listening_ = false;
 };
 
 /// Fires on the birth of one monster id.

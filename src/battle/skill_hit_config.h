@@ -3,7 +3,7 @@
 /// "Effect/SkillHitConfig/{model}/{model}_{skill}_HitConfig": its hit moments (when each
 /// damage shows, with the target's reaction, effects and glow), its scene colour steps
 /// and its ground light steps, played on a timeline from the moment it is bound to the
-/// caster. Methods marked HIDDEN have no body yet and join the script bindings with it.
+/// caster.
 /// Built from: skill hit presentation data.
 
 #include <cstdint>

@@ -120,7 +120,8 @@ bool NET::GAME_RES::OnResNextEnterDungeon(std::uint16_t errorCode, protocol::Inp
     auto entry = msg->DungeonInfo();
     if (!entry || !entry->Dungeon()) {
         // An entry without its dungeon record says nothing to enter.
-        if (entry) BrenicLog::LogUtil::Error(kClass, "OnResNextEnterDungeon", "ResNextDungeon 缺少 Dungeon");
+        BrenicLog::LogUtil::Error(kClass, "OnResNextEnterDungeon",
+                                  entry ? "ResNextDungeon 缺少 Dungeon" : "ResNextDungeon 缺少 DungeonInfo");
         return false;
     }
     EnterDungeon(*entry);

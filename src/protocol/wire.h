@@ -440,10 +440,32 @@ template <class K>
 inline constexpr std::uint32_t kKeyTag = MakeTag(1, WireTypeOf<K>());
 template <class V>
 inline constexpr std::uint32_t kValueTag = MakeTag(2, WireTypeOf<V>());
+// Inside an entry a key or value is left out only when it is its type's default itself: a
+// floating-point value by its bits, so that a negative zero or a NaN is written and reads
+// back as it was (the map compares its values bitwise).
+template <class T>
+inline bool IsEntrySet(const T &v) {
+    return IsSet(v);
+}
+inline bool IsEntrySet(float v) { return std::bit_cast<std::uint32_t>(v) != 0; }
+inline bool IsEntrySet(double v) { return std::bit_cast<std::uint64_t>(v) != 0; }
+template <class T>
+inline std::size_t EntryFieldSize(const T &v) {
+    return IsEntrySet(v) ? 1 + ValueSize(v) : 0;
+}
+template <class M>
+inline std::size_t EntryFieldSize(const std::unique_ptr<M> &m) {
+    return FieldSize(1, m);
+}
+template <class T>
+inline std::uint8_t *WriteEntryField(std::uint8_t *p, std::uint32_t tag, const T &v) {
+    if (!IsEntrySet(v)) return p;
+    return WriteValue(WriteTag(p, tag), v);
+}
 // A message value counts whole even when empty: it is always written.
 template <class K, class V>
 inline std::size_t EntrySize(const K &key, const V &value) {
-    return FieldSize(1, key) + FieldSize(1, value);
+    return EntryFieldSize(key) + EntryFieldSize(value);
 }
 template <class Entries>
 inline std::size_t EntriesSize(std::size_t tagSize, const Entries &map) {
@@ -467,8 +489,8 @@ template <class K, class V>
 inline std::uint8_t *WriteField(std::uint8_t *p, std::uint32_t tag, const Map<K, V> &map) {
     for (auto &[key, value] : map) {
         p = WriteLength(WriteTag(p, tag), EntrySize(key, value));
-        p = WriteField(p, kKeyTag<K>, key);
-        p = WriteField(p, kValueTag<V>, value);
+        p = WriteEntryField(p, kKeyTag<K>, key);
+        p = WriteEntryField(p, kValueTag<V>, value);
     }
     return p;
 }
@@ -637,7 +659,7 @@ inline std::size_t FieldSizeWith(std::vector<std::uint32_t> &sizes, std::size_t 
     std::size_t total = 0;
     for (auto &[key, value] : map) {
         const std::size_t size = RecordSize(sizes, *value);
-        const std::size_t entry = FieldSize(1, key) + 1 + VarintSize(size) + size;
+        const std::size_t entry = EntryFieldSize(key) + 1 + VarintSize(size) + size;
         total += tagSize + VarintSize(entry) + entry;
     }
     return total;
@@ -647,8 +669,8 @@ inline std::uint8_t *WriteFieldWith(std::uint8_t *p, const std::uint32_t *&sizes
                                     const MessageMap<K, V> &map) {
     for (auto &[key, value] : map) {
         const std::uint32_t size = *sizes;
-        p = WriteLength(WriteTag(p, tag), FieldSize(1, key) + 1 + VarintSize(size) + size);
-        p = WriteField(p, kKeyTag<K>, key);
+        p = WriteLength(WriteTag(p, tag), EntryFieldSize(key) + 1 + VarintSize(size) + size);
+        p = WriteEntryField(p, kKeyTag<K>, key);
         p = WriteRecorded(WriteTag(p, MakeTag(2, kLengthDelimited)), sizes, *value);
     }
     return p;

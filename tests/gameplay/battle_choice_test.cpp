@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "battle/battle_guide_manager.h"
@@ -220,6 +221,83 @@ TEST_F(BattleTest, AGuideTriggerFiresOnceAtItsThreshold) {
     guide->OnLeaveBattle();
     EXPECT_TRUE(guide->triggerList.empty());
     EXPECT_EQ(hp->result, -1);
+
+    // A piece that is no number names no trigger and is logged; the others are made.
+    auto table = support::DataDir() / "GuideCheck.csv";
+    std::ofstream(table) << ",GuideCheck,guided battles\nID,Name,Triggers\nint,string,string\n"
+                            "1,Typo,103||x1||102\n";
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table.string(), ""));
+    guide->InitBattleGuideConfig(DataProperty::DataListManager::Inst().GetData("GuideCheck", 1));
+    EXPECT_EQ(guide->triggerList.size(), 2u);
+    EXPECT_TRUE(log.Contains("Triggers 不是整数: x1"));
+    guide->OnLeaveBattle();
+}
+
+TEST_F(BattleTest, AWatchedMonsterDiesAfterItsDialogAndABornMonsterOpensOne) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    auto slime = Get(kSlime);
+
+    // A trigger that goes away lets its monster die.
+    auto lone =
+        std::dynamic_pointer_cast<Battle::HpLessPlotTrigger>(Battle::PlotTriggerFactory::CreateTrigger(101));
+    ASSERT_TRUE(lone);
+    lone->CheckCondition();
+    ASSERT_EQ(lone->target, slime);
+    slime->mInfo->SetHp(0, 1000);
+    slime->CheckDead();
+    EXPECT_EQ(Requested(kSlime), FsmStateType::BASE) << "its death is held off";
+    lone->Dispose();
+    EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD);
+    lone.reset();
+    ClearRequest(kSlime);
+    slime->mInfo->SetHp(1000, 1000);
+
+    auto guide = Battle::BattleGuideManager::Inst();
+    guide->InitBattleGuideConfig(DataProperty::DataListManager::Inst().GetData("BattleGuide", 1));
+    guide->OnStartBattle();
+    Steps(2);
+    slime->mInfo->SetHp(0, 1000);
+    slime->CheckDead();
+    EXPECT_EQ(Requested(kSlime), FsmStateType::BASE);
+    EventManager::Dispatch("ON_PLOT_DIALOG_END", eng::Value("7001"));
+    EXPECT_EQ(Requested(kSlime), FsmStateType::BASE) << "another dialog's end";
+    EventManager::Dispatch("ON_PLOT_DIALOG_END", eng::Value("9001"));
+    EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD) << "the end of the trigger's own dialog";
+
+    // A called monster of base id 4001 is born: trigger 102 opens dialog 7001, once.
+    EventLog dialogs("SET_PLOT_DIALOG");
+    ASSERT_TRUE(Reply(12134, CallSlime()));
+    EventManager::Dispatch("REQ_CLIENT_ACTION_END");
+    Steps(110);
+    ASSERT_TRUE(Get(kCalled));
+    ASSERT_EQ(dialogs.values().size(), 1u);
+    EXPECT_EQ(dialogs.values()[0].AsInt(), 7001);
+    EXPECT_TRUE(guide->triggerList[1]->isFinish);
+    guide->OnLeaveBattle();
+}
+
+TEST_F(BattleTest, TheGuideShowsHidesAndPlacesOnlyTheFirstOwnHeroOfItsId) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    auto guide = Battle::BattleGuideManager::Inst();
+    guide->SetHeroShow(false, kArcher);
+    EXPECT_FALSE(Get(kHero2)->object()->activeSelf());
+    guide->SetHeroShow(false, kKnight);
+    EXPECT_FALSE(Get(kHero)->object()->activeSelf());
+    EXPECT_TRUE(Get(kEnemyHero)->object()->activeSelf()) << "only the first hero of that id";
+    guide->SetHeroShow(true, kKnight);
+    EXPECT_TRUE(Get(kHero)->object()->activeSelf());
+
+    guide->SetHeroPos(kArcher, 1.5f, -2.5f);
+    EXPECT_EQ(Pos(kHero2), CommonUtility::Vec2(1.5f, -2.5f));
+    EXPECT_FLOAT_EQ(Get(kHero2)->transform()->position().x, 1.5f);
+    EXPECT_FLOAT_EQ(Get(kHero2)->transform()->position().z, -2.5f) << "put there at once";
+    Get(kHero)->mInfo->SetHp(0, 1000);
+    guide->SetHeroPos(kKnight, 7, 7);
+    EXPECT_NE(Pos(kHero), CommonUtility::Vec2(7, 7)) << "a dead hero is not placed";
+
+    PLAYER::CurrentActorInfo()->baseId = 1001;
+    EXPECT_TRUE(guide->IsPlayerHero(1001));
+    EXPECT_FALSE(guide->IsPlayerHero(kKnight));
 }
 
 TEST_F(BattleTest, TheGuideSoundsComeAtTheirTimes) {
@@ -304,6 +382,48 @@ TEST_F(BattleTest, AGroundLightEndsWhenItsCurveReachesOne) {
     map->mapColorCtrl = {};
 }
 
+TEST_F(BattleTest, GroundLightsCentreOnTheTargetsTheCasterOrTheirPoint) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    auto map = MapManager::Inst();
+    auto ground = eng::Object::Create("MapEditorTools");
+    map->mapColorCtrl = ground->AddComponent<MapColorController>();
+    Get(kHero)->transform()->position(eng::Vec3{-2, 0.5f, 1});
+    Get(kHero2)->transform()->position(eng::Vec3{-4, 0, 3});
+    Get(kSlime)->transform()->position(eng::Vec3{5, 0, 6});
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kSlime, kSlash, {kHero, kHero2}));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+
+    using Battle::SkillLightPosType;
+    const eng::Vec3 point{9, 0, 9};
+    auto centres = [&](std::int32_t caster) {
+        auto config = std::make_shared<Battle::SkillHitConfig>();
+        for (auto type : {SkillLightPosType::HIT_TARGET_POS, SkillLightPosType::CASTER_POS,
+                          SkillLightPosType::NORMAL_POS, SkillLightPosType(7)}) {
+            Battle::SkillLightData step;
+            step.lightPosType = type;
+            step.lightWorldPos = point;
+            config->lightData.push_back(step);
+        }
+        config->InitHitConfig(Get(caster));
+        std::vector<eng::Vec3> seen;
+        // A step starts, ends on the next frame (no transition), and the next starts after.
+        for (int frame = 0; frame < 12 && seen.size() < 4; ++frame) {
+            auto running = config->curSkillLightData;
+            config->Process(0.02f);
+            if (config->curSkillLightData && config->curSkillLightData != running)
+                seen.push_back(config->curSkillLightData->inputWorldPos);
+        }
+        return seen;
+    };
+    EXPECT_EQ(centres(kSlime), (std::vector<eng::Vec3>{{-3, 0.5f, 2}, {5, 0, 6}, point, {0, 0, 0}}))
+        << "the acting caster's light sits on its targets' centre";
+    EXPECT_EQ(centres(kHero2), (std::vector<eng::Vec3>{point, {-4, 0, 3}, point, {0, 0, 0}}))
+        << "another unit's action gives no targets: the light keeps its point";
+    map->mapColorCtrl = {};
+}
+
 TEST_F(ChoiceTest, AClickReleasedOnAnEnemyMakesItTheTargetAndTwoFingersDoNothing) {
     ASSERT_EQ(CameraLayer::ACTOR_LAYER(), kCharacterLayer);
     auto eye = eng::Object::Create("BattleEye");
@@ -345,4 +465,15 @@ TEST_F(ChoiceTest, AClickReleasedOnAnEnemyMakesItTheTargetAndTwoFingersDoNothing
     eng::Input::isMobile(false);
     EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kSlime2}))
         << "two fingers pick nothing";
+
+    // The switch goes off when the choice is closed and when the casts start playing.
+    EventManager::Dispatch("ON_SELECT_SKILL_TARGET", eng::Value(true));
+    EXPECT_FALSE(battle->IsInputSwitch());
+    EventManager::Dispatch("ON_SELECT_SKILL_TARGET");
+    ASSERT_TRUE(battle->IsInputSwitch());
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kHero, kSlash, {kSlime2}));
+    casts[0].push_back(Target(kSlime2, 300));
+    ASSERT_TRUE(CastEnd(kHero, std::move(casts)));
+    EXPECT_FALSE(battle->IsInputSwitch());
 }

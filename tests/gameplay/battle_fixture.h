@@ -19,7 +19,9 @@
 #include "battle/battle_manager.h"
 #include "battle/battle_unit_action.h"
 #include "battle/fighting_manager.h"
+#include "battle/records/battle_records.h"
 #include "battle/skill_manager.h"
+#include "core/events/event_manager.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/scene/layers.h"
 #include "gameplay/online_fixture.h"
@@ -53,6 +55,29 @@ inline constexpr std::int32_t kSlash = 100101;
 inline constexpr std::int32_t kWhirl = 100102;
 inline constexpr std::int32_t kReqClientActionEnd = 12109;
 inline constexpr int kCharacterLayer = 9;
+
+/// Every payload of an event while it lives.
+class EventLog {
+public:
+    explicit EventLog(std::string name) : name_(std::move(name)) {
+        CustomEventSystem::EventManager::AddListener(name_, callback_);
+    }
+    ~EventLog() { CustomEventSystem::EventManager::RemoveListener(name_, callback_); }
+    std::vector<eng::Value> &values() const { return *values_; }
+    /// The instance ids of the unit records it heard.
+    std::vector<std::int32_t> UnitIds() const {
+        std::vector<std::int32_t> ids;
+        for (const auto &value : *values_)
+            ids.push_back(value.Unbox<BattleClientLib::BattleUnitInfo>()->instanceId);
+        return ids;
+    }
+
+private:
+    std::string name_;
+    std::shared_ptr<std::vector<eng::Value>> values_ = std::make_shared<std::vector<eng::Value>>();
+    CustomEventSystem::EventManager::EventListenerDelegate callback_{
+        [values = values_](const eng::Value &v) { values->push_back(v); }};
+};
 
 class BattleTest : public online_test::OnlineTest {
 protected:
@@ -117,14 +142,18 @@ protected:
                 Unit(kSlime, 3, 4001, 2, 0, 1000, {kSlash}, 300101),
                 Unit(kSlime2, 3, 4001, 2, 0, 600, {kSlash}, 300102)};
     }
+    static std::unique_ptr<Message::Model::DungeonInfo> Dungeon(std::int32_t id, std::int32_t round,
+                                                                std::int32_t state) {
+        auto dungeon = std::make_unique<Message::Model::DungeonInfo>();
+        dungeon->DungeonId(id);
+        dungeon->Round(round);
+        dungeon->State(state);
+        return dungeon;
+    }
     static Message::ResEnterDungeon EnterMessage(const std::vector<Message::Model::UnitBattleInfo> &units,
                                                  std::int32_t state = 1) {
         Message::ResEnterDungeon msg;
-        auto dungeon = std::make_unique<Message::Model::DungeonInfo>();
-        dungeon->DungeonId(2001);
-        dungeon->Round(1);
-        dungeon->State(state);
-        msg.Dungeon(std::move(dungeon));
+        msg.Dungeon(Dungeon(2001, 1, state));
         msg.TeamType(1);
         for (const auto &unit : units)
             msg.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(unit));
@@ -152,6 +181,13 @@ protected:
             actor->skillManager = std::make_shared<BattleClientLib::SkillManager>(actor);
             actor->skillManager->BindSkills();
         }
+    }
+    /// The call of one more slime, kCalled, of base id 4001.
+    static Message::MsgCallMonsters CallSlime() {
+        Message::MsgCallMonsters call;
+        call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
+            Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
+        return call;
     }
     static CommonUtility::Vec2 Pos(std::int32_t id) {
         return CharacterManager::Inst()->GetActorInfo(id)->cPos;

@@ -1,5 +1,6 @@
-// The action records the battle panels read from a video: skills and targets, buffs
-// added and removed, skill, other and buff damages, and deaths.
+// The records the battle panels read: a unit as it enters and a unit's refresh as
+// delimited texts, and the action records of a video: skills and targets, buffs added and
+// removed, skill, other and buff damages, and deaths.
 
 #include <gtest/gtest.h>
 
@@ -112,4 +113,88 @@ TEST(OperationRecords, AnOperationBeginStartsTheRecordAndLaterRefreshesAddToIt) 
     EXPECT_EQ(data.buffDamageDic3.at(4), (std::vector<std::string>{"4|40|30", "4|40|30"}));
     EXPECT_EQ(data.skillDamageDic.at(4), (std::vector<std::int64_t>{3, 0, 6}));
     EXPECT_TRUE(data.deadList.empty());
+}
+
+TEST(ScriptRecords, UnitsAndRefreshesReachTheScriptsAsTheirTexts) {
+    Message::Model::UnitBattleInfo unit;
+    unit.InstanceId(12);
+    unit.TeamType(2);
+    unit.QueuePos(3);
+    auto info = std::make_unique<Message::Model::UnitInfo>();
+    info->Id(3001);
+    info->Name("Knight");
+    info->UnitType(2);
+    info->RoleGuid(-90071992547409931);
+    auto hp = std::make_unique<Message::Model::HPInfo>();
+    hp->Hp(123456789012345);
+    hp->HpMax(200000000000000);
+    hp->Shield(-1);
+    info->Hp(std::move(hp));
+    unit.UnitInfo(std::move(info));
+    AddBuff(unit.BuffList(), 1, 2);
+    AddBuff(unit.BuffList(), 5, 1);
+    unit.SkillList() = {100101, 100102};
+    unit.TacticalEquips()[3].CostMana(20);
+    unit.TacticalEquips()[3].ModelSkills() = {7, 8};
+    unit.TacticalEquips()[4].CostMana(10);
+    unit.TacticalEquipSkillCastedList() = {9};
+
+    BattleClientLib::BattleUnitInfo entered(unit);
+    EXPECT_EQ(entered.roleGuid, "-90071992547409931");
+    EXPECT_EQ(entered.hp, "123456789012345");
+    EXPECT_EQ(entered.maxHp, "200000000000000");
+    EXPECT_EQ(entered.shieldHp, "-1");
+    EXPECT_EQ(entered.buffInfoList, (std::vector<std::string>{"1|2", "5|1"}));
+    EXPECT_EQ(entered.buffListStr, "1|2,5|1");
+    EXPECT_EQ(entered.skillList, "100101|100102");
+    EXPECT_EQ(entered.skillSetList, "");
+    EXPECT_EQ(entered.tacticalEquipSkillSetList, "");
+    EXPECT_EQ(entered.tacticalEquips, "3|20|7:8@4|10");
+    EXPECT_EQ(entered.tacticalEquipSkillCastedList, "9");
+    EXPECT_EQ(entered.queuePosIndex, 3);
+    EXPECT_EQ(entered.mana, 0);
+    EXPECT_EQ(entered.manaExp, -1) << "no mana information";
+    EXPECT_EQ(entered.orderRound, -1);
+    EXPECT_EQ(entered.orderNum, -1);
+    EXPECT_FALSE(entered.isRefreshInfo);
+
+    // A refresh without hp, mana or order information, and one with all three.
+    UnitBattleRefresh bare;
+    bare.InstanceId(12);
+    BattleClientLib::BattleRefreshInfo none(bare);
+    EXPECT_EQ(none.hp, "");
+    EXPECT_EQ(none.maxHp, "");
+    EXPECT_EQ(none.mana, -1);
+    EXPECT_EQ(none.manaExp, -1);
+    EXPECT_EQ(none.orderRound, -1);
+    EXPECT_EQ(none.orderNum, -1);
+    EXPECT_EQ(none.skillCostManas, "");
+    EXPECT_TRUE(none.isRefreshInfo);
+
+    UnitBattleRefresh full;
+    full.InstanceId(12);
+    auto left = std::make_unique<Message::Model::HPInfo>();
+    left->Hp(0);
+    left->HpMax(1000);
+    full.Hp(std::move(left));
+    auto mana = std::make_unique<Message::Model::ManaInfo>();
+    mana->ManaExp(35);
+    full.Mana(std::move(mana));
+    auto order = std::make_unique<Message::Model::OrderInfo>();
+    order->Round(2);
+    order->OrderNum(4);
+    full.Order(std::move(order));
+    full.SkillCostManas().insert_or_assign(100102, 30);
+    full.SkillCostManas().insert_or_assign(100101, 0);
+    full.TacticalEquipSkillCastedList() = {7, 8};
+    BattleClientLib::BattleRefreshInfo all(full);
+    EXPECT_EQ(all.hp, "0");
+    EXPECT_EQ(all.maxHp, "1000");
+    EXPECT_EQ(all.shieldHp, "0");
+    EXPECT_EQ(all.mana, 0);
+    EXPECT_EQ(all.manaExp, 35);
+    EXPECT_EQ(all.orderRound, 2);
+    EXPECT_EQ(all.orderNum, 4);
+    EXPECT_EQ(all.skillCostManas, "100102:30|100101:0") << "in map order";
+    EXPECT_EQ(all.tacticalEquipSkillCastedList, "7|8");
 }

@@ -21,37 +21,19 @@ using namespace battletest;
 using CustomEventSystem::EventManager;
 using net_test::EventCounter;
 
-namespace {
-
-/// Every payload of an event, as text.
-class EventLog {
-public:
-    explicit EventLog(std::string name) : name_(std::move(name)) {
-        EventManager::AddListener(name_, callback_);
-    }
-    ~EventLog() { EventManager::RemoveListener(name_, callback_); }
-    std::vector<eng::Value> &values() const { return *values_; }
-
-private:
-    std::string name_;
-    std::shared_ptr<std::vector<eng::Value>> values_ = std::make_shared<std::vector<eng::Value>>();
-    EventManager::EventListenerDelegate callback_{
-        [values = values_](const eng::Value &v) { values->push_back(v); }};
-};
-
-}  // namespace
-
 TEST_F(BattleTest, EntryCreatesEverySideAndMirrorsTeamTwo) {
     EventLog init("ON_INIT_DUNGEON");
     EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
-    ASSERT_TRUE(Enter(SampleUnits(), 2));
+    support::LogCapture log;
+    auto units = SampleUnits();
+    units.emplace_back().InstanceId(90);  // a unit without its record
+    ASSERT_TRUE(Enter(units, 2));
+    EXPECT_TRUE(log.Contains("单位 90 缺少 UnitInfo"));
 
     ASSERT_EQ(init.values().size(), 1u);
     EXPECT_EQ(init.values()[0].AsText(), R"({"DungeonId":2001,"TeamType":1,"Round":1,"State":2})");
-    std::vector<std::int32_t> order;
-    for (const auto &value : records.values())
-        order.push_back(value.Unbox<BattleClientLib::BattleUnitInfo>()->instanceId);
-    EXPECT_EQ(order, (std::vector<std::int32_t>{kHero, kHero2, kFly, kEnemyHero, kSlime, kSlime2}));
+    EXPECT_EQ(records.UnitIds(),
+              (std::vector<std::int32_t>{kHero, kHero2, kFly, kEnemyHero, kSlime, kSlime2}));
     EXPECT_EQ(battle->atkList.size(), 3u);
     EXPECT_EQ(battle->defList.size(), 3u);
 
@@ -78,6 +60,141 @@ TEST_F(BattleTest, ARefusedEntryShowsItsTipAndLoadsNothing) {
     EXPECT_EQ(errors.values()[0].AsInt(), 7);
     EXPECT_EQ(Eval("tips[1]"), "7");
     EXPECT_FALSE(Get(kHero));
+}
+
+TEST_F(BattleTest, AStateRefreshReappliesEveryUnitAndCreatesNone) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog states("ON_DUNGEON_STATE_REFRESH");
+    EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
+    support::LogCapture log;
+    Message::MsgDungeonStateRefresh msg;
+    msg.Dungeon(Dungeon(2001, 3, 2));
+    msg.TeamType(1);
+    msg.ElapsedTime(12.5);
+    auto hero = std::make_unique<Message::Model::UnitBattleInfo>(Unit(kHero, 2, kKnight, 1, 1, 400));
+    hero->BuffList().Add(Buff(3));
+    msg.UnitList().Add(std::move(hero));
+    msg.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(Unit(kSlime, 3, 4001, 2, 0, 0)));
+    auto bare = std::make_unique<Message::Model::UnitBattleInfo>();
+    bare->InstanceId(90);
+    bare->TeamType(2);
+    msg.UnitList().Add(std::move(bare));
+    msg.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(Unit(77, 3, 4001, 2, 0, 10)));
+    ASSERT_TRUE(Reply(12214, msg));
+
+    ASSERT_EQ(states.values().size(), 1u);
+    EXPECT_EQ(states.values()[0].AsText(), R"({"DungeonId":2001,"Round":3,"State":2,"Time":12.5})");
+    EXPECT_EQ(records.UnitIds(), (std::vector<std::int32_t>{kHero, kSlime, 77}))
+        << "a unit without its record is left out";
+    EXPECT_TRUE(log.Contains("单位 90 缺少 UnitInfo"));
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 400);
+    EXPECT_TRUE(Get(kHero)->buffIdDict.contains(3));
+    EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD) << "the full state ends in a death check";
+    EXPECT_FALSE(Get(77)) << "a state refresh creates no character";
+    EXPECT_EQ(fighting->curActorData.size(), 1u);
+    EXPECT_EQ(fighting->enemyActorData.size(), 2u);
+    EXPECT_EQ(battle->atkList.size(), 3u) << "the unit lists stay as the entry made them";
+
+    // Called directly, a unit without its record is logged and changes no character.
+    Message::Model::UnitBattleInfo recordless;
+    recordless.InstanceId(kHero);
+    battle->UpdateActorInfo(recordless);
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 400);
+    EXPECT_TRUE(log.Contains("单位 11 缺少 UnitInfo"));
+
+    Reply(12214, Message::MsgDungeonStateRefresh());
+    EXPECT_EQ(states.values().size(), 1u) << "without its dungeon record nothing is raised";
+    EXPECT_TRUE(log.Contains("MsgDungeonStateRefresh 缺少 Dungeon"));
+}
+
+TEST_F(BattleTest, AMechanicalEntryRecordsItsUnitsOnlyAndEntriesWithoutADungeonAreIgnored) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog init("ON_INIT_DUNGEON");
+    EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
+    Message::MsgMechanicalResEnterDungeon mechanical;
+    mechanical.Dungeon(Dungeon(2002, 4, 1));
+    mechanical.TeamType(2);
+    mechanical.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(Unit(41, 3, 4001, 1, 0, 10)));
+    ASSERT_TRUE(Reply(12148, mechanical));
+    ASSERT_EQ(init.values().size(), 1u);
+    EXPECT_EQ(init.values()[0].AsText(), R"({"DungeonId":2002,"TeamType":2,"Round":4,"State":1})");
+    EXPECT_EQ(records.values().size(), 1u);
+    EXPECT_EQ(fighting->Round(), 4);
+    EXPECT_FALSE(Get(41)) << "no character is created";
+    EXPECT_TRUE(Get(kHero)) << "the battle's characters stay";
+    EXPECT_EQ(battle->atkList.size(), 4u) << "the unit lists are not cleared";
+
+    // Entries that name no dungeon change nothing; a next wave without one is logged.
+    support::LogCapture log;
+    Reply(12148, Message::MsgMechanicalResEnterDungeon());
+    Reply(12132, Message::ResNextDungeon());
+    Message::ResNextDungeon next;
+    next.DungeonInfo(std::make_unique<Message::ResEnterDungeon>());
+    Reply(12132, next);
+    EXPECT_EQ(init.values().size(), 1u);
+    EXPECT_EQ(records.values().size(), 1u);
+    EXPECT_TRUE(log.Contains("ResNextDungeon 缺少 DungeonInfo"));
+    EXPECT_EQ(log.Count("ResNextDungeon 缺少 Dungeon"), 2) << "the second without its record";
+
+    // A next entry carries a whole entry: it plays as one.
+    Message::ResNextDungeon wave;
+    auto entry = std::make_unique<Message::ResEnterDungeon>(
+        EnterMessage({Unit(51, 3, 4001, 2, 0, 500, {kSlash}, 300101)}));
+    wave.DungeonInfo(std::move(entry));
+    ASSERT_TRUE(Reply(12132, wave));
+    EXPECT_EQ(init.values().size(), 2u);
+    EXPECT_TRUE(Get(51));
+    EXPECT_EQ(battle->defList.size(), 1u) << "a new entry starts new unit lists";
+}
+
+TEST_F(BattleTest, AnOperationBeginMarksItsUnitAndMakesItTheActingOne) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog actors("ON_SET_ACTION_ACTOR");
+    Message::MsgOperationBegin msg;
+    msg.CurOperationInstanceId(kHero2);
+    msg.IsNeeSkip(true);
+    msg.HavePetActiveSkill(true);
+    ASSERT_TRUE(Reply(12210, msg));
+    ASSERT_EQ(actors.values().size(), 1u);
+    EXPECT_EQ(actors.values()[0].AsInt(), kHero2);
+    EXPECT_TRUE(Get(kHero2)->mInfo->isSkipBattleAction);
+    EXPECT_TRUE(Get(kHero2)->mInfo->isHavePetActiveSkill);
+    EXPECT_EQ(battle->GetCurOperationInstanceId(), kHero2);
+    EXPECT_EQ(battle->NetActionState(), Battle::BattleManager::ActionState::OperationBegin);
+    EXPECT_EQ(battle->curUnitAction->actorId, kHero2);
+    EXPECT_EQ(Requested(kHero2), FsmStateType::BASE) << "a hero that skips its turn does not charge";
+}
+
+TEST_F(BattleTest, ACheckEndAppliesItsRefreshesAtOnceAndIsAnsweredOnlyInAReplay) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog records("ON_REFRESH_UNIT_BATTLE_INFO");
+    EventCounter answers("REQ_CLIENT_ACTION_END");
+    support::LogCapture log;
+    auto check = [&] {
+        Message::MsgOperationBeginCheckEnd msg;
+        auto &hero = msg.RefreshUnits().Add();
+        hero.InstanceId(kHero);
+        hero.Hp(Hp(700));
+        hero.OtherDamages().Add(Damage(30, 0, 0));
+        hero.AddBuffList().Add(Buff(3));
+        hero.SkillChanges().insert_or_assign(kWhirl, 100107);
+        msg.RefreshUnits().Add().InstanceId(78);
+        return Reply(12230, msg);
+    };
+    ASSERT_TRUE(check());
+    EXPECT_EQ(Get(kHero)->mInfo->hp, 700);
+    EXPECT_TRUE(Get(kHero)->buffIdDict.contains(3));
+    EXPECT_FALSE(Get(kHero)->mInfo->isWaitingDamage) << "no waiting state";
+    EXPECT_EQ(Requested(kHero), FsmStateType::BASE);
+    EXPECT_TRUE(records.values().empty()) << "no script record";
+    EXPECT_EQ(Get(kHero)->mInfo->skillIds[1], kWhirl) << "no skill change";
+    EXPECT_TRUE(log.Contains("[BattleManager.DoDamage]: 找不到目标 id:78"));
+    EXPECT_EQ(answers.count(), 0) << "live, the server waits for nothing";
+
+    battle->IsVideo(true);
+    ASSERT_TRUE(check());
+    battle->IsVideo(false);
+    EXPECT_EQ(answers.count(), 1) << "a replay answers it natively";
 }
 
 TEST_F(BattleTest, DamagesComeAtTheirMomentsAndBuffsOnlyWithTheLast) {
@@ -143,17 +260,34 @@ TEST_F(BattleTest, TwoCastsGiveOneActionEndAfterTheSecondAction) {
 
     ASSERT_TRUE(battle->curUnitAction);
     EXPECT_EQ(battle->curUnitAction->actorId, kSlime) << "a monster does not charge: its cast begins at once";
+    EXPECT_FALSE(battle->CheckIsLastAction());
+    EXPECT_TRUE(battle->IsKeepIntervenePosition(kSlime2)) << "the next cast's caster";
+    EXPECT_FALSE(battle->IsKeepIntervenePosition(kSlime));
     PlayCast(0);
     Steps(5);  // the 0.2 s end delay at 0.02 s a frame
     EXPECT_TRUE(ends.values().empty());
     Steps(6);
     ASSERT_TRUE(battle->curUnitAction);
     EXPECT_EQ(battle->curUnitAction->actorId, kSlime2);
+    EXPECT_TRUE(battle->CheckIsLastAction());
+    EXPECT_FALSE(battle->IsKeepIntervenePosition(kSlime2)) << "no cast follows the last";
     PlayCast(0);
     Steps(11);
     ASSERT_EQ(ends.values().size(), 1u);
     EXPECT_EQ(ends.values()[0].AsInt(), kSlime2);
     EXPECT_EQ(Get(kHero2)->mInfo->hp, 700);
+}
+
+TEST_F(BattleTest, AnEmptyCastListBeginsAndEndsNothing) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    EventLog ends("ON_ACTOR_ACTION_END");
+    ASSERT_TRUE(OperationBegin(kSlime));
+    ASSERT_TRUE(CastEnd(kSlime, {}));
+    EXPECT_EQ(battle->NetActionState(), Battle::BattleManager::ActionState::CastSkillEnd);
+    Steps(11);
+    // The acting unit's death state would report its end now.
+    battle->OnEndAction(kSlime);
+    EXPECT_TRUE(ends.values().empty());
 }
 
 TEST_F(BattleTest, ACastWithoutTargetsAppliesAtOnceAndEndsAfterTheDelay) {
@@ -191,10 +325,8 @@ TEST_F(BattleTest, ATargetWithoutALastHitIsDeathCheckedWhenTheActionEnds) {
 TEST_F(BattleTest, CalledMonstersComeBeforeTheAnswerTwoSecondsLater) {
     ASSERT_TRUE(Enter(SampleUnits()));
     EventCounter calls("ON_CALL_MONSTERS");
-    Message::MsgCallMonsters call;
+    auto call = CallSlime();
     call.CurEnemyRound(2);
-    call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
-        Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
     ASSERT_TRUE(Reply(12134, call));
     EXPECT_TRUE(battle->IsWaitCallMonster());
     EXPECT_EQ(battle->CurEnemyRound(), 2);
@@ -229,16 +361,26 @@ TEST_F(BattleTest, CalledMonstersRunAtTheBattleSpeed) {
 
 TEST_F(BattleTest, LeavingMidSequenceCancelsTheWaits) {
     ASSERT_TRUE(Enter(SampleUnits()));
-    Message::MsgCallMonsters call;
-    call.UnitList().Add(std::make_unique<Message::Model::UnitBattleInfo>(
-        Unit(kCalled, 3, 4001, 2, 0, 500, {kSlash}, 300104)));
-    ASSERT_TRUE(Reply(12134, call));
+    ASSERT_TRUE(Reply(12134, CallSlime()));
     EventManager::Dispatch("REQ_CLIENT_ACTION_END");
     Steps(10);
     battle->LeaveBattleScene();
     EXPECT_EQ(AcksWithin(120), 0);
     EXPECT_FALSE(Get(kCalled)) << "no monster of the old battle appears in the next scene";
     EXPECT_FALSE(battle->msgCall);
+
+    // A shown round end whose answer is still waiting: leaving drops the answer too.
+    battle->InitBattle(2001);
+    battle->SetRoundEndMsg(std::make_shared<Message::MsgRoundEnd>());
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    casts[0].push_back(Caster(kSlime, kSlash, {kHero}));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+    PlayCast(0);
+    Steps(11);
+    ASSERT_FALSE(battle->IsLastActorInRound()) << "the round end is shown";
+    battle->LeaveBattleScene();
+    EXPECT_EQ(AcksWithin(30), 0);
 }
 
 TEST_F(BattleTest, ARoundEndRemovesBuffsTwiceAndIsAnsweredAtOnce) {
@@ -436,4 +578,54 @@ TEST_F(BattleTest, InAReplayTheSampleScriptAnswersOnlyWhatNoNativeStepAnswers) {
         EXPECT_EQ(AcksWithin(5), step.acks) << step.event;
     }
     Lua().DoString("Flow.Stop()", "=test");
+}
+
+TEST_F(BattleTest, AnAllyStepsInAndAUnitRefreshedTwiceKeepsItsFirstLists) {
+    ASSERT_TRUE(Enter(SampleUnits()));
+    ASSERT_TRUE(OperationBegin(kSlime));
+    std::vector<Cast> casts(1);
+    auto caster = Caster(kSlime, kSlash, {kHero2});
+    caster->CastSkill()->OldTargetId(kHero);  // kHero2 stands in for kHero
+    casts[0].push_back(std::move(caster));
+    auto first = Target(kHero2, 300);
+    first->SkillDamages().Add(Damage(100, kSlash, 1, 3));  // dodged
+    first->SkillDamages().Add(Damage(50, kSlash, 2));
+    first->OtherDamages().Add(Damage(7, 0, 0));
+    casts[0].push_back(std::move(first));
+    auto again = Target(kHero2, 300);
+    again->SkillDamages().Add(Damage(60, kSlash, 2));  // skill damages accumulate
+    again->OtherDamages().Add(Damage(9, 0, 0));        // the rest keeps the first lists
+    again->AddBuffList().Add(Buff(1));
+    casts[0].push_back(std::move(again));
+    auto wolf = Target(kEnemyHero, 900);
+    wolf->AddBuffList().Add(Buff(4));
+    casts[0].push_back(std::move(wolf));
+    ASSERT_TRUE(CastEnd(kSlime, std::move(casts)));
+
+    auto action = battle->curUnitAction;
+    ASSERT_TRUE(action);
+    EXPECT_EQ(Requested(kHero2), FsmStateType::HERO_INTERVENE);
+    EXPECT_EQ(action->interveneId, kHero2);
+    EXPECT_EQ(Get(kEnemyHero)->mInfo->morphBuffId, 4) << "a morph buff is found as it is recorded";
+    EXPECT_EQ(Get(kHero2)->mInfo->morphBuffId, -1);
+    EXPECT_TRUE(action->IsHitMiss(1));
+    EXPECT_FALSE(action->IsHitMiss(2));
+
+    EventLog hits("ON_BATTLE_HIT");
+    action->DoSkillEffect(1, 2);
+    action->DoSkillEffect(2, 2);
+    std::vector<std::string> shown;
+    for (const auto &value : hits.values()) shown.push_back(value.AsText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"12|100", "12|60", "12|7"}));
+    EXPECT_FALSE(Get(kHero2)->buffIdDict.contains(1)) << "its first, empty, buff list holds";
+    EXPECT_TRUE(Get(kEnemyHero)->buffIdDict.contains(4));
+
+    // At the cast's end the ally leaves its place beside the protected hero for its slot.
+    Get(kHero2)->IsIntervene(true);
+    Get(kHero2)->mInfo->dPos = {9, 9};
+    EventCounter castEnds("ON_CAST_SKILL_END");
+    action->OnCastSkillEnd();
+    EXPECT_FALSE(Get(kHero2)->IsIntervene());
+    EXPECT_EQ(Get(kHero2)->mInfo->dPos, fighting->GetHeroPosByIndex(1, false));
+    EXPECT_EQ(castEnds.count(), 1);
 }

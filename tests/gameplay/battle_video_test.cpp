@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "battle/battle_ports.h"
 #include "battle/video/battle_play_back_manager.h"
 #include "battle/video/local_server.h"
 #include "core/events/event_manager.h"
+#include "core/settings/cfg.h"
 #include "gameplay/video_fixture.h"
 #include "net/net_fixture.h"
 #include "protocol/dungeon_request.h"
@@ -169,6 +171,25 @@ TEST_F(BattleVideoTest, DownloadsKeepTheirNamesAndStartEmpty) {
     EXPECT_TRUE(video->CheckIsPlayBack("b#2"));
     EXPECT_FALSE(video->CheckIsPlayBack("other#3"));
 
+    // A guild video pushed while a download is awaited keeps the name the scripts set,
+    // and the awaited one still arrives under its own.
+    video->ReadVideoFileByFileName("d#5.log");
+    VideoWriter pushed;
+    std::string noise;
+    for (int i = 0; i < 300; ++i) noise.push_back(char((i * 7919) >> 3));
+    pushed.Raw(12206, noise);
+    auto pushedGz = pushed.Gzip();
+    video->SetVideoName("g#6.log");
+    video->OnResGuildCollectBattleVideo(true, std::string(pushedGz.begin(), pushedGz.end()));
+    Run(3);
+    auto awaitedGz = RecordedBattle().Gzip();
+    video->OnResBattleVideo(true, std::string(awaitedGz.begin(), awaitedGz.end()));
+    Run(3);
+    EXPECT_TRUE(video->CheckIsPlayBack("g#6"));
+    EXPECT_TRUE(video->CheckIsPlayBack("d#5"));
+    EXPECT_EQ(video->GetVideoName(), "d#5.log");
+    EXPECT_EQ(video->msgQueue.size(), 6u) << "the awaited video, not the pushed one";
+
     // A path in the name never leaves the video folder.
     std::ofstream(std::filesystem::path(video->videoSavePath).parent_path().parent_path() / "x#9.log")
         << std::string(200, 'x');
@@ -224,4 +245,192 @@ TEST_F(BattleVideoTest, AWatchedDownloadGivesUpAfterThreeSeconds) {
     Run(3);
     EXPECT_TRUE(video->CheckIsPlayBack("w#1"));
     EXPECT_EQ(loaded.count(), 1);
+}
+
+TEST_F(BattleVideoTest, AStoredVideoIsReadInSlicesOfJustOver4096BytesByOneReader) {
+    // 100 records of 100 bytes: a slice ends after the record that passes 4096 bytes.
+    VideoWriter slices;
+    for (int i = 0; i < 100; ++i) slices.Raw(12206, std::string(94, char('a' + i % 26)));
+    std::filesystem::create_directories(video->videoSavePath);
+    auto store = [&](const char *name) {
+        std::ofstream(video->videoSavePath + name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(slices.bytes.data()), std::streamsize(slices.bytes.size()));
+    };
+    store("slices#1.log");
+    store("slices#2.log");
+
+    EventCounter loaded("VIDEO_LOADING_FINISH");
+    video->ReadVideoFileByFileName("slices#1.log");
+    std::vector<std::size_t> queued;
+    std::vector<int> finished;
+    for (int frame = 0; frame < 4; ++frame) {
+        queued.push_back(video->msgQueue.size());
+        finished.push_back(loaded.count());
+        Run(1);
+    }
+    EXPECT_EQ(queued, (std::vector<std::size_t>{41, 82, 100, 100}));
+    EXPECT_EQ(finished, (std::vector<int>{0, 0, 0, 1})) << "raised by the step after the last record";
+    EXPECT_EQ(video->msgQueue.back().body, std::string(94, char('a' + 99 % 26)));
+
+    // A video opened while another is still being read has the one reader to itself:
+    // its queue is its own and its end is raised once.
+    video->ReadVideoFileByFileName("slices#1.log");
+    Run(1);
+    video->ReadVideoFileByFileName("slices#2.log");
+    Run(10);
+    EXPECT_EQ(video->msgQueue.size(), 100u);
+    EXPECT_EQ(loaded.count(), 2);
+}
+
+TEST_F(BattleVideoTest, TheLocalServerAnswersInSendingOrderFromTheVideo) {
+    auto queued = [&] {
+        std::vector<std::uint32_t> ids;
+        for (const auto &[id, stream] : video->msgClientQueue) ids.push_back(id);
+        return ids;
+    };
+    auto send = [](auto request) {
+        LocalServer::Inst().Send(Message::IdGenerator::Id<decltype(request)>::Value, request);
+    };
+    VideoWriter withRecord;
+    Message::MsgDungeonVideoInfo info;
+    withRecord.Add(12120, info).Add(12120, info).Add(12104, EnterMessage(SampleUnits()));
+    withRecord.Add(12200, SlimeHitsHeroTwo());
+    Message::MsgBattleStop stop;
+    stop.Result(1);
+    withRecord.Add(12204, stop);
+    Message::ResDungeonBattleRecord record;
+    record.IsWin(true);
+    withRecord.Add(12212, record);
+    Download("order#1.log", withRecord);
+
+    video->OnPlayBackVideo();
+    EXPECT_EQ(queued(), (std::vector<std::uint32_t>{12104})) << "both info records are skipped";
+    EXPECT_EQ(video->msgQueue.size(), 2u);
+    send(Message::ReqSkipBattle());
+    send(Message::ReqDungeonBattleRecord());
+    LocalServer::Inst().Process();
+    EXPECT_EQ(queued(), (std::vector<std::uint32_t>{12104, 12116, 12118, 12204, 12212}))
+        << "the skip's answers, then the record's, in one run";
+    send(Message::ReqClientActionEnd());
+    LocalServer::Inst().Process();
+    EXPECT_EQ(queued().size(), 5u) << "the skip took the rest of the video";
+
+    // Without a battle end or a battle record left, a skip is answered by its reply alone
+    // and a record request by nothing.
+    VideoWriter bare;
+    bare.Add(12104, EnterMessage(SampleUnits())).Add(12200, SlimeHitsHeroTwo());
+    Download("order#2.log", bare);
+    video->OnPlayBackVideo();
+    send(Message::ReqDungeonBattleRecord());
+    send(Message::ReqSkipBattle());
+    LocalServer::Inst().Process();
+    EXPECT_EQ(queued(), (std::vector<std::uint32_t>{12104, 12116}));
+}
+
+TEST_F(BattleVideoTest, ADownloadIsOpenedExactlyWhenItWasSaved) {
+    // A download of exactly 100 bytes is saved, and so it is opened.
+    VideoWriter hundred;
+    std::vector<std::uint8_t> gz;
+    for (int noise = 0; noise < 100 && gz.size() != 100; ++noise) {
+        std::string body(300, 'a');
+        for (int i = 0; i < noise; ++i) body[std::size_t(i)] = char((i * 7919 + 13) >> 2);
+        hundred = VideoWriter();
+        hundred.Raw(12206, body);
+        gz = hundred.Gzip();
+    }
+    ASSERT_EQ(gz.size(), 100u);
+    EventCounter loaded("VIDEO_LOADING_FINISH");
+    EventCounter requests("REQ_BATTLE_VIDEO");
+    video->ReadVideoFileByFileName("h#1.log");
+    video->OnResBattleVideo(true, std::string(gz.begin(), gz.end()));
+    Run(3);
+    EXPECT_TRUE(video->CheckIsPlayBack("h#1"));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(video->msgQueue.size(), 1u);
+
+    // A save that fails opens nothing, so it asks for nothing again.
+    std::filesystem::remove_all(video->videoSavePath);
+    std::ofstream(std::filesystem::path(video->videoSavePath).parent_path()) << "not a folder";
+    support::LogCapture log;
+    video->ReadVideoFileByFileName("f#2.log");
+    auto whole = RecordedBattle().Gzip();
+    video->OnResBattleVideo(true, std::string(whole.begin(), whole.end()));
+    Run(3);
+    EXPECT_TRUE(log.Contains("SaveBattleVideo error!\n"));
+    EXPECT_EQ(requests.count(), 2) << "one request per video";
+    EXPECT_FALSE(video->isLoadVideo);
+    EXPECT_EQ(loaded.count(), 1);
+    std::filesystem::remove(std::filesystem::path(video->videoSavePath).parent_path());
+}
+
+TEST_F(BattleVideoTest, ALocalVideoPlaysOnlyInADevelopmentRunInTheZone) {
+    struct Zone : BattlePorts::ShellPort {
+        bool zone = true;
+        bool IsZoneFramework() override { return zone; }
+    };
+    auto zone = std::make_shared<Zone>();
+    BattlePorts::Installed().shell = zone;
+    const std::string file =
+        (std::filesystem::path(video->videoSavePath).parent_path().parent_path() / "local#1.log").string();
+    VideoWriter recorded = RecordedBattle();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(recorded.bytes.data()), std::streamsize(recorded.bytes.size()));
+
+    const struct {
+        bool bundles, quitting, inZone;
+        std::string path;
+        const char *refusal;
+    } refused[] = {
+        {true, false, true, file, "本地播放录像功能需只能在编辑器下使用"},
+        {false, true, true, file, "本地播放录像功能需要在运行状态下使用"},
+        {false, false, false, file, "本地播放录像功能需要登录游戏，在世界场景中使用"},
+        {false, false, true, "", "录像路径错误："},
+        {false, false, true, file + ".gone", "录像路径错误："},
+    };
+    for (const auto &c : refused) {
+        support::LogCapture log;
+        CFG::assetBundleMode = c.bundles;
+        CFG::IsApplicationQuit = c.quitting;
+        zone->zone = c.inZone;
+        video->LoadLocalVideo(c.path);
+        Run(3);
+        EXPECT_TRUE(log.Contains(c.refusal)) << c.refusal;
+        EXPECT_TRUE(video->msgQueue.empty()) << c.refusal;
+        EXPECT_FALSE(LocalServer::Inst().IsStart()) << c.refusal;
+    }
+    CFG::assetBundleMode = false;
+    CFG::IsApplicationQuit = false;
+    zone->zone = true;
+
+    // Read to its end, it starts by itself.
+    video->LoadLocalVideo(file);
+    Run(3);
+    EXPECT_TRUE(LocalServer::Inst().IsStart());
+    EXPECT_TRUE(battle->IsVideo());
+    BattlePorts::Installed().shell.reset();
+}
+
+TEST_F(BattleVideoTest, ACrossServerVideoIsAskedForAndOpenedWithoutAWatch) {
+    std::vector<std::string> asked;
+    EventManager::EventListenerDelegate listener{
+        [&asked](const eng::Value &v) { asked.push_back(v.AsText()); }};
+    EventManager::AddListener("REQ_ARENA_CROSS_BATTLE_VIDEO", listener);
+    EventCounter loaded("VIDEO_LOADING_FINISH");
+    video->ReadCrossVideoFileByFileName("cross/arena#88.log");
+    EXPECT_EQ(asked, (std::vector<std::string>{"cross/arena#88"}));
+    EXPECT_FALSE(video->isLoadVideo) << "no watch over a cross-server download";
+    auto gz = RecordedBattle().Gzip();
+    std::string bytes(gz.begin(), gz.end());
+    video->OnResCrossBattleVideo(false, bytes.substr(0, 40));
+    video->OnResCrossBattleVideo(true, bytes.substr(40));
+    Run(3);
+    EXPECT_TRUE(video->CheckIsPlayBack("arena#88"));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(video->msgQueue.size(), 6u);
+    // Stored now, it opens without a request.
+    video->ReadCrossVideoFileByFileName("cross/arena#88.log");
+    Run(3);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(loaded.count(), 2);
+    EventManager::RemoveListener("REQ_ARENA_CROSS_BATTLE_VIDEO", listener);
 }

@@ -1,6 +1,7 @@
 #pragma once
 /// Hex text to bytes and back, so that tests state wire forms as the schema tables do.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,11 @@ inline std::string ToHex(std::string_view bytes) {
 }
 
 inline std::string WireHex(const protocol::IMessage &message) { return ToHex(protocol::ToBytes(message)); }
+
+/// A message of class T read from the bytes that the hex text states.
+template <class T>
+std::unique_ptr<T> ParseHex(std::string_view hex) {
+    return T::Parser.ParseFrom(FromHex(hex));
+}
 
 }  // namespace support

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "battle/battle_manager.h"
 #include "battle/battle_ports.h"
@@ -82,6 +83,9 @@ bool BattlePlayBackManager::CheckIsPlayBack(const std::string &uid) const {
 }
 
 void BattlePlayBackManager::OpenStream(const std::string &path) {
+    // A reader left running would read the new stream too and raise its end a second time.
+    StopRoutine(readRoutine);
+    readRoutine = {};
     ClearAll();
     // A video answers its record request with its own record, never with an earlier one's.
     resDungeonBattleRecord.reset();
@@ -121,7 +125,7 @@ bool BattlePlayBackManager::OpenStored(const std::string &name, const char *meth
         std::filesystem::remove(path, error);
         return true;
     }
-    StartRoutine(ReadProcess());
+    readRoutine = StartRoutine(ReadProcess());
     return true;
 }
 
@@ -151,8 +155,8 @@ void BattlePlayBackManager::CollectPiece(bool isEnd, const std::string &bytes, b
     if (!cross) isLoadVideo = false;
     // A requested download keeps the name it was asked for; pushed guild pieces use the
     // name the scripts set.
-    std::string name = guild || requestedName.empty() ? playBackName : requestedName;
-    requestedName.clear();
+    std::string name = playBackName;
+    if (!guild && !requestedName.empty()) name = std::exchange(requestedName, {});
     // Opened exactly when saved: a failed save never loops back into a request.
     if (!DecompressPlayBack(joined, name)) return;
     if (cross)
@@ -217,7 +221,7 @@ void BattlePlayBackManager::ReadVideoFile(const std::string &path) {
         DisposeReadStream();
         return;
     }
-    StartRoutine(ReadProcess());
+    readRoutine = StartRoutine(ReadProcess());
 }
 
 eng::Routine BattlePlayBackManager::ReadProcess() {

@@ -114,6 +114,8 @@ private:
 
     std::unique_ptr<std::ifstream> readFS;
     std::uint64_t readLength = 0;
+    /// The one slice reader; a video opened while another is read takes it over.
+    eng::RoutineId readRoutine;
     /// The name a download was requested for, which its last piece is saved under.
     std::string requestedName;
     bool listensVideoLoading = false;

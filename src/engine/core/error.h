@@ -13,7 +13,4 @@ public:
     explicit Error(const std::string &what) : std::runtime_error(what) {}
 };
 
-/// Marks a function that must link before it is written. Logs an error each call.
-void NotBuilt(const char *what);
-
 }  // namespace eng

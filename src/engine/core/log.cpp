@@ -60,6 +60,4 @@ void RemoveLogSink(int id) {
 void SetLogLevel(LogLevel lowest) { State().lowest = lowest; }
 void SetLogToStderr(bool on) { State().to_stderr = on; }
 
-void NotBuilt(const char *what) { LogError(std::string("not built yet: ") + what); }
-
 }  // namespace eng
