@@ -21,8 +21,9 @@ end
 -- The first time a loading screen closes on a zone, the short intro movie plays; its
 -- skip control shows after the movie's pass time.
 function FrameworkManager:OnLoadingClosed()
-    local videos = VideoPlayerManager.Inst
-    if self.scene ~= 'Zone' or self.introShown or not videos then return end
+    if self.scene ~= 'Zone' or self.introShown then return end
+    local videos = VideoPlayerManager and VideoPlayerManager.Inst
+    if not videos then return end
     self.introShown = true
     local label = videos.TextureBtn and videos.TextureBtn.object:FindChild('Text_Pass')
     if label then label:GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Battle_Skip') end
