@@ -34,6 +34,7 @@
 namespace {
 
 using BattleClientLib::FsmStateType;
+using Brenic::Share::Common::Battle::BuffInfoType;
 using Brenic::Share::Common::Battle::BuffType;
 using Brenic::Share::Common::Battle::DamageHitType;
 using Brenic::Share::Common::Battle::DamageType;
@@ -419,7 +420,7 @@ bool Actor::IsMorph(std::int32_t &buffId) const {
 void Actor::AddBuff(std::int32_t buffId, std::int32_t stackNum, std::int32_t duringTime,
                     std::int32_t addState) {
     using Kind = Engine::DamageEffectType;
-    if (addState == 1) {
+    if (addState == int(BuffInfoType::Resist)) {
         if (auto numbers = DamageEffect())
             numbers->AddBuffTips(eng::Handle<Actor>(this), buffId, Kind::IMMUNE_BUFF);
         return;

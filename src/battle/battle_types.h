@@ -74,6 +74,12 @@ enum class BuffType : std::int32_t {
     Null = 999,
 };
 
+/// How a buff of a battle step reached its unit (`BuffInfo.AddType`).
+enum class BuffInfoType : std::int32_t {
+    Default = 0,  ///< Put on the unit.
+    Resist = 1,   ///< Resisted: the unit shows the tip and does not take the buff.
+};
+
 enum class DamageType : std::int32_t {
     Physical = 1,
     Magic = 2,

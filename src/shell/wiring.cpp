@@ -11,8 +11,10 @@
 #include "battle/battle_manager.h"
 #include "battle/battle_ports.h"
 #include "battle/battle_world_port.h"
+#include "battle/skill_hit_config.h"
 #include "core/language/localization_util.h"
 #include "core/ports.h"
+#include "core/settings/res_ext.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
 #include "engine/content/json_scene_source.h"
@@ -42,6 +44,7 @@
 #include "presentation/media/cri_atom.h"
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
+#include "presentation/sound/anim_sound_config.h"
 #include "presentation/sound/sound_manager.h"
 #include "resources/bundles/asset_bundle_manager.h"
 #include "resources/loader/res_manager.h"
@@ -60,6 +63,7 @@
 #include "shell/ports.h"
 #include "shell/settings/quality_manager.h"
 #include "ui/ports.h"
+#include "ui/services/atlas_manager.h"
 #include "ui/services/base_image.h"
 #include "ui/services/text_mesh_settings.h"
 #include "ui/ugui_root.h"
@@ -251,8 +255,7 @@ public:
 class CoreLocalizationPort : public CorePorts::LocalizationPort {
 public:
     void ChangeSDKLanguage() override { SDKUtil::Inst().ChangeSDKLanguage(); }
-    // The atlas service keeps no per-language state to clean up.
-    void AtlasCleanup() override {}
+    void AtlasCleanup() override { AtlasManager::AtlasCleanup(); }
     void ChangeScene(const std::string &sceneName) override {
         if (auto frameworks = FrameworkManager::Inst()) frameworks->ChangeScene(sceneName);
     }
@@ -703,6 +706,10 @@ std::string WireServices(const ClientOptions &options) {
     presentation::InstallPresentationPorts();
     InstallShellPorts();
     InstallWidgetPorts();
+    // The skill hit and animation sound configurations are serialised data objects, which
+    // the resource loader finds by their type under the data-asset extension.
+    ResExt::AddType(typeid(Battle::SkillHitConfig), ResExt::SERILIZER_OBJECT);
+    ResExt::AddType(typeid(Sound::AnimSoundConfig), ResExt::SERILIZER_OBJECT);
     return "";
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <stdexcept>
+#include <string_view>
+
 #include "core/language/localization_util.h"
 #include "core/ports.h"
 #include "core/tables/data_list_manager.h"
@@ -20,11 +24,13 @@ struct Hooks : CorePorts::ResourcePort, CorePorts::LocalizationPort {
     int sdkHooks = 0, initResData = 0, atlas = 0;
     std::vector<std::string> scenes;
     std::function<void()> onInitResData;
+    bool failLoad = false;
     std::optional<std::string> LoadTextAssetBytes(const std::string &, const std::string &) override {
         return {};
     }
     std::string LoadByteData(const std::string &bytes) override { return bytes; }
     std::optional<std::string> LoadPackageText(const std::string &path) override {
+        if (failLoad) throw std::runtime_error("package unreadable");
         return path == "XML/Local/LanguageMapping" ? mapping : std::nullopt;
     }
     void InitResData() override {
@@ -91,6 +97,21 @@ TEST_F(Localization, ChoiceWithoutARowFallsBackToChinese) {
     LocalizationUtil::InitLocalization();
     EXPECT_TRUE(log.Contains("[ERROR] [LocalizationUtil.InitLocalization]"));
     EXPECT_EQ(LocalizationUtil::CurLocalizationType(), LocalizationType::CN);
+}
+
+TEST_F(Localization, StartUpFixesTheNumberCultureAndSurvivesAnyFailure) {
+    // A locale whose name differs from the culture's, standing for one a library chose.
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "C.UTF-8"));
+    hooks->failLoad = true;
+    eng::Preferences::Shared().SetInt("CurLanguage", 3);
+    support::LogCapture log;
+    LocalizationUtil::InitLocalization();
+    std::string_view numeric = std::setlocale(LC_NUMERIC, nullptr);
+    EXPECT_TRUE(numeric == "zh_CN.UTF-8" || numeric == "C") << numeric;
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+    EXPECT_TRUE(log.Contains("[ERROR] [LocalizationUtil.InitLocalization]: package unreadable"));
+    EXPECT_EQ(LocalizationUtil::CurLocalizationType(), LocalizationType::CN);
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(Localization, SwitchOffKeepsChinese) {

@@ -59,12 +59,21 @@ TEST_F(Pools, ManagerSetsUpFourPools) {
     support::LogCapture log;
     EXPECT_EQ(manager->CreatePool(PoolType::EFFECT_POOL, 5), pool);
     EXPECT_EQ(pool->maxCount, 200);
-    EXPECT_TRUE(log.Contains("[ERROR] [GameObjectPoolManager.CreatePool]: 对象池已经包含key:2"));
+    // The kind reads as its member name in every message.
+    EXPECT_TRUE(log.Contains("[ERROR] [GameObjectPoolManager.CreatePool]: 对象池已经包含key:EFFECT_POOL"));
+    manager->AddPool(PoolType::HEAD_OBJ_POOL, pool);
+    EXPECT_TRUE(log.Contains("[ERROR] [GameObjectPoolManager.AddPool]: 对象池已经包含key:HEAD_OBJ_POOL"));
+    EXPECT_EQ(manager->GetPool(PoolType::HEAD_OBJ_POOL), manager->HeadObjPool)
+        << "a taken kind keeps its pool";
     manager->DeletePool(PoolType::COMMON_POOL);
     EXPECT_FALSE(manager->GetPool(PoolType::COMMON_POOL));
-    EXPECT_TRUE(log.Contains("[WARNING] [GameObjectPoolManager.FindPool]: 找不到对象池 key:1"));
+    EXPECT_TRUE(log.Contains("[WARNING] [GameObjectPoolManager.FindPool]: 找不到对象池 key:COMMON_POOL"));
     manager->ClearPool(PoolType::COMMON_POOL);
-    EXPECT_TRUE(log.Contains("清空对象池失败，找不到对象池 key:1"));
+    EXPECT_TRUE(log.Contains(
+        "[WARNING] [GameObjectPoolManager.ClearPool]: 清空对象池失败，找不到对象池 key:COMMON_POOL"));
+    manager->DeletePool(PoolType::COMMON_POOL);
+    EXPECT_TRUE(log.Contains(
+        "[WARNING] [GameObjectPoolManager.DeletePool]: 删除对象池失败，找不到对象池 key:COMMON_POOL"));
 }
 
 TEST_F(Pools, APooledObjectComesBackAsTheSameObjectNewestFirst) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tables/data_list_manager.h"
+#include "support/test_env.h"
 #include "table_fixture.h"
 
 namespace {
@@ -33,6 +34,26 @@ TEST(TableRegistry, MissingTextsAreAskedForAtEveryRead) {
     EXPECT_EQ(table->Count(), 0);
     EXPECT_EQ(source.loads["Nowhere"], 2);
     EXPECT_TRUE(table->IsClearData());
+}
+
+TEST(TableRegistry, ATextThatDoesNotParseIsLoggedAndAskedForAgain) {
+    tables_test::TableSource source;
+    source.Xml("Broken", "<idspace id=\"Broken\"><class id=\"1\"></idspace>");
+    source.Xml("BadId", "<idspace id=\"BadId\"><class id=\"abc\" name=\"x\" /></idspace>");
+    support::LogCapture log;
+    auto &registry = DataListManager::Inst();
+    EXPECT_EQ(registry.GetData("Broken", 1), nullptr);
+    EXPECT_TRUE(log.Contains("[ERROR] [DataListManager.ExecuteCustomParseConfig]: 解析配置文件出错：Broken"));
+    auto badId = registry.GetDataList("BadId");
+    EXPECT_EQ(badId->Get("x"), nullptr);
+    EXPECT_TRUE(log.Contains("[ERROR] [DataListManager.ExecuteCustomParseConfig]: 解析配置文件出错：BadId"));
+    EXPECT_TRUE(badId->IsClearData());
+    EXPECT_EQ(badId->Count(), 0);
+    EXPECT_EQ(source.loads["BadId"], 2) << "every read asks the loader again";
+    // Mended in the resources, the text loads on the next read.
+    source.Xml("BadId", "<idspace id=\"BadId\"><class id=\"3\" name=\"x\" /></idspace>");
+    ASSERT_TRUE(badId->Get("x"));
+    EXPECT_EQ(badId->Get("x")->ID(), 3);
 }
 
 TEST(TableRegistry, WithoutALoaderDroppedTablesAreNone) {

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <vector>
 
 #include "core/tables/data_list_manager.h"
 #include "engine/core/error.h"
@@ -19,7 +20,7 @@ const char *kCells =
     "1,one,12,9000000000,,2.5,,1.25,1,line\\nbreak,2024-01-01\n"
     "2,two,, +7 ,1.5,,,,0,#12#,\n"
     "3,three,x,,,,,,true,#x#,\n"
-    "4,four,,,,,,,,##,\n"
+    "4,four,,,,,\"1,000.5\",0.1,,##,\n"
     "5,five,,,,,,,,abc,\n"
     "6,six,,,,,,,,7,\n"
     "7,seven,,,,,,,,#,\n";
@@ -38,9 +39,20 @@ TEST(TableRows, TypedCellsAndGapValues) {
     EXPECT_EQ(one->GetFloat("b"), 2.5f);
     EXPECT_EQ(one->GetFloat("f"), 0.0f);
     EXPECT_EQ(one->GetDouble("d"), 1.25);
+    EXPECT_EQ(registry.GetData("Cells", 4)->GetDouble("d"), 0.1) << "read in double precision";
+    EXPECT_EQ(registry.GetData("Cells", 4)->GetFloat("f"), 1000.5f) << "digit groups as number text has them";
     EXPECT_TRUE(one->GetBoolean("flag"));
     EXPECT_EQ(one->GetString("t"), "line\nbreak");
     EXPECT_EQ(one->GetString("when"), "2024-01-01");
+    // Each kind's list holds the row's cells of that kind up to its last filled one.
+    EXPECT_EQ(std::vector<float>(one->floatList().begin(), one->floatList().end()),
+              (std::vector<float>{-FLT_MAX, 2.5f}));
+    EXPECT_EQ(std::vector<double>(one->doubleList().begin(), one->doubleList().end()),
+              std::vector<double>{1.25});
+    EXPECT_EQ(std::vector<std::int32_t>(one->intList().begin(), one->intList().end()),
+              (std::vector<std::int32_t>{1, 12}));
+    EXPECT_EQ(one->longList().size(), 1u);
+    EXPECT_EQ(one->boolList().size(), 1u);
 
     auto two = registry.GetData("Cells", 2);
     EXPECT_EQ(two->GetInt("n"), INT_MIN);
@@ -48,6 +60,8 @@ TEST(TableRows, TypedCellsAndGapValues) {
     EXPECT_EQ(two->GetFloat("a"), 1.5f);
     EXPECT_EQ(two->GetFloat("b"), 0.0f);
     EXPECT_FALSE(two->GetBoolean("flag"));
+    EXPECT_EQ(two->intList().size(), 1u) << "only the id: an empty last cell adds no gap";
+    EXPECT_TRUE(two->doubleList().empty()) << "no double cell, no double list";
     // Typed reads answer only from columns of exactly their type or from text columns.
     EXPECT_EQ(one->GetInt("l"), INT_MIN);
     EXPECT_EQ(one->GetDouble("b"), 0.0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/text/number_text.h"
@@ -22,6 +23,9 @@ TEST(NumberText, ReadsIntegersAndFloatsWithoutTheLocale) {
     EXPECT_FLOAT_EQ(*CommonUtility::ReadFloatText(".5"), 0.5f);
     const char *bad_floats[] = {"", "abc", "1.2.3", "e5", "1e", "3;4"};
     for (const char *text : bad_floats) EXPECT_FALSE(CommonUtility::ReadFloatText(text)) << text;
+    EXPECT_EQ(*CommonUtility::ReadDoubleText(" +1,000.1 "), 1000.1);
+    EXPECT_EQ(*CommonUtility::ReadDoubleText("1e400"), HUGE_VAL) << "past the range: infinity";
+    EXPECT_FALSE(CommonUtility::ReadDoubleText("nan"));
     EXPECT_EQ(CommonUtility::ReadBoolText(" TRUE "), true);
     EXPECT_FALSE(CommonUtility::ReadBoolText("1"));
 }

@@ -5,7 +5,6 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "engine/time/time.h"
-#include "platform/platform_frame_steps.h"
 #include "platform/sdk/brenic_sdk_util.h"
 #include "platform/sdk/sdk_util.h"
 #include "platform_fixture.h"
@@ -28,7 +27,6 @@ protected:
         eng::Object::Create("BrenicSDKUtil")->AddComponent<BrenicSDKUtil>();
         eng::Handle<eng::Object> root = eng::Object::Create("GameManager");
         eng::Object::Create("Managers", root);
-        ASSERT_TRUE(PlatformFrameSteps::Inst());
         Table(
             ",Channel\nid,name,channel,isCanLogin,isCanRecharge,isShowAccountCenter,isHideOtherChannelRes\n"
             "int,string,string,bool,bool,bool,bool\n1,1001,desktop,1,1,0,0\n");

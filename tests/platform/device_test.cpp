@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr const char *kInfo = PhoneNativeUtil::kDeviceInfo;
-constexpr const char *kTools = PhoneNativeUtil::kAndroidTools;
+constexpr const char *kInfo = PhoneNativeUtil::jc;
+constexpr const char *kTools = PhoneNativeUtil::androidToolsJc;
 
 class DeviceGrade : public platform_test::PlatformTest {
 protected:

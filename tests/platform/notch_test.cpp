@@ -22,7 +22,7 @@
 namespace {
 
 using platform_test::Events;
-constexpr const char *kNotch = PhoneNativeUtil::kNotchTools;
+constexpr const char *kNotch = PhoneNativeUtil::notchUtilJc;
 
 class Notch : public platform_test::PlatformTest {
 protected:
@@ -32,7 +32,7 @@ protected:
         UIAdapterUtil::ResetForTest();
         CFG::notchDebug = false;
         Table(",NotchAdapter\nid,name,size\nint,string,float\n1,NotchPhone,80\n2,Other,44\n");
-        phone->SetResult(PhoneNativeUtil::kDeviceInfo, "GetPhoneModel", eng::Value("PlainPhone"));
+        phone->SetResult(PhoneNativeUtil::jc, "GetPhoneModel", eng::Value("PlainPhone"));
     }
     void TearDown() override {
         eng::SceneWorld::DestroyEverything();
@@ -82,7 +82,7 @@ TEST_F(Notch, DeviceWithoutANotchKeepsTheFullWidth) {
 
 TEST_F(Notch, InsetsComeFromTheTableOrTheReportedHeight) {
     phone->SetResult(kNotch, "hasNotchInScreen_CurrentState", eng::Value(true));
-    phone->SetResult(PhoneNativeUtil::kDeviceInfo, "GetPhoneModel", eng::Value("NotchPhone"));
+    phone->SetResult(PhoneNativeUtil::jc, "GetPhoneModel", eng::Value("NotchPhone"));
     UIAdapterUtil::InitAdapterSize();
     EXPECT_FLOAT_EQ(UIAdapterUtil::adapterLeftSize.x, 80);
     EXPECT_FLOAT_EQ(UIAdapterUtil::adapterRightSize.x, -80);
@@ -98,7 +98,7 @@ TEST_F(Notch, InsetsComeFromTheTableOrTheReportedHeight) {
     } cases[] = {{60, 65}, {0, 90}, {-3, 90}};
     for (auto [height, inset] : cases) {
         UIAdapterUtil::ResetForTest();
-        phone->SetResult(PhoneNativeUtil::kDeviceInfo, "GetPhoneModel", eng::Value("Unlisted"));
+        phone->SetResult(PhoneNativeUtil::jc, "GetPhoneModel", eng::Value("Unlisted"));
         phone->SetResult(kNotch, "getNotchPixelSize_height", eng::Value(height));
         UIAdapterUtil::InitAdapterSize();
         EXPECT_FLOAT_EQ(UIAdapterUtil::adapterLeftSize.x, inset) << height;

@@ -12,7 +12,7 @@ namespace {
 
 using platform_test::Events;
 using Json = nlohmann::ordered_json;
-constexpr const char *kSdk = BrenicSDKUtil::kSdkClass;
+constexpr const char *kSdk = BrenicSDKUtil::jc;
 
 class SdkTest : public platform_test::PlatformTest {
 protected:

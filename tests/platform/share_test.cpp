@@ -9,6 +9,9 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "engine/app/frame_loop.h"
+#include "engine/scene/scene_world.h"
+#include "engine/time/time.h"
 #include "platform/sdk/brenic_sdk_util.h"
 #include "platform/share/share_util.h"
 #include "platform_fixture.h"
@@ -29,13 +32,27 @@ protected:
                 poster.rgba.push_back(c);
         resources->textures["UI/Share/poster.jpg"] = poster;
         ShareUtil::shareResultCallback = nullptr;
+        eng::FrameLoop::fixedFrameDelta(0.02f);
+        eng::Object::Create("Managers", eng::Object::Create("GameManager"));
+    }
+    void TearDown() override {
+        eng::SceneWorld::DestroyEverything();
+        eng::Time::Reset();
+        PlatformTest::TearDown();
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();
+    }
+    /// A script callback that counts its calls.
+    static ShareUtil::ShareFinished Counting(int &calls) {
+        return [&calls](const eng::Value &) { ++calls; };
     }
 };
 
 TEST_F(Share, SharedImageIsAPngOfTheAskedSize) {
     int finished = 0;
-    ShareUtil::ShareImage("UI/Share/poster.jpg", 16, 9, ShareUtil::ShareType::Weibo, [&] { ++finished; });
-    auto calls = phone->CallsOf(ShareUtil::kShareClass, "shareImage");
+    ShareUtil::ShareImage("UI/Share/poster.jpg", 16, 9, ShareUtil::ShareType::Weibo, Counting(finished));
+    auto calls = phone->CallsOf(ShareUtil::shareJC, "shareImage");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args.at(0).AsInt(), 4);
     const std::string &png = calls[0].args.at(1).AsText();
@@ -58,10 +75,10 @@ TEST_F(Share, SharedImageIsAPngOfTheAskedSize) {
 TEST_F(Share, FailureKeepsTheCallbackAndANewShareReplacesIt) {
     Events events{"FLOATING_TIPS"};
     int first = 0, second = 0;
-    ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, [&] { ++first; });
+    ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, Counting(first));
     BrenicSDKUtil::HandleResult(R"({"code":61})");
     EXPECT_EQ(events.seen.at(0).second.AsText(), "share_failed");
-    ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, [&] { ++second; });
+    ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, Counting(second));
     ShareUtil::OnShareSuccess("");
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
@@ -76,26 +93,42 @@ TEST_F(Share, GallerySaveReportsOneFrameLaterAndAlwaysCallsBack) {
         events.seen.clear();
         phone->SetResult(ShareUtil::kGalleryClass, "saveImage", eng::Value(granted));
         int finished = 0;
-        ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::LOCAL, [&] { ++finished; });
+        ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::LOCAL, Counting(finished));
         auto saves = phone->CallsOf(ShareUtil::kGalleryClass, "saveImage");
+        ASSERT_FALSE(saves.empty());
         EXPECT_EQ(saves.back().args.at(1).AsText(), "poster.png");
         EXPECT_EQ(finished, 0);
-        ShareUtil::StepSaveResult();
+        EXPECT_TRUE(events.seen.empty()) << "nothing is reported in the frame of the save";
+        Frames(1);
         EXPECT_EQ(finished, 1) << granted;
         ASSERT_EQ(events.seen.size(), 1u);
         EXPECT_EQ(events.seen[0].second.AsText(), granted ? "image_save_success" : "image_save_failed");
-        ShareUtil::StepSaveResult();
+        Frames(2);
         EXPECT_EQ(events.seen.size(), 1u);
+        EXPECT_EQ(finished, 1);
     }
+}
+
+TEST_F(Share, ScriptFunctionIsGivenItsTable) {
+    std::vector<eng::Value> given;
+    auto record = [&given](const eng::Value &table) { given.push_back(table); };
+    ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, record,
+                          eng::Value("panel"));
+    BrenicSDKUtil::HandleResult(R"({"code":60})");
+    ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, record);
+    BrenicSDKUtil::HandleResult(R"({"code":60})");
+    ASSERT_EQ(given.size(), 2u);
+    EXPECT_EQ(given[0].AsText(), "panel");
+    EXPECT_TRUE(given[1].is_null()) << "no table, no argument";
 }
 
 TEST_F(Share, MissingTextureIsLoggedAndChangesNothing) {
     int pending = 0;
-    ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, [&] { ++pending; });
+    ShareUtil::ShareImage("UI/Share/poster.jpg", 8, 8, ShareUtil::ShareType::Weibo, Counting(pending));
     support::LogCapture log;
-    ShareUtil::ShareImage("UI/Share/none", 8, 8, ShareUtil::ShareType::Weibo, [] {});
+    ShareUtil::ShareImage("UI/Share/none", 8, 8, ShareUtil::ShareType::Weibo, {});
     EXPECT_TRUE(log.Contains("[ERROR] [ShareUtil.ShareImage]"));
-    EXPECT_EQ(phone->CallsOf(ShareUtil::kShareClass, "shareImage").size(), 1u);
+    EXPECT_EQ(phone->CallsOf(ShareUtil::shareJC, "shareImage").size(), 1u);
     ShareUtil::OnShareSuccess("");
     EXPECT_EQ(pending, 1) << "the pending share was kept";
 }

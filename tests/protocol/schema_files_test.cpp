@@ -195,6 +195,147 @@ TEST(SharedModels, SkippedFieldNumbersStayFree) {
     }
 }
 
+/// A field as "number name type": a list's type is "[]element", a map's "map<key,value>", a
+/// sub-message's its message name.
+std::string FieldText(const pb::FieldDescriptor &field) {
+    auto type = [](const pb::FieldDescriptor &f) -> std::string {
+        return f.type() == pb::FieldDescriptor::TYPE_MESSAGE ? f.message_type()->name() : f.type_name();
+    };
+    std::string kind;
+    if (field.is_map())
+        kind = "map<" + type(*field.message_type()->field(0)) + "," + type(*field.message_type()->field(1)) +
+               ">";
+    else
+        kind = (field.is_repeated() ? "[]" : "") + type(field);
+    return std::to_string(field.number()) + " " + field.name() + " " + kind;
+}
+
+// The models of indexes 0 to 42 field by field, as the server and the scripts' copies speak them.
+TEST(SharedModels, FirstModelsHaveTheirAgreedFields) {
+    const std::vector<std::pair<const char *, std::vector<const char *>>> models = {
+        {"ServerBaseInfo", {"1 GroupId int32", "2 ZoneId int32", "3 Status int32"}},
+        {"ServerInfo", {"1 ZoneId int32", "2 IsMat bool", "3 RegistCount int32", "4 OpenTime int32"}},
+        {"RoleLoginInfo",
+         {"1 ZoneId int32", "2 RoleId int64", "3 RoleName string", "4 Level int32", "5 LastTime int32",
+          "6 IsHide bool", "7 ModelInfo ModelInfo", "8 CombatEffectiveness int64", "9 ServerInfo ServerInfo",
+          "10 RechargeNum int32"}},
+        {"RoleBaseInfo",
+         {"1 Account string",      "2 UserGuid int64",      "3 RoleGuid int64",
+          "4 RoleName string",     "5 ModelInfo ModelInfo", "6 ModelId int32",
+          "7 LvNum int32",         "8 CurrExp int64",       "9 Title int32",
+          "10 MilitaryRank int32", "11 CommanderSex int32", "12 CombatEffectiveness int64",
+          "13 IsCreated bool",     "14 PlotId int32",       "15 TacticalModelInfo TacticalModelInfo",
+          "16 Sign string",        "17 Sex int32",          "18 ZoneId int32",
+          "19 MaxFight int64",     "20 IsOnline bool",      "21 GuildName string",
+          "22 GuildGuid int64"}},
+        {"RoleMiniInfo",
+         {"1 RoleGuid int64", "2 Name string", "3 Level int32", "4 MilitaryRank int32",
+          "5 ModelInfo ModelInfo", "6 ZoneId int32", "7 CombatEffectiveness int64"}},
+        {"RoleInfo", {"1 BaseInfo RoleBaseInfo", "2 SceneInfo SceneBaseInfo", "3 DungeonId int32"}},
+        {"SceneBaseInfo",
+         {"1 SceneId int32", "2 ChannelId int64", "3 X float", "4 Y float", "5 SubId int32"}},
+        {"RoleShowCardInfo", {}},
+        {"FashionInfo",
+         {"1 MaskFashionId int32", "2 HairFashionId int32", "3 BodyFashionId int32",
+          "4 BackFashionId int32"}},
+        {"ModelInfo",
+         {"1 FashionId int32", "2 HeadId int32", "3 MaskId int32", "4 HairId int32", "5 WeaponId int32",
+          "6 BodyId int32", "7 BackId int32", "8 HeroFashionId int32"}},
+        {"TitleInfo", {"1 TitleId int32", "2 FinishTime int32", "3 IsWear bool"}},
+        {"HPInfo", {"1 Hp int64", "2 HpMax int64", "3 Shield int64"}},
+        {"PositionInfo", {"1 X float", "2 Y float"}},
+        {"UnitInfo",
+         {"1 InstanceId int32",
+          "2 UnitType int32",
+          "3 Id int32",
+          "4 Model ModelInfo",
+          "5 Postion PositionInfo",
+          "6 Hp HPInfo",
+          "7 Name string",
+          "8 RoleGuid int64",
+          "9 MoveSpeed float",
+          "10 MilitaryRank int32",
+          "11 Quality int32",
+          "12 CombatEffectiveness int64",
+          "13 LvNum int32",
+          "14 Title int32",
+          "15 TacticalModelInfo TacticalModelInfo",
+          "16 PetInfo BattlePetInfo",
+          "17 GuildName string",
+          "18 ServerId int32",
+          "19 Sex int32",
+          "20 DMId int32"}},
+        {"UnitRegionInfo", {"1 UnitInfo UnitInfo", "2 MoveInfo MoveInfo"}},
+        {"UnitEmojiInfo", {"1 EmojiId int32", "2 InstanceId int32"}},
+        {"UnitRemoveInfo", {"1 InstanceId int32"}},
+        {"MoveInfo",
+         {"1 Speed float", "2 CurPos PositionInfo", "3 DestPos PositionInfo", "4 MoveType int32"}},
+        {"NatureInfo", {"1 Type int32", "2 Value double"}},
+        {"EffectInfo", {"1 Type int32", "2 Value double"}},
+        {"ManaInfo", {"1 ManaExp int32"}},
+        {"OrderInfo", {"1 Round int32", "2 OrderNum int32"}},
+        {"DungeonInfo", {"1 DungeonId int32", "2 DungeonGuid int64", "3 Round int32", "4 State int32"}},
+        {"TeamInfo", {"1 TeamType int32", "2 UnitList map<string,UnitInfo>"}},
+        {"BattleArrayInfo", {"1 Index int32", "2 PartnerList map<int32,int32>"}},
+        {"BattlePosInfo", {"2 Pos int32"}},
+        {"MsgDungeonPlayerInfo",
+         {"1 RoleBase RoleBaseInfo", "2 GuildLv int32", "3 Queues []BattleQueue", "4 GuildInspire int32",
+          "5 NatureAttrs []NatureInfo"}},
+        {"BattleQueue",
+         {"1 QueueId int32", "2 BattleHero []BattleHeroInfo", "3 CombatEffectiveness int64",
+          "4 TacticalEquips map<int32,TacticalEquipModelInfo>", "5 TacticalEquipOrder []int32",
+          "6 TacticalEquipMaxHeroNature map<int32,int64>"}},
+        {"BattleHeroInfo",
+         {"1 HeroInfo HeroInfo", "2 PosInfo BattlePosInfo", "3 NatureInfo map<int32,double>",
+          "4 SkillList []int32", "6 BeastSoulGemSpecialEffect []int32", "7 PetInfo BattlePetInfo"}},
+        {"UnitBattleInfo",
+         {"1 InstanceId int32", "2 UnitInfo UnitInfo", "6 TeamType int32", "7 Mana ManaInfo",
+          "8 Order OrderInfo", "10 BuffList []BuffInfo", "11 SkillList []int32", "13 QueuePos int32",
+          "14 ConfigId int32", "15 TacticalEquips map<int32,TacticalEquipBattlelInfo>",
+          "16 TacticalEquipSkillSetList []int32", "17 TacticalEquipSkillCastedList []int32"}},
+        {"TacticalEquipBattlelInfo", {"1 CostMana int32", "2 ModelSkills []int32"}},
+        {"BattlePetInfo", {"1 Id int32", "2 Quality int32", "3 Skills []int32", "4 ActiveSkill int32"}},
+        {"UnitBattleRefresh",
+         {"1 InstanceId int32", "2 Hp HPInfo", "3 Mana ManaInfo", "4 Order OrderInfo",
+          "5 CastSkill SkillInfo", "6 AddBuffList []BuffInfo", "7 RemoveBuffList []BuffInfo",
+          "8 SkillDamages []DamageInfo", "9 OtherDamages []DamageInfo",
+          "10 NatureUpdateList []NatureUpdateInfo", "11 TacticalEquipSkillCastedList []int32",
+          "12 SkillCostManas map<int32,int32>", "13 SkillChanges map<int32,int32>"}},
+        {"NatureUpdateInfo", {"1 NatureType int32", "2 NatureValue double"}},
+        {"BuffInfo", {"1 Id int32", "2 StackNum int32", "3 DuringTime int32", "4 AddType int32"}},
+        {"DamageInfo",
+         {"1 Value int64", "2 DamageType int32", "3 CasterId int32", "5 SkillId int32",
+          "6 SkillEffectId int32", "7 BuffId int32", "8 HitType int32", "9 EffectIndex int32"}},
+        {"SkillInfo", {"1 SkillId int32", "3 TargetId []int32", "4 OldTargetId int32"}},
+        {"EquipmentInfo", {"1 Position int32", "2 ItemGuid int64"}},
+        {"CurrenciesInfo", {"1 CurrenciesId int32", "2 CurrenciesNum int64"}},
+        {"NormalItemInfo", {"1 ItemId int32", "2 ItemGuid int64", "3 Num int32", "4 Attr string"}},
+        {"QueueInfo",
+         {"1 SeatInfos map<int32,int64>", "2 QueueId int32", "3 QueueName string", "4 CreateTime int32",
+          "5 SkillLists map<int64,QueueSkillList>", "6 TacticalWeaponList []int32",
+          "7 CombatEffectiveness int64"}},
+        {"QueueMultipleInfo", {"1 Type int32", "2 QueueInfo []QueueInfo"}},
+        {"HeroInfo",
+         {"1 HeroGuid int64", "2 HeroId int32", "4 Level int32", "5 Quality int32", "6 Star int32",
+          "10 CombatEffectiveness int64", "11 HeroFashionId int32", "13 ApparelEquip map<int32,EquipInfo>",
+          "14 ResonanceInfo EquipResonanceInfo", "15 BeastSouls map<int32,BeastSoulGemInfo>",
+          "16 SkillList map<int32,int32>", "17 PetId int64", "18 PraiseNum int32",
+          "19 EquipedApparelEquips map<int32,int64>", "20 EquipedBeastSouls map<int32,int64>",
+          "21 LevelOrder int32"}},
+    };
+    Schema schema;
+    const auto &file = schema.File("ShareModel.proto");
+    ASSERT_EQ(models.size(), 43u);
+    for (std::size_t index = 0; index < models.size(); ++index) {
+        const auto &[name, fields] = models[index];
+        const pb::Descriptor &message = *file.message_type(int(index));
+        ASSERT_EQ(message.name(), name) << index;
+        std::vector<std::string> found;
+        for (int f = 0; f < message.field_count(); ++f) found.push_back(FieldText(*message.field(f)));
+        EXPECT_EQ(found, std::vector<std::string>(fields.begin(), fields.end())) << name;
+    }
+}
+
 TEST(ResultCodes, EnumerationHoldsEveryCodeOnceAndFitsSixteenBits) {
     Schema schema;
     const auto &file = schema.File("ErrorCode.proto");

@@ -4,7 +4,10 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "net/clock/time_cs_manager.h"
+#include "platform/ports.h"
+#include "platform/sdk/brenic_sdk_util.h"
 #include "platform/sdk/sdk_util.h"
+#include "platform/share/share_util.h"
 #include "shell/lua_binder.h"
 #include "support/test_env.h"
 #include "world/map/camp_map_controller.h"
@@ -78,6 +81,35 @@ TEST(LuaBinder, ScriptsReachTheSingleManagersThroughInst) {
     EXPECT_EQ(TimeCSManager::Inst()->serverTime, 5000);
     EXPECT_EQ(Eval(lua, "CampMapController.Inst"), "nil");
     eng::SceneWorld::DestroyEverything();
+}
+
+// A script's share callback is given the table the script passed beside it.
+TEST(LuaBinder, ShareCallsTheScriptFunctionWithItsTable) {
+    struct OneTexture : PlatformPorts::ResourcePort {
+        std::optional<PlatformPorts::Image> LoadTexture(const std::string &) override {
+            return PlatformPorts::Image{1, 1, {9, 9, 9, 255}};
+        }
+        eng::Handle<eng::Object> CreatePersistentObject(const std::string &, const std::string &) override {
+            return {};
+        }
+    };
+    PlatformPorts::Ports ports;
+    ports.resources = std::make_shared<OneTexture>();
+    PlatformPorts::Install(ports);
+    eng::LuaState lua;
+    LuaBinder::Bind(lua);
+    lua.DoString(
+        "panel = {name = 'poster'}\n"
+        "function shared(t) got = t and t.name or 'nothing' end\n"
+        "ShareUtil.ShareImage('UI/poster', 4, 4, 4, shared, panel)",
+        "=test");
+    BrenicSDKUtil::HandleResult(R"({"code":60})");
+    EXPECT_EQ(Eval(lua, "got"), "poster");
+    lua.DoString("ShareUtil.ShareImage('UI/poster', 4, 4, 4, shared)", "=test");
+    BrenicSDKUtil::HandleResult(R"({"code":60})");
+    EXPECT_EQ(Eval(lua, "got"), "nothing");
+    ShareUtil::shareResultCallback = nullptr;
+    PlatformPorts::Install({});
 }
 
 }  // namespace

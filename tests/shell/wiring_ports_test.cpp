@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "battle/skill_hit_config.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
 #include "engine/app/frame_loop.h"
@@ -15,6 +16,8 @@
 #include "platform/ports.h"
 #include "presentation/effects/effect_fade.h"
 #include "presentation/effects/scroll_uv.h"
+#include "presentation/sound/anim_sound_config.h"
+#include "resources/loader/res_manager.h"
 #include "shell/wiring.h"
 #include "support/test_env.h"
 #include "world/effects/effect_unscale_time_util.h"
@@ -34,6 +37,12 @@ std::filesystem::path Package() {
     pixels.height = 2;
     pixels.rgba = {0, 255, 0, 255, 255, 0, 0, 255};  // rows from the bottom
     EXPECT_TRUE(pixels.SavePng((resources / "UI" / "Two.png").string()));
+    std::filesystem::create_directories(resources / "Effect" / "SkillHitConfig" / "Hero");
+    std::ofstream(resources / "Effect" / "SkillHitConfig" / "Hero" / "Hero_Slash_HitConfig.asset")
+        << R"({"type": "Battle.SkillHitConfig", "hitData": [{"triggerTime": 0.25}]})";
+    std::filesystem::create_directories(resources / "Sound" / "SoundConfig" / "Hero");
+    std::ofstream(resources / "Sound" / "SoundConfig" / "Hero" / "Hero_run.asset")
+        << R"({"type": "Sound.AnimSoundConfig", "skillName": "run"})";
     return package;
 }
 
@@ -67,6 +76,25 @@ TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
 
     auto pooled = core.pools->InstantiateTemplate("LogView/Reporter");
     EXPECT_TRUE(pooled);
+}
+
+TEST(WiredPorts, ConfigurationAssetsLoadByTheirType) {
+    shell::ClientOptions options;
+    options.package = Package();
+    options.data = support::DataDir() / "ports-data";
+    ASSERT_EQ(shell::WireServices(options), "");
+    support::LogCapture log;
+    auto hits =
+        ResManager::ResLoad<Battle::SkillHitConfig>("Effect/SkillHitConfig/Hero/Hero_Slash_HitConfig");
+    ASSERT_TRUE(hits);
+    ASSERT_EQ(hits->hitData.size(), 1u);
+    EXPECT_EQ(hits->hitData[0].triggerTime, 0.25f);
+    auto sounds = ResManager::ResLoad<Sound::AnimSoundConfig>("Sound/SoundConfig/Hero/Hero_run");
+    ASSERT_TRUE(sounds);
+    EXPECT_EQ(sounds->skillName, "run");
+    EXPECT_FALSE(log.Contains("GetExtByType"));
+    EXPECT_FALSE(ResManager::ResLoad<Sound::AnimSoundConfig>("Sound/SoundConfig/Hero/Hero_idle"))
+        << "most animations have none";
 }
 
 TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {

@@ -1,5 +1,9 @@
 #include "core/language/localization_util.h"
 
+#include <clocale>
+#include <exception>
+#include <locale>
+
 #include "core/log/log_util.h"
 #include "core/ports.h"
 #include "core/tables/data.h"
@@ -17,6 +21,26 @@ namespace {
 constexpr const char *kClass = "LocalizationUtil";
 constexpr const char *kMappingAsset = "XML/Local/LanguageMapping";
 constexpr const char *kMappingTable = "LanguageMapping";
+// The culture whose number format every text of the client uses, whatever the language.
+constexpr const char *kCulture = "zh-CN";
+
+// The system's name of a culture: "zh-CN" is "zh_CN.UTF-8".
+std::string SystemLocaleName(std::string culture) {
+    for (char &c : culture)
+        if (c == '-') c = '_';
+    return culture + ".UTF-8";
+}
+
+// Fixes the process-wide number format to that of the culture, so that numbers are read
+// and written with "." as the decimal point. A system without the culture's locale takes
+// the plain one, whose number format is the same.
+void FixNumberCulture() {
+    if (!std::setlocale(LC_NUMERIC, SystemLocaleName(kCulture).c_str())) std::setlocale(LC_NUMERIC, "C");
+    // Streams follow the program's global locale; give it the plain number format only
+    // when something switched it away, so its other categories stay as they are.
+    if (std::use_facet<std::numpunct<char>>(std::locale()).decimal_point() != '.')
+        std::locale::global(std::locale(std::locale(), std::locale::classic(), std::locale::numeric));
+}
 
 }  // namespace
 
@@ -88,7 +112,7 @@ void LocalizationUtil::InitLocalization() {
         LogUtil::InfoFormat(
             kClass, "Init", "System Language:{0} Select:{1}",
             {eng::Value(system), eng::Value(LocalizationTypeName(stored).value_or(std::to_string(stored)))});
-        // Numbers are read and printed without the locale everywhere, so no culture is fixed here.
+        FixNumberCulture();
         SetLocalizationType(LocalizationType::CN);
 
         auto &tables = DataProperty::DataListManager::Inst();
@@ -109,7 +133,7 @@ void LocalizationUtil::InitLocalization() {
             stored != -1 ? LocalizationTypeName(stored).value_or(std::to_string(stored)) : system;
         auto row = mapping ? mapping->Get(rowName) : nullptr;
         SetLocalizationType(row ? LocalizationType(row->GetInt("value")) : CurrBranchDefaultLocaizaitonType);
-    } catch (const eng::Error &e) {
+    } catch (const std::exception &e) {
         LogUtil::Error(kClass, "InitLocalization", eng::Value(e.what()));
         SetLocalizationType(CurrBranchDefaultLocaizaitonType);
     }

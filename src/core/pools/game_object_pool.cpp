@@ -14,6 +14,22 @@ using BrenicLog::LogUtil;
 namespace {
 constexpr int kStackMaxCount = 10;
 constexpr float kFarAway = 10000;
+
+// A pool kind in a log line reads as its member name, as enumerations print anywhere in
+// the client; a value that names no member prints as its number.
+eng::Value KindText(PoolType poolType) {
+    switch (poolType) {
+        case PoolType::COMMON_POOL:
+            return "COMMON_POOL";
+        case PoolType::EFFECT_POOL:
+            return "EFFECT_POOL";
+        case PoolType::DAMAGE_TIPS_POOL:
+            return "DAMAGE_TIPS_POOL";
+        case PoolType::HEAD_OBJ_POOL:
+            return "HEAD_OBJ_POOL";
+    }
+    return int(poolType);
+}
 }  // namespace
 
 // ---- RecycleObjectComponent ----
@@ -158,7 +174,7 @@ std::string GameObjectPoolManager::GetNodeNameByPoolType(PoolType poolType) {
 std::shared_ptr<GameObjectPool> GameObjectPoolManager::CreatePool(PoolType poolType, int maxCount) {
     if (auto *existing = poolsInfo.get(poolType)) {
         LogUtil::ErrorFormat("GameObjectPoolManager", "CreatePool", "对象池已经包含key:{0}",
-                             {eng::Value(int(poolType))});
+                             {KindText(poolType)});
         return *existing;
     }
     auto made = std::make_shared<GameObjectPool>(object(), poolType, maxCount, kStackMaxCount);
@@ -169,7 +185,7 @@ std::shared_ptr<GameObjectPool> GameObjectPoolManager::CreatePool(PoolType poolT
 void GameObjectPoolManager::AddPool(PoolType poolType, std::shared_ptr<GameObjectPool> pool) {
     if (poolsInfo.contains(poolType)) {
         LogUtil::ErrorFormat("GameObjectPoolManager", "AddPool", "对象池已经包含key:{0}",
-                             {eng::Value(int(poolType))});
+                             {KindText(poolType)});
         return;
     }
     poolsInfo.insert_or_assign(poolType, std::move(pool));
@@ -177,8 +193,7 @@ void GameObjectPoolManager::AddPool(PoolType poolType, std::shared_ptr<GameObjec
 
 std::shared_ptr<GameObjectPool> GameObjectPoolManager::GetPool(PoolType poolType) {
     if (auto *pool = poolsInfo.get(poolType)) return *pool;
-    LogUtil::WarningFormat("GameObjectPoolManager", "FindPool", "找不到对象池 key:{0}",
-                           {eng::Value(int(poolType))});
+    LogUtil::WarningFormat("GameObjectPoolManager", "FindPool", "找不到对象池 key:{0}", {KindText(poolType)});
     return nullptr;
 }
 
@@ -186,7 +201,7 @@ void GameObjectPoolManager::DeletePool(PoolType poolType) {
     auto *pool = poolsInfo.get(poolType);
     if (!pool) {
         LogUtil::WarningFormat("GameObjectPoolManager", "DeletePool", "删除对象池失败，找不到对象池 key:{0}",
-                               {eng::Value(int(poolType))});
+                               {KindText(poolType)});
         return;
     }
     if ((*pool)->poolNode) eng::Object::Destroy((*pool)->poolNode);
@@ -197,7 +212,7 @@ void GameObjectPoolManager::ClearPool(PoolType poolType) {
     auto *pool = poolsInfo.get(poolType);
     if (!pool) {
         LogUtil::WarningFormat("GameObjectPoolManager", "ClearPool", "清空对象池失败，找不到对象池 key:{0}",
-                               {eng::Value(int(poolType))});
+                               {KindText(poolType)});
         return;
     }
     (*pool)->ClearAllObject();

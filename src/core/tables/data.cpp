@@ -221,10 +221,10 @@ const KeyData *Data::Column(const std::string &column) const {
 }
 
 template <class T>
-bool Data::Stored(const std::string &column, CellKind kind, Kind slot, T &value) const {
+bool Data::Stored(const std::string &column, CellKind kind, std::span<const T> cells, T &value) const {
     const KeyData *key = Column(column);
-    if (!key || key->kind != kind || key->index >= counts_[slot]) return false;
-    value = Array<T>(slot)[key->index];
+    if (!key || key->kind != kind || key->index >= cells.size()) return false;
+    value = cells[key->index];
     return true;
 }
 
@@ -247,7 +247,7 @@ std::string Data::GetString(const std::string &column) const { return Get(column
 
 std::int32_t Data::GetInt(const std::string &column) const {
     std::int32_t value = 0;
-    if (Stored(column, CellKind::Int, kInt, value)) return value;
+    if (Stored(column, CellKind::Int, intList(), value)) return value;
     auto text = Get(column);
     if (!text) return kIntGap;
     if (ParseInt32(*text, value)) return value;
@@ -257,7 +257,7 @@ std::int32_t Data::GetInt(const std::string &column) const {
 
 std::int64_t Data::GetLong(const std::string &column) const {
     std::int64_t value = 0;
-    if (Stored(column, CellKind::Long, kLong, value)) return value;
+    if (Stored(column, CellKind::Long, longList(), value)) return value;
     auto text = Get(column);
     if (!text) return kLongGap;
     if (ParseInt64(*text, value)) return value;
@@ -267,7 +267,7 @@ std::int64_t Data::GetLong(const std::string &column) const {
 
 float Data::GetFloat(const std::string &column) const {
     float value = 0;
-    if (Stored(column, CellKind::Float, kFloat, value)) return value;
+    if (Stored(column, CellKind::Float, floatList(), value)) return value;
     auto text = Get(column);
     if (!text) return 0;
     if (ParseFloat(*text, value)) return value;
@@ -277,7 +277,7 @@ float Data::GetFloat(const std::string &column) const {
 
 double Data::GetDouble(const std::string &column) const {
     double value = 0;
-    if (Stored(column, CellKind::Double, kDouble, value)) return value;
+    if (Stored(column, CellKind::Double, doubleList(), value)) return value;
     auto text = Get(column);
     if (!text) return 0;
     if (ParseDouble(*text, value)) return value;
@@ -287,7 +287,7 @@ double Data::GetDouble(const std::string &column) const {
 
 bool Data::GetBoolean(const std::string &column) const {
     std::uint8_t stored = 0;
-    if (Stored(column, CellKind::Bool, kBool, stored)) return stored != 0;
+    if (Stored(column, CellKind::Bool, boolList(), stored)) return stored != 0;
     auto text = Get(column);
     if (!text) return false;
     if (EqualsIgnoringCase(*text, "true")) return true;

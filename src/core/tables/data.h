@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,14 @@ public:
     /// Marks the row complete: records how many text cells it has.
     void TrimExcess();
 
+    /// The typed cells of each kind by column index, gaps at the kind's gap value; empty
+    /// until the row holds a cell of the kind.
+    HIDDEN std::span<const std::int32_t> intList() const { return List<std::int32_t>(kInt); }
+    HIDDEN std::span<const std::int64_t> longList() const { return List<std::int64_t>(kLong); }
+    HIDDEN std::span<const float> floatList() const { return List<float>(kFloat); }
+    HIDDEN std::span<const double> doubleList() const { return List<double>(kDouble); }
+    HIDDEN std::span<const std::uint8_t> boolList() const { return List<std::uint8_t>(kBool); }
+
     HIDDEN std::uint8_t stringCount() const { return stringCount_; }
     HIDDEN std::shared_ptr<DataList> dataList() const { return dataList_.lock(); }
     /// Replaces every cell by those of the builder.
@@ -121,12 +130,17 @@ private:
     const KeyData *Column(const std::string &column) const;
     /// The stored cell of a typed column of exactly the given kind, if there is one.
     template <class T>
-    bool Stored(const std::string &column, CellKind kind, Kind slot, T &value) const;
+    bool Stored(const std::string &column, CellKind kind, std::span<const T> cells, T &value) const;
     std::size_t Offset(Kind kind) const;
     std::size_t ElementSize(Kind kind) const;
     template <class T>
     const T *Array(Kind kind) const {
         return reinterpret_cast<const T *>(cells_.get() + Offset(kind));
+    }
+    template <class T>
+    std::span<const T> List(Kind kind) const {
+        if (!cells_ || !counts_[kind]) return {};
+        return {Array<T>(kind), counts_[kind]};
     }
 
     std::shared_ptr<ColumnMap> nodeKeyDict;

@@ -129,7 +129,14 @@ void DataListManager::ExecuteCustomParseConfig(const std::string &id, std::share
     }
     // The loader may register another loader while it runs.
     auto loader = CustomParseConfig;
-    loader(id);
+    try {
+        loader(id);
+    } catch (const std::exception &error) {
+        // A text that does not parse leaves the table empty and flagged, as a missing text
+        // does: the read that needed it goes on, and the next read asks again.
+        LogUtil::Error("DataListManager", "ExecuteCustomParseConfig", "解析配置文件出错：" + id);
+        LogUtil::Error("DataListManager", "ExecuteCustomParseConfig", std::string(error.what()));
+    }
     table = Registered(id);
 }
 

@@ -39,6 +39,9 @@ public:
     std::shared_ptr<Data> GetData(const std::string &id, std::int32_t rowId);
     std::shared_ptr<Data> GetData(const std::string &id, const std::string &rowName);
     bool IsParse(const std::string &id) const { return allDataList.contains(id); }
+    /// Runs the loader for the id and gives what is then registered under it. A loader
+    /// failure (a text that is not well formed, a row id that is not a number) is logged
+    /// and leaves the table as the failed parse left it.
     void ExecuteCustomParseConfig(const std::string &id, std::shared_ptr<DataList> &table);
 
     /// Parses a CSV table text (or, when text is empty, the file at path) and registers it.

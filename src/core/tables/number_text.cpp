@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "core/text/number_text.h"
 #include "engine/core/error.h"
 
 namespace DataProperty {
@@ -33,12 +34,26 @@ bool ParseWhole(std::string_view text, T &value) {
     return true;
 }
 
+// Cells read numbers as number text does everywhere in the client.
+template <class T>
+bool Take(const std::optional<T> &read, T &value) {
+    if (!read) return false;
+    value = *read;
+    return true;
+}
+
 }  // namespace
 
-bool ParseInt32(std::string_view text, std::int32_t &value) { return ParseWhole(text, value); }
+bool ParseInt32(std::string_view text, std::int32_t &value) {
+    return Take(CommonUtility::ReadIntText(text), value);
+}
 bool ParseInt64(std::string_view text, std::int64_t &value) { return ParseWhole(text, value); }
-bool ParseFloat(std::string_view text, float &value) { return ParseWhole(text, value); }
-bool ParseDouble(std::string_view text, double &value) { return ParseWhole(text, value); }
+bool ParseFloat(std::string_view text, float &value) {
+    return Take(CommonUtility::ReadFloatText(text), value);
+}
+bool ParseDouble(std::string_view text, double &value) {
+    return Take(CommonUtility::ReadDoubleText(text), value);
+}
 
 std::int32_t ParseInt32Strict(std::string_view text) {
     std::int32_t value = 0;

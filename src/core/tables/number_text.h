@@ -1,7 +1,9 @@
 #pragma once
 /// Reads the numbers of table cells: decimal, "." as the decimal point whatever the
-/// locale, blanks around the number and a leading sign accepted. Each returns false and
-/// leaves the target alone when the whole text is not one number of that type.
+/// locale, blanks around the number and a leading sign accepted; the 32-bit integers and
+/// the floating kinds read as number text does everywhere in the client (floats also take
+/// "," between digit groups and an exponent). Each returns false and leaves the target
+/// alone when the whole text is not one number of that type.
 
 #include <cstdint>
 #include <string_view>

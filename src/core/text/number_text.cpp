@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace CommonUtility {
@@ -24,21 +25,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<int> ReadIntText(std::string_view text) {
     text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
+    // The parser takes a leading "-" but no "+".
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        if (text.empty() || !IsDigit(text.front())) return std::nullopt;
     }
-    if (text.empty()) return std::nullopt;
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (!IsDigit(c)) return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > std::int64_t(INT32_MAX) + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
-    return int(value);
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
 }
 
 std::optional<std::int64_t> ReadInt64Text(std::string_view text) {
@@ -48,55 +43,81 @@ std::optional<std::int64_t> ReadInt64Text(std::string_view text) {
     return value;
 }
 
-std::optional<float> ReadFloatText(std::string_view text) {
+namespace {
+
+// A float or double of number text: an optional sign, digits with "," between groups, an
+// optional "." and fraction, an optional exponent, blanks around it.
+template <class T>
+std::optional<T> ReadDecimal(std::string_view text) {
     text = Trim(text);
-    std::string plain;
-    plain.reserve(text.size());
+    // Most texts are plain numbers the parser reads whole; words such as "inf" are not.
+    if (!text.empty()) {
+        std::size_t first = text.front() == '-' ? 1 : 0;
+        if (first < text.size() && (IsDigit(text[first]) || text[first] == '.')) {
+            T value = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error == std::errc() && end == text.data() + text.size()) return value;
+        }
+    }
     std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    bool plus = false, groups = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) plus = text[i++] == '+';
     bool digits = false;
     // Integer part: digits with "," between groups.
     while (i < text.size() && (IsDigit(text[i]) || (text[i] == ',' && digits))) {
-        if (text[i] != ',') {
-            plain += text[i];
-            digits = true;
-        }
+        if (text[i] == ',') groups = true;
+        digits = digits || text[i] != ',';
         ++i;
     }
     if (i < text.size() && text[i] == '.') {
-        plain += text[i++];
+        ++i;
         while (i < text.size() && IsDigit(text[i])) {
-            plain += text[i++];
+            ++i;
             digits = true;
         }
     }
     if (!digits) return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        plain += text[i++];
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         bool exponent = false;
         while (i < text.size() && IsDigit(text[i])) {
-            plain += text[i++];
+            ++i;
             exponent = true;
         }
         if (!exponent) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
-    std::size_t start = (plain[0] == '+') ? 1 : 0;
-    float value = 0;
-    auto [end, error] = std::from_chars(plain.data() + start, plain.data() + plain.size(), value);
-    if (end != plain.data() + plain.size()) return std::nullopt;
+    // The parser takes neither a leading "+" nor group separators; only such texts are copied.
+    std::string plain;
+    std::string_view number = text;
+    if (plus || groups) {
+        plain.reserve(text.size());
+        for (std::size_t k = plus ? 1 : 0; k < text.size(); ++k)
+            if (text[k] != ',') plain += text[k];
+        number = plain;
+    }
+    T value = 0;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (end != number.data() + number.size()) return std::nullopt;
     // Out-of-range texts read as infinity, as a float parser of the platform does.
     if (error == std::errc::result_out_of_range) {
-        bool negative = plain[0] == '-';
-        bool tiny = plain.find_first_of("123456789") == std::string::npos ||
-                    plain.find("e-") != std::string::npos || plain.find("E-") != std::string::npos;
-        if (tiny) return negative ? -0.0f : 0.0f;
-        return negative ? -INFINITY : INFINITY;
+        bool negative = number[0] == '-';
+        bool tiny = number.find_first_of("123456789") == std::string_view::npos ||
+                    number.find("e-") != std::string_view::npos ||
+                    number.find("E-") != std::string_view::npos;
+        if (tiny) return negative ? T(-0.0) : T(0.0);
+        return negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
     }
     if (error != std::errc()) return std::nullopt;
     return value;
 }
+
+}  // namespace
+
+std::optional<float> ReadFloatText(std::string_view text) { return ReadDecimal<float>(text); }
+
+std::optional<double> ReadDoubleText(std::string_view text) { return ReadDecimal<double>(text); }
 
 std::string ValueText(const eng::Value &param) {
     switch (param.kind()) {

@@ -15,6 +15,7 @@ namespace CommonUtility {
 
 std::optional<int> ReadIntText(std::string_view text);
 std::optional<float> ReadFloatText(std::string_view text);
+std::optional<double> ReadDoubleText(std::string_view text);
 /// A decimal 64-bit integer with an optional "-" that fills the whole text (guids).
 std::optional<std::int64_t> ReadInt64Text(std::string_view text);
 /// The text an event's argument stands for: texts as they are, null as empty, numbers in

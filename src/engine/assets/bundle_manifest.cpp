@@ -43,12 +43,6 @@ void BundleManifest::SetDirectDependencies(const std::string &bundle, std::vecto
     direct_.insert_or_assign(bundle, std::move(dependencies));
 }
 
-std::vector<std::string> BundleManifest::AllBundles() const {
-    std::vector<std::string> names;
-    for (const auto &[bundle, list] : direct_) names.push_back(bundle);
-    return names;
-}
-
 const std::vector<std::string> &BundleManifest::DirectDependencies(const std::string &bundle) const {
     static const std::vector<std::string> none;
     const auto *list = direct_.get(bundle);
@@ -60,13 +54,6 @@ std::vector<std::string> BundleManifest::AllDependencies(const std::string &bund
     std::vector<std::string> order;
     Visit(*this, bundle, bundle, seen, order);
     return order;
-}
-
-std::string BundleManifest::ToText() const {
-    nlohmann::ordered_json bundles = nlohmann::ordered_json::object();
-    for (const auto &[bundle, list] : direct_) bundles[bundle] = list;
-    nlohmann::ordered_json root = {{"bundles", bundles}};
-    return root.dump(1, '\t');
 }
 
 }  // namespace eng

@@ -20,14 +20,10 @@ public:
     static std::shared_ptr<BundleManifest> Parse(std::string_view text, std::string_view origin);
 
     void SetDirectDependencies(const std::string &bundle, std::vector<std::string> dependencies);
-    /// The bundles the manifest knows, in its order.
-    std::vector<std::string> AllBundles() const;
     const std::vector<std::string> &DirectDependencies(const std::string &bundle) const;
     /// Every bundle that must be open before this one, dependencies of dependencies
     /// first; empty for a bundle the manifest does not know.
     std::vector<std::string> AllDependencies(const std::string &bundle) const;
-    /// The manifest as text, in the form Parse reads.
-    std::string ToText() const;
 
 private:
     OrderedMap<std::string, std::vector<std::string>> direct_;

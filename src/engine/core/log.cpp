@@ -4,15 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/error.h"
-
 namespace eng {
 namespace {
 
 struct Sinks {
     std::vector<std::pair<int, LogSink>> list;
     int next_id = 1;
-    LogLevel lowest = LogLevel::Debug;
     bool to_stderr = true;
 };
 
@@ -39,7 +36,6 @@ const char *LevelName(LogLevel level) {
 
 void Log(LogLevel level, std::string_view line) {
     Sinks &state = State();
-    if (level < state.lowest) return;
     if (state.to_stderr) std::fprintf(stderr, "%s %.*s\n", LevelName(level), int(line.size()), line.data());
     // A sink may remove itself or add another while it runs.
     auto snapshot = state.list;
@@ -57,7 +53,6 @@ void RemoveLogSink(int id) {
     std::erase_if(list, [id](const auto &entry) { return entry.first == id; });
 }
 
-void SetLogLevel(LogLevel lowest) { State().lowest = lowest; }
 void SetLogToStderr(bool on) { State().to_stderr = on; }
 
 }  // namespace eng

@@ -23,8 +23,6 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 int AddLogSink(LogSink sink);
 void RemoveLogSink(int id);
 
-/// Lines below this level are dropped before they reach the sinks or standard error.
-void SetLogLevel(LogLevel lowest);
 /// Standard error can be silenced while sinks still receive lines (tests do this).
 void SetLogToStderr(bool on);
 

@@ -59,7 +59,6 @@ public:
     const std::vector<DeviceCall> &calls() const { return calls_; }
     /// The recorded calls of one method, in order.
     std::vector<DeviceCall> CallsOf(std::string_view class_name, std::string_view method) const;
-    void ClearCalls() { calls_.clear(); }
     /// Answers scheduled and not yet delivered.
     std::size_t pending() const { return pending_.size(); }
 

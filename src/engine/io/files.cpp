@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,16 +132,6 @@ std::optional<std::time_t> LastWriteTime(const std::filesystem::path &path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return info.st_mtime;
-}
-
-std::optional<std::uint64_t> FreeSpaceBytes(const std::filesystem::path &path) {
-    std::filesystem::path probe = path.empty() ? std::filesystem::path(".") : path;
-    std::error_code ec;
-    while (!std::filesystem::exists(probe, ec) && probe.has_parent_path() && probe != probe.parent_path())
-        probe = probe.parent_path();
-    struct statvfs info {};
-    if (::statvfs(probe.c_str(), &info) != 0) return std::nullopt;
-    return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
 }
 
 }  // namespace eng

@@ -49,8 +49,4 @@ bool FolderExists(const std::filesystem::path &path);
 /// Last write time as seconds since the epoch, or nullopt when the file is missing.
 std::optional<std::time_t> LastWriteTime(const std::filesystem::path &path);
 
-/// Free space for the current user on the file system holding the path, in bytes
-/// (the nearest existing parent is asked when the path does not exist yet).
-std::optional<std::uint64_t> FreeSpaceBytes(const std::filesystem::path &path);
-
 }  // namespace eng

@@ -3,8 +3,6 @@
 
 #include <openssl/evp.h>
 
-#include <fstream>
-
 #include "engine/core/error.h"
 
 namespace eng {
@@ -61,12 +59,6 @@ std::optional<std::string> Md5Hex(std::istream &in, HexCase letters) {
     }
     if (in.bad()) return std::nullopt;
     return ToHex(hasher.Finish(), letters);
-}
-
-std::optional<std::string> Md5HexOfFile(const std::filesystem::path &path, HexCase letters) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return Md5Hex(in, letters);
 }
 
 }  // namespace eng

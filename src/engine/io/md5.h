@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -40,6 +39,5 @@ std::string ToHex(const Md5Digest &digest, HexCase letters);
 std::string Md5Hex(std::string_view bytes, HexCase letters);
 /// Hex digest of a stream's content from its current position to its end.
 std::optional<std::string> Md5Hex(std::istream &in, HexCase letters);
-std::optional<std::string> Md5HexOfFile(const std::filesystem::path &path, HexCase letters);
 
 }  // namespace eng

@@ -31,7 +31,6 @@ bool IsContainedName(std::string_view name) {
 
 struct ZipReader::Archive {
     zip_t *zip = nullptr;
-    Bytes memory;  ///< Backs a memory archive for its whole life.
     ~Archive() {
         if (zip) zip_discard(zip);
     }
@@ -78,24 +77,6 @@ std::unique_ptr<ZipReader> ZipReader::OpenFile(const std::filesystem::path &path
     }
     zip_error_fini(&zip_error);
     return std::unique_ptr<ZipReader>(new ZipReader(std::move(archive), path.string()));
-}
-
-std::unique_ptr<ZipReader> ZipReader::OpenMemory(Bytes bytes, std::string label, std::string *error) {
-    auto archive = std::make_unique<Archive>();
-    archive->memory = std::move(bytes);
-    zip_error_t zip_error;
-    zip_error_init(&zip_error);
-    zip_source_t *source =
-        zip_source_buffer_create(archive->memory.data(), archive->memory.size(), 0, &zip_error);
-    if (source) archive->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zip_error);
-    if (!archive->zip) {
-        if (source) zip_source_free(source);
-        if (error) *error = label + ": " + ZipErrorText(&zip_error);
-        zip_error_fini(&zip_error);
-        return nullptr;
-    }
-    zip_error_fini(&zip_error);
-    return std::unique_ptr<ZipReader>(new ZipReader(std::move(archive), std::move(label)));
 }
 
 bool ZipReader::Contains(std::string_view name) const {

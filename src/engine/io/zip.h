@@ -21,8 +21,6 @@ public:
     /// Null on failure, with a reason that names the file in `error`.
     static std::unique_ptr<ZipReader> OpenFile(const std::filesystem::path &path, std::uint64_t offset,
                                                std::string *error);
-    /// Opens an archive held in memory; `label` names it in errors.
-    static std::unique_ptr<ZipReader> OpenMemory(Bytes bytes, std::string label, std::string *error);
     ~ZipReader();
     ZipReader(const ZipReader &) = delete;
     ZipReader &operator=(const ZipReader &) = delete;

@@ -50,12 +50,6 @@ void LuaFileLoader::AddSearchPath(std::string_view folder_or_pattern) {
     search_paths_.push_back(std::move(pattern));
 }
 
-void LuaFileLoader::RemoveSearchPath(std::string_view folder_or_pattern) {
-    std::string pattern = Pattern(folder_or_pattern);
-    search_paths_.erase(std::remove(search_paths_.begin(), search_paths_.end(), pattern),
-                        search_paths_.end());
-}
-
 std::string LuaFileLoader::FindFile(std::string_view name) const {
     if (name.empty()) return "";
     if (std::filesystem::path(name).is_absolute()) {

@@ -17,7 +17,6 @@ public:
     /// A folder to search, or a pattern with "?" where the name goes. A folder becomes
     /// "folder/?.lua". A pattern already present is not added twice.
     void AddSearchPath(std::string_view folder_or_pattern);
-    void RemoveSearchPath(std::string_view folder_or_pattern);
     const std::vector<std::string> &search_paths() const { return search_paths_; }
 
     /// The bytes of a script file, or nothing. `name` is a path with "/" between folders,

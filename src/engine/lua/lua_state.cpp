@@ -260,13 +260,6 @@ LuaTable LuaState::Globals() {
     return table;
 }
 
-LuaTable LuaState::NewTable() {
-    lua_newtable(L_);
-    LuaTable table(*this, -1);
-    lua_pop(L_, 1);
-    return table;
-}
-
 void NeedStack(lua_State *L, int slots) {
     if (!lua_checkstack(L, slots)) throw Error("the script stack is full");
 }
@@ -287,8 +280,6 @@ Value LuaState::GetGlobal(std::string_view name) {
 }
 
 void LuaState::Collect() { lua_gc(L_, LUA_GCCOLLECT, 0); }
-
-int LuaState::MemoryKb() { return lua_gc(L_, LUA_GCCOUNT, 0); }
 
 void LuaState::Push(lua_State *L, const Value &value) {
     switch (value.kind()) {

@@ -61,15 +61,12 @@ public:
     LuaTable GetTable(std::string_view dotted);
     /// The global table.
     LuaTable Globals();
-    LuaTable NewTable();
 
     void SetGlobal(std::string_view name, const Value &value);
     Value GetGlobal(std::string_view name);
 
     /// A full garbage collection.
     void Collect();
-    /// Kilobytes in use by the state.
-    int MemoryKb();
 
     /// Converts between engine values and the stack. A value's table, function or
     /// object boxed as itself is pushed as that; a result that is a table or function

@@ -37,20 +37,6 @@ float DeltaAngle(float current, float target) {
     return delta;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-
-float MoveTowardsAngle(float current, float target, float maxDelta) {
-    float delta = DeltaAngle(current, target);
-    if (-maxDelta < delta && delta < maxDelta) return target;
-    return MoveTowards(current, current + delta, maxDelta);
-}
-
-float SmoothStep(float from, float to, float t) {
-    t = Clamp01(t);
-    t = -2.0f * t * t * t + 3.0f * t * t;
-    return to * t + from * (1.0f - t);
-}
-
 float SmoothDamp(float current, float target, float &velocity, float smoothTime, float deltaTime,
                  float maxSpeed) {
     smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
@@ -73,12 +59,6 @@ float SmoothDamp(float current, float target, float &velocity, float smoothTime,
     return output;
 }
 
-float SmoothDampAngle(float current, float target, float &velocity, float smoothTime, float deltaTime,
-                      float maxSpeed) {
-    target = current + DeltaAngle(current, target);
-    return SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
-}
-
 bool Approximately(float a, float b) {
     float scale = std::fmax(std::fabs(a), std::fabs(b));
     return std::fabs(b - a) < std::fmax(1e-6f * scale, kEpsilon * 8);
@@ -93,22 +73,7 @@ int SaturatingInt(double value) {
     return int(value);
 }
 
-int FloorToInt(float value) { return SaturatingInt(std::floor(double(value))); }
-int CeilToInt(float value) { return SaturatingInt(std::ceil(double(value))); }
 int RoundToInt(float value) { return SaturatingInt(std::nearbyint(double(value))); }
 float Round(float value) { return std::nearbyint(value); }
-
-int NextPowerOfTwo(int value) {
-    if (value <= 1) return 1;
-    unsigned v = unsigned(value) - 1;
-    v |= v >> 1;
-    v |= v >> 2;
-    v |= v >> 4;
-    v |= v >> 8;
-    v |= v >> 16;
-    return v >= unsigned(INT_MAX) ? INT_MAX : int(v + 1);
-}
-
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 }  // namespace eng

@@ -24,18 +24,13 @@ float InverseLerp(float a, float b, float value);
 float MoveTowards(float current, float target, float maxDelta);
 /// Shortest signed difference between two angles, in (-180, 180].
 float DeltaAngle(float current, float target);
-float LerpAngle(float a, float b, float t);
-float MoveTowardsAngle(float current, float target, float maxDelta);
 /// t wrapped into [0, length).
 float Repeat(float t, float length);
 /// t bounced between 0 and length.
 float PingPong(float t, float length);
-float SmoothStep(float from, float to, float t);
 /// Critically damped approach; velocity is kept by the caller between calls.
 float SmoothDamp(float current, float target, float &velocity, float smoothTime, float deltaTime,
                  float maxSpeed = 3.4028235e38f);
-float SmoothDampAngle(float current, float target, float &velocity, float smoothTime, float deltaTime,
-                      float maxSpeed = 3.4028235e38f);
 /// True when the two differ by float noise only.
 bool Approximately(float a, float b);
 /// 1 for zero and positive values, -1 for negative ones.
@@ -43,12 +38,8 @@ float Sign(float value);
 
 /// Float to int without undefined behaviour: NaN gives 0, out of range saturates.
 int SaturatingInt(double value);
-int FloorToInt(float value);
-int CeilToInt(float value);
 /// Rounds halves to the even neighbour.
 int RoundToInt(float value);
 float Round(float value);
-int NextPowerOfTwo(int value);
-bool IsPowerOfTwo(int value);
 
 }  // namespace eng

@@ -30,7 +30,5 @@ std::string FormatNumber(double value, std::string_view spec);
 /// Tolerant, locale-free parse: surrounding blanks and a leading '+' are allowed, '.' is
 /// the decimal point, exponents are read. Anything else gives nothing.
 std::optional<double> ParseDouble(std::string_view text);
-/// As ParseDouble, for integers that fit in 64 bits; no fraction or exponent.
-std::optional<std::int64_t> ParseInt(std::string_view text);
 
 }  // namespace eng

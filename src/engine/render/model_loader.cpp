@@ -462,13 +462,6 @@ Handle<Object> ModelLoader::Instantiate(const std::string &path, Handle<Object> 
     return Build(parsed, path, parent, shaderName);
 }
 
-Handle<Object> ModelLoader::InstantiateBytes(const std::vector<std::uint8_t> &bytes,
-                                             const std::string &origin, bool binary, Handle<Object> parent,
-                                             const std::string &shaderName) {
-    auto parsed = ParseBytes(bytes, binary);
-    return Build(*parsed, origin, parent, shaderName);
-}
-
 // ---------------------------------------------------------------------------------------
 // ModelAsset
 

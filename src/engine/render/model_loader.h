@@ -22,11 +22,6 @@ public:
     /// shaderName is the shader of every material made.
     static Handle<Object> Instantiate(const std::string &path, Handle<Object> parent = {},
                                       const std::string &shaderName = "Standard");
-    /// The same from a file's bytes (.glb, or .gltf with its buffers inline); origin names
-    /// the file in errors and the root object.
-    HIDDEN static Handle<Object> InstantiateBytes(const std::vector<std::uint8_t> &bytes,
-                                                  const std::string &origin, bool binary,
-                                                  Handle<Object> parent, const std::string &shaderName);
 };
 
 struct ParsedModel;

@@ -70,7 +70,6 @@ public:
     int clickCount = 0;
     float clickTime = 0;
     HIDDEN const UICamera *pressEventCamera() const { return pointerPressRaycast.camera; }
-    HIDDEN const UICamera *enterEventCamera() const { return pointerCurrentRaycast.camera; }
     bool IsPointerMoving() const { return delta.sqrMagnitude() > 0; }
 };
 

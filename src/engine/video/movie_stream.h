@@ -49,7 +49,6 @@ public:
     int audioTrackCount() const { return int(tracks_.size()); }
     /// The sound track as a clip; null when there is no such track.
     std::shared_ptr<AudioClip> audioTrack(int index) const;
-    int subtitleChannelCount() const { return int(decoder_->subtitleChannels().size()); }
     /// The subtitle of the channel at the clock; empty when none shows.
     std::string SubtitleNow(int channel) const;
 

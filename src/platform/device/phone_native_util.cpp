@@ -41,7 +41,7 @@ eng::Value PhoneNativeUtil::Call(const char *className, const char *method, cons
 
 std::int64_t PhoneNativeUtil::GetFreeDiskSpace() {
     try {
-        eng::Value free = Call(kDeviceInfo, "GetFreeDiskSpace");
+        eng::Value free = Call(jc, "GetFreeDiskSpace");
         return free.is_null() ? kUnknownFreeSpace : free.AsInt();
     } catch (const eng::Error &) {
         return kUnknownFreeSpace;
@@ -50,7 +50,7 @@ std::int64_t PhoneNativeUtil::GetFreeDiskSpace() {
 
 std::int64_t PhoneNativeUtil::GetPhoneRawSize() {
     try {
-        return Call(kDeviceInfo, "GetRawSize").AsInt(-1);
+        return Call(jc, "GetRawSize").AsInt(-1);
     } catch (const eng::Error &e) {
         LogUtil::Info("PhoneNativeUtil", "GetPhoneRawSize",
                       eng::Value(std::string("~~~~~~~~~~~~ GetPhoneRawSize() Exception ") + e.what()));
@@ -60,7 +60,7 @@ std::int64_t PhoneNativeUtil::GetPhoneRawSize() {
 
 void PhoneNativeUtil::GetCpuHZ() {
     try {
-        auto value = [](const char *method) { return Call(kDeviceInfo, method).AsInt(); };
+        auto value = [](const char *method) { return Call(jc, method).AsInt(); };
         LogUtil::InfoFormat("PhoneNativeUtil", "GetCpuHZ",
                             "CPU最大频率 {0} CPU最小频率 {1} CPU当前频率 {2} CPU核数 {3}",
                             {eng::Value(value("GetMaxCPU")), eng::Value(value("GetMinCPU")),
@@ -70,22 +70,22 @@ void PhoneNativeUtil::GetCpuHZ() {
     }
 }
 
-int PhoneNativeUtil::GetSDKVersion() { return int(Call(kDeviceInfo, "GetSystemSDKVersion").AsInt()); }
-std::string PhoneNativeUtil::GetOSVersion() { return Text(Call(kDeviceInfo, "GetSystemVersion")); }
-std::string PhoneNativeUtil::GetPhoneModel() { return Text(Call(kDeviceInfo, "GetPhoneModel")); }
+int PhoneNativeUtil::GetSDKVersion() { return int(Call(jc, "GetSystemSDKVersion").AsInt()); }
+std::string PhoneNativeUtil::GetOSVersion() { return Text(Call(jc, "GetSystemVersion")); }
+std::string PhoneNativeUtil::GetPhoneModel() { return Text(Call(jc, "GetPhoneModel")); }
 int PhoneNativeUtil::GetDeviceOrientation() {
-    return int(Call(kAndroidTools, "getDeviceOrientation").AsInt());
+    return int(Call(androidToolsJc, "getDeviceOrientation").AsInt());
 }
 bool PhoneNativeUtil::IsAndroidNotchEnable() {
-    return Call(kNotchTools, "hasNotchInScreen_CurrentState").AsBool();
+    return Call(notchUtilJc, "hasNotchInScreen_CurrentState").AsBool();
 }
-int PhoneNativeUtil::GetNotchHeight() { return int(Call(kNotchTools, "getNotchPixelSize_height").AsInt()); }
-std::string PhoneNativeUtil::GetChannelCategory() { return Text(Call(kAndroidTools, "getChannelCategery")); }
+int PhoneNativeUtil::GetNotchHeight() { return int(Call(notchUtilJc, "getNotchPixelSize_height").AsInt()); }
+std::string PhoneNativeUtil::GetChannelCategory() { return Text(Call(androidToolsJc, "getChannelCategery")); }
 std::string PhoneNativeUtil::GetAndroidIMEI() { return Text(Call(kActivity, "getIMEI")); }
 std::string PhoneNativeUtil::GetAndroidIMSI() { return Text(Call(kActivity, "getIMSI")); }
 std::string PhoneNativeUtil::GetAndroidID() { return Text(Call(kActivity, "getAndroidId")); }
 std::int64_t PhoneNativeUtil::GetPackageLastUpdateTime() {
-    return Call(kAndroidTools, "getPackageLastUpdateTime").AsInt();
+    return Call(androidToolsJc, "getPackageLastUpdateTime").AsInt();
 }
 
 std::string PhoneNativeUtil::GetDeviceId() {
@@ -96,8 +96,8 @@ std::string PhoneNativeUtil::GetDeviceId() {
 }
 
 std::string PhoneNativeUtil::GetPhoneGraduation() {
-    if (Call(kAndroidTools, "isEmulator").AsBool()) return kMiddle;
-    eng::Value cpuName = Call(kDeviceInfo, "GetCpuName");
+    if (Call(androidToolsJc, "isEmulator").AsBool()) return kMiddle;
+    eng::Value cpuName = Call(jc, "GetCpuName");
     auto &tables = DataProperty::DataListManager::Inst();
     if (cpuName.kind() == eng::Value::Kind::Text) {
         const std::string &name = cpuName.AsText();
@@ -114,7 +114,7 @@ std::string PhoneNativeUtil::GetPhoneGraduation() {
     if (raw >= 1 && raw <= lowMem) return kLow;
     if (raw > lowMem && raw <= highMem) return kMiddle;
     auto [lowCpu, highCpu] = Bounds("MaxCpu");
-    std::int64_t cpu = Call(kDeviceInfo, "GetMaxCPU").AsInt();
+    std::int64_t cpu = Call(jc, "GetMaxCPU").AsInt();
     if (cpu >= 1 && cpu <= lowCpu) return kLow;
     if (cpu <= highCpu) return kMiddle;
     auto sdkRow = tables.GetData("AndroidDevices", "SDKVersion");

@@ -13,9 +13,10 @@
 
 class REFLECTED PhoneNativeUtil {
 public:
-    static constexpr const char *kDeviceInfo = "com.brenicgame.common.DeviceInfo";
-    static constexpr const char *kNotchTools = "com.brenicgame.notchtools.NotchTools";
-    static constexpr const char *kAndroidTools = "com.brenicgame.common.AndroidTools";
+    // The phone's classes behind the queries, reached by name.
+    static constexpr const char *jc = "com.brenicgame.common.DeviceInfo";
+    static constexpr const char *notchUtilJc = "com.brenicgame.notchtools.NotchTools";
+    static constexpr const char *androidToolsJc = "com.brenicgame.common.AndroidTools";
     /// The application's current activity.
     static constexpr const char *kActivity = "currentActivity";
     /// The engine's own query of the device identifier.

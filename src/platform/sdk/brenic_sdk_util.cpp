@@ -18,7 +18,7 @@ std::optional<std::string> Text(const eng::Value &value) {
 }  // namespace
 
 eng::Value BrenicSDKUtil::Call(const char *method, const eng::Value::List &args) {
-    return eng::GetDevice().CallStatic(kSdkClass, method, args);
+    return eng::GetDevice().CallStatic(jc, method, args);
 }
 
 void BrenicSDKUtil::SetLogEnable(bool enable) {

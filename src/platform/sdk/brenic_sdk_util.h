@@ -14,7 +14,8 @@
 
 class REFLECTED BrenicSDKUtil : public core::Singleton<BrenicSDKUtil> {
 public:
-    static constexpr const char *kSdkClass = "com.brenicgame.sdk.BrenicSDK";
+    /// The SDK class on the phone's side, reached by name.
+    static constexpr const char *jc = "com.brenicgame.sdk.BrenicSDK";
     /// The scene object the phone's side sends the callback to.
     static constexpr const char *kObjectName = "BrenicSDKUtil";
 

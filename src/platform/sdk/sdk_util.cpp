@@ -497,7 +497,7 @@ void SDKUtil::UserExternalCall(const std::string &msg) {
             ShareUtil::OnShareFailed(msg);
             break;
         case 100:
-            OnPaySuccess();
+            OnPaySuccess(msg);
             break;
         case 101:
             OnPayFailed();
@@ -580,7 +580,7 @@ void SDKUtil::OnRealNameSuccess(const std::optional<std::string> &age) {
     SetUnderAge(CommonUtility::ReadIntText(age.value_or("")).value_or(0));
 }
 
-void SDKUtil::OnPaySuccess() {
+void SDKUtil::OnPaySuccess(const std::string &) {
     Dispatch("CLOSE_UI", eng::Value("Panel_Wait"));
     CallScript("CShapeInterface.RecordSDKPaySuccess");
 }

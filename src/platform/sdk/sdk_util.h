@@ -156,10 +156,6 @@ public:
     /// The per-frame step: releases a held login token once the login server is connected.
     void Update() override;
 
-    /// Back to the state of a fresh process (tests).
-    HIDDEN static void ResetForTest() { Drop(); }
-
-private:
     // The handlers of the callback codes.
     void OnInitSuccess();
     void OnInitFailed();
@@ -173,10 +169,15 @@ private:
     void OnLogoutFailed();
     void OnRequestLogout();
     void OnRealNameSuccess(const std::optional<std::string> &age);
-    void OnPaySuccess();
+    /// Closes the wait panel and has the scripts record the payment; `msg` is not read.
+    void OnPaySuccess(const std::string &msg = "");
     void OnPayFailed();
     void OnPayCancle();
     void OnIDFAReturn(const std::optional<std::string> &idfa);
 
+    /// Back to the state of a fresh process (tests).
+    HIDDEN static void ResetForTest() { Drop(); }
+
+private:
     bool ReportRole(const std::string &info, const char *method, std::string &out);
 };

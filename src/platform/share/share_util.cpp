@@ -44,7 +44,7 @@ std::optional<PlatformPorts::Image> ShareUtil::LoadScaled(const std::string &ima
 }
 
 void ShareUtil::ShareImage(const std::string &imagePath, int imageWidth, int imageHeight, ShareType shareType,
-                           eng::Callback<void()> finished) {
+                           ShareFinished function, eng::Value table) {
     LogUtil::Debug(
         kClass, "ShareImage",
         eng::Value(fmt::format("StartShare imagePath:{} shareType:{}", imagePath, int(shareType))));
@@ -54,41 +54,48 @@ void ShareUtil::ShareImage(const std::string &imagePath, int imageWidth, int ima
                        eng::Value("no texture at " + imagePath + "; nothing is shared"));
         return;
     }
-    shareResultCallback = [finished] {
-        if (finished) finished();
+    shareResultCallback = [function, table] {
+        if (function) function(table);
     };
-    if (shareType != ShareType::LOCAL)
+    if (shareType != ShareType::LOCAL) {
         AndroidShare(imagePath, imageWidth, imageHeight, shareType);
-    else
-        SaveImage(imagePath, imageWidth, imageHeight);
+        return;
+    }
+    if (auto share = Inst()) {
+        share->SaveImage(imagePath, imageWidth, imageHeight);
+        return;
+    }
+    LogUtil::Error(kClass, "ShareImage", eng::Value("no manager object to save the image from"));
 }
 
 void ShareUtil::AndroidShare(const std::string &imagePath, int imageWidth, int imageHeight,
                              ShareType shareType) {
     auto image = LoadScaled(imagePath, imageWidth, imageHeight, "AndroidShare");
     if (!image) return;
-    eng::GetDevice().CallStatic(kShareClass, "shareImage",
+    eng::GetDevice().CallStatic(shareJC, "shareImage",
                                 {eng::Value(int(shareType)), eng::Value(EncodePng(*image))});
 }
 
 void ShareUtil::SaveImage(const std::string &imagePath, int imageWidth, int imageHeight) {
     auto image = LoadScaled(imagePath, imageWidth, imageHeight, "SaveImage");
     if (!image) return;
+    StartRoutine(SaveTextureToGallery(std::move(*image), GalleryFileName(imagePath)));
+}
+
+eng::Routine ShareUtil::SaveTextureToGallery(PlatformPorts::Image texture, std::string fileName) {
     std::string album = eng::GetDevice().Setting(kAlbumSetting).value_or(kDefaultAlbum);
     eng::Value granted = eng::GetDevice().CallStatic(
         kGalleryClass, "saveImage",
-        {eng::Value(album), eng::Value(GalleryFileName(imagePath)), eng::Value(EncodePng(*image))});
-    pendingSaveResult_ = granted.AsBool();
+        {eng::Value(album), eng::Value(fileName), eng::Value(EncodePng(texture))});
+    const bool permitted = granted.AsBool();
+    co_await eng::NextFrame();
+    ReportSave(permitted);
 }
 
-void ShareUtil::StepSaveResult() {
-    if (!pendingSaveResult_) return;
-    bool granted = *pendingSaveResult_;
-    pendingSaveResult_.reset();
+void ShareUtil::ReportSave(bool granted) {
     LogUtil::Debug(kClass, "SaveTextureToGallery", eng::Value(granted ? "图片保存成功!" : "图片保存失败!"));
     CustomEventSystem::EventManager::Dispatch(
         "FLOATING_TIPS", eng::Value(granted ? "image_save_success" : "image_save_failed"));
-    // The scripts' callback runs whether or not the save was permitted.
     OnShareSuccess("");
 }
 

@@ -12,25 +12,30 @@
 #include "core/singleton/singleton.h"
 #include "engine/core/callback.h"
 #include "engine/core/reflect_marks.h"
+#include "engine/core/value.h"
+#include "engine/time/routine.h"
 #include "platform/ports.h"
 
 class REFLECTED ShareUtil : public core::Singleton<ShareUtil> {
 public:
     enum class REFLECTED ShareType { LOCAL = 0, Weibo = 4 };
+    /// The script function of a share and what it is given.
+    using ShareFinished = eng::Callback<void(const eng::Value &)>;
 
-    static constexpr const char *kShareClass = "com.brenicgame.sdk.ShareSDK";
+    /// The share SDK on the phone's side.
+    static constexpr const char *shareJC = "com.brenicgame.sdk.ShareSDK";
     /// The gallery-save plug-in on the phone's side: saveImage(album, file name, PNG bytes) → permitted.
     static constexpr const char *kGalleryClass = "com.brenicgame.common.GalleryPlugin";
 
     /// The callback of the share in progress.
     HIDDEN static inline std::function<void()> shareResultCallback;
 
-    /// Starts a share; `finished` runs when it ends (the scripts bind their function and
-    /// table into it). A path without a texture logs an error and changes nothing.
+    /// Starts a share; when it ends, `function` runs with `table` as its one argument (null
+    /// when none was given). A path without a texture logs an error and changes nothing.
     static void ShareImage(const std::string &imagePath, int imageWidth, int imageHeight, ShareType shareType,
-                           eng::Callback<void()> finished);
-    /// Saves to the gallery; the result is reported one frame later (Update).
-    static void SaveImage(const std::string &imagePath, int imageWidth, int imageHeight);
+                           ShareFinished function, eng::Value table = eng::Value());
+    /// Saves to the gallery; the result is reported one frame later.
+    void SaveImage(const std::string &imagePath, int imageWidth, int imageHeight);
     static void AndroidShare(const std::string &imagePath, int imageWidth, int imageHeight,
                              ShareType shareType);
     static void IOSShare(const std::string &, int, int, ShareType) {}
@@ -46,11 +51,11 @@ public:
     /// The gallery file name: the path's file name without extension, then ".png".
     static std::string GalleryFileName(const std::string &imagePath);
 
-    /// The per-frame step: reports a gallery save made in the previous frame.
-    static void StepSaveResult();
-
 private:
     static std::optional<PlatformPorts::Image> LoadScaled(const std::string &imagePath, int width, int height,
                                                           const char *method);
-    static inline std::optional<bool> pendingSaveResult_;
+    /// Saves through the plug-in and reports the outcome in the next frame.
+    eng::Routine SaveTextureToGallery(PlatformPorts::Image texture, std::string fileName);
+    /// The tip of a save, then the scripts' callback, which runs whether or not it was permitted.
+    static void ReportSave(bool granted);
 };

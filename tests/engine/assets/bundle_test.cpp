@@ -238,9 +238,6 @@ TEST(BundleManifest, GivesTransitiveDependenciesInOrderOnce) {
               (std::vector<std::string>{"ui/atlas/common.ab", "shader/shader_model.ab", "ui/common.ab",
                                         "ui/atlas/login.ab"}));
     EXPECT_TRUE(manifest->AllDependencies("unknown.ab").empty());
-    EXPECT_EQ(manifest->AllBundles().size(), 5u);
-    auto again = eng::BundleManifest::Parse(manifest->ToText(), "again");
-    EXPECT_EQ(again->AllDependencies("ui/common.ab"), manifest->AllDependencies("ui/common.ab"));
     EXPECT_THROW(eng::BundleManifest::Parse(R"({"bundles": {"a": "b"}})", "bad.manifest"), eng::Error);
 }
 

@@ -60,7 +60,7 @@ TEST(AtomicWrite, KillDuringRewriteLeavesOldOrNewContent) {
     EXPECT_TRUE(*content == first || *content == second) << "size " << content->size();
 }
 
-TEST(Files, DeleteReadAndFreeSpaceReportMissingFiles) {
+TEST(Files, DeleteAndReadReportMissingFiles) {
     auto dir = Fresh("misc");
     std::string error;
     EXPECT_FALSE(eng::ReadFile(dir / "none", &error));
@@ -70,10 +70,6 @@ TEST(Files, DeleteReadAndFreeSpaceReportMissingFiles) {
     EXPECT_TRUE(eng::LastWriteTime(dir / "f").has_value());
     EXPECT_TRUE(eng::DeleteFile(dir / "f"));
     EXPECT_FALSE(eng::FileExists(dir / "f"));
-    // A folder not made yet is measured on the file system that would hold it.
-    auto space = eng::FreeSpaceBytes(dir / "not" / "yet");
-    ASSERT_TRUE(space);
-    EXPECT_GT(*space, 0u);
 }
 
 }  // namespace

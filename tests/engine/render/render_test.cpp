@@ -143,12 +143,35 @@ TEST_F(RenderTest, PropertyBlockTintsOneOfTwoRenderersAndSurvivesAShaderSwap) {
     EXPECT_TRUE(Looks(image, 0.5f, 0, {0.5f, 0, 0}));
 }
 
-TEST_F(RenderTest, BlurSoftensAnEdgeOnlyWhileEnabled) {
+/// Runs a built-in screen shader over its camera's picture, as the game's post effects do:
+/// one blit for each listed pass (-1 draws every pass of the shader in one blit).
+class ShaderEffect : public eng::ImageEffect {
+public:
+    std::shared_ptr<eng::Material> material;
+    std::vector<int> passes;
+
+    void OnRenderImage(eng::RenderTexture &source, eng::RenderTexture &destination) override {
+        auto a = eng::RenderTexture::GetTemporary(source.width(), source.height());
+        auto b = eng::RenderTexture::GetTemporary(source.width(), source.height());
+        eng::Graphics::Blit(source, a.get(), nullptr, -1);
+        for (int pass : passes) {
+            eng::Graphics::Blit(*a, b.get(), material.get(), pass);
+            std::swap(a, b);
+        }
+        eng::Graphics::Blit(*a, &destination, nullptr, -1);
+        eng::RenderTexture::ReleaseTemporary(a);
+        eng::RenderTexture::ReleaseTemporary(b);
+    }
+};
+
+TEST_F(RenderTest, TheBlurShaderSoftensAnEdgeOnlyWhileItsEffectIsEnabled) {
     auto white = eng::Material::Create("Unlit/Color");
     AddQuad("Half", {0.5f, 0, 0}, {1, 2, 1}, white);
-    auto blur = camera->object()->AddComponent<eng::BlurEffect>();
-    blur->downsample = 0;
-    blur->iterations = 3;
+    auto blur = camera->object()->AddComponent<ShaderEffect>();
+    blur->material = eng::Material::Create("Hidden/Blur");
+    ASSERT_TRUE(blur->material);
+    blur->material->SetFloat("_BlurSize", 1.5f);
+    blur->passes = {0, 1, 0, 1, 0, 1};
 
     eng::Image soft = Shoot();
     Color edge_in = soft.GetPixel(kSize / 2, kSize / 2), edge_out = soft.GetPixel(kSize / 2 - 1, kSize / 2);
@@ -164,11 +187,15 @@ TEST_F(RenderTest, BlurSoftensAnEdgeOnlyWhileEnabled) {
     EXPECT_TRUE(Near(sharp.GetPixel(kSize / 2 - 1, kSize / 2), Color::black()));
 }
 
-TEST_F(RenderTest, RadialBlurSmearsTowardsItsCentre) {
+TEST_F(RenderTest, TheRadialBlurShaderSmearsTowardsItsCentre) {
     auto white = eng::Material::Create("Unlit/Color");
     AddQuad("Dot", {0.5f, 0.5f, 0}, {0.25f, 0.25f, 1}, white);
-    auto radial = camera->object()->AddComponent<eng::RadialBlurEffect>();
-    radial->strength = 0.5f;
+    auto radial = camera->object()->AddComponent<ShaderEffect>();
+    radial->material = eng::Material::Create("Hidden/RadialBlur");
+    ASSERT_TRUE(radial->material);
+    radial->material->SetVector("_Center", {0.5f, 0.5f, 0, 0});
+    radial->material->SetFloat("_Strength", 0.5f);
+    radial->passes = {-1};
     eng::Image image = Shoot();
     // Beyond the dot, seen from the centre, picks up some of it; the opposite corner does not.
     EXPECT_GT(At(image, 0.85f, 0.85f).r, 0.05f);
