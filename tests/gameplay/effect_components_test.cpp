@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "actors/actor_shader_manager_base.h"
 #include "core/pools/game_object_pool.h"
@@ -212,6 +213,33 @@ TEST_F(BillboardTest, ARandomRollIsDrawnOnEveryEnable) {
     }
     std::sort(drawn.begin(), drawn.end());
     EXPECT_NE(drawn.front(), drawn.back());
+}
+
+TEST_F(BillboardTest, TheRotateModeSpinsAtItsDegreesPerSecondFromEachEnable) {
+    auto cameraObject = eng::Object::Create("Main");
+    cameraObject->transform()->position({0, 0, -10});
+    cameraObject->AddComponent<eng::Camera>()->isMainCamera = true;
+    auto object = eng::Object::Create("Sprite");
+    object->SetActive(false);
+    auto board = object->AddComponent<BRBillboard>();
+    board->ratationMode = BRBillboard::ROTATION::ROTATE;
+    board->rotationValue = 180;
+    object->SetActive(true);
+    // The roll about the local z axis, read from where the local x axis points.
+    auto roll = [&] {
+        eng::Vec3 right = object->transform()->TransformDirection({1, 0, 0});
+        return std::atan2(right.y, right.x) * 180 / 3.14159265f;
+    };
+    EXPECT_NEAR(std::abs(roll()), 180, 0.5f) << "facing the camera along -z, before any spin";
+    Frames(25);  // 0.5 s
+    EXPECT_NEAR(std::abs(roll()), 90, 1) << "a quarter turn";
+    eng::Vec3 front = object->transform()->TransformDirection({0, 0, 1});
+    EXPECT_NEAR(front.z, -1, 1e-4f) << "still facing the camera";
+    Frames(25);
+    EXPECT_NEAR(std::abs(roll()), 0, 1) << "half a turn, not a frame's worth";
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_NEAR(std::abs(roll()), 180, 0.5f) << "an enable starts the spin over";
 }
 
 using Eff2DTest = EngineTest;
