@@ -54,20 +54,24 @@ TEST_F(EffectChecksTest, TheAnalysisReportsEachTemplateWithItsLiveParticles) {
     auto folder = eng::Folders::resources() / "Effect/Eff_Prefab/Fire";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Sparks.prefab")
-        << R"({"objects": [{"name": "Sparks", "components": [{"type": "eng.ParticleSystem", "fields": {"rateOverTime": 100, "startLifetime": 2}}],
-              "children": [{"name": "Spare", "active": false, "components": [{"type": "eng.ParticleSystem"}]}]}]})";
+        << R"({"objects": [{"name": "Sparks", "components": [{"type": "eng.Transform", "fields": {"localPosition": [5, 0, 0]}}, {"type": "eng.ParticleSystem", "fields": {"rateOverTime": 100, "startLifetime": 2}}],
+              "children": [{"name": "Spare", "active": false, "components": [{"type": "eng.ParticleSystem"}],
+                            "children": [{"name": "Ember", "components": [{"type": "eng.ParticleSystem"}]}]}]}]})";
     std::ofstream(folder / "Sparks.prefab.meta") << "ignored";
     support::LogCapture log;
     auto analyze = eng::Object::Create("Analyze")->AddComponent<EffAnalyze>();
     analyze->mCopyCount = 3;
     analyze->mTestDuration = 0.5f;
-    Frames(60);
+    Frames(20);
+    ASSERT_EQ(analyze->mFxCopys.size(), 3u) << "the copies play";
+    EXPECT_EQ(analyze->mFxCopys[0]->transform()->position(), eng::Vec3(0, 0, 0)) << "at the world origin";
+    Frames(40);
     EXPECT_TRUE(log.Contains("file name : Effect/Eff_Prefab/Fire/Sparks"));
     ASSERT_EQ(analyze->mReports.size(), 1u) << "the .meta file is no template";
     const auto &report = *analyze->mReports.front();
     EXPECT_EQ(report.path, "Effect/Eff_Prefab/Fire/Sparks");
-    EXPECT_EQ(report.totalPsCnt, 2) << "inactive systems count too";
-    EXPECT_EQ(report.activeRenderCnt, 1);
+    EXPECT_EQ(report.totalPsCnt, 3) << "inactive systems count too";
+    EXPECT_EQ(report.activeRenderCnt, 1) << "a node under an inactive one is not active";
     EXPECT_GT(report.maxParticleCnt, 30) << "about 100 a second for half a second";
     EXPECT_LT(report.maxParticleCnt, 70);
     EXPECT_FLOAT_EQ(report.minRenderTime, 0.02f * 333);
