@@ -3,8 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/resources.h"
 #include "engine/engine_fixture.h"
+#include "engine/input/input.h"
 #include "engine/io/folders.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "presentation/tools/eff_analyze.h"
@@ -48,6 +52,57 @@ TEST_F(EffectChecksTest, NodesNeverActiveInTheFirstThreeSecondsAreDeletedAndName
 }  // namespace
 
 namespace {
+
+TEST_F(EffectChecksTest, EveryTemplateIsPlayedOnceAndOnlyItsNeverShownNodesGo) {
+    support::NewClientFolders();
+    auto folder = eng::Folders::resources() / "Effect/Eff_Prefab";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Bad.prefab")
+        << R"({"objects": [{"name": "Bad", "children": [{"name": "Flash"}, {"name": "Unused", "active": false}]}]})";
+    std::ofstream(folder / "Good.prefab")
+        << R"({"objects": [{"name": "Good", "children": [{"name": "Flash"}]}]})";
+    eng::Resources::Rescan();
+    support::LogCapture log;
+    auto checks = eng::Object::Create("Checks")->AddComponent<CheckAllEffStart>();
+    Frames(5);
+    ASSERT_EQ(checks->mObjs.size(), 2u);
+    auto bad = eng::Object::Find("Bad(Clone)");
+    ASSERT_TRUE(bad) << "the first template is played at once";
+    EXPECT_TRUE(bad->activeSelf());
+    EXPECT_FALSE(eng::Object::Find("Good(Clone)")) << "the next one waits its turn";
+    Frames(160);  // 3.2 s
+    ASSERT_TRUE(eng::Object::Find("Good(Clone)"));
+    EXPECT_TRUE(log.Contains("Bad(Clone)==删除未使用过的节点名称：Unused"));
+    EXPECT_FALSE(bad->transform()->Find("Unused"));
+    EXPECT_TRUE(bad->transform()->Find("Flash"));
+    EXPECT_TRUE(bad->GetComponent<CheckEffIsStart>()) << "the checker stays for the 6 s watch";
+    Frames(200);  // 7.2 s: the first watch is over
+    EXPECT_FALSE(bad->GetComponent<CheckEffIsStart>()) << "a template that lost nodes drops its checker";
+    EXPECT_TRUE(bad) << "the instance stays in the scene";
+    Frames(150);
+    auto good = eng::Object::Find("Good(Clone)");
+    ASSERT_TRUE(good);
+    ASSERT_TRUE(good->GetComponent<CheckEffIsStart>());
+    EXPECT_TRUE(good->GetComponent<CheckEffIsStart>()->IsAllStart);
+    EXPECT_EQ(log.Count("删除未使用过的节点名称"), 1);
+}
+
+TEST_F(EffectChecksTest, KeyALogsTheMaterialOfEveryMeshRenderer) {
+    auto object = eng::Object::Create("Rock");
+    auto renderer = object->AddComponent<eng::MeshRenderer>();
+    auto material = std::make_shared<eng::Material>(nullptr);
+    material->set_name("Stone");
+    renderer->sharedMaterial(material);
+    eng::Object::Create("Checker")->AddComponent<CheckMaterial>();
+    support::LogCapture log;
+    Frames(2);
+    EXPECT_FALSE(log.Contains("ObjName"));
+    eng::Input::InjectKey(eng::KeyCode::A, true);
+    Frames(3);  // held: logged on the frame it went down only
+    eng::Input::InjectKey(eng::KeyCode::A, false);
+    Frames(1);
+    EXPECT_EQ(log.Count("==== ObjName: ==== Rock\n== material: == Stone"), 1);
+}
 
 TEST_F(EffectChecksTest, TheAnalysisReportsEachTemplateWithItsLiveParticles) {
     support::NewClientFolders();
