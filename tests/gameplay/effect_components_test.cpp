@@ -6,6 +6,9 @@
 #include "actors/actor_shader_manager_base.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
+#include "engine/lua/lua_classes.h"
+#include "engine/lua/lua_state.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_fixture.h"
@@ -123,6 +126,31 @@ TEST_F(EffectFadeTest, KeepsOtherValuesOfTheRenderersBlock) {
     effect.renderer->GetPropertyBlock(block);
     EXPECT_FLOAT_EQ(block.GetFloat("_Other"), 3);
     EXPECT_FLOAT_EQ(block.GetFloat("_EffectOpacity"), 0.25f);
+}
+
+TEST_F(EffectFadeTest, ScriptsFadeWithOneTwoOrThreeNumbersAndAreRefusedOtherwise) {
+    EffectQuad effect;
+    auto fade = effect.root->AddComponent<EffectFade>();
+    Frames(1);
+    eng::LuaState lua;
+    eng::LuaClasses::Install(lua, eng::reflect::TypeRegistry::Get()).RegisterAll();
+    lua.SetGlobal("fade", eng::Value(eng::Handle<eng::Entity>(fade.Get())));
+    lua.DoString("fade:FadeTo(0.5)", "=fade");
+    EXPECT_FLOAT_EQ(fade->fadeTime, 0.5f);
+    EXPECT_FLOAT_EQ(fade->destOpacity, 1) << "one number: the duration, towards full opacity";
+    lua.DoString("fade:FadeTo(0.25, 0.3)", "=fade");
+    EXPECT_FLOAT_EQ(fade->fadeTime, 0.25f);
+    EXPECT_FLOAT_EQ(fade->destOpacity, 0.3f);
+    lua.DoString("fade:FadeTo(2, 1, 0); fade.useUnscaledTime = true; fade:SetEffectOpacity(0.4)", "=fade");
+    EXPECT_FLOAT_EQ(fade->delayTime, 2);
+    EXPECT_FLOAT_EQ(fade->destOpacity, 0);
+    EXPECT_TRUE(fade->useUnscaledTime);
+    EXPECT_FLOAT_EQ(effect.Opacity(), 0.4f);
+    lua.DoString("ok, message = pcall(fade.FadeTo, fade, 1, 2, 3, 4)", "=fade");
+    EXPECT_FALSE(lua.GetGlobal("ok").AsBool());
+    EXPECT_NE(lua.GetGlobal("message").AsText().find("invalid arguments to method: EffectFade.FadeTo"),
+              std::string::npos)
+        << lua.GetGlobal("message").AsText();
 }
 
 using ScrollUVTest = EngineTest;
