@@ -67,6 +67,9 @@ public:
     virtual void SetupMovementClient(float x, float y) = 0;
     /// Ends walking a client-found path.
     virtual void StopClientFindPathState() = 0;
+    /// A move report to (x, y) was written to the connection: the server's echo of it is
+    /// the character's own movement.
+    virtual void SaveSyncPath(float x, float y) = 0;
 };
 
 class REFLECTED PLAYER {

@@ -82,6 +82,9 @@ public:
     void StopClientFindPathState() override {
         if (actor_) actor_->pathFindType = PathFindType::NONE;
     }
+    void SaveSyncPath(float x, float y) override {
+        if (actor_) actor_->SaveSyncPath(x, y);
+    }
     eng::Handle<PCActor> actor() const { return actor_; }
 
 private:

@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include "actors/kinds/pc_actor.h"
 #include "actors/player.h"
+#include "actors/records/actor_info.h"
 #include "net/ports.h"
 #include "online/net.h"
 #include "online/net_game_req.h"
@@ -22,7 +24,14 @@ public:
     }
     void ReqReconnectLogin() override { NET::GAME_REQ::ReqReconnectLogin(); }
     void RequestBlowFishKey() override { NET::GAME_REQ::RequestBlowFishKey(); }
-    void OnMoveWritten(float x, float y) override { PLAYER::SaveSendMovePos(x, y); }
+    // A written move report is what the server will echo: the own character keeps it to
+    // know its echo, and the player keeps it as the last position the server received.
+    void OnMoveWritten(float x, float y) override {
+        auto actor = PLAYER::currentActor;
+        if (!actor) return;
+        actor->SaveSyncPath(x, y);
+        PLAYER::SaveSendMovePos(x, y);
+    }
 };
 
 class PlatformSide : public PlatformPorts::PlayerPort,
@@ -33,9 +42,16 @@ public:
     void accountName(const std::string &name) override { PLAYER::accountName = name; }
     std::int64_t uid() const override { return PLAYER::uid; }
     int roleCount() const override { return PLAYER::roleCount; }
-    // The character's record comes with the zone's characters; none stands in the world yet.
-    std::optional<ActorInfo> CurrentActor() const override { return std::nullopt; }
-    std::string guildName() const override { return ""; }
+    std::optional<ActorInfo> CurrentActor() const override {
+        eng::Handle<PCActor> actor = PLAYER::CurrentActor();
+        if (!actor || !actor->Info()) return std::nullopt;
+        const ::ActorInfo &info = *actor->Info();
+        return ActorInfo{info.uid, info.name, info.level, info.militaryRank, info.sex};
+    }
+    std::string guildName() const override {
+        auto player = std::dynamic_pointer_cast<PlayerInfo>(PLAYER::currentActorInfo);
+        return player ? player->guildName : "";
+    }
 
     std::optional<ServerItem> curServerItem() const override {
         auto &item = ServerManager::Instance().curServerItem;

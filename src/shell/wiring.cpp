@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "actors/actor.h"
+#include "actors/character_manager.h"
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
@@ -70,6 +72,7 @@
 #include "ui/ui.h"
 #include "ui/ui_manager.h"
 #include "ui/widgets/pick_date_helper.h"
+#include "world/backdrop/ui_scene_controller.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/cameras/ui_camera_blur_gaussian.h"
@@ -168,6 +171,16 @@ public:
     }
 };
 
+/// The scripts' tips window, its two buttons calling back into native code.
+void ShowScriptTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
+                          std::function<void()> onConfirm, std::function<void()> onCancel) {
+    eng::LuaState *state = LuaFramework::LuaManager::GetMainState();
+    if (!state) return;
+    auto actions = NativeActions::ToScript(*state, {std::move(onConfirm), std::move(onCancel)});
+    CallScript("CShapeInterface.ShowTipsWindow", {eng::Value(tip), eng::Value(confirm), eng::Value(cancel),
+                                                  eng::Value::Box(actions[0]), eng::Value::Box(actions[1])});
+}
+
 class PlatformScriptPort : public PlatformPorts::ScriptPort {
 public:
     eng::Value Call(const std::string &function, const eng::Value::List &args) override {
@@ -175,12 +188,16 @@ public:
     }
     void ShowTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
                         std::function<void()> onConfirm, std::function<void()> onCancel) override {
-        eng::LuaState *state = LuaFramework::LuaManager::GetMainState();
-        if (!state) return;
-        auto actions = NativeActions::ToScript(*state, {std::move(onConfirm), std::move(onCancel)});
-        CallScript("CShapeInterface.ShowTipsWindow",
-                   {eng::Value(tip), eng::Value(confirm), eng::Value(cancel), eng::Value::Box(actions[0]),
-                    eng::Value::Box(actions[1])});
+        ShowScriptTipsWindow(tip, confirm, cancel, std::move(onConfirm), std::move(onCancel));
+    }
+};
+
+/// The in-game download's failures reach the player through the scripts' tips window.
+class ResourceScriptPort : public ResourcePorts::ScriptPort {
+public:
+    void ShowTipsWindow(const std::string &tip, const std::string &confirm, const std::string &cancel,
+                        std::function<void()> onConfirm, std::function<void()> onCancel) override {
+        ShowScriptTipsWindow(tip, confirm, cancel, std::move(onConfirm), std::move(onCancel));
     }
 };
 
@@ -377,6 +394,21 @@ public:
     }
     void ClearPlayer() override { PLAYER::Clear(); }
     void FinishMapTransform() override { PLAYER::mapTransforming = false; }
+    void InitCharacterManager() override {
+        if (auto registry = CharacterManager::Inst()) registry->Init();
+    }
+    void ClearCharacterQueue() override {
+        if (auto registry = CharacterManager::Inst()) registry->ClearQueue();
+    }
+    void SetJoyStickEnable(bool on) override { PLAYER::SetJoyStickEnable(on); }
+    eng::Handle<eng::Component> ActorOn(eng::Handle<eng::Object> object) override {
+        if (!object) return {};
+        return object->GetComponent<Actor>();
+    }
+    void SetPlayerInput(eng::Handle<eng::Component> target) override {
+        PLAYER::SetInput(target.As<Actor>(), eng::Vec3(), true);
+    }
+    void ClearUIScenes() override { UISceneController::ClearAllLoadedScene(); }
     void StartPreload() override { PreloadManager::Inst().StartPreload(); }
     void InitBattle(int dungeonId) override {
         if (auto battle = Battle::BattleManager::Inst()) battle->InitBattle(dungeonId);
@@ -413,8 +445,21 @@ public:
         eng::Handle<CameraController> cameras = CameraController::Inst();
         return cameras && cameras->CurCamera();
     }
+    void SetActiveCameras(bool on) override {
+        if (eng::Handle<BaseCamera> current = CurrentCamera()) current->SetActiveCameras(on);
+    }
     void NoCameraMode() override {
         if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->NoCameraMode();
+    }
+    std::optional<float> CurrentCameraAspect() override {
+        eng::Handle<BaseCamera> current = CurrentCamera();
+        if (!current || !current->mainCamera) return std::nullopt;
+        return current->mainCamera->aspect();
+    }
+    std::optional<eng::Ray> TapRay(eng::Vec3 screen) override {
+        eng::Handle<BaseCamera> current = CurrentCamera();
+        if (!current || !current->mainUICameraRef) return std::nullopt;
+        return current->mainUICameraRef->ScreenPointToRay(screen);
     }
     void UseCameraMSAA(bool on) override {
         if (eng::Handle<CameraController> cameras = CameraController::Inst()) cameras->UseCameraMSAA(on);
@@ -441,6 +486,12 @@ public:
     bool IsLastDungeonMap() override {
         eng::Handle<MapManager> map = MapManager::Inst();
         return map && map->CheckLastSceneIsDungeon();
+    }
+
+private:
+    static eng::Handle<BaseCamera> CurrentCamera() {
+        eng::Handle<CameraController> cameras = CameraController::Inst();
+        return cameras ? cameras->CurCamera() : eng::Handle<BaseCamera>();
     }
 };
 
@@ -697,6 +748,7 @@ std::string WireServices(const ClientOptions &options) {
     PlatformPorts::Installed().screen = std::make_shared<ScreenPort>();
     PlatformPorts::Installed().resources = std::make_shared<PlatformResourcePort>();
     ResourcePorts::Installed().localization = std::make_shared<ResourceLocalizationPort>();
+    ResourcePorts::Installed().script = std::make_shared<ResourceScriptPort>();
     ScriptPorts::Installed().resources = std::make_shared<ScriptResourcePort>();
     ScriptPorts::Installed().binder = std::make_shared<BinderPort>();
     ScriptPorts::Installed().datePicker = std::make_shared<DatePickerPort>();

@@ -1,4 +1,9 @@
+#include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
 
 #include "core/events/event_manager.h"
 #include "engine/core/error.h"
@@ -6,6 +11,9 @@
 #include "online_fixture.h"
 #include "protocol/dungeon_response.h"
 #include "protocol/login_response.h"
+#include "protocol/message.h"
+#include "protocol/scene_response.h"
+#include "protocol/title_request.h"
 
 using namespace online_test;
 using CustomEventSystem::EventManager;
@@ -45,6 +53,39 @@ TEST_F(NetFacade, AStartBindsTheNativeHandlersAndHasTheScriptsBindTheirs) {
     for (std::uint32_t id : {11008u, 1004u, 1018u}) EXPECT_FALSE(NET::Protocol()->HasResponser(id)) << id;
     EXPECT_THROW(NET::Protocol()->AddResponser(11002, nullptr), eng::Error);
     EXPECT_EQ(Message::IdGenerator::Id<Message::MsgCallMonsters>::Value, 12134u);
+}
+
+// A start stores the ids of ten schema files; the classes of the other five keep id 0, and
+// the scripts send and receive those by raw id.
+TEST_F(NetFacade, AStartRunsTheTenIdStepsAndLeavesTheOtherFilesAtZero) {
+    const std::set<std::string> run = {
+        "SystemMsg",    "LoginRequest",  "LoginResponse", "DungeonRequest",     "DungeonResponse",
+        "SceneRequest", "SceneResponse", "TitleResponse", "ArenaCrossRequeset", "ArenaCrossResponse"};
+    const std::set<std::string> left = {"TitleRequest", "ArenaRequeset", "ArenaResponse",
+                                        "GuildCollectRequest", "GuildCollectResponse"};
+    NET::Init();
+    // Per file: its classes, and those with an id. The battle files hold a few records that
+    // travel only inside other messages and have none.
+    std::map<std::string, std::pair<int, int>> classes;
+    for (auto &type : protocol::AllMessageTypes()) {
+        const std::string &file = type.descriptor()->file()->name();
+        auto &[all, withId] = classes[file.substr(0, file.size() - std::string(".proto").size())];
+        ++all;
+        withId += type.wireId() != 0;
+    }
+    for (const auto &stem : run) EXPECT_GT(classes[stem].second, 0) << stem;
+    for (const auto &stem : left) {
+        EXPECT_GT(classes[stem].first, 0) << stem;
+        EXPECT_EQ(classes[stem].second, 0) << stem;
+    }
+    for (const char *stem :
+         {"SystemMsg", "LoginRequest", "LoginResponse", "SceneRequest", "SceneResponse", "TitleResponse"})
+        EXPECT_EQ(classes[stem].second, classes[stem].first) << stem;
+    EXPECT_EQ(Message::IdGenerator::Id<Message::ResChangeZone>::Value, 1150u);
+    EXPECT_EQ(Message::IdGenerator::Id<Message::ResPhoneOneKey>::Value, 11043u);
+    EXPECT_EQ(Message::IdGenerator::Id<Message::MsgCrossEnterWorld>::Value, 11101u);
+    EXPECT_EQ(Message::IdGenerator::Id<Message::MsgEnterScene>::Value, 11101u);
+    EXPECT_EQ(Message::IdGenerator::Id<Message::ReqTitleWear>::Value, 0u);
 }
 
 TEST_F(NetFacade, EveryRequestEventKeepsOneListenerAcrossReturnsToLogin) {

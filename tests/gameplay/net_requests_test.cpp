@@ -38,6 +38,7 @@ struct FakeActor : LocalActor {
         calls.push_back(Point("SetupMovementClient", x, y));
     }
     void StopClientFindPathState() override { calls.push_back("StopClientFindPathState"); }
+    void SaveSyncPath(float x, float y) override { calls.push_back(Point("SaveSyncPath", x, y)); }
 
     static std::string Point(const std::string &name, float x, float y) {
         return name + "(" + std::to_string(int(x)) + "," + std::to_string(int(y)) + ")";
@@ -198,6 +199,11 @@ TEST_F(NetRequests, MovementIsReportedOnlyWhenItHappensAndAtMostEveryFifthOfASec
     }
     EXPECT_EQ(sent, (std::vector<std::pair<float, float>>{{1, 2}, {5, 6}, {7, 8}}));
     EXPECT_EQ(PLAYER::sendMovePos.x, 7) << "the last position written";
+    std::vector<std::string> kept;
+    for (const std::string &call : actor->calls)
+        if (call.rfind("SaveSyncPath", 0) == 0) kept.push_back(call);
+    EXPECT_EQ(kept, (std::vector<std::string>{"SaveSyncPath(1,2)", "SaveSyncPath(5,6)", "SaveSyncPath(7,8)"}))
+        << "the character knows each written point as its own echo";
 
     actor->sendMovePoint = false;
     REQ::UpdateMovePoint(20, 20);

@@ -200,6 +200,32 @@ TEST_F(WorldReplies, TheSceneReplyPlacesTheLocalPlayerAndStartsTheLoading) {
     EXPECT_EQ(shell->loadings.size(), 1u);
 }
 
+TEST_F(WorldReplies, EmptyPartsOfASceneReplyOrBroadcastChangeNothing) {
+    Reply(11012, EnterWorldReply());
+    auto own = PLAYER::CurrentActorInfo();
+    ASSERT_TRUE(own);
+    const auto before = std::make_pair(own->id, own->name);
+    Message::ResEnterScene scene;
+    scene.SceneId(1002);
+    ASSERT_TRUE(Reply(11112, scene)) << "a scene without the own unit";
+    EXPECT_EQ(shell->loadings, std::vector<std::int32_t>{1002});
+    EXPECT_EQ(std::make_pair(own->id, own->name), before);
+
+    EnterAsOwn(1005);
+    Message::MsgRegionBroadCast view;
+    AddUnit(view, 21, 1);
+    Reply(11122, view);
+    Steps(2);
+    ASSERT_TRUE(registry->GetActorById(21));
+    const std::size_t characters = registry->GetAllActors().size();
+    const auto queued = registry->queuePC;
+    ASSERT_TRUE(Reply(11122, Message::MsgRegionBroadCast())) << "an empty body";
+    Steps(2);
+    EXPECT_EQ(registry->GetAllActors().size(), characters);
+    EXPECT_TRUE(registry->GetActorById(21));
+    EXPECT_EQ(registry->queuePC, queued);
+}
+
 TEST_F(WorldReplies, ABroadcastSkipsWhatItCannotUseAndAppliesTheRest) {
     EnterAsOwn(1005);
     Message::MsgRegionBroadCast msg;
@@ -307,6 +333,19 @@ TEST_F(WorldReplies, ATitleReplyIsAnnouncedWithItsId) {
     ASSERT_EQ(worn.values().size(), 1u);
     EXPECT_EQ(worn.values()[0].AsInt(), 12);
     EXPECT_TRUE(log.Contains("the local player has no character"));
+}
+
+// A result code is shown as it came: above 32767 as a positive number, and also when the
+// protocol's enumeration does not list it. The body of a refused reply stays unread.
+TEST_F(WorldReplies, RefusedRepliesShowTheirCodeAsItCame) {
+    Heard worn("COMMANDERTITLE_RESWEAR");
+    Message::ResTitleWear reply;
+    reply.TitleId(12);
+    Reply(27402, reply, 60027);
+    Reply(27402, reply, 7);
+    Reply(11112, Message::ResEnterScene(), 65535);
+    EXPECT_EQ(Eval("table.concat(tips, ',')"), "60027,7,65535");
+    EXPECT_TRUE(worn.values().empty());
 }
 
 }  // namespace

@@ -66,6 +66,20 @@ TEST_F(LuaNetFixture, AScriptBindsAHandlerWithItsModuleAndSendsRawBytes) {
     EXPECT_EQ(sent[18], 3);
 }
 
+// The frame's result code is an unsigned 16-bit number: a script sees 60027, not a negative.
+TEST_F(LuaNetFixture, AScriptGetsTheResultCodeOfTheFrameUnsigned) {
+    ASSERT_TRUE(ConnectTo(*protocol, listener, false, *fake));
+    Run(R"(
+        codes = ""
+        LuaFramework.LuaNetUtil.AddResponser(5004, function(m, code, bytes) codes = codes .. code .. ";" end)
+    )");
+    auto high = ServerFrame(5004, {}, 60027), top = ServerFrame(5004, {1}, 65535);
+    high.insert(high.end(), top.begin(), top.end());
+    protocol->tcp->Receive(high);
+    protocol->Process(0);
+    EXPECT_EQ(lua.GetGlobal("codes").AsText(), "60027;65535;");
+}
+
 TEST_F(LuaNetFixture, AScriptErrorIsLoggedAndTheNextMessageIsHandled) {
     Run(R"(
         count = 0

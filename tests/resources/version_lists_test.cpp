@@ -143,6 +143,7 @@ TEST_F(VersionListsTest, AListedButMissingFileIsQueuedAgain) {
     ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", ListText({{"lost.ab", "lost"}}), ""));
     EXPECT_EQ(WaitNames(), std::vector<std::string>{"lost.ab"});
     ResXmlParserUtil::ValidateAssetBundle();
+    EXPECT_TRUE(log.Contains("AssetBundle校验失败："));
     EXPECT_TRUE(log.Contains("Assets/lost.ab"));
 }
 

@@ -24,6 +24,7 @@ struct LocalActorStandIn : LocalActor {
     void OnActorMoveByClientPathData() override {}
     void SetupMovementClient(float, float) override {}
     void StopClientFindPathState() override {}
+    void SaveSyncPath(float, float) override {}
 };
 
 }  // namespace support

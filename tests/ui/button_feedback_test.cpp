@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "ui/widgets/button_feedback.h"
+#include "ui/widgets/ui_event_listener.h"
 #include "widget_fixture.h"
 
 using namespace eng;
@@ -70,6 +71,29 @@ TEST_F(ButtonFeedbackTest, APressShrinksTheButtonAndAReleaseAddsItsEffect) {
     EXPECT_FLOAT_EQ(Scale(anim), 1);
     EXPECT_EQ(effects->added, std::vector<std::string>{"Eff_Ui_Common_anniu_xiao_huang"});
     EXPECT_EQ(anim->GetComponent<UIImage>()->raycastPadding, (Vec4{0, 0, 0, 0})) << "the padding is put back";
+}
+
+TEST_F(ButtonFeedbackTest, ThePressFeedbackJoinsTheHandlersAlreadyOnTheButtonsListener) {
+    auto object = Child(root, "Btn_Bag", {100, 40});
+    object->AddComponent<UIImage>();
+    std::vector<std::string> heard;
+    auto listener = UIEventListener::Get(object);
+    listener->onDown = UIEventListener::VoidDelegate([&heard](Handle<Object>) { heard.push_back("down"); });
+    auto anim = object->AddComponent<UIButtonClickAnim>();
+    Frames(1);
+    // The listener's own press callback now carries the feedback too.
+    listener->onDown(object);
+    EXPECT_EQ(heard, std::vector<std::string>{"down"}) << "the handler set before stays";
+    EXPECT_FLOAT_EQ(anim->transform()->localScale().x, 0.9f);
+    listener->onUp(object);
+    Frames(1);
+    EXPECT_FLOAT_EQ(anim->transform()->localScale().x, 1);
+    ScreenInput::Press(0, Screen({0, 0}));
+    Frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"down", "down"}));
+    EXPECT_FLOAT_EQ(anim->transform()->localScale().x, 0.9f);
+    ScreenInput::Release(0);
+    Frames(1);
 }
 
 TEST_F(ButtonFeedbackTest, ATapInsideOneFrameShowsThePressedScaleForThatFrame) {

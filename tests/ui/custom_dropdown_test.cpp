@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "ui/ui_depth.h"
 #include "ui/widgets/custom_dropdown.h"
+#include "ui/widgets/ui_event_listener.h"
 #include "widget_fixture.h"
 
 using namespace eng;
@@ -66,6 +68,14 @@ protected:
         button->onClick.AddListener(Callback<void()>::Method(dropdown.Get(), &CustomDropdown::ChangeVisible));
     }
     bool Open() const { return dropdown->dropdownPanel->activeSelf(); }
+    /// The options and the mask hear taps through their UIEventListener, which lets a click
+    /// through at most every 0.2 s of game time: taps come as far apart as a player's do.
+    static void Tap(Vec2 at) {
+        const float start = Time::time();
+        while (Time::time() - start < kTapSpacing) Frames(1);
+        WidgetTest::Tap(at);
+    }
+    static constexpr float kTapSpacing = 0.25f;
     static Vec2 OptionAt(int i) { return Screen({0, -30.0f - 30.0f * float(i)}); }
 
     std::shared_ptr<HeardSounds> sounds;
@@ -106,6 +116,23 @@ TEST_F(CustomDropdownTest, OpensChoosesAndClosesByTaps) {
     EXPECT_EQ(hidden, 2);
     EXPECT_EQ(chosen, std::vector<int>{2}) << "the mask chooses nothing";
     EXPECT_EQ(sounds->heard, (std::vector<std::string>{"cue:UI_general_manu", "common_DropMenuClose"}));
+}
+
+TEST_F(CustomDropdownTest, AnOptionTappedAgainWithinTheClickIntervalIsNotChosenTwice) {
+    Build(false);
+    Frames(1);
+    Tap(Screen({0, 0}));
+    Tap(OptionAt(0));
+    ASSERT_EQ(chosen, std::vector<int>{0});
+    // The option hears taps through its UIEventListener, like the scripts' own handlers.
+    EXPECT_TRUE(dropdown->optionItems()[0]->object()->GetComponent<UIEventListener>());
+    WidgetTest::Tap(Screen({0, 0}));
+    ASSERT_TRUE(Open());
+    WidgetTest::Tap(OptionAt(0));
+    EXPECT_EQ(chosen, std::vector<int>{0}) << "the option was clicked under 0.2 s ago";
+    EXPECT_TRUE(Open());
+    Tap(OptionAt(0));
+    EXPECT_EQ(chosen, (std::vector<int>{0, 0}));
 }
 
 TEST_F(CustomDropdownTest, TheOpenListDrawsAndTheClosedOneDoesNot) {

@@ -13,6 +13,7 @@
 #include "engine/content/template.h"
 #include "engine/io/folders.h"
 #include "engine/scene/object.h"
+#include "platform/sdk/sdk_util.h"
 #include "resources/bundles/asset_bundle_manager.h"
 #include "resources/loader/template_asset.h"
 #include "resources/paths/assets_util.h"
@@ -211,10 +212,10 @@ void ResManager::UnloadAllRes() {
     if (presentation) presentation->BGMSourceStop();
     AssetBundleManager::UnloadUnusedAssetBundle();
     DataListManager::Inst().CheckDataListCache();
-    if (auto manager = Inst()) manager->StartRoutine(ClearRoutine());
+    if (auto manager = Inst()) manager->StartRoutine(UnloadAllResClear());
 }
 
-eng::Routine ResManager::ClearRoutine() {
+eng::Routine ResManager::UnloadAllResClear() {
     co_await eng::Seconds(unloadResDelay);
     auto sweep = eng::Resources::UnloadUnusedAsync();
     co_await sweep;
@@ -264,6 +265,7 @@ void ResManager::InitResData() {
     }
     ResLoadList(mOpenInitData, "");
     InitVersionConfig();
+    SDKUtil::Inst().ChangeSDKLanguage();
 }
 
 void ResManager::CustomParseConfig(const std::string &name) {

@@ -113,7 +113,7 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    static eng::Routine ClearRoutine();
+    static eng::Routine UnloadAllResClear();
 };
 
 /// Creates scene objects from templates loaded through ResManager.

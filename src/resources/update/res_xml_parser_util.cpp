@@ -446,7 +446,9 @@ void ResXmlParserUtil::ValidateAssetBundle() {
     if (!localResDict) return;
     localResDict->forEach([](const ResABData &entry) {
         if (!DownloadedFileExists(entry.key))
-            LogUtil::Error(kClass, "ValidateAssetBundle", "missing downloaded file Assets/" + entry.key);
+            LogUtil::Error(kClass, "ValidateAssetBundle",
+                           "AssetBundle校验失败：" +
+                               ResXmlParserUtil::GetAssetBundlePath(entry.key, AssetsUtil::LocalAssetPath));
     });
 }
 

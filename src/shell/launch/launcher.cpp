@@ -131,6 +131,8 @@ void Launcher::ShowPrivacyProtocol() {
     OnAgreeProtocol();
 }
 
+void Launcher::ShowSDKProtocol() { SDKUtil::Inst().ShowProtocol(); }
+
 void Launcher::OnAgreeProtocol() {
     AnalyticsManager::OnStartAnalytics();
     AnalyticsManager::Logout();

@@ -42,6 +42,8 @@ public:
     void OnSplashScreenFinish();
     void ShowLaunchUIPanel();
     void ShowPrivacyProtocol();
+    /// The SDK's own user agreement page.
+    void ShowSDKProtocol();
     void OnAgreeProtocol();
     void SDKInit();
     void OnSDKInitSuccess();
