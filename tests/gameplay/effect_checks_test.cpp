@@ -13,6 +13,7 @@
 #include "engine/scene/transform.h"
 #include "presentation/tools/eff_analyze.h"
 #include "presentation/tools/effect_checks.h"
+#include "resources/loader/template_asset.h"
 #include "support/test_env.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST_F(EffectChecksTest, EveryTemplateIsPlayedOnceAndOnlyItsNeverShownNodesGo) {
     std::ofstream(folder / "Good.prefab")
         << R"({"objects": [{"name": "Good", "children": [{"name": "Flash"}]}]})";
     eng::Resources::Rescan();
+    TemplateAsset::Register();  // as in the running program, templates also load as template assets
     support::LogCapture log;
     auto checks = eng::Object::Create("Checks")->AddComponent<CheckAllEffStart>();
     Frames(5);
@@ -113,6 +115,7 @@ TEST_F(EffectChecksTest, TheAnalysisReportsEachTemplateWithItsLiveParticles) {
               "children": [{"name": "Spare", "active": false, "components": [{"type": "eng.ParticleSystem"}],
                             "children": [{"name": "Ember", "components": [{"type": "eng.ParticleSystem"}]}]}]}]})";
     std::ofstream(folder / "Sparks.prefab.meta") << "ignored";
+    TemplateAsset::Register();
     support::LogCapture log;
     auto analyze = eng::Object::Create("Analyze")->AddComponent<EffAnalyze>();
     analyze->mCopyCount = 3;
