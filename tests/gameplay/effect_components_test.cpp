@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "actors/actor_shader_manager_base.h"
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
+#include "engine/lua/lua_classes.h"
+#include "engine/lua/lua_state.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_fixture.h"
@@ -124,6 +128,31 @@ TEST_F(EffectFadeTest, KeepsOtherValuesOfTheRenderersBlock) {
     EXPECT_FLOAT_EQ(block.GetFloat("_EffectOpacity"), 0.25f);
 }
 
+TEST_F(EffectFadeTest, ScriptsFadeWithOneTwoOrThreeNumbersAndAreRefusedOtherwise) {
+    EffectQuad effect;
+    auto fade = effect.root->AddComponent<EffectFade>();
+    Frames(1);
+    eng::LuaState lua;
+    eng::LuaClasses::Install(lua, eng::reflect::TypeRegistry::Get()).RegisterAll();
+    lua.SetGlobal("fade", eng::Value(eng::Handle<eng::Entity>(fade.Get())));
+    lua.DoString("fade:FadeTo(0.5)", "=fade");
+    EXPECT_FLOAT_EQ(fade->fadeTime, 0.5f);
+    EXPECT_FLOAT_EQ(fade->destOpacity, 1) << "one number: the duration, towards full opacity";
+    lua.DoString("fade:FadeTo(0.25, 0.3)", "=fade");
+    EXPECT_FLOAT_EQ(fade->fadeTime, 0.25f);
+    EXPECT_FLOAT_EQ(fade->destOpacity, 0.3f);
+    lua.DoString("fade:FadeTo(2, 1, 0); fade.useUnscaledTime = true; fade:SetEffectOpacity(0.4)", "=fade");
+    EXPECT_FLOAT_EQ(fade->delayTime, 2);
+    EXPECT_FLOAT_EQ(fade->destOpacity, 0);
+    EXPECT_TRUE(fade->useUnscaledTime);
+    EXPECT_FLOAT_EQ(effect.Opacity(), 0.4f);
+    lua.DoString("ok, message = pcall(fade.FadeTo, fade, 1, 2, 3, 4)", "=fade");
+    EXPECT_FALSE(lua.GetGlobal("ok").AsBool());
+    EXPECT_NE(lua.GetGlobal("message").AsText().find("invalid arguments to method: EffectFade.FadeTo"),
+              std::string::npos)
+        << lua.GetGlobal("message").AsText();
+}
+
 using ScrollUVTest = EngineTest;
 
 TEST_F(ScrollUVTest, OffsetGrowsWithTheClockAndContinuesAfterAReEnable) {
@@ -212,6 +241,33 @@ TEST_F(BillboardTest, ARandomRollIsDrawnOnEveryEnable) {
     }
     std::sort(drawn.begin(), drawn.end());
     EXPECT_NE(drawn.front(), drawn.back());
+}
+
+TEST_F(BillboardTest, TheRotateModeSpinsAtItsDegreesPerSecondFromEachEnable) {
+    auto cameraObject = eng::Object::Create("Main");
+    cameraObject->transform()->position({0, 0, -10});
+    cameraObject->AddComponent<eng::Camera>()->isMainCamera = true;
+    auto object = eng::Object::Create("Sprite");
+    object->SetActive(false);
+    auto board = object->AddComponent<BRBillboard>();
+    board->ratationMode = BRBillboard::ROTATION::ROTATE;
+    board->rotationValue = 180;
+    object->SetActive(true);
+    // The roll about the local z axis, read from where the local x axis points.
+    auto roll = [&] {
+        eng::Vec3 right = object->transform()->TransformDirection({1, 0, 0});
+        return std::atan2(right.y, right.x) * 180 / 3.14159265f;
+    };
+    EXPECT_NEAR(std::abs(roll()), 180, 0.5f) << "facing the camera along -z, before any spin";
+    Frames(25);  // 0.5 s
+    EXPECT_NEAR(std::abs(roll()), 90, 1) << "a quarter turn";
+    eng::Vec3 front = object->transform()->TransformDirection({0, 0, 1});
+    EXPECT_NEAR(front.z, -1, 1e-4f) << "still facing the camera";
+    Frames(25);
+    EXPECT_NEAR(std::abs(roll()), 0, 1) << "half a turn, not a frame's worth";
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_NEAR(std::abs(roll()), 180, 0.5f) << "an enable starts the spin over";
 }
 
 using Eff2DTest = EngineTest;

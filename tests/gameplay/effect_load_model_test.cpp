@@ -6,6 +6,10 @@
 #include "actors/shading/dissolution_effect.h"
 #include "core/settings/cfg.h"
 #include "core/tables/data_list_manager.h"
+#include "engine/animation/animation.h"
+#include "engine/animation/animation_clip.h"
+#include "engine/app/engine_assets.h"
+#include "engine/assets/resources.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -159,4 +163,58 @@ TEST_F(EffectLoadModelTest, AModelDissolveShowsTheLoadedModelAndHidesItAtItsEnd)
     Frames(10);
     EXPECT_FALSE(load->GetBodyRenderer()->enabled()) << "a forward dissolve hides the model";
     EXPECT_FALSE(load->GetAllModelRenderer()[1]->enabled());
+}
+
+// With its clip list the model idles, plays the skill clip after the delay and idles again
+// once that clip has run; on each enable the sequence starts over. A skill name the list
+// lacks is logged and the model keeps idling.
+TEST_F(EffectLoadModelTest, TheModelIdlesPlaysItsSkillClipAfterTheDelayAndIdlesAgain) {
+    eng::InstallEngineAssetTypes();  // the clip files
+    Write("Character/Player/Anims/idle.anim",
+          R"({"loop": true, "length": 1, "frameRate": 30, "curves": []})");
+    Write("Character/Player/Anims/cast.anim",
+          R"({"loop": false, "length": 0.4, "frameRate": 30, "curves": []})");
+    Write("Character/Player/Anims/walk.anim",
+          R"({"loop": true, "length": 1, "frameRate": 30, "curves": []})");
+    // A figure of its own, whose files are written after the package was listed.
+    Write("Character/Player/Caster/Caster.prefab",
+          R"({"objects": [{"name": "Caster", "children": [
+              {"name": "Body", "components": [{"type": "eng.SkinnedMeshRenderer"}]}, {"name": "Hand"}]}]})");
+    Write(
+        "Character/Player/Caster/Caster_AnimationList.prefab",
+        R"({"objects": [{"name": "AnimationList", "components": [{"type": "AnimClipPath", "fields": {"anims": [
+              {"asset": "Character/Player/Anims/walk"}, {"asset": "Character/Player/Anims/idle"},
+              {"asset": "Character/Player/Anims/cast"}]}}]}]})");
+    eng::Resources::Rescan();
+    auto load = MakeEffect(1);
+    load->modelName = "Caster";
+    load->skillAnimName = "cast";
+    load->playSkillAnimDelay = 0.3f;
+    root->SetActive(true);
+    load->LoadModel();
+    ASSERT_TRUE(load->animation);
+    EXPECT_EQ(load->animation->GetClipCount(), 2) << "only the idle and the skill clip become states";
+    ASSERT_TRUE(load->animation->clip());
+    EXPECT_EQ(load->animation->clip()->name(), "idle") << "the idle clip is the default";
+    EXPECT_TRUE(load->animation->IsPlaying("idle"));
+    Frames(14);  // 0.28 s
+    EXPECT_TRUE(load->animation->IsPlaying("idle"));
+    Frames(3);  // 0.34 s
+    EXPECT_TRUE(load->animation->IsPlaying("cast"));
+    Frames(20);  // 0.74 s: the 0.4 s clip has run
+    EXPECT_TRUE(load->animation->IsPlaying("idle"));
+
+    root->SetActive(false);
+    root->SetActive(true);  // pooled again: idle first, the skill after the delay once more
+    EXPECT_TRUE(load->animation->IsPlaying("idle"));
+    Frames(17);
+    EXPECT_TRUE(load->animation->IsPlaying("cast"));
+
+    support::LogCapture log;
+    root->SetActive(false);
+    load->skillAnimName = "missing";
+    root->SetActive(true);
+    Frames(20);
+    EXPECT_TRUE(log.Contains("no skill clip \"missing\"")) << "a skill clip the list lacks is named";
+    EXPECT_TRUE(load->animation->IsPlaying("idle"));
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/input/input.h"
+#include "engine/io/folders.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -7,6 +11,7 @@
 #include "engine/render/overdraw_monitor.h"
 #include "engine/render/render_fixture.h"
 #include "engine/render/shader.h"
+#include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -49,10 +54,12 @@ TEST_F(BloomTest, BrightensTheBrightPartsAndTheirSurroundingsAndGivesBackItsTarg
     Quad("Lamp", {-0.5f, 0, 0}, {1, 2, 1}, {0.5f, 0.5f, 0.5f, 1});  // left half bright
     Quad("Wall", {0.5f, 0, 0}, {1, 2, 1}, {0.2f, 0.2f, 0.2f, 1});   // right half dim
     eng::Image before = Shoot();
+    before.SavePng(support::PicturePath("bloom_0.png"));
     auto bloom = camera->object()->AddComponent<FastMobileBloom>();
     bloom->fastBloomMaterial = std::make_shared<eng::Material>(shader);
     int lent = eng::RenderTexture::temporaryInUse();
     eng::Image after = Shoot();
+    after.SavePng(support::PicturePath("bloom_1.png"));
     EXPECT_EQ(eng::RenderTexture::temporaryInUse(), lent) << "every temporary target goes back";
     before.SavePng(support::PicturePath("bloom_0.png"));
     after.SavePng(support::PicturePath("bloom_1.png"));
@@ -129,6 +136,46 @@ TEST_F(ShadowManagerTest, TheProjectedCharacterDarkensTheGroundUnderIt) {
     image = Shoot();
     EXPECT_NEAR(Brightness(At(image, 0.3f, 0)), 0.3f, 0.03f);
     EXPECT_NEAR(Brightness(At(image, -0.6f, 0)), 0.6f, 0.02f);
+
+    // While the key A is held every frame writes the shadow picture to "11.png" among the
+    // streaming files; a write that fails is logged and the frame goes on.
+    const auto capture = eng::Folders::streaming() / "11.png";
+    std::filesystem::create_directories(capture.parent_path());
+    std::filesystem::remove_all(capture);
+    eng::Input::InjectKey(eng::KeyCode::A, true);
+    Frames(1);
+    auto written = eng::Texture2D::Load(capture.string());
+    ASSERT_TRUE(written) << "the capture is a picture";
+    EXPECT_EQ(written->width(), ShadowManager::kShadowSize);
+    // The shadow camera stands 0.5 to the right now: the figure lies in the left half.
+    EXPECT_GT(written->GetPixel(512, 1024).r, 0.9f) << "the white figure";
+    EXPECT_LT(written->GetPixel(1800, 1024).a, 0.1f) << "clear beside it";
+    std::filesystem::remove(capture);
+    std::filesystem::create_directory(capture);  // a folder where the picture should go
+    support::LogCapture log;
+    Frames(2);
+    EXPECT_EQ(log.Count("could not write"), 2) << "each failed write is logged";
+    eng::Input::InjectKey(eng::KeyCode::A, false);
+    Frames(2);
+    EXPECT_EQ(log.Count("could not write"), 2) << "no capture once the key is up";
+    std::filesystem::remove_all(capture);
+}
+
+TEST_F(ShadowManagerTest, WithoutItsNamedSceneObjectsItLogsEachAndDrawsNoShadow) {
+    support::LogCapture log;
+    auto manager = eng::Object::Create("Shadows")->AddComponent<ShadowManager>();
+    Frames(2);
+    EXPECT_TRUE(log.Contains("Camera/Main Camera/Character Camera"));
+    EXPECT_TRUE(log.Contains("ShadowCamera"));
+    EXPECT_TRUE(log.Contains("F_Tuw_Forest_01_01"));
+    EXPECT_FALSE(manager->shadowTexture);
+
+    // With its shadow camera but no projector the target is made and nothing is drawn.
+    eng::Object::Create("ShadowCamera")->AddComponent<eng::Camera>();
+    auto second = eng::Object::Create("Shadows2")->AddComponent<ShadowManager>();
+    Frames(2);
+    EXPECT_TRUE(second->shadowTexture);
+    EXPECT_FALSE(second->camera1->enabled());
 }
 
 using OverdrawToolTest = RenderTest;

@@ -1,5 +1,7 @@
 #include "presentation/effects/br_billboard.h"
 
+#include <cmath>
+
 #include "engine/math/quat.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
@@ -21,6 +23,17 @@ eng::Vec3 LocalAxis(BRBillboard::AXIS axis) {
 }
 
 }  // namespace
+
+void BRBillboard::OnEnable() {
+    spin_ = 0;
+    UpdateBillboard();
+}
+
+void BRBillboard::Update() {
+    if (ratationMode == ROTATION::ROTATE)
+        spin_ = std::fmod(spin_ + eng::Time::deltaTime() * rotationValue, 360.0f);
+    Face();
+}
 
 void BRBillboard::UpdateBillboard() {
     rndValue = eng::Random::Range(0.0f, 360.0f);
@@ -64,11 +77,10 @@ void BRBillboard::Face() {
         eng::Vec3 euler = self->eulerAngles();
         self->eulerAngles({0, euler.y, euler.z});
     }
-    // The facing above starts from scratch every frame, so neither roll accumulates.
+    // The facing above starts from scratch every frame, so the roll is applied whole: the
+    // random angle as drawn, the spin as far as it has turned since the enable.
     if (ratationMode == ROTATION::RND)
         self->localRotation(self->localRotation() * eng::Quat::AngleAxis(rndValue, LocalAxis(ratationAxis)));
     else if (ratationMode == ROTATION::ROTATE)
-        self->localRotation(
-            self->localRotation() *
-            eng::Quat::AngleAxis(eng::Time::deltaTime() * rotationValue, LocalAxis(ratationAxis)));
+        self->localRotation(self->localRotation() * eng::Quat::AngleAxis(spin_, LocalAxis(ratationAxis)));
 }

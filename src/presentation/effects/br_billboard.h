@@ -1,7 +1,7 @@
 #pragma once
 /// Turns an effect object to face the main camera each frame, with a choice of the local
 /// axis that faces it, optional fixed axes and an extra roll (a random fixed angle, or a
-/// turn by the frame time).
+/// spin of rotationValue degrees per second).
 
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
@@ -35,9 +35,10 @@ public:
     void UpdateBillboard();
 
 protected:
-    void OnEnable() override { UpdateBillboard(); }
-    void Update() override { Face(); }
+    void OnEnable() override;
+    void Update() override;
 
 private:
     void Face();
+    float spin_ = 0;  ///< Degrees the ROTATE mode has turned since the enable.
 };

@@ -140,6 +140,12 @@ void EffectLoadModel::StartAnim() {
 eng::Routine EffectLoadModel::PlaySkillAnimDelay() {
     co_await eng::Seconds(playSkillAnimDelay);
     if (!animation) co_return;
+    if (!animation->GetClip(skillAnimName)) {
+        // A skill clip the list lacks has no state and no length: the model keeps idling.
+        LogUtil::Warning(kClass, "PlaySkillAnimDelay",
+                         "no skill clip \"" + skillAnimName + "\" for " + modelName + "; it keeps idling");
+        co_return;
+    }
     animation->Play(skillAnimName);
     co_await eng::Seconds(animation->GetClipLength(skillAnimName));
     if (animation) animation->Play(idleAnimName);

@@ -15,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/object.h"
+#include "engine/scene/transform.h"
 #include "engine/time/time.h"
 
 using BrenicLog::LogUtil;
@@ -103,8 +104,17 @@ eng::Routine EffAnalyze::Analyze(std::string path) {
     auto probe = eng::Instantiate(*tree, holder);
     report->totalPsCnt = int(probe->GetComponentsInChildren<eng::ParticleSystem>(true).size());
     std::set<const eng::Material *> materials;
+    // The template's active renderers: those whose every node up to the copy's root is
+    // active (the holder above it is inactive only so that nothing starts).
+    auto active = [&probe](eng::Handle<eng::Object> node) {
+        for (; node; node = node->transform()->parent() ? node->transform()->parent()->object() : nullptr) {
+            if (!node->activeSelf()) return false;
+            if (node == probe) return true;
+        }
+        return true;
+    };
     for (const auto &renderer : probe->GetComponentsInChildren<eng::Renderer>(true)) {
-        if (!renderer->object()->activeSelf()) continue;
+        if (!active(renderer->object())) continue;
         if (renderer->enabled()) ++report->activeRenderCnt;
         if (auto material = renderer->sharedMaterial()) materials.insert(material.get());
     }
@@ -115,7 +125,8 @@ eng::Routine EffAnalyze::Analyze(std::string path) {
     co_await eng::EndOfFrame();
 
     start = Now();
-    for (int i = 0; i < mCopyCount; ++i) mFxCopys.push_back(eng::Instantiate(*tree));
+    for (int i = 0; i < mCopyCount; ++i)
+        mFxCopys.push_back(eng::Instantiate(*tree, eng::Vec3(0, 0, 0), eng::Quat::identity()));
     report->instTime = mCopyCount > 0 ? float((Now() - start) * 1000 / mCopyCount) : 0;
     std::vector<eng::Handle<eng::ParticleSystem>> systems;
     if (!mFxCopys.empty()) systems = mFxCopys.front()->GetComponentsInChildren<eng::ParticleSystem>();

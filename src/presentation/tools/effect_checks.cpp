@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "resources/loader/template_asset.h"
 
 using BrenicLog::LogUtil;
 
@@ -74,7 +75,10 @@ void CheckAllEffStart::Start() {
 
 eng::Routine CheckAllEffStart::CheckAll() {
     for (const auto &asset : mObjs) {
+        // A stored template comes as the engine's tree or, once the resource manager has
+        // entered its template type, as a template asset holding one.
         auto tree = std::dynamic_pointer_cast<eng::ObjectTree>(asset);
+        if (auto held = std::dynamic_pointer_cast<TemplateAsset>(asset)) tree = held->tree;
         if (!tree) continue;
         StartRoutine(CheckOne(tree));
         co_await eng::Seconds(waitTime);
