@@ -228,9 +228,9 @@ class Journey:
         shown = time.monotonic()
         self.screen.click(*MOVIE_SKIP)
         skipped = self.keep("7-skipped", settle=0.5)
-        # The movie lasts five seconds and its skip shows after one: a movie gone this soon
-        # was skipped, not ended.
-        assert time.monotonic() - shown < 3, "movie: the skip's click came too late to tell"
+        # The movie lasts ten seconds and its skip shows after one: a movie gone this soon
+        # was skipped, not ended, even when a loaded machine makes the pictures slow.
+        assert time.monotonic() - shown < 7, "movie: the skip's click came too late to tell"
         assert desktop.pixel(skipped, self.screen.at(*MOVIE_SKIP_CORNER)) != WHITE, "movie: the skip stays"
 
     def back_to_login_and_quit(self):
