@@ -79,15 +79,9 @@ TEST(Damping, SmoothDampReachesTheTargetWithoutOvershoot) {
     EXPECT_EQ(at, Vec3(1, 2, 3));
 }
 
-TEST(Scalars, AnglesWrapAndCastsSaturate) {
-    EXPECT_FLOAT_EQ(eng::DeltaAngle(350, 10), 20);
-    EXPECT_FLOAT_EQ(eng::DeltaAngle(10, 350), -20);
+TEST(Scalars, ValuesWrapAndBounce) {
     EXPECT_FLOAT_EQ(eng::Repeat(-1, 3), 2);
     EXPECT_FLOAT_EQ(eng::PingPong(4, 3), 2);
-    EXPECT_EQ(eng::RoundToInt(2.5f), 2);
-    EXPECT_EQ(eng::RoundToInt(3.5f), 4);
-    EXPECT_EQ(eng::RoundToInt(NAN), 0);
-    EXPECT_EQ(eng::RoundToInt(1e20f), INT_MAX);
     EXPECT_EQ(eng::InverseLerp(2, 2, 5), 0);
 }
 

@@ -31,12 +31,6 @@ float PingPong(float t, float length) {
     return length - std::fabs(t - length);
 }
 
-float DeltaAngle(float current, float target) {
-    float delta = Repeat(target - current, 360.0f);
-    if (delta > 180.0f) delta -= 360.0f;
-    return delta;
-}
-
 float SmoothDamp(float current, float target, float &velocity, float smoothTime, float deltaTime,
                  float maxSpeed) {
     smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
@@ -66,14 +60,6 @@ bool Approximately(float a, float b) {
 
 float Sign(float value) { return value >= 0 ? 1.0f : -1.0f; }
 
-int SaturatingInt(double value) {
-    if (!(value == value)) return 0;
-    if (value >= double(INT_MAX)) return INT_MAX;
-    if (value <= double(INT_MIN)) return INT_MIN;
-    return int(value);
-}
-
-int RoundToInt(float value) { return SaturatingInt(std::nearbyint(double(value))); }
 float Round(float value) { return std::nearbyint(value); }
 
 }  // namespace eng

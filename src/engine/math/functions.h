@@ -1,6 +1,5 @@
 #pragma once
-/// Scalar helpers of the engine's math: clamping, interpolation, angles in degrees, damping
-/// and safe float-to-int conversion.
+/// Scalar helpers of the engine's math: clamping, interpolation, wrapping and damping.
 
 #include <cstdint>
 
@@ -22,8 +21,6 @@ float LerpUnclamped(float a, float b, float t);
 /// Where value lies between a and b, clamped to [0, 1]; 0 when a equals b.
 float InverseLerp(float a, float b, float value);
 float MoveTowards(float current, float target, float maxDelta);
-/// Shortest signed difference between two angles, in (-180, 180].
-float DeltaAngle(float current, float target);
 /// t wrapped into [0, length).
 float Repeat(float t, float length);
 /// t bounced between 0 and length.
@@ -36,10 +33,6 @@ bool Approximately(float a, float b);
 /// 1 for zero and positive values, -1 for negative ones.
 float Sign(float value);
 
-/// Float to int without undefined behaviour: NaN gives 0, out of range saturates.
-int SaturatingInt(double value);
-/// Rounds halves to the even neighbour.
-int RoundToInt(float value);
 float Round(float value);
 
 }  // namespace eng
