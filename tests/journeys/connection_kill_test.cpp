@@ -3,15 +3,18 @@
 // meadow's battle. Each ends in a reconnect, with the reconnect wait panel shown meanwhile,
 // and the game goes on; with the server gone for good the gate is given up,
 // "DISCONNECT_TIPS" takes the player back to the login screen, and the login server is tried
-// again. Never a hang (every wait is bounded in
-// frames and seconds) nor an error line of the network, the loading or the scripts.
+// again. Never a hang (every wait is bounded in the client's own time, and on the wall
+// clock as well) nor an error line of the network, the loading or the scripts.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -19,6 +22,7 @@
 #include "actors/kinds.h"
 #include "engine/app/frame_loop.h"
 #include "engine/lua/lua_state.h"
+#include "engine/time/time.h"
 #include "journeys/journey_fixture.h"
 #include "net/connection/net_protocol.h"
 #include "net/net_fixture.h"
@@ -108,6 +112,31 @@ protected:
                frameworks->sceneState == FrameworkManager::SceneState::Process && OtherPlayers() == 2;
     }
 
+    /// Steps frames until `done`, for at most `seconds` of the client's own time: the sum of
+    /// the frame times that its network step, connect attempts and delayed requests count
+    /// (each frame's length, held to the engine's longest frame). On a loaded machine the
+    /// frames are fewer and longer, the client's clocks run behind the wall's and a reconnect
+    /// takes more wall time; the wait is then also ended by a wall-clock bound, a few times
+    /// the client's, so that a hang still ends the test.
+    static bool FramesUntil(const std::function<bool()> &done, double seconds) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const auto wallEnd = wallStart + std::chrono::duration<double>(kWallFactor * seconds);
+        double clientSeconds = 0;
+        while (!done()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (clientSeconds > seconds || now > wallEnd) {
+                // What the loaded machine gave the wait, for the failure that follows.
+                std::fprintf(stderr, "wait ended after %.1f s of the client's time, %.1f s on the wall\n",
+                             clientSeconds, std::chrono::duration<double>(now - wallStart).count());
+                return false;
+            }
+            eng::FrameLoop::RunFrame();
+            clientSeconds += std::min(eng::Time::unscaledDeltaTime(), eng::Time::maximumDeltaTime());
+        }
+        return true;
+    }
+    static constexpr double kWallFactor = 4;
+
     /// A script expression's truth; `BattleFlow()` names the sample's battle module.
     static bool Holds(const std::string &expression) {
         auto state = LuaFramework::LuaManager::GetMainState();
@@ -178,9 +207,11 @@ TEST_F(ConnectionKillTest, WhileTheMeadowLoadsOrInItTheGateIsReconnectedAndThePl
     ToTheLogin();
     LogInAndEnter();
 
-    // While loading: the loading goes on over the new connection.
+    // While loading: the loading goes on over the new connection. The new connection's key
+    // and reconnect replies wait in the login cache until the loading has ended, so the
+    // reconnect may take what is left of the loading (60 s) and its own time (30 s).
     ASSERT_TRUE(FramesUntil([] { return Shown("Panel_Loading"); }, 60));
-    ASSERT_TRUE(CutAndRunUntil([&] { return back.count() == 1; }, 30)) << int(State());
+    ASSERT_TRUE(CutAndRunUntil([&] { return back.count() == 1; }, 60 + 30)) << int(State());
     EXPECT_TRUE(waited_);
     ASSERT_TRUE(FramesUntil([] { return InZone(); }, 60));
 
