@@ -60,6 +60,9 @@ KNIGHT_CARD = 3001
 # Skill id: (hit moments, damage per moment, largest number of targets).
 SKILLS = {100101: (1, 350, 1), 100102: (3, 90, 3)}
 SLIME_SKILL, SLIME_DAMAGE = 100101, 120
+# The hero's skills leave a poison on the targets that stand (the sample's BuffConfig row),
+# for two rounds.
+HERO_SKILL_BUFF, BUFF_ROUNDS = 3, 2
 
 
 class Unit:
@@ -213,9 +216,9 @@ class Battle:
         reply.InstanceId, reply.SkillId = request.InstanceId, request.SkillId
         self.expect = None
         self.link.send(RES_OPERATION, reply.SerializeToString())
-        self.cast(self.acting, request.SkillId, targets, moments, damage)
+        self.cast(self.acting, request.SkillId, targets, moments, damage, buff=HERO_SKILL_BUFF)
 
-    def cast(self, caster, skill_id, targets, moments, damage):
+    def cast(self, caster, skill_id, targets, moments, damage, buff=None):
         message = self.make("Message.MsgCastSkillEnd")
         message.CurOperationInstanceId, message.Round = caster.instance_id, self.round
         record = message.CastSkills.add()
@@ -231,6 +234,9 @@ class Battle:
                 dealt = entry.SkillDamages.add()
                 dealt.Value, dealt.CasterId, dealt.SkillId = hit, caster.instance_id, skill_id
                 dealt.EffectIndex, dealt.HitType, dealt.DamageType = moment, 1, 1
+            if buff is not None and target.alive:
+                added = entry.AddBuffList.add()
+                added.Id, added.StackNum, added.DuringTime = buff, 1, BUFF_ROUNDS
             self.refresh(entry, target)
         self.send(MSG_CAST_END, message)
         if not self.called and any(not u.alive for u in self.units if u.team == DEFEND_TEAM):

@@ -16,6 +16,7 @@
 #include "actors/shading/actor_shader_manager.h"
 #include "core/log/log_util.h"
 #include "core/settings/anim_id.h"
+#include "core/settings/res_ext.h"
 #include "core/tables/data.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
@@ -260,8 +261,9 @@ void Actor::PlayAnimDelayNoSyncSoul(const std::string &name, float delay, Engine
 
 void Actor::PlayAnimSoundConfig(const std::string &animName) {
     const std::string model = GetAudioModelNmae();
-    auto config = ResManager::ResLoad<Sound::AnimSoundConfig>("Sound/SoundConfig/" + model + "/" + model +
-                                                              "_" + animName);
+    // A stored data asset; most animations have none, and a missing one is no error.
+    auto config = ResManager::ResLoad<Sound::AnimSoundConfig>(
+        "Sound/SoundConfig/" + model + "/" + model + "_" + animName, std::string(ResExt::SERILIZER_OBJECT));
     mAnimSoundConfig = config;
     if (config) config->InitSoundConfig(eng::Handle<BaseActor>(this));
 }

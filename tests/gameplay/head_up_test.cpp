@@ -40,6 +40,7 @@
 #include "engine/content/template.h"
 #include "engine/io/files.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/text/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -370,9 +371,26 @@ TEST(HudTemplates, TheSampleTemplatesCarryTheirComponentsAndTheChildrenTheyFind)
           "hud/Title_Goods.prefab", "hud/Title_DrawCard_NPC.prefab", "hud/Node_Star5.prefab"})
         EXPECT_TRUE(load(plate)) << plate;
 
+    // The floating numbers' and buff names' labels take the UI's default font; a plain
+    // text would have none and draw nothing.
+    for (const char *tip :
+         {"Damage_Num_1", "Damage_Num_2", "Damage_Num_3", "Damage_Num_4", "Damage_Miss", "Damage_Immune",
+          "Damage_ImmuneBuff", "Damage_BuffClean", "Damage_Block", "Damage_Update_Nature", "Buff_Add"}) {
+        std::ifstream in(support::SourceDir() / "sample/content/templates/battle" /
+                         (std::string(tip) + ".prefab"));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("\"eng.TextMeshLabel\""), std::string::npos) << tip;
+        EXPECT_EQ(text.find("\"eng.Text\""), std::string::npos) << tip;
+    }
+
+    // The shell's collider stands on the characters' layer, which touches and clicks hit.
+    eng::Layers::Define(8, "Character");
     auto character = load("Character.prefab");
     ASSERT_TRUE(character);
     EXPECT_TRUE(character->GetComponent<ActorShaderManager>());
+    auto collider = character->transform()->Find("collider");
+    ASSERT_TRUE(collider);
+    EXPECT_EQ(collider->object()->layer, 8);
     eng::SceneWorld::DestroyEverything();
 }
 

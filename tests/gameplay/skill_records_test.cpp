@@ -23,8 +23,8 @@ TEST_F(RecordsTest, SkillModelsReadRulesAndPresentation) {
     EXPECT_EQ(slash->ChangeWhiteTime, -1);
     EXPECT_EQ(slash->SceneDarkType, BattleClientLib::SceneDarkType::NONE) << "an absent cell";
     EXPECT_EQ(slash->SelfEffect, (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(slash->TargetHitEffect, (std::vector<std::int32_t>{2, 0}));
-    EXPECT_TRUE(log.Contains("无法解析成int"));
+    EXPECT_EQ(slash->TargetHitEffect, (std::vector<std::int32_t>{1}));
+    EXPECT_FALSE(log.Contains("无法解析成int"));
     EXPECT_TRUE(slash->TargetEffect.empty());
 
     // Group 5 takes its presentation from row 5.
@@ -45,6 +45,8 @@ TEST_F(RecordsTest, SkillModelsReadRulesAndPresentation) {
     ASSERT_TRUE(guard);
     EXPECT_EQ(guard->StartAnim, "") << "four parts set no animation";
     EXPECT_EQ(guard->EndAnim, "");
+    EXPECT_EQ(guard->TargetHitEffect, (std::vector<std::int32_t>{1000003, 0})) << "a bad item reads as 0";
+    EXPECT_TRUE(log.Contains("1000003||x ===》 x 无法解析成int"));
 }
 
 TEST_F(RecordsTest, MissingSkillRowsAreLoggedEachTime) {

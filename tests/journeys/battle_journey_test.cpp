@@ -6,6 +6,7 @@
 // are kept as pictures (JOURNEY_PICTURES names a folder for them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -20,10 +21,13 @@
 #include "battle/battle_manager.h"
 #include "battle/video/battle_play_back_manager.h"
 #include "core/events/event_manager.h"
+#include "core/settings/constants.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/lua/lua_state.h"
 #include "engine/render/camera.h"
+#include "engine/space/collider.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
 #include "journeys/journey_fixture.h"
 #include "online/net.h"
 #include "online/server_manager.h"
@@ -31,7 +35,9 @@
 #include "shell/frameworks/framework_manager.h"
 #include "support/test_env.h"
 #include "ui/ipanel.h"
+#include "ui/ugui_root.h"
 #include "ui/ui_manager.h"
+#include "world/cameras/battle_camera_controller.h"
 
 namespace journeys {
 namespace {
@@ -60,22 +66,20 @@ protected:
         }
         return text;
     }
-    /// The error lines that are none of the sample's known content gaps (character and
-    /// effect art, sounds and clips that the sample does not carry yet), nor the unknown
-    /// called monster of a replay, whose video keeps no call.
-    static std::vector<std::string> UnexpectedErrors(const std::vector<std::string> &lines) {
-        static const char *const known[] = {"NPCModelConfig",  "AtlasManager",        "CreateActorModel",
-                                            "AnimationList",   "ResExt.GetExtByType", "SoundConfig",
-                                            "LoadingAnimData", "PlayAnimDelay",       "BattleEffect",
-                                            "SkillHitConfig",  "DamageTips",          "ParseIntArray",
-                                            "id:33",           "CastSkill]"};
-        std::vector<std::string> unexpected;
-        for (const auto &line : lines) {
-            bool isKnown = false;
-            for (const char *gap : known) isKnown = isKnown || line.find(gap) != std::string::npos;
-            if (!isKnown) unexpected.push_back(line);
+    /// The texts of the floating numbers and buff names drawn now; a label without a font
+    /// draws nothing and is left out.
+    static std::vector<std::string> DrawnTips() {
+        std::vector<std::string> tips;
+        auto root = UGUIRoot::Inst();
+        if (!root || !root->DamageTipsNode) return tips;
+        auto node = root->DamageTipsNode->transform();
+        for (int i = 0; i < node->childCount(); ++i) {
+            auto tip = node->GetChild(i)->object();
+            if (!tip->activeInHierarchy()) continue;
+            for (const auto &label : tip->GetComponentsInChildren<eng::Text>())
+                if (label->font() && !label->text().empty()) tips.push_back(label->text());
         }
-        return unexpected;
+        return tips;
     }
     /// Where the frameworks stand.
     static std::string Frameworks() {
@@ -158,6 +162,49 @@ protected:
         }
         return text;
     }
+    /// Whether a screen point lies under the battle panel's skill or target buttons, which
+    /// take a touch before the field does.
+    static bool UnderPanelButtons(eng::Vec2 point) {
+        const float scale = float(eng::Display::height()) / 1080;
+        const float x = (point.x - float(eng::Display::width()) / 2) / scale;
+        const float y = (point.y - float(eng::Display::height()) / 2) / scale;
+        const bool targets = x > -880 && x < -400 && y > -165 && y < 225;
+        const bool skills = y < -360;
+        return targets || skills;
+    }
+    /// A living slime other than the chosen one, and a point of the screen where a touch's
+    /// ray meets its hit box before any other character's; id 0 when there is none.
+    static std::pair<std::int32_t, eng::Vec2> OtherSlimeOnScreen(const std::string &chosen) {
+        // The touch's ray comes from the battle camera's UI camera reference.
+        auto battle = Battle::BattleManager::Inst();
+        eng::Handle<eng::Camera> camera = battle && battle->battleCamera
+                                              ? battle->battleCamera->mainUICameraRef
+                                              : eng::Handle<eng::Camera>();
+        if (!camera) return {0, {}};
+        const int characters = 1 << CameraLayer::ACTOR_LAYER();
+        for (const auto &[id, actor] : CharacterManager::Inst()->GetAllActors()) {
+            if (!actor || !actor->mInfo || actor->mInfo->type != ActorType::Monster ||
+                std::to_string(id) == chosen || actor->mInfo->hp <= 0)
+                continue;
+            auto box = actor->object()->GetComponentInChildren<eng::BoxCollider>();
+            if (!box) continue;
+            const eng::Bounds bounds = box->bounds();
+            for (float dy : {0.f, -0.3f, 0.3f, -0.6f, 0.6f})
+                for (float dx : {0.f, -0.3f, 0.3f, -0.6f, 0.6f}) {
+                    const eng::Vec3 at = camera->WorldToScreenPoint(
+                        bounds.center + eng::Vec3{dx * bounds.extents.x, dy * bounds.extents.y, 0});
+                    if (at.z <= 0 || UnderPanelButtons({at.x, at.y})) continue;
+                    const eng::Ray ray = camera->ScreenPointToRay({at.x, at.y, 0});
+                    const auto hits = eng::Physics::RaycastAll(ray, 300, characters);
+                    auto parent = hits.empty() ? eng::Handle<eng::Transform>()
+                                               : hits[0].collider->transform()->parent();
+                    eng::Handle<Actor> first =
+                        parent ? parent->object()->GetComponent<Actor>() : eng::Handle<Actor>();
+                    if (first && first->GetId() == id) return {id, {at.x, at.y}};
+                }
+        }
+        return {0, {}};
+    }
     /// Plays the battle by the panel's buttons until its result shows: at every turn of
     /// the hero, the first skill and the first target. Returns the turns played.
     int PlayTurnsByClicks() {
@@ -177,8 +224,33 @@ protected:
                 Click(At(-210, -430));  // the first skill
                 Frames(2);
                 EXPECT_TRUE(Active(panel + "Group_Targets")) << "the skill offers its targets";
-                Click(At(640, 160));  // the first target
+                if (turns == 1) {
+                    // A touch on another slime in the field makes it the target; the skill
+                    // pressed again casts at it.
+                    Frames(60);  // the camera settles on the aimed skill
+                    const std::string chosen = Eval("require('Battle/BattleFlow').ChosenTargets()[1]");
+                    const auto [other, point] = OtherSlimeOnScreen(chosen);
+                    EXPECT_NE(other, 0) << "no other slime in view" << Characters();
+                    Click(point);
+                    Frames(2);
+                    EXPECT_EQ(Eval("require('Battle/BattleFlow').ChosenTargets()[1]"), std::to_string(other))
+                        << "the touched slime is the target";
+                    Click(At(-210, -430));
+                } else {
+                    Click(At(-640, 160));  // the first target
+                }
                 Frames(2);
+                if (turns == 0) {
+                    // The first slash's number and the poison it leaves float over the slime.
+                    std::vector<std::string> tips;
+                    for (int frame = 0; frame < 600 && tips.size() < 2; ++frame) {
+                        eng::FrameLoop::RunFrame();
+                        tips = DrawnTips();
+                    }
+                    EXPECT_EQ(tips.size(), 2u) << "the number and the buff's name";
+                    EXPECT_NE(std::find(tips.begin(), tips.end(), "350"), tips.end());
+                    Keep("8-battle-hit");
+                }
                 EXPECT_FALSE(Active(panel + "Group_Skills")) << "the operation went out";
                 ++turns;
                 return false;
@@ -264,7 +336,7 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
         << Last(30) << RecordedFrames() << Frameworks();
     EXPECT_EQ(Eval("BattleFlow.replaying"), "false");
 
-    EXPECT_EQ(UnexpectedErrors(errors.lines), std::vector<std::string>{});
+    EXPECT_EQ(errors.lines, std::vector<std::string>{}) << "the sample carries all the battle reads";
     NET::Terminate();
 }
 

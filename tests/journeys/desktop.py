@@ -108,6 +108,23 @@ class Desktop:
         subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True, timeout=30)
         return pathlib.Path(path)
 
+    def touch_screen(self, x, y, hold_seconds=0.15):
+        """A finger's touch at a point of the screen, as a picture of it shows it: pressed,
+        held for a moment (a click's press and release can fall into one frame) and lifted."""
+        self.xdotool("mousemove", x, y)
+        time.sleep(0.1)
+        self.xdotool("mousedown", 1)
+        time.sleep(hold_seconds)
+        self.xdotool("mouseup", 1)
+        time.sleep(0.2)
+
+    def layout_box(self, centre, size):
+        """The screen box (left, top, right, bottom) of a UI element of the layout."""
+        (x, y), (w, h) = centre, size
+        left, top = self.at(x - w / 2, y + h / 2)
+        right, bottom = self.at(x + w / 2, y - h / 2)
+        return left, top, right, bottom
+
     def request_close(self):
         """What a window manager sends when the user closes the window: WM_DELETE_WINDOW."""
         x11 = ctypes.CDLL("libX11.so.6")
@@ -148,9 +165,38 @@ def colours(picture, box):
 
 
 def pixel(picture, point):
-    """The (red, green, blue) of one screen point of a PNG."""
-    x, y = point
-    out = subprocess.run(["convert", str(picture), "-format", f"%[fx:int(255*p{{{x},{y}}}.r+0.5)],"
-                          f"%[fx:int(255*p{{{x},{y}}}.g+0.5)],%[fx:int(255*p{{{x},{y}}}.b+0.5)]", "info:"],
-                         capture_output=True, text=True, check=True, timeout=60)
-    return tuple(int(v) for v in out.stdout.strip().split(","))
+    """The RGB colour of one point of a PNG."""
+    from PIL import Image  # Debian's imaging package
+
+    with Image.open(picture) as image:
+        return image.convert("RGB").getpixel(point)
+
+
+def clusters(picture, is_colour, box, count, step=4):
+    """The centres of `count` groups of the pixels for which is_colour(r, g, b) holds within
+    a box (left, top, right, bottom) of a PNG, sampled every `step` pixels and grouped by
+    nearness (k-means from the points furthest apart); fewer when fewer pixels pass."""
+    from PIL import Image
+
+    with Image.open(picture) as image:
+        rgb = image.convert("RGB")
+        left, top = max(box[0], 0), max(box[1], 0)
+        right, bottom = min(box[2], rgb.width), min(box[3], rgb.height)
+        points = [(x, y) for y in range(top, bottom, step) for x in range(left, right, step)
+                  if is_colour(*rgb.getpixel((x, y)))]
+    if len(points) < count:
+        return []
+
+    def distance(a, b):
+        return (a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2
+
+    centres = [points[0]]
+    while len(centres) < count:
+        centres.append(max(points, key=lambda p: min(distance(p, c) for c in centres)))
+    for _ in range(20):
+        groups = [[] for _ in centres]
+        for point in points:
+            groups[min(range(count), key=lambda i: distance(point, centres[i]))].append(point)
+        centres = [(sum(x for x, _ in g) // len(g), sum(y for _, y in g) // len(g)) if g else c
+                   for g, c in zip(groups, centres)]
+    return centres

@@ -25,10 +25,10 @@ import desktop  # noqa: E402
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SKIP = 77
 ESCAPES = 3  # presses of Escape at most from the zone to the login screen
-# Error lines of the sample's content as it stands, printed but not failed on: the meadow's
-# "Stranger" NPC row has no look (the zone population tests rely on it), and the gates'
-# model is not part of the sample yet.
-KNOWN_ERRORS = ("NPCModelConfig.xml中未找到配置:6", "prefab Character/NPC/NPC_Gate_01/NPC_Gate_01")
+# Error lines that the replay writes, and only the replay: the sample battle calls in a third
+# slime, and a video keeps no call of monsters, so the replay's steps of that slime name a
+# unit that the replay never made; they are logged and skipped.
+KNOWN_REPLAY_ERRORS = ("id:33",)
 
 # The intro movie's skip control: a white button at the top right of the layout, and a
 # corner of it that its label leaves white.
@@ -39,7 +39,58 @@ WHITE = (255, 255, 255)
 REQ_TIME, REQ_ACCOUNT_LOGIN, REQ_USER_LOGIN = 1003, 11001, 11007
 REQ_CREATE_ROLE, REQ_ENTER_WORLD, REQ_MOVE = 11009, 11011, 11121
 REQ_ENTER_SCENE = 11111
-REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_SKIP = 12103, 12105, 12107, 12115
+REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_ACTION_END = 12103, 12105, 12107, 12109
+
+# Points of the 1920 x 1080 layout, from its centre with y upwards: the zone's battle and
+# replay buttons, the battle panel's first skill and first target, the result's return.
+BATTLE, REPLAY = (720, -300), (720, -420)
+SKILL_1, FIRST_TARGET, RETURN = (-210, -430), (-640, 160), (0, -200)
+BUTTON_SIZE, RETURN_SIZE, TARGET_SIZE = (380, 120), (420, 110), (460, 110)
+TARGET_STEP = 130  # from one target button down to the next
+SLIMES = (31, 32)  # the sample server's first two slimes, as the target buttons list them
+CAST_PICTURES = (0.4, 0.5, 0.5, 0.6)  # seconds between the pictures of a cast
+REPLAY_PICTURES = 12  # pictures kept of the replay as it plays
+SETTLE_LOOKS = 6  # pictures at most, half a second apart, until the camera stands still
+
+
+def is_button(r, g, b):
+    """The panel's dark blue buttons, over the green field."""
+    return b > g + 10 and r < 80
+
+
+def is_orange(r, g, b):
+    """The result's return button, and a chosen skill or target."""
+    return r > 180 and 110 < g < 190 and b < 90
+
+
+def is_slime(r, g, b):
+    """A slime's green, lit, shaded or dimmed as a target not chosen, but not the meadow's
+    lighter yellowish green."""
+    return r < 75 and g > 45 and g > r + 25 and g > b + 15
+
+
+def field_varint(body, number):
+    """The value of a varint field of a protobuf message body, 0 when absent."""
+    at, value = 0, 0
+    while at < len(body):
+        key, at = _varint(body, at)
+        if key & 7 != 0:
+            raise ValueError("only varint fields are read")
+        field, at = _varint(body, at)
+        if key >> 3 == number:
+            value = field
+    return value
+
+
+def _varint(body, at):
+    value = shift = 0
+    while True:
+        byte = body[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if not byte & 0x80:
+            return value, at
 
 
 class Journey:
@@ -49,6 +100,7 @@ class Journey:
         self.lines = []
         self.step = "start"
         self.shown = []
+        self.replay_from = None  # the first log line of the replay
 
     # ---- what the client and the server say ----
 
@@ -56,19 +108,23 @@ class Journey:
         for line in stream:
             self.lines.append(line.rstrip("\n"))
 
-    def frames(self):
-        """The client frames that the server has recorded so far, as (id, time) pairs."""
+    def recorded(self):
+        """The client frames that the server has recorded so far, each as its entry."""
         if not self.record.exists():
             return []
-        frames = []
+        entries = []
         for line in self.record.read_text(encoding="utf-8").splitlines():
             try:
                 entry = json.loads(line)
             except ValueError:
                 continue  # a line being written
             if "stamp" in entry:
-                frames.append((entry["id"], entry["time"]))
-        return frames
+                entries.append(entry)
+        return entries
+
+    def frames(self):
+        """The client frames that the server has recorded so far, as (id, time) pairs."""
+        return [(entry["id"], entry["time"]) for entry in self.recorded()]
 
     def frame_count(self, msg_id, after=None):
         """How often the frame came, counting only those after the last frame `after`."""
@@ -186,33 +242,156 @@ class Journey:
         self.wait_frame(REQ_MOVE, 10, count=moves + 1)
         self.keep("8-walk", settle=1)
 
-        # The meadow's battle button: the fight against the slimes. At the hero's turn the
-        # player picks the first skill and the first target; then skips to the result and
-        # returns to the meadow.
         self.step = "battle"
         if not self.battle:
             return self.back_to_login_and_quit()
-        screen.click(720, -300)
+        self.fight()
+        self.replay()
+        self.back_to_login_and_quit()
+
+    # ---- the battle and its replay ----
+
+    def screen_shows(self, picture, centre, size, test):
+        """Whether a UI element's box has a colour that passes the test near its left edge,
+        away from the label in its middle."""
+        left, top, right, bottom = self.screen.layout_box(centre, size)
+        return test(*desktop.pixel(picture, (left + (right - left) // 10, (top + bottom) // 2)))
+
+    def look(self, name):
+        """A picture of the screen now, kept among the journey's pictures."""
+        return self.keep(name, settle=0)
+
+    def wait_for(self, what, test, seconds, act=None):
+        """Pictures of the screen until one passes the test; acts before each look."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.client.poll() is not None:
+                raise AssertionError(f"{self.step}: the client ended ({self.client.returncode}) waiting for {what}")
+            if act:
+                act()
+            picture = self.screen.picture(self.work / "probe.png")
+            if test(picture):
+                return picture
+            time.sleep(0.3)
+        raise AssertionError(f"{self.step}: no {what} within {seconds} s")
+
+    def skills_shown(self, picture):
+        return self.screen_shows(picture, SKILL_1, BUTTON_SIZE, is_button)
+
+    def result_shown(self, picture):
+        return self.screen_shows(picture, RETURN, RETURN_SIZE, is_orange)
+
+    def targets(self):
+        """The target ids of the hero's operations so far, in their order."""
+        return [field_varint(bytes.fromhex(entry.get("body", "")), 3) for entry in self.recorded()
+                if entry["id"] == REQ_OPERATION]
+
+    def slimes(self, picture):
+        """The screen points of the two slimes' bodies in a picture of the battle, the far
+        one first; they stand on the right half, above the skill buttons."""
+        left, top, right, bottom = 0, 0, desktop.SCREEN[0], self.screen.at(0, SKILL_1[1] + BUTTON_SIZE[1] / 2)[1]
+        found = desktop.clusters(picture, is_slime, (right // 2, top + 100, right, bottom), 2)
+        assert len(found) == 2, f"{self.step}: the slimes are not in the picture"
+        return sorted(found, key=lambda point: point[1])
+
+    def settled_picture(self):
+        """A picture of the battle once the camera stands still (the slimes stay put between
+        two pictures half a second apart)."""
+        picture = self.screen.picture(self.work / "probe.png")
+        seen = self.slimes(picture)
+        for _ in range(SETTLE_LOOKS):
+            time.sleep(0.5)
+            picture = self.screen.picture(self.work / "probe.png")
+            now = self.slimes(picture)
+            if all(abs(a - b) <= 8 for old, new in zip(seen, now) for a, b in zip(old, new)):
+                break
+            seen = now
+        return picture
+
+    def touch_the_other_slime(self):
+        """The aimed skill points at the first slime of the target list; touches on the slimes
+        in the field, the far one first, until the second one is the chosen target (its button
+        turns orange)."""
+        self.wait_for("the skill's targets", lambda shot: self.target_chosen(shot, 0), 10)
+        self.look("10-turn1-aim")
+        for which in (0, 1):
+            self.screen.touch_screen(*self.slimes(self.settled_picture())[which])
+            try:
+                self.wait_for("the touched slime as the target", lambda shot: self.target_chosen(shot, 1), 3)
+            except AssertionError:
+                continue
+            self.look("10-turn1-touched")
+            return
+        raise AssertionError(f"{self.step}: no touch on a slime chose the other target")
+
+    def target_chosen(self, picture, index):
+        centre = (FIRST_TARGET[0], FIRST_TARGET[1] - index * TARGET_STEP)
+        return self.screen_shows(picture, centre, TARGET_SIZE, is_orange)
+
+    def hero_turn(self, number):
+        """Waits for the hero's turn and casts the first skill. The first turn chooses the
+        target by a touch on a slime in the field and casts by pressing the skill again;
+        later turns take the first target button."""
+        self.wait_for("hero's turn", self.skills_shown, 90)
+        operations = self.frame_count(REQ_OPERATION)
+        self.screen.click(*SKILL_1)  # aims the skill
+        if number == 0:
+            self.touch_the_other_slime()
+            self.screen.click(*SKILL_1)  # casts it at the touched slime
+        else:
+            self.screen.click(*FIRST_TARGET)
+        self.wait_frame(REQ_OPERATION, 10, count=operations + 1)
+        # The cast as it plays: the charge, the hit with its number and buff, the way back.
+        for moment_index, moment in enumerate(CAST_PICTURES, 1):
+            time.sleep(moment)
+            self.look(f"11-turn{number + 1}-{moment_index}")
+
+    def fight(self):
+        """The meadow's battle button starts the fight against the slimes; the hero acts at
+        each of its turns until the result shows, whose button leads back to the meadow."""
+        screen = self.screen
+        screen.click(*BATTLE)
         self.wait_frame(REQ_ENTER_DUNGEON, 20)
         self.keep("9-battle", settle=4)
-        self.until_frame(REQ_OPERATION, 90, lambda: (screen.click(-210, -430), screen.click(640, 160)))
-        self.keep("10-turn", settle=2)
-        screen.click(820, 490)  # skip
-        self.wait_frame(REQ_SKIP, 20)
-        self.keep("11-result", settle=3)
-        self.until_frame(REQ_EXIT_DUNGEON, 30, lambda: screen.click(0, -200))
+        turns = 0
+        while True:
+            picture = self.wait_for("hero's turn or the result",
+                                    lambda shot: self.skills_shown(shot) or self.result_shown(shot), 120)
+            if self.result_shown(picture):
+                break
+            self.hero_turn(turns)
+            turns += 1
+        assert turns >= 2, f"battle: the hero acted {turns} times"
+        targets = self.targets()
+        assert targets[0] == SLIMES[1], f"battle: the touched slime was not the first turn's target ({targets})"
+        self.keep("12-result", settle=1)
+        self.until_frame(REQ_EXIT_DUNGEON, 30, lambda: screen.click(*RETURN))
         self.wait_frame(REQ_TIME, 120, after=REQ_EXIT_DUNGEON)
-        self.keep("12-meadow-again", settle=3)
+        self.keep("13-meadow-again", settle=3)
 
-        # The replay of that battle's video (kept since the battle's end) plays on the client
-        # alone; its result's return asks the server for the meadow again.
+    def replay(self):
+        """The replay of that battle's video (kept since the battle's end) plays on the client
+        alone, with no turn and no answer at the server; its result's return asks the server
+        for the meadow again."""
         self.step = "replay"
-        screen.click(720, -420)
-        self.keep("13-replay", settle=6)
-        self.until_frame(REQ_ENTER_SCENE, 180, lambda: screen.click(0, -200))
+        self.replay_from = len(self.lines)
+        screen = self.screen
+        answers = (self.frame_count(REQ_ACTION_END), self.frame_count(REQ_OPERATION))
+        screen.click(*REPLAY)
+        self.keep("14-replay", settle=6)
+        kept = []
+
+        def watch():
+            if len(kept) < REPLAY_PICTURES:
+                kept.append(self.look(f"15-replay-{len(kept) + 1:02}"))
+
+        self.wait_for("replay's result", self.result_shown, 180, act=watch)
+        assert (self.frame_count(REQ_ACTION_END), self.frame_count(REQ_OPERATION)) == answers, \
+            "replay: the video's steps were answered at the server"
+        self.keep("16-replay-result", settle=1)
+        self.until_frame(REQ_ENTER_SCENE, 30, lambda: screen.click(*RETURN))
         self.wait_frame(REQ_TIME, 120, after=REQ_ENTER_SCENE)
-        self.keep("14-meadow-after-replay", settle=3)
-        self.back_to_login_and_quit()
+        self.keep("17-meadow-after-replay", settle=3)
 
     def skip_intro_movie(self):
         """The intro movie plays over the meadow when its loading first closes; its skip
@@ -281,9 +460,10 @@ def main():
             print(f"journey: {failure}")
             print("\n".join("  " + line for line in journey.lines[-30:]))
             return 1
-        errors = [line for line in journey.lines if line.startswith("E ")]
-        known = [line for line in errors if any(text in line for text in KNOWN_ERRORS)]
-        errors = [line for line in errors if line not in known]
+        replay = journey.replay_from if journey.replay_from is not None else len(journey.lines)
+        errors = [(i, line) for i, line in enumerate(journey.lines) if line.startswith("E ")]
+        known = [line for i, line in errors if i >= replay and any(text in line for text in KNOWN_REPLAY_ERRORS)]
+        errors = [line for i, line in errors if line not in known]
         for line in known:
             print("  known: " + line[:300])
         code = journey.client.returncode

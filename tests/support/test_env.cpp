@@ -4,6 +4,7 @@
 #include "engine/assets/resources.h"
 #include "engine/io/folders.h"
 #include "engine/render/shader.h"
+#include "engine/scene/layers.h"
 
 #include <unistd.h>
 #include <cstdlib>
@@ -75,7 +76,14 @@ std::filesystem::path NewClientFolders() {
     return root;
 }
 
+namespace {
+constexpr int kCharacterLayer = 8;  ///< the game's number for the layer "Character"
+}  // namespace
+
 void CopyCharacterShell(const std::filesystem::path &package) {
+    // The shell's collider stands on the characters' layer, which the game names at its
+    // start (layer 8); a test that named that layer already keeps its own number.
+    if (eng::Layers::NameToLayer("Character") < 0) eng::Layers::Define(kCharacterLayer, "Character");
     const std::filesystem::path shell = package / "resources/Character/BasePrefab";
     std::filesystem::create_directories(shell);
     for (const char *name : {"Character.prefab", "HitBounds.prefab"})

@@ -112,6 +112,7 @@ class LiveBattle(BattleServerTest):
                 self.ack()
         self.assertIn(12134, seen)
         self.assertIn(12208, seen)
+        self.assertGreater(self._poisoned, 0)
         stop = MAKE("Message.MsgBattleStop")
         stop.ParseFromString(body)
         self.assertEqual((stop.Result, stop.DungeonId), (1, 2001))
@@ -136,6 +137,12 @@ class LiveBattle(BattleServerTest):
             self.assertEqual([d.EffectIndex for d in target.SkillDamages],
                              list(range(1, len(target.SkillDamages) + 1)))
             self._hp[target.InstanceId] = target.Hp.Hp
+            # The hero's skills poison the targets that stand, with the damage's last moment;
+            # the slimes leave nothing.
+            poisons = [(b.Id, b.StackNum, b.DuringTime) for b in target.AddBuffList]
+            expected = [(3, 1, 2)] if caster.InstanceId == 11 and target.Hp.Hp > 0 else []
+            self.assertEqual(poisons, expected, f"buffs of {target.InstanceId}")
+            self._poisoned = getattr(self, "_poisoned", 0) + len(poisons)
 
     def pending_wave(self, cast):
         if self._called:

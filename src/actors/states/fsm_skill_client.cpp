@@ -11,6 +11,7 @@
 #include "battle/skill.h"
 #include "battle/skill_hit_config.h"
 #include "core/events/event_manager.h"
+#include "core/settings/res_ext.h"
 #include "presentation/shading/pet_shader_manager.h"
 #include "resources/loader/res_manager.h"
 #include "world/camera_anim/camera_animation_data.h"
@@ -99,7 +100,9 @@ void FsmSkillClient::Start(StateType) {
     if (!model.HitConfig.empty() && owner) {
         std::string path =
             Fill("Effect/SkillHitConfig/{0}/{0}_{1}_HitConfig", owner->GetSkillHitName(), model.HitConfig);
-        if (auto config = ResManager::ResLoad<Battle::SkillHitConfig>(path)) {
+        // A hit configuration is a data asset; its own type has no extension of its own.
+        if (auto config =
+                ResManager::ResLoad<Battle::SkillHitConfig>(path, std::string(ResExt::SERILIZER_OBJECT))) {
             owner->SetHitConfig(config);
             if (!config->hitData.empty()) {
                 skillEffectTimeList.emplace();
