@@ -35,6 +35,7 @@
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "shell/ports.h"
+#include "support/shell_port_stand_ins.h"
 #include "support/test_env.h"
 
 namespace shelltest {
@@ -88,7 +89,7 @@ struct Calls {
     }
 };
 
-class RecordingUi : public ShellPorts::UiPort {
+class RecordingUi : public support::UiPortStandIn {
 public:
     explicit RecordingUi(Calls &calls) : calls_(calls) {}
     void InitScene() override { calls_.Add("UI.InitScene"); }
@@ -109,7 +110,7 @@ private:
     Calls &calls_;
 };
 
-class RecordingNet : public ShellPorts::NetPort {
+class RecordingNet : public support::NetPortStandIn {
 public:
     explicit RecordingNet(Calls &calls) : calls_(calls) {}
     void Init() override { calls_.Add("NET.Init"); }
@@ -135,7 +136,7 @@ private:
     Calls &calls_;
 };
 
-class RecordingGame : public ShellPorts::GamePort {
+class RecordingGame : public support::GamePortStandIn {
 public:
     explicit RecordingGame(Calls &calls) : calls_(calls) {}
     void InitCharacterManager() override { calls_.Add("CharacterManager.Init"); }

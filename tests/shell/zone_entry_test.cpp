@@ -26,6 +26,7 @@
 #include "shell/loading/loading_manager.h"
 #include "shell/loading/preload_manager.h"
 #include "shell/ports.h"
+#include "support/shell_port_stand_ins.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 
@@ -64,7 +65,7 @@ function Screen.OnCreateRole(self, code, bytes) created = true end
 )";
 
 /// The network step as the framework manager runs it.
-struct LiveNet : ShellPorts::NetPort {
+struct LiveNet : support::NetPortStandIn {
     void Process(float deltaTime) override { NET::Process(deltaTime); }
 };
 
