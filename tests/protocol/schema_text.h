@@ -24,12 +24,18 @@ inline std::string FieldText(const google::protobuf::FieldDescriptor &field) {
     return std::to_string(field.number()) + " " + field.name() + " " + kind;
 }
 
-/// A message as "Name: field; field", its fields as FieldText gives them in schema order.
-inline std::string MessageText(const google::protobuf::Descriptor &message) {
-    std::string text = message.name() + ":";
+/// A message's fields as FieldText gives them, in schema order and joined by "; ".
+inline std::string FieldsText(const google::protobuf::Descriptor &message) {
+    std::string text;
     for (int f = 0; f < message.field_count(); ++f)
-        text += (f == 0 ? " " : "; ") + FieldText(*message.field(f));
+        text += (f == 0 ? "" : "; ") + FieldText(*message.field(f));
     return text;
+}
+
+/// A message as "Name: field; field", its fields as FieldsText gives them.
+inline std::string MessageText(const google::protobuf::Descriptor &message) {
+    const std::string fields = FieldsText(message);
+    return message.name() + ":" + (fields.empty() ? "" : " " + fields);
 }
 
 }  // namespace support
