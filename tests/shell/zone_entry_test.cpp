@@ -76,7 +76,9 @@ struct LiveLoading : OnlinePorts::ShellPort {
     }
     void SetLoadingAfterLoginState() override { LoadingManager::Inst()->SetLoadingAfterLoginState(); }
     bool IsLoadingAfterLogin() override { return LoadingManager::Inst()->IsLoadingAfterLogin(); }
+    void StartPingServer() override {}
     void LoginErrorBackToLogin() override { ++backToLogin; }
+    void AddPreloadActorEffect(eng::Handle<Actor>) override {}
     int backToLogin = 0;
 };
 
