@@ -34,8 +34,8 @@
 #include "platform/debug/touch_msg.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "shell/idle_ports.h"
 #include "shell/ports.h"
-#include "support/shell_port_stand_ins.h"
 #include "support/test_env.h"
 
 namespace shelltest {
@@ -89,7 +89,7 @@ struct Calls {
     }
 };
 
-class RecordingUi : public support::UiPortStandIn {
+class RecordingUi : public ShellPorts::IdleUi {
 public:
     explicit RecordingUi(Calls &calls) : calls_(calls) {}
     void InitScene() override { calls_.Add("UI.InitScene"); }
@@ -110,7 +110,7 @@ private:
     Calls &calls_;
 };
 
-class RecordingNet : public support::NetPortStandIn {
+class RecordingNet : public ShellPorts::IdleNet {
 public:
     explicit RecordingNet(Calls &calls) : calls_(calls) {}
     void Init() override { calls_.Add("NET.Init"); }
@@ -136,7 +136,7 @@ private:
     Calls &calls_;
 };
 
-class RecordingGame : public support::GamePortStandIn {
+class RecordingGame : public ShellPorts::IdleGame {
 public:
     explicit RecordingGame(Calls &calls) : calls_(calls) {}
     void InitCharacterManager() override { calls_.Add("CharacterManager.Init"); }

@@ -23,10 +23,10 @@
 #include "online/shell_port.h"
 #include "resources/loader/res_manager.h"
 #include "shell/frameworks/framework_manager.h"
+#include "shell/idle_ports.h"
 #include "shell/loading/loading_manager.h"
 #include "shell/loading/preload_manager.h"
 #include "shell/ports.h"
-#include "support/shell_port_stand_ins.h"
 #include "support/test_env.h"
 #include "ui/ui_manager.h"
 
@@ -65,7 +65,7 @@ function Screen.OnCreateRole(self, code, bytes) created = true end
 )";
 
 /// The network step as the framework manager runs it.
-struct LiveNet : support::NetPortStandIn {
+struct LiveNet : ShellPorts::IdleNet {
     void Process(float deltaTime) override { NET::Process(deltaTime); }
 };
 

@@ -1,18 +1,17 @@
 #pragma once
-// Bases for the tests' stand-ins of the shell's ports: every call does nothing and answers
-// as a client without that layer would, so a stand-in overrides only what its test watches.
+/// Classes that answer every call of the shell's ports as a client without that layer would
+/// (no camera, no connection, no panel): what the shell answers while a port is not
+/// installed, and the base of stand-ins that override only the calls they watch. The wiring
+/// derives from the ports themselves, so that a call it leaves out does not compile.
 
 #include <optional>
 #include <string>
 
-#include "engine/core/handle.h"
-#include "engine/math/vector.h"
-#include "engine/space/ray.h"
 #include "shell/ports.h"
 
-namespace support {
+namespace ShellPorts {
 
-class UiPortStandIn : public ShellPorts::UiPort {
+class IdleUi : public UiPort {
 public:
     void InitScene() override {}
     void InitUIManager() override {}
@@ -29,7 +28,7 @@ public:
     bool JoystickTouchUp(const TouchMsg &) override { return false; }
 };
 
-class NetPortStandIn : public ShellPorts::NetPort {
+class IdleNet : public NetPort {
 public:
     void Init() override {}
     void Terminate() override {}
@@ -41,7 +40,7 @@ public:
     void SendHeartBeat(bool) override {}
 };
 
-class GamePortStandIn : public ShellPorts::GamePort {
+class IdleGame : public GamePort {
 public:
     void InitCharacterManager() override {}
     void ClearCharacterQueue() override {}
@@ -81,4 +80,4 @@ public:
     void StartPreload() override {}
 };
 
-}  // namespace support
+}  // namespace ShellPorts
