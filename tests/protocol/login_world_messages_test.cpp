@@ -25,181 +25,161 @@ namespace {
 
 namespace M = Message::Model;
 namespace pb = google::protobuf;
-using support::FieldsText;
 using support::FromHex;
 using support::ParseHex;
 using support::ToHex;
 using support::WireHex;
 
-struct FileShape {
-    const pb::FileDescriptor *file;
-    std::vector<std::string> imports;
-    std::vector<std::pair<const char *, const char *>> messages;
-};
-
 TEST(LoginWorldSchema, FilesHoldTheirMessagesInOrderWithTheAgreedFields) {
-    const std::vector<FileShape> files = {
+    const std::vector<support::FileShape> files = {
         {Message::SystemMsgReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ReqGetBlowFishKey", ""},
-             {"ResGetBlowFishKey", "1 BlowfishKey string"},
-             {"ReqServerTime", ""},
-             {"ResServerTime", "1 Timestamp int32; 2 ServerOpenDays int32"},
-             {"ReqHeartbeat", ""},
-             {"ResHeartbeat", "1 Timestamp int32"},
-             {"ReqMapLoadingDone", "1 Type int32; 2 Id int32"},
-             {"ReqClientGMCommand", "1 Param string"},
-             {"MsgSyncRedPoint", "1 Type int32; 2 IsShow bool"},
-             {"ReqClientQueueInfo", "1 UserId int64"},
-             {"ResClientQueueInfo", "1 QueueCount int32; 2 WaitSec int32"},
+             "ReqGetBlowFishKey:",
+             "ResGetBlowFishKey: 1 BlowfishKey string",
+             "ReqServerTime:",
+             "ResServerTime: 1 Timestamp int32; 2 ServerOpenDays int32",
+             "ReqHeartbeat:",
+             "ResHeartbeat: 1 Timestamp int32",
+             "ReqMapLoadingDone: 1 Type int32; 2 Id int32",
+             "ReqClientGMCommand: 1 Param string",
+             "MsgSyncRedPoint: 1 Type int32; 2 IsShow bool",
+             "ReqClientQueueInfo: 1 UserId int64",
+             "ResClientQueueInfo: 1 QueueCount int32; 2 WaitSec int32",
          }},
         {Message::LoginRequestReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ReqAccountLogin",
-              "1 Account string; 3 RetailID string; 4 DeviceID string; 5 ClientVersion string; 6 MobileType "
-              "string; 7 RetailToken string; 8 ZoneId int32; 9 LoginType int32; 10 VerifyId string; 11 Age "
-              "int32; 12 ChannelId string; 13 VisitorlId string; 14 suid string; 15 Appkey string; 16 "
-              "Country string"},
-             {"ReqLoginServers", "1 Account string; 2 RetailID string"},
-             {"ReqServerList", "1 Account string; 2 RetailID string; 3 ZoneIds []int32"},
-             {"ReqUserLogin", "1 UserId int64; 2 Token string; 3 ZoneId int32"},
-             {"ReqCreateRole",
-              "1 UserId int64; 2 RoleName string; 3 Sex int32; 4 HeadImg string; 5 Job int32; 6 ModelId "
-              "ModelInfo; 7 FashionId FashionInfo; 11 DeviceInfo DeviceInfoShare; 12 AccountInfo "
-              "AccountInfoShare"},
-             {"ReqRoleEnterWorld",
-              "1 RoleGuid int64; 2 LanguageId int32; 10 MobileType string; 11 DeviceInfo DeviceInfoShare; 12 "
-              "AccountInfo AccountInfoShare"},
-             {"ReqLeaveWorld", "1 RoleId int64; 2 FromKick bool"},
-             {"ReqReconnectLogin", "1 Uid int64; 2 Token int32; 3 AccountName string; 4 OldBlowFish string"},
-             {"ReqRoleAge", "1 Age int32"},
-             {"ReqChangeRoleInfo",
-              "1 RoleName string; 2 Sex int32; 3 ModelId ModelInfo; 4 FashionId FashionInfo"},
-             {"ReqSetJPushRegistId", "1 RegistId string"},
-             {"ReqSetJPushSwitch", "1 PushId int32; 2 Switch bool"},
-             {"ReqSetRoleHide", "1 UserId int64; 2 RoleId int64; 3 IsHide bool"},
-             {"ReqRoleAuthentication", "1 Account string; 2 RetailID string; 3 name string; 4 idNo string"},
-             {"ReqRoleIdNoCheck", "1 Account string; 2 RetailID string"},
-             {"ReqPhoneOneKey", "1 RetailToken string"},
-             {"ReqDelRole", ""},
-             {"ReqChangeZone", "1 DestZone int32"},
-             {"ReqGetChangeZoneServers", ""},
-             {"ReqUmengPhoneOneKey", "1 RetailToken string; 2 VerifyId string; 3 Appkey string"},
-             {"ReqTarselLogin", "1 RetailToken string"},
-             {"ReqQuickSdkLogin", "1 RetailToken string; 2 Uid string"},
+             "ReqAccountLogin: 1 Account string; 3 RetailID string; 4 DeviceID string; 5 ClientVersion "
+             "string; 6 MobileType string; 7 RetailToken string; 8 ZoneId int32; 9 LoginType int32; 10 "
+             "VerifyId string; 11 Age int32; 12 ChannelId string; 13 VisitorlId string; 14 suid string; 15 "
+             "Appkey string; 16 Country string",
+             "ReqLoginServers: 1 Account string; 2 RetailID string",
+             "ReqServerList: 1 Account string; 2 RetailID string; 3 ZoneIds []int32",
+             "ReqUserLogin: 1 UserId int64; 2 Token string; 3 ZoneId int32",
+             "ReqCreateRole: 1 UserId int64; 2 RoleName string; 3 Sex int32; 4 HeadImg string; 5 Job int32; "
+             "6 ModelId ModelInfo; 7 FashionId FashionInfo; 11 DeviceInfo DeviceInfoShare; 12 AccountInfo "
+             "AccountInfoShare",
+             "ReqRoleEnterWorld: 1 RoleGuid int64; 2 LanguageId int32; 10 MobileType string; 11 DeviceInfo "
+             "DeviceInfoShare; 12 AccountInfo AccountInfoShare",
+             "ReqLeaveWorld: 1 RoleId int64; 2 FromKick bool",
+             "ReqReconnectLogin: 1 Uid int64; 2 Token int32; 3 AccountName string; 4 OldBlowFish string",
+             "ReqRoleAge: 1 Age int32",
+             "ReqChangeRoleInfo: 1 RoleName string; 2 Sex int32; 3 ModelId ModelInfo; 4 FashionId "
+             "FashionInfo",
+             "ReqSetJPushRegistId: 1 RegistId string",
+             "ReqSetJPushSwitch: 1 PushId int32; 2 Switch bool",
+             "ReqSetRoleHide: 1 UserId int64; 2 RoleId int64; 3 IsHide bool",
+             "ReqRoleAuthentication: 1 Account string; 2 RetailID string; 3 name string; 4 idNo string",
+             "ReqRoleIdNoCheck: 1 Account string; 2 RetailID string",
+             "ReqPhoneOneKey: 1 RetailToken string",
+             "ReqDelRole:",
+             "ReqChangeZone: 1 DestZone int32",
+             "ReqGetChangeZoneServers:",
+             "ReqUmengPhoneOneKey: 1 RetailToken string; 2 VerifyId string; 3 Appkey string",
+             "ReqTarselLogin: 1 RetailToken string",
+             "ReqQuickSdkLogin: 1 RetailToken string; 2 Uid string",
          }},
         {Message::LoginResponseReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ResAccountLogin",
-              "1 UserId int64; 2 Token string; 3 GateIp string; 4 GatePort int32; 5 IsInQueue bool; 6 "
-              "Account string"},
-             {"ResLoginServers",
-              "1 UserId int64; 2 IsTestAct bool; 3 MaxZoneId int32; 4 RecommendServers []ServerInfo; 5 IsEnd "
-              "bool; 6 RoleList []RoleLoginInfo; 7 IsVip bool"},
-             {"ResServerList", "1 Servers []ServerInfo"},
-             {"ResUserLogin", "1 UserId int64; 2 RoleBase RoleBaseInfo"},
-             {"ResCreateRole", "1 RoleBaseInfo RoleBaseInfo"},
-             {"ResRoleEnterWorld",
-              "1 CurrentRole RoleInfo; 2 ServerOpenTime int32; 3 Token int32; 4 Gm int32; 5 LanguageId "
-              "int32; 6 BanEndTime int32"},
-             {"ResLeaveWorld", "1 FromKick bool"},
-             {"ResReconnectLogin", "1 ReconnectCode int32; 2 CurrentRole RoleInfo"},
-             {"MsgHeroesInfo", "1 HeroInfoList []HeroInfo; 2 IsEnd bool"},
-             {"MsgQueuesInfo", "1 QueueInfoList []QueueInfo; 2 DefaultQueueId int32"},
-             {"MsgSyncCounter", "1 Counters []CounterInfo"},
-             {"MsgUpdateCounter", "1 Counters []CounterInfo"},
-             {"MsgMailsInfo", "1 MailInfoList []MailInfo; 2 IsEnd bool"},
-             {"MsgAdditionInfo", "1 EffectInfo []EffectInfo"},
-             {"ResChangeRoleInfo", "1 RoleBaseInfo RoleBaseInfo"},
-             {"ResRoleAge", ""},
-             {"MsgEnterWorld",
-              "1 RoleId int64; 2 BaseInfo RoleBaseInfo; 3 GateGuid int32; 4 UpdateCrossAll bool; 5 Account "
-              "string; 6 ChannelId string; 7 UserId int64; 8 DeviceId string; 9 VisitorId string; 10 Country "
-              "string"},
-             {"MsgCrossEnterWorld",
-              "1 GroupId int32; 2 ZoneId int32; 3 RoleId int64; 4 BaseInfo RoleBaseInfo"},
-             {"MsgUpdateUserZoneRole", "1 RoleLoginInfo RoleLoginInfo; 2 UpdateZone bool"},
-             {"MsgAddVipUser", "1 UserId int64"},
-             {"ResSetRoleHide", ""},
-             {"ResRoleAuthentication", "1 respMessage string; 2 respCode string"},
-             {"ResRoleIdNoCheck", "1 IsAuthentication bool"},
-             {"ResPhoneOneKey", "1 phone string"},
-             {"ResDelRole", ""},
-             {"MsgDelRole", "1 UserId int64; 2 RoleId int64; 3 ZoneId int32"},
-             {"ResChangeZone", ""},
-             {"ResGetChangeZoneServers", "1 Servers []int32; 2 ChangeZoneCdTime int32"},
-             {"ResUmengPhoneOneKey", "1 phone string"},
-             {"ResTarselLogin", "1 UserId string"},
-             {"ResQuickSdkLogin", "1 UserId string"},
+             "ResAccountLogin: 1 UserId int64; 2 Token string; 3 GateIp string; 4 GatePort int32; 5 "
+             "IsInQueue bool; 6 Account string",
+             "ResLoginServers: 1 UserId int64; 2 IsTestAct bool; 3 MaxZoneId int32; 4 RecommendServers "
+             "[]ServerInfo; 5 IsEnd bool; 6 RoleList []RoleLoginInfo; 7 IsVip bool",
+             "ResServerList: 1 Servers []ServerInfo",
+             "ResUserLogin: 1 UserId int64; 2 RoleBase RoleBaseInfo",
+             "ResCreateRole: 1 RoleBaseInfo RoleBaseInfo",
+             "ResRoleEnterWorld: 1 CurrentRole RoleInfo; 2 ServerOpenTime int32; 3 Token int32; 4 Gm int32; "
+             "5 LanguageId int32; 6 BanEndTime int32",
+             "ResLeaveWorld: 1 FromKick bool",
+             "ResReconnectLogin: 1 ReconnectCode int32; 2 CurrentRole RoleInfo",
+             "MsgHeroesInfo: 1 HeroInfoList []HeroInfo; 2 IsEnd bool",
+             "MsgQueuesInfo: 1 QueueInfoList []QueueInfo; 2 DefaultQueueId int32",
+             "MsgSyncCounter: 1 Counters []CounterInfo",
+             "MsgUpdateCounter: 1 Counters []CounterInfo",
+             "MsgMailsInfo: 1 MailInfoList []MailInfo; 2 IsEnd bool",
+             "MsgAdditionInfo: 1 EffectInfo []EffectInfo",
+             "ResChangeRoleInfo: 1 RoleBaseInfo RoleBaseInfo",
+             "ResRoleAge:",
+             "MsgEnterWorld: 1 RoleId int64; 2 BaseInfo RoleBaseInfo; 3 GateGuid int32; 4 UpdateCrossAll "
+             "bool; 5 Account string; 6 ChannelId string; 7 UserId int64; 8 DeviceId string; 9 VisitorId "
+             "string; 10 Country string",
+             "MsgCrossEnterWorld: 1 GroupId int32; 2 ZoneId int32; 3 RoleId int64; 4 BaseInfo RoleBaseInfo",
+             "MsgUpdateUserZoneRole: 1 RoleLoginInfo RoleLoginInfo; 2 UpdateZone bool",
+             "MsgAddVipUser: 1 UserId int64",
+             "ResSetRoleHide:",
+             "ResRoleAuthentication: 1 respMessage string; 2 respCode string",
+             "ResRoleIdNoCheck: 1 IsAuthentication bool",
+             "ResPhoneOneKey: 1 phone string",
+             "ResDelRole:",
+             "MsgDelRole: 1 UserId int64; 2 RoleId int64; 3 ZoneId int32",
+             "ResChangeZone:",
+             "ResGetChangeZoneServers: 1 Servers []int32; 2 ChangeZoneCdTime int32",
+             "ResUmengPhoneOneKey: 1 phone string",
+             "ResTarselLogin: 1 UserId string",
+             "ResQuickSdkLogin: 1 UserId string",
          }},
         {Message::SceneRequestReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ReqEnterScene", "1 SceneId int32; 2 ChannelId int64"},
-             {"ReqEnterGuildScene",
-              "1 SceneId int32; 2 ChannelId int64; 4 Postion PositionInfo; 5 MoveSpeed float; 10 CaptainGuid "
-              "int64; 11 SceneInfo GuildSceneInfo"},
-             {"ReqRoleMove", "1 x float; 2 y float; 3 TimeSpan int64"},
-             {"ReqEnterPortalScene", "1 NpcId int32"},
-             {"ReqEnterCollectScene", "1 CollectId int32"},
-             {"ReqSavePlot", "1 PlotId int32"},
-             {"ReqRoleTransferPos", "1 x float; 2 y float"},
-             {"ReqRoleSceneInfo", ""},
-             {"ReqRoleTransferTreasure", "1 TreasureId int32"},
+             "ReqEnterScene: 1 SceneId int32; 2 ChannelId int64",
+             "ReqEnterGuildScene: 1 SceneId int32; 2 ChannelId int64; 4 Postion PositionInfo; 5 MoveSpeed "
+             "float; 10 CaptainGuid int64; 11 SceneInfo GuildSceneInfo",
+             "ReqRoleMove: 1 x float; 2 y float; 3 TimeSpan int64",
+             "ReqEnterPortalScene: 1 NpcId int32",
+             "ReqEnterCollectScene: 1 CollectId int32",
+             "ReqSavePlot: 1 PlotId int32",
+             "ReqRoleTransferPos: 1 x float; 2 y float",
+             "ReqRoleSceneInfo:",
+             "ReqRoleTransferTreasure: 1 TreasureId int32",
          }},
         {Message::SceneResponseReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"MsgEnterScene",
-              "1 SceneId int32; 2 ChannelId int64; 3 RoleInfo RoleBaseInfo; 4 Postion PositionInfo; 5 "
-              "WayType int32; 6 MoveSpeed float; 7 IsInDungoen bool"},
-             {"MsgExitScene", "1 RoleGuid int64; 2 SceneId int32; 3 ChannelId int64"},
-             {"MsgUpdateSceneRoleInfo", "1 UserId int64; 2 RoleInfo RoleBaseInfo"},
-             {"ResEnterScene", "1 SceneId int32; 2 ChannelId int64; 3 UnitInfo UnitInfo"},
-             {"ResEnterGuildScene", "1 SceneId int32; 2 ChannelId int64; 3 UnitInfo UnitInfo"},
-             {"MsgRegionBroadCast",
-              "1 EnterUnits []UnitRegionInfo; 2 RemoveList []int32; 3 MoveUnits map<int32,MoveInfo>; 4 "
-              "EmojiUnits []UnitEmojiInfo"},
-             {"MsgUpdatePos", "1 UserId int64; 2 X float; 3 Y float; 4 SceneId int32"},
-             {"ResSavePlot", ""},
-             {"ResRoleSceneInfo", "1 SceneId int32; 2 x float; 3 y float"},
+             "MsgEnterScene: 1 SceneId int32; 2 ChannelId int64; 3 RoleInfo RoleBaseInfo; 4 Postion "
+             "PositionInfo; 5 WayType int32; 6 MoveSpeed float; 7 IsInDungoen bool",
+             "MsgExitScene: 1 RoleGuid int64; 2 SceneId int32; 3 ChannelId int64",
+             "MsgUpdateSceneRoleInfo: 1 UserId int64; 2 RoleInfo RoleBaseInfo",
+             "ResEnterScene: 1 SceneId int32; 2 ChannelId int64; 3 UnitInfo UnitInfo",
+             "ResEnterGuildScene: 1 SceneId int32; 2 ChannelId int64; 3 UnitInfo UnitInfo",
+             "MsgRegionBroadCast: 1 EnterUnits []UnitRegionInfo; 2 RemoveList []int32; 3 MoveUnits "
+             "map<int32,MoveInfo>; 4 EmojiUnits []UnitEmojiInfo",
+             "MsgUpdatePos: 1 UserId int64; 2 X float; 3 Y float; 4 SceneId int32",
+             "ResSavePlot:",
+             "ResRoleSceneInfo: 1 SceneId int32; 2 x float; 3 y float",
          }},
         {Message::TitleRequestReflection::Descriptor(),
          {},
          {
-             {"ReqTitleWear", "1 TitleId int32"},
-             {"ReqTitleFinish", "1 TitleId int32"},
+             "ReqTitleWear: 1 TitleId int32",
+             "ReqTitleFinish: 1 TitleId int32",
          }},
         {Message::TitleResponseReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ResTitleWear", "1 TitleId int32"},
-             {"ResTitleFinish", "1 TitleId int32"},
-             {"MsgSyncTitleNature", "1 NatureInfo []NatureInfo"},
-             {"MsgSyncAllTitle", "1 TitleInfo []TitleInfo"},
-             {"MsgSyncSingleTitle", "1 TitleInfo TitleInfo"},
-             {"MsgChangeTitle", "1 IsAdd bool; 2 TitleId int32; 3 EndTime int32"},
+             "ResTitleWear: 1 TitleId int32",
+             "ResTitleFinish: 1 TitleId int32",
+             "MsgSyncTitleNature: 1 NatureInfo []NatureInfo",
+             "MsgSyncAllTitle: 1 TitleInfo []TitleInfo",
+             "MsgSyncSingleTitle: 1 TitleInfo TitleInfo",
+             "MsgChangeTitle: 1 IsAdd bool; 2 TitleId int32; 3 EndTime int32",
          }},
     };
     for (const auto &shape : files) {
         const pb::FileDescriptor &file = *shape.file;
         EXPECT_EQ(file.package(), "Message") << file.name();
         EXPECT_EQ(file.enum_type_count(), 0) << file.name();
-        std::vector<std::string> imports;
-        for (int d = 0; d < file.dependency_count(); ++d) imports.push_back(file.dependency(d)->name());
-        EXPECT_EQ(imports, shape.imports) << file.name();
-        ASSERT_EQ(file.message_type_count(), int(shape.messages.size())) << file.name();
+        EXPECT_EQ(support::ImportsOf(file), shape.imports) << file.name();
+        std::vector<std::string> messages;
         for (int m = 0; m < file.message_type_count(); ++m) {
             const pb::Descriptor &message = *file.message_type(m);
-            EXPECT_EQ(message.name(), shape.messages[m].first) << file.name() << " index " << m;
-            EXPECT_EQ(FieldsText(message), shape.messages[m].second) << message.name();
+            messages.push_back(support::MessageText(message));
             // The region broadcast's map entry is the only nested type of these files.
             EXPECT_EQ(message.nested_type_count(), message.name() == "MsgRegionBroadCast" ? 1 : 0)
                 << message.name();
         }
+        EXPECT_EQ(messages, shape.messages) << file.name();
     }
     const pb::Descriptor &entry = *Message::MsgRegionBroadCast::Descriptor()->nested_type(0);
     EXPECT_EQ(entry.name(), "MoveUnitsEntry");
