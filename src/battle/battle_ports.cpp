@@ -7,8 +7,19 @@ Ports &Installed() {
     return ports;
 }
 
+namespace {
+
+// What answers while no port is installed: entering a dungeon loads nothing.
+class IdleShell final : public ShellPort {
+public:
+    void StartBattleSimulation(std::int32_t) override {}
+    bool IsZoneFramework() override { return false; }
+};
+
+}  // namespace
+
 ShellPort &Shell() {
-    static ShellPort none;
+    static IdleShell none;
     auto &shell = Installed().shell;
     return shell ? *shell : none;
 }

@@ -13,9 +13,9 @@ public:
     virtual ~ShellPort() = default;
     /// Makes the dungeon's map current, opens the loading panel, ends the current scene
     /// framework, leaves the zone and starts loading the battle scene.
-    virtual void StartBattleSimulation(std::int32_t dungeonId) { (void)dungeonId; }
+    virtual void StartBattleSimulation(std::int32_t dungeonId) = 0;
     /// Whether the current scene framework is the zone's.
-    virtual bool IsZoneFramework() { return false; }
+    virtual bool IsZoneFramework() = 0;
 };
 
 struct Ports {

@@ -20,15 +20,15 @@ class ShellPort {
 public:
     virtual ~ShellPort() = default;
     /// LoadingManager.StartLoading with the decoded enter-scene reply.
-    virtual void StartLoading(const Message::ResEnterScene &reply) { (void)reply; }
+    virtual void StartLoading(const Message::ResEnterScene &reply) = 0;
     /// LoadingManager.SetLoadingAfterLoginState and IsLoadingAfterLogin.
-    virtual void SetLoadingAfterLoginState() {}
-    virtual bool IsLoadingAfterLogin() { return false; }
+    virtual void SetLoadingAfterLoginState() = 0;
+    virtual bool IsLoadingAfterLogin() = 0;
     /// GameManager.StartPingServer and GameManager.LoginErrorBackToLogin.
-    virtual void StartPingServer() {}
-    virtual void LoginErrorBackToLogin() {}
+    virtual void StartPingServer() = 0;
+    virtual void LoginErrorBackToLogin() = 0;
     /// PreloadManager.AddPreloadActorEffect.
-    virtual void AddPreloadActorEffect(eng::Handle<Actor> actor) { (void)actor; }
+    virtual void AddPreloadActorEffect(eng::Handle<Actor> actor) = 0;
 };
 
 /// The installed port; none until the wiring (or a test) sets one.

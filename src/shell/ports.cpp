@@ -1,5 +1,7 @@
 #include "shell/ports.h"
 
+#include "shell/idle_ports.h"
+
 namespace ShellPorts {
 
 Ports &Installed() {
@@ -8,15 +10,17 @@ Ports &Installed() {
 }
 
 namespace {
-template <class T>
+
+template <class Idle, class T>
 T &OrIdle(const std::shared_ptr<T> &installed) {
-    static T idle;
+    static Idle idle;
     return installed ? *installed : idle;
 }
+
 }  // namespace
 
-UiPort &Ui() { return OrIdle(Installed().ui); }
-NetPort &Net() { return OrIdle(Installed().net); }
-GamePort &Game() { return OrIdle(Installed().game); }
+UiPort &Ui() { return OrIdle<IdleUi>(Installed().ui); }
+NetPort &Net() { return OrIdle<IdleNet>(Installed().net); }
+GamePort &Game() { return OrIdle<IdleGame>(Installed().game); }
 
 }  // namespace ShellPorts

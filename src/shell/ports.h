@@ -3,8 +3,9 @@
 /// layers (characters, cameras, maps, sound, the server list, battles). They pass through
 /// these few narrow classes so that the start-up, the game manager and the scene frameworks
 /// can be driven alone; shell/wiring.cpp installs what the client holds and tests install
-/// their own. Every operation of a class that is not installed does nothing and answers
-/// as a client without that layer would (no camera, no connection, no panel).
+/// their own. Every call is pure, so an installer that leaves one out does not compile;
+/// while a class is not installed, its calls do nothing and answer as a client without
+/// that layer would (no camera, no connection, no panel).
 
 #include <memory>
 #include <optional>
@@ -27,26 +28,23 @@ class UiPort {
 public:
     virtual ~UiPort() = default;
     /// UI.InitScene: the UI roots and the joystick.
-    virtual void InitScene() {}
+    virtual void InitScene() = 0;
     /// UIManager.Init: the panel registry.
-    virtual void InitUIManager() {}
-    virtual void OnEndScene(bool removeAllPanel) { (void)removeAllPanel; }
-    virtual void OnStartScene() {}
-    virtual void OnRestartLogin() {}
-    virtual void SetCameraRawImageActive(bool active) { (void)active; }
-    virtual void ChangeMainUIPos(bool show, bool other) { (void)show, (void)other; }
-    virtual void CheckLoadingAutoRefresh() {}
+    virtual void InitUIManager() = 0;
+    virtual void OnEndScene(bool removeAllPanel) = 0;
+    virtual void OnStartScene() = 0;
+    virtual void OnRestartLogin() = 0;
+    virtual void SetCameraRawImageActive(bool active) = 0;
+    virtual void ChangeMainUIPos(bool show, bool other) = 0;
+    virtual void CheckLoadingAutoRefresh() = 0;
     /// True when the back key closed a panel.
-    virtual bool EscapeKeyClosePanel() { return false; }
-    virtual void ClearTMPFallbackFont() {}
+    virtual bool EscapeKeyClosePanel() = 0;
+    virtual void ClearTMPFallbackFont() = 0;
     /// The joystick widget's background touch handlers; the touch-up answers whether the
     /// touch was its own.
-    virtual void JoystickTouchDown(const TouchMsg &msg) { (void)msg; }
-    virtual void JoystickTouchDrag(const TouchMsg &msg) { (void)msg; }
-    virtual bool JoystickTouchUp(const TouchMsg &msg) {
-        (void)msg;
-        return false;
-    }
+    virtual void JoystickTouchDown(const TouchMsg &msg) = 0;
+    virtual void JoystickTouchDrag(const TouchMsg &msg) = 0;
+    virtual bool JoystickTouchUp(const TouchMsg &msg) = 0;
 };
 
 /// The network facade: connection start and stop, the per-frame step, the login server.
@@ -54,16 +52,16 @@ class NetPort {
 public:
     virtual ~NetPort() = default;
     /// NET.Init: the connection object, the id steps, the native and script handlers.
-    virtual void Init() {}
-    virtual void Terminate() {}
+    virtual void Init() = 0;
+    virtual void Terminate() = 0;
     /// NET.Process: connection states, heartbeat, sending and the dispatch.
-    virtual void Process(float deltaTime) { (void)deltaTime; }
-    virtual void StartConnectBarrack() {}
-    virtual void SetLoginCacheState(bool on) { (void)on; }
+    virtual void Process(float deltaTime) = 0;
+    virtual void StartConnectBarrack() = 0;
+    virtual void SetLoginCacheState(bool on) = 0;
     /// A connection object exists and its socket is connected.
-    virtual bool IsConnected() { return false; }
-    virtual void Disconnect() {}
-    virtual void SendHeartBeat(bool force) { (void)force; }
+    virtual bool IsConnected() = 0;
+    virtual void Disconnect() = 0;
+    virtual void SendHeartBeat(bool force) = 0;
 };
 
 /// Characters, the local player, cameras, maps, sound, shaders, the server list and the
@@ -71,78 +69,64 @@ public:
 class GamePort {
 public:
     virtual ~GamePort() = default;
-    virtual void InitCharacterManager() {}
-    virtual void ClearCharacterQueue() {}
+    virtual void InitCharacterManager() = 0;
+    virtual void ClearCharacterQueue() = 0;
     /// PLAYER.Clear: the role uid becomes 0.
-    virtual void ClearPlayer() {}
-    virtual void SetJoyStickEnable(bool on) { (void)on; }
+    virtual void ClearPlayer() = 0;
+    virtual void SetJoyStickEnable(bool on) = 0;
     /// The character (an Actor component) on the object, or none.
-    virtual eng::Handle<eng::Component> ActorOn(eng::Handle<eng::Object> object) {
-        (void)object;
-        return {};
-    }
+    virtual eng::Handle<eng::Component> ActorOn(eng::Handle<eng::Object> object) = 0;
     /// PLAYER.SetInput(target, zero, true): the pending tap.
-    virtual void SetPlayerInput(eng::Handle<eng::Component> target) { (void)target; }
+    virtual void SetPlayerInput(eng::Handle<eng::Component> target) = 0;
     /// After a loading: PLAYER.mapTransforming off and the look angle applied.
-    virtual void FinishMapTransform() {}
+    virtual void FinishMapTransform() = 0;
 
-    virtual void WarmUpShaders() {}
-    virtual void StopBgm() {}
-    virtual void StopSound() {}
-    virtual void PlayZoneBgm() {}
+    virtual void WarmUpShaders() = 0;
+    virtual void StopBgm() = 0;
+    virtual void StopSound() = 0;
+    virtual void PlayZoneBgm() = 0;
     /// CriAtom.InitCustomConfig: where the audio and movie middleware finds its files.
-    virtual void InitAudioConfig(bool bundleMode, const std::string &persistentFolder) {
-        (void)bundleMode, (void)persistentFolder;
-    }
+    virtual void InitAudioConfig(bool bundleMode, const std::string &persistentFolder) = 0;
     /// CriAtom.movieQuality.
-    virtual void SetMovieQuality(int level) { (void)level; }
+    virtual void SetMovieQuality(int level) = 0;
 
     /// ServerManager.Init: the server list from its tables.
-    virtual void InitServerList() {}
+    virtual void InitServerList() = 0;
     /// The address of the current server item; none without one.
-    virtual std::optional<std::string> CurrentServerIp() { return std::nullopt; }
+    virtual std::optional<std::string> CurrentServerIp() = 0;
 
     /// Camera controller: a current scene camera exists.
-    virtual bool HasCurrentCamera() { return false; }
-    virtual void SetActiveCameras(bool on) { (void)on; }
-    virtual void NoCameraMode() {}
+    virtual bool HasCurrentCamera() = 0;
+    virtual void SetActiveCameras(bool on) = 0;
+    virtual void NoCameraMode() = 0;
     /// The current scene camera's aspect, when there is one.
-    virtual std::optional<float> CurrentCameraAspect() { return std::nullopt; }
-    virtual void UseCameraMSAA(bool on) { (void)on; }
-    virtual void CullingMaskHidenEffect(bool hide) { (void)hide; }
+    virtual std::optional<float> CurrentCameraAspect() = 0;
+    virtual void UseCameraMSAA(bool on) = 0;
+    virtual void CullingMaskHidenEffect(bool hide) = 0;
     /// The ray of the current camera's UI camera reference through a screen point; none
     /// without a current camera or reference.
-    virtual std::optional<eng::Ray> TapRay(eng::Vec3 screen) {
-        (void)screen;
-        return std::nullopt;
-    }
-    virtual void ClearUIScenes() {}
+    virtual std::optional<eng::Ray> TapRay(eng::Vec3 screen) = 0;
+    virtual void ClearUIScenes() = 0;
 
     /// The map manager's scene cache and dungeon flags.
-    virtual bool IsSavedScene(const std::string &scene) {
-        (void)scene;
-        return false;
-    }
-    virtual bool UseCachedScene(const std::string &scene) {
-        (void)scene;
-        return false;
-    }
-    virtual void ClearCacheScene() {}
-    virtual bool IsDungeonMap() { return false; }
-    virtual bool IsLastDungeonMap() { return false; }
+    virtual bool IsSavedScene(const std::string &scene) = 0;
+    virtual bool UseCachedScene(const std::string &scene) = 0;
+    virtual void ClearCacheScene() = 0;
+    virtual bool IsDungeonMap() = 0;
+    virtual bool IsLastDungeonMap() = 0;
     /// A battle video is being replayed.
-    virtual bool IsBattleVideo() { return false; }
+    virtual bool IsBattleVideo() = 0;
     /// The local battle server: started, and its step.
-    virtual bool IsLocalServerStarted() { return false; }
-    virtual void ProcessLocalServer() {}
-    virtual void SetLocalServerStart(bool on) { (void)on; }
+    virtual bool IsLocalServerStarted() = 0;
+    virtual void ProcessLocalServer() = 0;
+    virtual void SetLocalServerStart(bool on) = 0;
     /// The battle play-back: its start for a dungeon, its end with the scene, and the
     /// entry camera animation when the loading panel closes.
-    virtual void InitBattle(int dungeonId) { (void)dungeonId; }
-    virtual void LeaveBattleScene() {}
-    virtual void StartEnterBattleCameraAnim() {}
+    virtual void InitBattle(int dungeonId) = 0;
+    virtual void LeaveBattleScene() = 0;
+    virtual void StartEnterBattleCameraAnim() = 0;
     /// PreloadManager.StartPreload.
-    virtual void StartPreload() {}
+    virtual void StartPreload() = 0;
 };
 
 struct Ports {

@@ -3,9 +3,10 @@
 /// zone and battle cameras, the UI camera's blur, sound, quality and frame rate, shaders,
 /// the game manager, the local player, the title nodes, the UI effects, and the pointer
 /// listener of an object. The shell's wiring installs the real ones; tests install their
-/// own. A port that is not installed behaves as when its subsystem is absent: no camera,
-/// no blur, no sound; a query a port does not answer gives none. The pointer port is never
-/// empty: without one a small relay of pointer events stands in.
+/// own. Every call is pure, so an installer that leaves one out does not compile. A port
+/// that is not installed behaves as when its subsystem is absent: no camera, no blur, no
+/// sound. The pointer port is never empty: without one a small relay of pointer events
+/// stands in.
 
 #include <functional>
 #include <memory>
@@ -30,17 +31,17 @@ class CameraPort {
 public:
     virtual ~CameraPort() = default;
     /// A zone or battle camera is current and has a main camera component.
-    virtual bool HasMainCamera() { return false; }
-    virtual bool IsMainCameraEnabled() { return false; }
-    virtual void SetMainCameraEnabled(bool) {}
+    virtual bool HasMainCamera() = 0;
+    virtual bool IsMainCameraEnabled() = 0;
+    virtual void SetMainCameraEnabled(bool) = 0;
     /// True when a zone or battle rig is in use.
-    virtual bool HasCurrentCamera() { return false; }
+    virtual bool HasCurrentCamera() = 0;
     /// The camera that casts rays and projects world points for UI overlays of the scene.
-    virtual eng::Handle<eng::Camera> MainUICameraRef() { return {}; }
+    virtual eng::Handle<eng::Camera> MainUICameraRef() = 0;
     /// The texture the scene camera renders into for display inside panels.
-    virtual std::shared_ptr<eng::Texture> CameraTexture() { return nullptr; }
+    virtual std::shared_ptr<eng::Texture> CameraTexture() = 0;
     /// Plays the named camera animation on the current rig; end runs when it ends.
-    virtual void PlayCameraAnim(const std::string &, bool, eng::Callback<void()>) {}
+    virtual void PlayCameraAnim(const std::string &, bool, eng::Callback<void()>) = 0;
 };
 
 /// The blur effect on the UI camera: one blurred screenshot per request.
@@ -60,19 +61,19 @@ class SoundPort {
 public:
     virtual ~SoundPort() = default;
     /// A sound effect by its name on a pooled source; the source id or -1 when nothing plays.
-    virtual int PlayMoreAudio(const std::string &) { return -1; }
+    virtual int PlayMoreAudio(const std::string &) = 0;
     /// An interface cue by name.
-    virtual void PlayCue(const std::string &) {}
+    virtual void PlayCue(const std::string &) = 0;
 };
 
 /// The quality settings and the frame-rate switch.
 class QualityPort {
 public:
     virtual ~QualityPort() = default;
-    virtual void SwitchToHighFps() {}
-    virtual void SwitchToDefaultFps() {}
+    virtual void SwitchToHighFps() = 0;
+    virtual void SwitchToDefaultFps() = 0;
     /// The quality settings have anti-aliasing on.
-    virtual bool AntiAliasing() { return false; }
+    virtual bool AntiAliasing() = 0;
 };
 
 /// The shader lookup of the presentation layer (bundle shaders first).

@@ -18,13 +18,11 @@ class ShellPort {
 public:
     virtual ~ShellPort() = default;
     /// The quality settings' map texture size, in pixels.
-    virtual int MapTextureWidth() { return 0; }
-    virtual int MapTextureHeight() { return 0; }
+    virtual int MapTextureWidth() = 0;
+    virtual int MapTextureHeight() = 0;
     /// The loading manager's backdrop scene load; the callback gets the scene's controller.
     virtual void LoadUISceneAsync(const std::string &sceneName,
-                                  std::function<void(eng::Handle<UISceneController>)> callback) {
-        (void)sceneName, (void)callback;
-    }
+                                  std::function<void(eng::Handle<UISceneController>)> callback) = 0;
 };
 
 /// What the camera animations ask of the battle playback. Not installed: no battle runs,
@@ -33,15 +31,12 @@ class BattlePort {
 public:
     virtual ~BattlePort() = default;
     /// The battle manager's fixed-camera switch.
-    virtual bool IsFixedCamera() { return false; }
+    virtual bool IsFixedCamera() = 0;
     /// The battle manager's speed, the time scale the battle runs at.
-    virtual float BattleSpeed() { return 1; }
+    virtual float BattleSpeed() = 0;
     /// Whether a unit action is current, and whether its hit (numbered from 1) was dodged.
-    virtual bool HasCurrentAction() { return false; }
-    virtual bool IsHitMiss(int hitIndex) {
-        (void)hitIndex;
-        return false;
-    }
+    virtual bool HasCurrentAction() = 0;
+    virtual bool IsHitMiss(int hitIndex) = 0;
 };
 
 struct Ports {

@@ -366,6 +366,7 @@ TEST_F(BattleVideoTest, ADownloadIsOpenedExactlyWhenItWasSaved) {
 TEST_F(BattleVideoTest, ALocalVideoPlaysOnlyInADevelopmentRunInTheZone) {
     struct Zone : BattlePorts::ShellPort {
         bool zone = true;
+        void StartBattleSimulation(std::int32_t) override {}
         bool IsZoneFramework() override { return zone; }
     };
     auto zone = std::make_shared<Zone>();

@@ -37,6 +37,8 @@ struct TextureSize : WorldPorts::ShellPort {
     int width = 320, height = 180;
     int MapTextureWidth() override { return width; }
     int MapTextureHeight() override { return height; }
+    void LoadUISceneAsync(const std::string &, std::function<void(eng::Handle<UISceneController>)>) override {
+    }
 };
 
 /// Both rigs, the raw image under a UI root and the controller, as the start-up scene

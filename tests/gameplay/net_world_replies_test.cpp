@@ -44,6 +44,7 @@ struct ShellRecorder : OnlinePorts::ShellPort {
     bool IsLoadingAfterLogin() override { return loadingAfterLogin; }
     void StartPingServer() override { ++pings; }
     void LoginErrorBackToLogin() override { ++backToLogin; }
+    void AddPreloadActorEffect(eng::Handle<Actor>) override {}
 };
 
 /// The values an event was raised with; byte buffers as their bytes at that moment.

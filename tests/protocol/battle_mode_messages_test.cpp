@@ -41,15 +41,9 @@ using support::ParseHex;
 using support::ToHex;
 using support::WireHex;
 
-struct FileShape {
-    const pb::FileDescriptor *file;
-    std::vector<std::string> imports;
-    std::vector<std::string> messages;
-};
-
 TEST(BattleModeSchemas, FilesHoldTheirMessagesInIndexOrderWithTheirFields) {
     const std::vector<std::string> share = {"ShareModel.proto"};
-    const FileShape files[] = {
+    const support::FileShape files[] = {
         {Message::ArenaCrossRequesetReflection::Descriptor(),
          share,
          {"ReqArenaCrossInfo:", "ReqArenaCrossChallenge: 1 TargetRoleGuid int64",
@@ -228,9 +222,8 @@ TEST(BattleModeSchemas, FilesHoldTheirMessagesInIndexOrderWithTheirFields) {
         EXPECT_EQ(file.syntax(), pb::FileDescriptor::SYNTAX_PROTO3) << file.name();
         EXPECT_EQ(file.enum_type_count(), 0) << file.name();
         EXPECT_EQ(file.service_count(), 0) << file.name();
-        std::vector<std::string> imports, messages;
-        for (int d = 0; d < file.dependency_count(); ++d) imports.push_back(file.dependency(d)->name());
-        EXPECT_EQ(imports, shape.imports) << file.name();
+        EXPECT_EQ(support::ImportsOf(file), shape.imports) << file.name();
+        std::vector<std::string> messages;
         for (int m = 0; m < file.message_type_count(); ++m) {
             const pb::Descriptor &message = *file.message_type(m);
             messages.push_back(support::MessageText(message));

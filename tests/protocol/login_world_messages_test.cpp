@@ -14,6 +14,7 @@
 #include "protocol/login_response.h"
 #include "protocol/scene_request.h"
 #include "protocol/scene_response.h"
+#include "protocol/schema_text.h"
 #include "protocol/share_model.h"
 #include "protocol/system_msg.h"
 #include "protocol/title_request.h"
@@ -29,191 +30,156 @@ using support::ParseHex;
 using support::ToHex;
 using support::WireHex;
 
-/// The fields of a message as "<type> <schema name> = <number>", joined by "; ", with the
-/// shared models' package left out.
-std::string FieldsOf(const pb::Descriptor &message) {
-    std::string text;
-    for (int f = 0; f < message.field_count(); ++f) {
-        std::string field = message.field(f)->DebugString();
-        for (std::size_t at; (at = field.find(".Message.Model.")) != std::string::npos;)
-            field.erase(at, std::string(".Message.Model.").size());
-        while (!field.empty() && (field.back() == '\n' || field.back() == ';')) field.pop_back();
-        text += (text.empty() ? "" : "; ") + field;
-    }
-    return text;
-}
-
-struct FileShape {
-    const pb::FileDescriptor *file;
-    std::vector<std::string> imports;
-    std::vector<std::pair<const char *, const char *>> messages;
-};
-
 TEST(LoginWorldSchema, FilesHoldTheirMessagesInOrderWithTheAgreedFields) {
-    const std::vector<FileShape> files = {
+    const std::vector<support::FileShape> files = {
         {Message::SystemMsgReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ReqGetBlowFishKey", ""},
-             {"ResGetBlowFishKey", "string BlowfishKey = 1"},
-             {"ReqServerTime", ""},
-             {"ResServerTime", "int32 Timestamp = 1; int32 ServerOpenDays = 2"},
-             {"ReqHeartbeat", ""},
-             {"ResHeartbeat", "int32 Timestamp = 1"},
-             {"ReqMapLoadingDone", "int32 Type = 1; int32 Id = 2"},
-             {"ReqClientGMCommand", "string Param = 1"},
-             {"MsgSyncRedPoint", "int32 Type = 1; bool IsShow = 2"},
-             {"ReqClientQueueInfo", "int64 UserId = 1"},
-             {"ResClientQueueInfo", "int32 QueueCount = 1; int32 WaitSec = 2"},
+             "ReqGetBlowFishKey:",
+             "ResGetBlowFishKey: 1 BlowfishKey string",
+             "ReqServerTime:",
+             "ResServerTime: 1 Timestamp int32; 2 ServerOpenDays int32",
+             "ReqHeartbeat:",
+             "ResHeartbeat: 1 Timestamp int32",
+             "ReqMapLoadingDone: 1 Type int32; 2 Id int32",
+             "ReqClientGMCommand: 1 Param string",
+             "MsgSyncRedPoint: 1 Type int32; 2 IsShow bool",
+             "ReqClientQueueInfo: 1 UserId int64",
+             "ResClientQueueInfo: 1 QueueCount int32; 2 WaitSec int32",
          }},
         {Message::LoginRequestReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ReqAccountLogin",
-              "string Account = 1; string RetailID = 3; string DeviceID = 4; string ClientVersion = 5; "
-              "string MobileType = 6; string RetailToken = 7; int32 ZoneId = 8; int32 LoginType = 9; string "
-              "VerifyId = 10; int32 Age = 11; string ChannelId = 12; string VisitorlId = 13; string suid = "
-              "14; string Appkey = 15; string Country = 16"},
-             {"ReqLoginServers", "string Account = 1; string RetailID = 2"},
-             {"ReqServerList", "string Account = 1; string RetailID = 2; repeated int32 ZoneIds = 3"},
-             {"ReqUserLogin", "int64 UserId = 1; string Token = 2; int32 ZoneId = 3"},
-             {"ReqCreateRole",
-              "int64 UserId = 1; string RoleName = 2; int32 Sex = 3; string HeadImg = 4; int32 Job = 5; "
-              "ModelInfo ModelId = 6; FashionInfo FashionId = 7; DeviceInfoShare DeviceInfo = 11; "
-              "AccountInfoShare AccountInfo = 12"},
-             {"ReqRoleEnterWorld",
-              "int64 RoleGuid = 1; int32 LanguageId = 2; string MobileType = 10; DeviceInfoShare DeviceInfo "
-              "= 11; AccountInfoShare AccountInfo = 12"},
-             {"ReqLeaveWorld", "int64 RoleId = 1; bool FromKick = 2"},
-             {"ReqReconnectLogin",
-              "int64 Uid = 1; int32 Token = 2; string AccountName = 3; string OldBlowFish = 4"},
-             {"ReqRoleAge", "int32 Age = 1"},
-             {"ReqChangeRoleInfo",
-              "string RoleName = 1; int32 Sex = 2; ModelInfo ModelId = 3; FashionInfo FashionId = 4"},
-             {"ReqSetJPushRegistId", "string RegistId = 1"},
-             {"ReqSetJPushSwitch", "int32 PushId = 1; bool Switch = 2"},
-             {"ReqSetRoleHide", "int64 UserId = 1; int64 RoleId = 2; bool IsHide = 3"},
-             {"ReqRoleAuthentication",
-              "string Account = 1; string RetailID = 2; string name = 3; string idNo = 4"},
-             {"ReqRoleIdNoCheck", "string Account = 1; string RetailID = 2"},
-             {"ReqPhoneOneKey", "string RetailToken = 1"},
-             {"ReqDelRole", ""},
-             {"ReqChangeZone", "int32 DestZone = 1"},
-             {"ReqGetChangeZoneServers", ""},
-             {"ReqUmengPhoneOneKey", "string RetailToken = 1; string VerifyId = 2; string Appkey = 3"},
-             {"ReqTarselLogin", "string RetailToken = 1"},
-             {"ReqQuickSdkLogin", "string RetailToken = 1; string Uid = 2"},
+             "ReqAccountLogin: 1 Account string; 3 RetailID string; 4 DeviceID string; 5 ClientVersion "
+             "string; 6 MobileType string; 7 RetailToken string; 8 ZoneId int32; 9 LoginType int32; 10 "
+             "VerifyId string; 11 Age int32; 12 ChannelId string; 13 VisitorlId string; 14 suid string; 15 "
+             "Appkey string; 16 Country string",
+             "ReqLoginServers: 1 Account string; 2 RetailID string",
+             "ReqServerList: 1 Account string; 2 RetailID string; 3 ZoneIds []int32",
+             "ReqUserLogin: 1 UserId int64; 2 Token string; 3 ZoneId int32",
+             "ReqCreateRole: 1 UserId int64; 2 RoleName string; 3 Sex int32; 4 HeadImg string; 5 Job int32; "
+             "6 ModelId ModelInfo; 7 FashionId FashionInfo; 11 DeviceInfo DeviceInfoShare; 12 AccountInfo "
+             "AccountInfoShare",
+             "ReqRoleEnterWorld: 1 RoleGuid int64; 2 LanguageId int32; 10 MobileType string; 11 DeviceInfo "
+             "DeviceInfoShare; 12 AccountInfo AccountInfoShare",
+             "ReqLeaveWorld: 1 RoleId int64; 2 FromKick bool",
+             "ReqReconnectLogin: 1 Uid int64; 2 Token int32; 3 AccountName string; 4 OldBlowFish string",
+             "ReqRoleAge: 1 Age int32",
+             "ReqChangeRoleInfo: 1 RoleName string; 2 Sex int32; 3 ModelId ModelInfo; 4 FashionId "
+             "FashionInfo",
+             "ReqSetJPushRegistId: 1 RegistId string",
+             "ReqSetJPushSwitch: 1 PushId int32; 2 Switch bool",
+             "ReqSetRoleHide: 1 UserId int64; 2 RoleId int64; 3 IsHide bool",
+             "ReqRoleAuthentication: 1 Account string; 2 RetailID string; 3 name string; 4 idNo string",
+             "ReqRoleIdNoCheck: 1 Account string; 2 RetailID string",
+             "ReqPhoneOneKey: 1 RetailToken string",
+             "ReqDelRole:",
+             "ReqChangeZone: 1 DestZone int32",
+             "ReqGetChangeZoneServers:",
+             "ReqUmengPhoneOneKey: 1 RetailToken string; 2 VerifyId string; 3 Appkey string",
+             "ReqTarselLogin: 1 RetailToken string",
+             "ReqQuickSdkLogin: 1 RetailToken string; 2 Uid string",
          }},
         {Message::LoginResponseReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ResAccountLogin",
-              "int64 UserId = 1; string Token = 2; string GateIp = 3; int32 GatePort = 4; bool IsInQueue = "
-              "5; string Account = 6"},
-             {"ResLoginServers",
-              "int64 UserId = 1; bool IsTestAct = 2; int32 MaxZoneId = 3; repeated ServerInfo "
-              "RecommendServers = 4; bool IsEnd = 5; repeated RoleLoginInfo RoleList = 6; bool IsVip = 7"},
-             {"ResServerList", "repeated ServerInfo Servers = 1"},
-             {"ResUserLogin", "int64 UserId = 1; RoleBaseInfo RoleBase = 2"},
-             {"ResCreateRole", "RoleBaseInfo RoleBaseInfo = 1"},
-             {"ResRoleEnterWorld",
-              "RoleInfo CurrentRole = 1; int32 ServerOpenTime = 2; int32 Token = 3; int32 Gm = 4; int32 "
-              "LanguageId = 5; int32 BanEndTime = 6"},
-             {"ResLeaveWorld", "bool FromKick = 1"},
-             {"ResReconnectLogin", "int32 ReconnectCode = 1; RoleInfo CurrentRole = 2"},
-             {"MsgHeroesInfo", "repeated HeroInfo HeroInfoList = 1; bool IsEnd = 2"},
-             {"MsgQueuesInfo", "repeated QueueInfo QueueInfoList = 1; int32 DefaultQueueId = 2"},
-             {"MsgSyncCounter", "repeated CounterInfo Counters = 1"},
-             {"MsgUpdateCounter", "repeated CounterInfo Counters = 1"},
-             {"MsgMailsInfo", "repeated MailInfo MailInfoList = 1; bool IsEnd = 2"},
-             {"MsgAdditionInfo", "repeated EffectInfo EffectInfo = 1"},
-             {"ResChangeRoleInfo", "RoleBaseInfo RoleBaseInfo = 1"},
-             {"ResRoleAge", ""},
-             {"MsgEnterWorld",
-              "int64 RoleId = 1; RoleBaseInfo BaseInfo = 2; int32 GateGuid = 3; bool UpdateCrossAll = 4; "
-              "string Account = 5; string ChannelId = 6; int64 UserId = 7; string DeviceId = 8; string "
-              "VisitorId = 9; string Country = 10"},
-             {"MsgCrossEnterWorld",
-              "int32 GroupId = 1; int32 ZoneId = 2; int64 RoleId = 3; RoleBaseInfo BaseInfo = 4"},
-             {"MsgUpdateUserZoneRole", "RoleLoginInfo RoleLoginInfo = 1; bool UpdateZone = 2"},
-             {"MsgAddVipUser", "int64 UserId = 1"},
-             {"ResSetRoleHide", ""},
-             {"ResRoleAuthentication", "string respMessage = 1; string respCode = 2"},
-             {"ResRoleIdNoCheck", "bool IsAuthentication = 1"},
-             {"ResPhoneOneKey", "string phone = 1"},
-             {"ResDelRole", ""},
-             {"MsgDelRole", "int64 UserId = 1; int64 RoleId = 2; int32 ZoneId = 3"},
-             {"ResChangeZone", ""},
-             {"ResGetChangeZoneServers", "repeated int32 Servers = 1; int32 ChangeZoneCdTime = 2"},
-             {"ResUmengPhoneOneKey", "string phone = 1"},
-             {"ResTarselLogin", "string UserId = 1"},
-             {"ResQuickSdkLogin", "string UserId = 1"},
+             "ResAccountLogin: 1 UserId int64; 2 Token string; 3 GateIp string; 4 GatePort int32; 5 "
+             "IsInQueue bool; 6 Account string",
+             "ResLoginServers: 1 UserId int64; 2 IsTestAct bool; 3 MaxZoneId int32; 4 RecommendServers "
+             "[]ServerInfo; 5 IsEnd bool; 6 RoleList []RoleLoginInfo; 7 IsVip bool",
+             "ResServerList: 1 Servers []ServerInfo",
+             "ResUserLogin: 1 UserId int64; 2 RoleBase RoleBaseInfo",
+             "ResCreateRole: 1 RoleBaseInfo RoleBaseInfo",
+             "ResRoleEnterWorld: 1 CurrentRole RoleInfo; 2 ServerOpenTime int32; 3 Token int32; 4 Gm int32; "
+             "5 LanguageId int32; 6 BanEndTime int32",
+             "ResLeaveWorld: 1 FromKick bool",
+             "ResReconnectLogin: 1 ReconnectCode int32; 2 CurrentRole RoleInfo",
+             "MsgHeroesInfo: 1 HeroInfoList []HeroInfo; 2 IsEnd bool",
+             "MsgQueuesInfo: 1 QueueInfoList []QueueInfo; 2 DefaultQueueId int32",
+             "MsgSyncCounter: 1 Counters []CounterInfo",
+             "MsgUpdateCounter: 1 Counters []CounterInfo",
+             "MsgMailsInfo: 1 MailInfoList []MailInfo; 2 IsEnd bool",
+             "MsgAdditionInfo: 1 EffectInfo []EffectInfo",
+             "ResChangeRoleInfo: 1 RoleBaseInfo RoleBaseInfo",
+             "ResRoleAge:",
+             "MsgEnterWorld: 1 RoleId int64; 2 BaseInfo RoleBaseInfo; 3 GateGuid int32; 4 UpdateCrossAll "
+             "bool; 5 Account string; 6 ChannelId string; 7 UserId int64; 8 DeviceId string; 9 VisitorId "
+             "string; 10 Country string",
+             "MsgCrossEnterWorld: 1 GroupId int32; 2 ZoneId int32; 3 RoleId int64; 4 BaseInfo RoleBaseInfo",
+             "MsgUpdateUserZoneRole: 1 RoleLoginInfo RoleLoginInfo; 2 UpdateZone bool",
+             "MsgAddVipUser: 1 UserId int64",
+             "ResSetRoleHide:",
+             "ResRoleAuthentication: 1 respMessage string; 2 respCode string",
+             "ResRoleIdNoCheck: 1 IsAuthentication bool",
+             "ResPhoneOneKey: 1 phone string",
+             "ResDelRole:",
+             "MsgDelRole: 1 UserId int64; 2 RoleId int64; 3 ZoneId int32",
+             "ResChangeZone:",
+             "ResGetChangeZoneServers: 1 Servers []int32; 2 ChangeZoneCdTime int32",
+             "ResUmengPhoneOneKey: 1 phone string",
+             "ResTarselLogin: 1 UserId string",
+             "ResQuickSdkLogin: 1 UserId string",
          }},
         {Message::SceneRequestReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ReqEnterScene", "int32 SceneId = 1; int64 ChannelId = 2"},
-             {"ReqEnterGuildScene",
-              "int32 SceneId = 1; int64 ChannelId = 2; PositionInfo Postion = 4; float MoveSpeed = 5; int64 "
-              "CaptainGuid = 10; GuildSceneInfo SceneInfo = 11"},
-             {"ReqRoleMove", "float x = 1; float y = 2; int64 TimeSpan = 3"},
-             {"ReqEnterPortalScene", "int32 NpcId = 1"},
-             {"ReqEnterCollectScene", "int32 CollectId = 1"},
-             {"ReqSavePlot", "int32 PlotId = 1"},
-             {"ReqRoleTransferPos", "float x = 1; float y = 2"},
-             {"ReqRoleSceneInfo", ""},
-             {"ReqRoleTransferTreasure", "int32 TreasureId = 1"},
+             "ReqEnterScene: 1 SceneId int32; 2 ChannelId int64",
+             "ReqEnterGuildScene: 1 SceneId int32; 2 ChannelId int64; 4 Postion PositionInfo; 5 MoveSpeed "
+             "float; 10 CaptainGuid int64; 11 SceneInfo GuildSceneInfo",
+             "ReqRoleMove: 1 x float; 2 y float; 3 TimeSpan int64",
+             "ReqEnterPortalScene: 1 NpcId int32",
+             "ReqEnterCollectScene: 1 CollectId int32",
+             "ReqSavePlot: 1 PlotId int32",
+             "ReqRoleTransferPos: 1 x float; 2 y float",
+             "ReqRoleSceneInfo:",
+             "ReqRoleTransferTreasure: 1 TreasureId int32",
          }},
         {Message::SceneResponseReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"MsgEnterScene",
-              "int32 SceneId = 1; int64 ChannelId = 2; RoleBaseInfo RoleInfo = 3; PositionInfo Postion = 4; "
-              "int32 WayType = 5; float MoveSpeed = 6; bool IsInDungoen = 7"},
-             {"MsgExitScene", "int64 RoleGuid = 1; int32 SceneId = 2; int64 ChannelId = 3"},
-             {"MsgUpdateSceneRoleInfo", "int64 UserId = 1; RoleBaseInfo RoleInfo = 2"},
-             {"ResEnterScene", "int32 SceneId = 1; int64 ChannelId = 2; UnitInfo UnitInfo = 3"},
-             {"ResEnterGuildScene", "int32 SceneId = 1; int64 ChannelId = 2; UnitInfo UnitInfo = 3"},
-             {"MsgRegionBroadCast",
-              "repeated UnitRegionInfo EnterUnits = 1; repeated int32 RemoveList = 2; map<int32, MoveInfo> "
-              "MoveUnits = 3; repeated UnitEmojiInfo EmojiUnits = 4"},
-             {"MsgUpdatePos", "int64 UserId = 1; float X = 2; float Y = 3; int32 SceneId = 4"},
-             {"ResSavePlot", ""},
-             {"ResRoleSceneInfo", "int32 SceneId = 1; float x = 2; float y = 3"},
+             "MsgEnterScene: 1 SceneId int32; 2 ChannelId int64; 3 RoleInfo RoleBaseInfo; 4 Postion "
+             "PositionInfo; 5 WayType int32; 6 MoveSpeed float; 7 IsInDungoen bool",
+             "MsgExitScene: 1 RoleGuid int64; 2 SceneId int32; 3 ChannelId int64",
+             "MsgUpdateSceneRoleInfo: 1 UserId int64; 2 RoleInfo RoleBaseInfo",
+             "ResEnterScene: 1 SceneId int32; 2 ChannelId int64; 3 UnitInfo UnitInfo",
+             "ResEnterGuildScene: 1 SceneId int32; 2 ChannelId int64; 3 UnitInfo UnitInfo",
+             "MsgRegionBroadCast: 1 EnterUnits []UnitRegionInfo; 2 RemoveList []int32; 3 MoveUnits "
+             "map<int32,MoveInfo>; 4 EmojiUnits []UnitEmojiInfo",
+             "MsgUpdatePos: 1 UserId int64; 2 X float; 3 Y float; 4 SceneId int32",
+             "ResSavePlot:",
+             "ResRoleSceneInfo: 1 SceneId int32; 2 x float; 3 y float",
          }},
         {Message::TitleRequestReflection::Descriptor(),
          {},
          {
-             {"ReqTitleWear", "int32 TitleId = 1"},
-             {"ReqTitleFinish", "int32 TitleId = 1"},
+             "ReqTitleWear: 1 TitleId int32",
+             "ReqTitleFinish: 1 TitleId int32",
          }},
         {Message::TitleResponseReflection::Descriptor(),
          {"ShareModel.proto"},
          {
-             {"ResTitleWear", "int32 TitleId = 1"},
-             {"ResTitleFinish", "int32 TitleId = 1"},
-             {"MsgSyncTitleNature", "repeated NatureInfo NatureInfo = 1"},
-             {"MsgSyncAllTitle", "repeated TitleInfo TitleInfo = 1"},
-             {"MsgSyncSingleTitle", "TitleInfo TitleInfo = 1"},
-             {"MsgChangeTitle", "bool IsAdd = 1; int32 TitleId = 2; int32 EndTime = 3"},
+             "ResTitleWear: 1 TitleId int32",
+             "ResTitleFinish: 1 TitleId int32",
+             "MsgSyncTitleNature: 1 NatureInfo []NatureInfo",
+             "MsgSyncAllTitle: 1 TitleInfo []TitleInfo",
+             "MsgSyncSingleTitle: 1 TitleInfo TitleInfo",
+             "MsgChangeTitle: 1 IsAdd bool; 2 TitleId int32; 3 EndTime int32",
          }},
     };
     for (const auto &shape : files) {
         const pb::FileDescriptor &file = *shape.file;
         EXPECT_EQ(file.package(), "Message") << file.name();
         EXPECT_EQ(file.enum_type_count(), 0) << file.name();
-        std::vector<std::string> imports;
-        for (int d = 0; d < file.dependency_count(); ++d) imports.push_back(file.dependency(d)->name());
-        EXPECT_EQ(imports, shape.imports) << file.name();
-        ASSERT_EQ(file.message_type_count(), int(shape.messages.size())) << file.name();
+        EXPECT_EQ(support::ImportsOf(file), shape.imports) << file.name();
+        std::vector<std::string> messages;
         for (int m = 0; m < file.message_type_count(); ++m) {
             const pb::Descriptor &message = *file.message_type(m);
-            EXPECT_EQ(message.name(), shape.messages[m].first) << file.name() << " index " << m;
-            EXPECT_EQ(FieldsOf(message), shape.messages[m].second) << message.name();
+            messages.push_back(support::MessageText(message));
             // The region broadcast's map entry is the only nested type of these files.
             EXPECT_EQ(message.nested_type_count(), message.name() == "MsgRegionBroadCast" ? 1 : 0)
                 << message.name();
         }
+        EXPECT_EQ(messages, shape.messages) << file.name();
     }
     const pb::Descriptor &entry = *Message::MsgRegionBroadCast::Descriptor()->nested_type(0);
     EXPECT_EQ(entry.name(), "MoveUnitsEntry");

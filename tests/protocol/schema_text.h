@@ -5,6 +5,7 @@
 #include <google/protobuf/descriptor.h>
 
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -30,6 +31,21 @@ inline std::string MessageText(const google::protobuf::Descriptor &message) {
     for (int f = 0; f < message.field_count(); ++f)
         text += (f == 0 ? " " : "; ") + FieldText(*message.field(f));
     return text;
+}
+
+/// A schema file's agreed shape: the files it imports and its messages as MessageText gives
+/// them, in the file's order.
+struct FileShape {
+    const google::protobuf::FileDescriptor *file;
+    std::vector<std::string> imports;
+    std::vector<std::string> messages;
+};
+
+/// The names of the files that a schema file imports, in its order.
+inline std::vector<std::string> ImportsOf(const google::protobuf::FileDescriptor &file) {
+    std::vector<std::string> imports;
+    for (int d = 0; d < file.dependency_count(); ++d) imports.push_back(file.dependency(d)->name());
+    return imports;
 }
 
 }  // namespace support

@@ -34,6 +34,7 @@
 #include "platform/debug/touch_msg.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "shell/idle_ports.h"
 #include "shell/ports.h"
 #include "support/test_env.h"
 
@@ -88,7 +89,7 @@ struct Calls {
     }
 };
 
-class RecordingUi : public ShellPorts::UiPort {
+class RecordingUi : public ShellPorts::IdleUi {
 public:
     explicit RecordingUi(Calls &calls) : calls_(calls) {}
     void InitScene() override { calls_.Add("UI.InitScene"); }
@@ -109,7 +110,7 @@ private:
     Calls &calls_;
 };
 
-class RecordingNet : public ShellPorts::NetPort {
+class RecordingNet : public ShellPorts::IdleNet {
 public:
     explicit RecordingNet(Calls &calls) : calls_(calls) {}
     void Init() override { calls_.Add("NET.Init"); }
@@ -135,7 +136,7 @@ private:
     Calls &calls_;
 };
 
-class RecordingGame : public ShellPorts::GamePort {
+class RecordingGame : public ShellPorts::IdleGame {
 public:
     explicit RecordingGame(Calls &calls) : calls_(calls) {}
     void InitCharacterManager() override { calls_.Add("CharacterManager.Init"); }

@@ -23,6 +23,7 @@
 #include "online/shell_port.h"
 #include "resources/loader/res_manager.h"
 #include "shell/frameworks/framework_manager.h"
+#include "shell/idle_ports.h"
 #include "shell/loading/loading_manager.h"
 #include "shell/loading/preload_manager.h"
 #include "shell/ports.h"
@@ -64,7 +65,7 @@ function Screen.OnCreateRole(self, code, bytes) created = true end
 )";
 
 /// The network step as the framework manager runs it.
-struct LiveNet : ShellPorts::NetPort {
+struct LiveNet : ShellPorts::IdleNet {
     void Process(float deltaTime) override { NET::Process(deltaTime); }
 };
 
@@ -75,7 +76,9 @@ struct LiveLoading : OnlinePorts::ShellPort {
     }
     void SetLoadingAfterLoginState() override { LoadingManager::Inst()->SetLoadingAfterLoginState(); }
     bool IsLoadingAfterLogin() override { return LoadingManager::Inst()->IsLoadingAfterLogin(); }
+    void StartPingServer() override {}
     void LoginErrorBackToLogin() override { ++backToLogin; }
+    void AddPreloadActorEffect(eng::Handle<Actor>) override {}
     int backToLogin = 0;
 };
 

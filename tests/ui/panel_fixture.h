@@ -45,11 +45,16 @@ struct Stage : UIPorts::CameraPort, UIPorts::BlurPort, UIPorts::SoundPort, UIPor
     std::vector<Receiver> waiting;
     int blurCloses = 0;
     std::vector<std::string> sounds;
+    std::vector<std::string> cues;
     std::vector<std::string> fps;
 
     bool HasMainCamera() override { return hasCamera; }
     bool IsMainCameraEnabled() override { return cameraOn; }
     void SetMainCameraEnabled(bool on) override { cameraOn = on; }
+    bool HasCurrentCamera() override { return hasCamera; }
+    eng::Handle<eng::Camera> MainUICameraRef() override { return {}; }
+    std::shared_ptr<eng::Texture> CameraTexture() override { return nullptr; }
+    void PlayCameraAnim(const std::string &, bool, eng::Callback<void()>) override {}
     void EnableBlurRender(Receiver receiver) override { waiting.push_back(std::move(receiver)); }
     void CloseBlurRender() override {
         waiting.clear();
@@ -59,8 +64,10 @@ struct Stage : UIPorts::CameraPort, UIPorts::BlurPort, UIPorts::SoundPort, UIPor
         sounds.push_back(name);
         return int(sounds.size());
     }
+    void PlayCue(const std::string &cue) override { cues.push_back(cue); }
     void SwitchToHighFps() override { fps.push_back("high"); }
     void SwitchToDefaultFps() override { fps.push_back("default"); }
+    bool AntiAliasing() override { return false; }
 
     /// Hands the screenshot to the first waiting receiver, as the UI camera's blur does.
     void Capture(std::shared_ptr<eng::RenderTexture> shot) {

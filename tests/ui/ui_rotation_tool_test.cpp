@@ -21,6 +21,9 @@ class SceneCamera : public UIPorts::CameraPort {
 public:
     Handle<Camera> camera;
     std::vector<std::string> played;
+    bool HasMainCamera() override { return false; }
+    bool IsMainCameraEnabled() override { return false; }
+    void SetMainCameraEnabled(bool) override {}
     bool HasCurrentCamera() override { return bool(camera); }
     Handle<Camera> MainUICameraRef() override { return camera; }
     std::shared_ptr<Texture> CameraTexture() override { return nullptr; }
