@@ -145,6 +145,9 @@ TEST_F(MovieControllersTest, TheLoginMoviePlaysItsIntroThenLoopsAtTheMusicVolume
 
 namespace {
 
+/// Bytes of the sample movie's header and a part of its first picture.
+constexpr std::uintmax_t kMovieHeaderBytes = 2000;
+
 /// The full-screen video: the sample's video UI template and a clip in the package.
 class VideoPlayerManagerTest : public MovieControllersTest {
 protected:
@@ -157,11 +160,21 @@ protected:
         std::filesystem::copy_file(support::SourceDir() / "sample/content/templates/ui/VideoUI.prefab",
                                    resources / "Video/VideoUI.prefab");
         std::filesystem::copy_file(Movie("intro.mp4", Spec(30)), resources / "Video/Intro.mp4");
+        // The file the unreadable-movie test cuts short.
+        std::filesystem::copy_file(resources / "Video/Intro.mp4", resources / "Video/Broken.mp4");
         auto table = support::DataDir() / "VideoData.csv";
         std::ofstream(table) << ",VideoData,videos\nID,Name,path,PassTime\nint,string,string,float\n"
-                                "1,Intro,Video/Intro,1\n2,Gone,Video/Gone,1\n";
+                                "1,Intro,Video/Intro,1\n2,Gone,Video/Gone,1\n3,Broken,Video/Broken,1\n";
         ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(table.string(), ""));
         manager = eng::Object::Create("Videos")->AddComponent<VideoPlayerManager>();
+    }
+    /// The sample's two-second title movie, as the packer writes it.
+    static void SampleMovie(const std::filesystem::path &out) {
+        const std::string command = "/usr/bin/python3 -c \"import sys; sys.path.insert(0, '" +
+                                    (support::SourceDir() / "tools/pack").string() +
+                                    "'); import movie; open('" + out.string() +
+                                    "', 'wb').write(movie.title_avi([128, 72], {'seconds': 2, 'fps': 10}))\"";
+        ASSERT_EQ(std::system(command.c_str()), 0);
     }
     eng::Handle<VideoPlayerManager> manager;
 };
@@ -175,10 +188,12 @@ TEST_F(VideoPlayerManagerTest, TheSkipShowsAfterItsTimeAndEndsTheVideoOnce) {
     manager->PlayeVideo(
         "Intro", 1, [&] { ++started; }, [&] { ++ended; });
     EXPECT_TRUE(manager->VideoUI->activeSelf());
+    EXPECT_EQ(manager->TextureImg->color().a, 0) << "no white screen while the video prepares";
     Frames(3);
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(manager->VP()->isPlaying());
     EXPECT_TRUE(manager->TextureImg->texture()) << "the picture shows the video";
+    EXPECT_EQ(manager->TextureImg->color().a, 1);
     manager->OnPassClick();
     EXPECT_EQ(ended, 0) << "before PassTime the skip does nothing";
     Frames(10);
@@ -192,12 +207,7 @@ TEST_F(VideoPlayerManagerTest, TheSkipShowsAfterItsTimeAndEndsTheVideoOnce) {
 
 TEST_F(VideoPlayerManagerTest, PlaysTheSamplesGeneratedMovieWithItsPicturesAndSound) {
     // The packer's own generator writes the sample's movie; the engine's player must read it.
-    const auto out = eng::Folders::resources() / "Video/Intro.mp4";
-    const std::string command = "/usr/bin/python3 -c \"import sys; sys.path.insert(0, '" +
-                                (support::SourceDir() / "tools/pack").string() + "'); import movie; open('" +
-                                out.string() +
-                                "', 'wb').write(movie.title_avi([128, 72], {'seconds': 2, 'fps': 10}))\"";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    SampleMovie(eng::Folders::resources() / "Video/Intro.mp4");
     int ended = 0;
     manager->PlayeVideo("Intro", 1, {}, [&] { ++ended; });
     Frames(3);
@@ -219,9 +229,22 @@ TEST_F(VideoPlayerManagerTest, PlaysTheSamplesGeneratedMovieWithItsPicturesAndSo
     Frames(15);
     EXPECT_EQ(ended, 1) << "the two-second movie ends once";
     EXPECT_FALSE(manager->VideoUI->activeSelf());
+
+    // The program's frames are measured, not one picture each: the movie still ends after
+    // its two seconds, and the video UI goes with it.
+    for (float seconds : {1.0f / 60, 0.037f, 0.37f, 2.5f}) {
+        eng::FrameLoop::fixedFrameDelta(seconds);
+        ended = 0;
+        manager->PlayeVideo("Intro", 1, {}, [&] { ++ended; });
+        const int frames = int(2.0f / seconds) + 4;  // preparing, the first picture, rounding
+        for (int i = 0; i < frames && !ended; ++i) Frames(1);
+        EXPECT_EQ(ended, 1) << seconds << " s a frame";
+        EXPECT_FALSE(manager->VideoUI->activeSelf()) << seconds << " s a frame";
+        EXPECT_FALSE(player->isPlaying());
+    }
 }
 
-TEST_F(VideoPlayerManagerTest, AMissingVideoLeavesNoUiBehind) {
+TEST_F(VideoPlayerManagerTest, AMissingOrUnreadableVideoLeavesNoUiBehind) {
     support::LogCapture log;
     int ended = 0;
     manager->PlayeVideo("Gone", 1, {}, [&] { ++ended; });
@@ -231,6 +254,27 @@ TEST_F(VideoPlayerManagerTest, AMissingVideoLeavesNoUiBehind) {
     EXPECT_TRUE(log.Contains("VideoList does not contain the corresponding key"));
     Frames(5);
     EXPECT_EQ(ended, 0);
+
+    // A movie cut short after its header loads as a clip, but its pictures fail while the
+    // player prepares it, a frame later.
+    const auto broken = eng::Folders::resources() / "Video/Broken.mp4";
+    SampleMovie(broken);
+    std::filesystem::resize_file(broken, kMovieHeaderBytes);
+    int started = 0;
+    manager->PlayeVideo(
+        "Broken", 1, [&] { ++started; }, [&] { ++ended; });
+    EXPECT_TRUE(manager->VideoUI->activeSelf());
+    Frames(3);
+    EXPECT_TRUE(log.Contains("Video/Broken"));
+    EXPECT_FALSE(manager->VideoUI->activeSelf());
+    EXPECT_EQ(manager->TextureBtn->onClick.listenerCount(), 0) << "no skip left waiting";
+    EXPECT_EQ(started + ended, 0) << "no callback runs";
+
+    // The next video plays and ends as usual.
+    manager->PlayeVideo("Intro", 1, {}, [&] { ++ended; });
+    Frames(40);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(started, 0);
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ TEST_F(BloomTest, BrightensTheBrightPartsAndTheirSurroundingsAndGivesBackItsTarg
     int lent = eng::RenderTexture::temporaryInUse();
     eng::Image after = Shoot();
     EXPECT_EQ(eng::RenderTexture::temporaryInUse(), lent) << "every temporary target goes back";
+    before.SavePng(support::PicturePath("bloom_0.png"));
+    after.SavePng(support::PicturePath("bloom_1.png"));
 
     const float lampBefore = Brightness(At(before, -0.6f, 0)), lampAfter = Brightness(At(after, -0.6f, 0));
     EXPECT_NEAR(lampBefore, 0.5f, 0.02f);
@@ -111,6 +113,7 @@ TEST_F(ShadowManagerTest, TheProjectedCharacterDarkensTheGroundUnderIt) {
     EXPECT_EQ(projector->fieldOfView, 40) << "the projector takes the character camera's view";
 
     eng::Image image = Shoot();
+    image.SavePng(support::PicturePath("projected_shadow.png"));
     EXPECT_NEAR(Brightness(At(image, 0, 0)), 0.3f, 0.03f) << "under the figure the ground is half as bright";
     EXPECT_NEAR(Brightness(At(image, 0.8f, 0.8f)), 0.6f, 0.02f) << "beside it the ground is as it was";
 

@@ -145,3 +145,12 @@ def colours(picture, box):
     out = subprocess.run(["convert", str(picture), "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
                           "-format", "%k", "info:"], capture_output=True, text=True, check=True, timeout=60)
     return int(out.stdout.strip() or 0)
+
+
+def pixel(picture, point):
+    """The (red, green, blue) of one screen point of a PNG."""
+    x, y = point
+    out = subprocess.run(["convert", str(picture), "-format", f"%[fx:int(255*p{{{x},{y}}}.r+0.5)],"
+                          f"%[fx:int(255*p{{{x},{y}}}.g+0.5)],%[fx:int(255*p{{{x},{y}}}.b+0.5)]", "info:"],
+                         capture_output=True, text=True, check=True, timeout=60)
+    return tuple(int(v) for v in out.stdout.strip().split(","))

@@ -30,6 +30,11 @@ ESCAPES = 3  # presses of Escape at most from the zone to the login screen
 # model is not part of the sample yet.
 KNOWN_ERRORS = ("NPCModelConfig.xml中未找到配置:6", "prefab Character/NPC/NPC_Gate_01/NPC_Gate_01")
 
+# The intro movie's skip control: a white button at the top right of the layout, and a
+# corner of it that its label leaves white.
+MOVIE_SKIP, MOVIE_SKIP_CORNER = (860, 490), (790, 515)
+WHITE = (255, 255, 255)
+
 # Client frames that the game server records (their wire ids).
 REQ_TIME, REQ_ACCOUNT_LOGIN, REQ_USER_LOGIN = 1003, 11001, 11007
 REQ_CREATE_ROLE, REQ_ENTER_WORLD, REQ_MOVE = 11009, 11011, 11121
@@ -168,6 +173,7 @@ class Journey:
         self.step = "zone"
         self.keep("6-loading", settle=0.5)
         self.wait_frame(REQ_TIME, 120, after=REQ_ENTER_WORLD)
+        self.skip_intro_movie()
         zone = self.keep("7-zone", settle=4)
         # The zone's camera picture: ground and sky, not one colour.
         assert desktop.colours(zone, (480, 270, 1440, 810)) > 1, "the zone's picture is one colour"
@@ -207,6 +213,25 @@ class Journey:
         self.wait_frame(REQ_TIME, 120, after=REQ_ENTER_SCENE)
         self.keep("14-meadow-after-replay", settle=3)
         self.back_to_login_and_quit()
+
+    def skip_intro_movie(self):
+        """The intro movie plays over the meadow when its loading first closes; its skip
+        control shows after the movie's pass time, and a click on it ends the movie."""
+        self.step = "movie"
+        deadline = time.monotonic() + 30
+        while True:
+            movie = self.keep("7-movie", settle=0.1)
+            if desktop.pixel(movie, self.screen.at(*MOVIE_SKIP_CORNER)) == WHITE:
+                break
+            if time.monotonic() > deadline:
+                raise AssertionError("movie: no skip control within 30 s")
+        shown = time.monotonic()
+        self.screen.click(*MOVIE_SKIP)
+        skipped = self.keep("7-skipped", settle=0.5)
+        # The movie lasts five seconds and its skip shows after one: a movie gone this soon
+        # was skipped, not ended.
+        assert time.monotonic() - shown < 3, "movie: the skip's click came too late to tell"
+        assert desktop.pixel(skipped, self.screen.at(*MOVIE_SKIP_CORNER)) != WHITE, "movie: the skip stays"
 
     def back_to_login_and_quit(self):
         screen = self.screen

@@ -223,6 +223,7 @@ const char *const kEntries[] = {
     "eng.RectOffset",
     "eng.Canvas",
     "eng.RectTransformUtility",
+    "eng.RoutineHandle",  // the waiting routine handle of the binding layer
     // The UI toolkit, its widgets' parts and events.
     "eng.UIImage",
     "eng.RawImage",
@@ -444,11 +445,16 @@ TEST_F(BindingRegistry, AScriptReadsAndWritesTheLocalPlayer) {
     EXPECT_FLOAT_EQ(PLAYER::InputPoint.z, 2.0f);
 }
 
-// Members that take callbacks, pointers and messages are no longer left out.
+// Members that take callbacks, pointers and messages, or make routines, are no longer left out.
 TEST(BindingRegistryReport, KeepsNoneOfTheMembersTheScriptsCall) {
-    const char *const wanted[] = {
-        "Actor.SetActorMoveToPos", "Actor.SetActorMoveToNpc",  "Actor.SetActorMoveToGoods",   "ActorInfo.New",
-        "PlayerInfo.New",          "CommonUtility.Vec2.Equal", "CommonUtility.Vec2.RandomPos"};
+    const char *const wanted[] = {"Actor.SetActorMoveToPos",
+                                  "Actor.SetActorMoveToNpc",
+                                  "Actor.SetActorMoveToGoods",
+                                  "ActorInfo.New",
+                                  "PlayerInfo.New",
+                                  "CommonUtility.Vec2.Equal",
+                                  "CommonUtility.Vec2.RandomPos",
+                                  "AnimalKillPreviewTool.UpdatePreviewShadow"};
     for (const std::string &line : eng::reflect::TypeRegistry::Get().Unconverted())
         for (const char *member : wanted) EXPECT_NE(line.rfind(std::string(member) + ":", 0), 0u) << line;
 }

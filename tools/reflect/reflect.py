@@ -10,7 +10,8 @@ and listed in the report, one line each.
 
 Besides plain values, members may take eng::Callback and std::function callbacks, pointers
 to values (nil for null; a non-const one also comes back after the result) and protocol
-messages (as their wire bytes). When a member uses a type that the folder's headers only
+messages (as their wire bytes). A method that makes a routine (returns eng::Routine) gives
+the script an eng::RoutineHandle, which the script starts on the component that made it. When a member uses a type that the folder's headers only
 declare, the folder is parsed again with the header that defines it, from the same layer
 or a lower one.
 
@@ -200,6 +201,8 @@ class Folder:
             return
         if name == "::eng::Value":
             return
+        if name == "::eng::Routine" and where == "result":
+            return  # A made routine: the script gets a handle and starts it (PushRoutine).
         if name in ("::eng::Handle",):
             target = self.decl_of(self.targs(c)[0])
             if target is not None and target.get_definition() is None:
@@ -484,12 +487,17 @@ class Folder:
         self.check(m.result_type, "result")
         result = self.spell(m.result_type)
         is_static = m.is_static_method()
-        body = self.thunk_body(owner, group_name, params, required, is_static, passed)
+        routine = self.is_routine(m.result_type)
+        body = self.thunk_body(owner, group_name, params, required, is_static, passed, routine=routine)
         return (f'        .Method("{group_name}", {str(is_static).lower()}, ::eng::reflect::ResultOf<{result}>(),\n'
                 f'                {{{param_list}}}, {required},\n'
                 f'                [](void *self, ::eng::reflect::Args &a) {{\n{body}\n                }})')
 
-    def thunk_body(self, owner, name, params, required, is_static, passed, constructor=False):
+    def is_routine(self, t):
+        c = t.get_canonical()
+        return c.kind == TypeKind.RECORD and self.template_name(c) == "::eng::Routine"
+
+    def thunk_body(self, owner, name, params, required, is_static, passed, constructor=False, routine=False):
         ind = " " * 20
         lines = [f"{ind}::eng::reflect::CheckCount(a, {required}, {passed});"]
         if not is_static and not constructor:
@@ -525,7 +533,12 @@ class Folder:
                 expr = f"::eng::reflect::PushNew<{owner}>(a{', ' + joined if joined else ''});"
             else:
                 target = f"{owner}::{name}" if is_static else f"o->{name}"
-                expr = f"::eng::reflect::PushResult(a, [&]() -> decltype(auto) {{ return {target}({joined}); }});"
+                if routine:
+                    # The routine is made now and started by the script on its maker.
+                    maker = "nullptr" if is_static else "o"
+                    expr = f"::eng::reflect::PushRoutine(a, {maker}, {target}({joined}));"
+                else:
+                    expr = f"::eng::reflect::PushResult(a, [&]() -> decltype(auto) {{ return {target}({joined}); }});"
             # In-out pointers come back after the result.
             expr += "".join(f" a{k}.push(a);" for k in inouts)
             calls.append((count, reads, expr))

@@ -29,6 +29,7 @@
 #include "engine/core/value.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/reflect/wire_form.h"
+#include "engine/time/routine_handle.h"
 
 namespace eng::reflect {
 
@@ -894,6 +895,8 @@ const TypeRef &CrossingTypeOf() {
         return TypeOf<std::string>();
     else if constexpr (kIsEntityPointer<D>)
         return TypeOf<Handle<std::remove_cv_t<std::remove_pointer_t<D>>>>();
+    else if constexpr (std::is_same_v<D, Routine>)
+        return TypeOf<std::shared_ptr<RoutineHandle>>();  // see PushRoutine
     else if constexpr (kIsValuePointer<D>)
         return TypeOf<std::optional<std::remove_cv_t<std::remove_pointer_t<D>>>>();
     else if constexpr (kIsEntity<D>)

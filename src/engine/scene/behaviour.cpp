@@ -5,6 +5,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
+#include "engine/time/routine_handle.h"
 
 namespace eng {
 
@@ -30,6 +31,11 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
         return {};
     }
     return detail::StartRoutine(std::move(routine), this);
+}
+
+RoutineId Behaviour::StartRoutine(std::shared_ptr<RoutineHandle> routine) {
+    if (!routine) throw Error("StartRoutine: no routine");
+    return StartRoutine(routine->Take(*this));
 }
 
 void Behaviour::StopRoutine(RoutineId id) {

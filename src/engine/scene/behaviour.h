@@ -10,6 +10,7 @@
 /// goes on.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/value.h"
@@ -17,6 +18,8 @@
 #include "engine/time/routine.h"
 
 namespace eng {
+
+class RoutineHandle;
 
 class REFLECTED Behaviour : public Component {
 public:
@@ -29,7 +32,9 @@ public:
 
     /// Runs the routine at once to its first wait; it then belongs to this component.
     HIDDEN RoutineId StartRoutine(Routine routine);
-    HIDDEN void StopRoutine(RoutineId id);
+    /// The scripts' form: starts a routine that a method of this component handed them.
+    RoutineId StartRoutine(std::shared_ptr<RoutineHandle> routine);
+    void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
     /// Calls the public method of that name after delay scaled seconds. Calls stack, fire

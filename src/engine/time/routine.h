@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/reflect_marks.h"
 #include "engine/time/async_operation.h"
 
 namespace eng {
@@ -46,7 +47,7 @@ inline Wait RealSeconds(float seconds) { return Wait{Wait::Kind::RealSeconds, se
 inline Wait EndOfFrame() { return Wait{Wait::Kind::EndOfFrame, 0}; }
 
 /// Identifies a started routine, for StopRoutine. 0 is none.
-struct RoutineId {
+struct REFLECTED RoutineId {
     std::uint64_t value = 0;
     explicit operator bool() const { return value != 0; }
     bool operator==(const RoutineId &) const = default;

@@ -6,6 +6,7 @@
 #include "core/tables/data_list_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/template.h"
+#include "engine/math/color.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char *kClass = "VideoPlayerManager";
 /// The video clips of the video folder.
 constexpr const char *kClipExtension = ".mp4";
+/// The picture's colour while no video plays.
+constexpr eng::Color kClear{1, 1, 1, 0};
 }  // namespace
 
 void VideoPlayerManager::InitAwake() {
@@ -64,6 +67,8 @@ void VideoPlayerManager::InitAwake() {
         eng::Callback<void(eng::Handle<eng::VideoPlayer>)>::Method(this, &VideoPlayerManager::OnPrepare));
     vp->loopPointReached.AddListener(
         eng::Callback<void(eng::Handle<eng::VideoPlayer>)>::Method(this, &VideoPlayerManager::OnEndPlay));
+    vp->errorReceived.AddListener(eng::Callback<void(eng::Handle<eng::VideoPlayer>, std::string)>::Method(
+        this, &VideoPlayerManager::OnUnreadable));
     if (audiosource) {
         audiosource->playOnAwake = false;
         audiosource->Pause();
@@ -92,6 +97,8 @@ void VideoPlayerManager::PlayeVideo(const std::string &videoName, float Playerba
         return;
     }
     ShowUI(true);
+    // Until its first picture the video shows nothing, not a white screen.
+    if (TextureImg) TextureImg->color(kClear);
     auto row = DataProperty::DataListManager::Inst().GetData("VideoData", videoName);
     passTime = row ? row->GetFloat("PassTime") : 0;
     Vc = ResManager::ResLoad<eng::VideoClip>(listed->second, kClipExtension);
@@ -102,10 +109,7 @@ void VideoPlayerManager::PlayeVideo(const std::string &videoName, float Playerba
     }
     if (!Vc) {
         LogUtil::Error(kClass, "PlayeVideo", "There is no video in the video folder");
-        // Nothing will play or end, and without a clip there is nothing to skip: the video
-        // UI goes away again instead of covering the screen.
-        if (TextureBtn) TextureBtn->onClick.RemoveAllListeners();
-        ShowUI(false);
+        Abandon();
         return;
     }
     OnPlayStart = std::move(onPlayStart);
@@ -138,7 +142,7 @@ void VideoPlayerManager::Update() {
 }
 
 void VideoPlayerManager::OnEndPlay(eng::Handle<eng::VideoPlayer>) {
-    if (TextureImg) TextureImg->color({1, 1, 1, 0});
+    if (TextureImg) TextureImg->color(kClear);
     if (vp) vp->Stop();
     if (audiosource) audiosource->Stop();
     // Taken out first: an end callback may start the next video.
@@ -150,6 +154,23 @@ void VideoPlayerManager::OnEndPlay(eng::Handle<eng::VideoPlayer>) {
     if (TextureBtn) TextureBtn->onClick.RemoveAllListeners();
     ShowUI(false);
     if (ended) ended();
+}
+
+void VideoPlayerManager::OnUnreadable(eng::Handle<eng::VideoPlayer>, std::string) {
+    // The player has logged what it could not read. The clip will neither play nor end.
+    OnPlayStart = {};
+    OnPlayEnd = {};
+    Abandon();
+}
+
+void VideoPlayerManager::Abandon() {
+    // Nothing will play or end, and there is nothing to skip: the video UI goes away
+    // again instead of covering the screen, and no callback runs.
+    timer = 0;
+    isPass = false;
+    ShowPass(false);
+    if (TextureBtn) TextureBtn->onClick.RemoveAllListeners();
+    ShowUI(false);
 }
 
 void VideoPlayerManager::OnPassClick() {

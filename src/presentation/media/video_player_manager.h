@@ -52,6 +52,9 @@ protected:
     void Update() override;
 
 private:
+    /// The player could not read the prepared clip.
+    void OnUnreadable(eng::Handle<eng::VideoPlayer> player, std::string error);
+    void Abandon();
     void ShowPass(bool on);
     void ShowUI(bool on);
 };

@@ -4,6 +4,7 @@ local FrameworkManager = { lastBuildIndex = -1, scene = 'None' }
 local function Enter(scene) FrameworkManager.scene = scene end
 
 local LOGIN_MUSIC = 'BGM_Login'
+local INTRO_MOVIE = 'Intro'
 local PANEL_LOADING_CLOSE = 78
 
 function FrameworkManager.BeginLogin()
@@ -17,6 +18,18 @@ function FrameworkManager.BeginZone()
     Enter('Zone')
     CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_BattleEntry')
 end
+-- The first time a loading screen closes on a zone, the short intro movie plays; its
+-- skip control shows after the movie's pass time.
+function FrameworkManager:OnLoadingClosed()
+    if self.scene ~= 'Zone' or self.introShown then return end
+    local videos = VideoPlayerManager and VideoPlayerManager.Inst
+    if not videos then return end
+    self.introShown = true
+    local label = videos.TextureBtn and videos.TextureBtn.object:FindChild('Text_Pass')
+    if label then label:GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Battle_Skip') end
+    videos:PlayeVideo(INTRO_MOVIE, 1, nil, nil)
+end
+LuaFramework.LuaEventManager.AddListener(PANEL_LOADING_CLOSE, FrameworkManager.OnLoadingClosed, FrameworkManager)
 function FrameworkManager.LoadedZoneScene() end
 function FrameworkManager.EndZone()
     CustomEventSystem.EventManager.Dispatch('CLOSE_UI', 'Panel_BattleEntry')
