@@ -659,6 +659,30 @@ void *LuaClasses::ToInstance(lua_State *L, int index, const TypeInfo &type) {
     return box->cls->type->CastTo(self, type);
 }
 
+std::shared_ptr<void> LuaClasses::Share(lua_State *L, int index, Box &box) {
+    const TypeInfo &type = *box.cls->type;
+    if (!type.create || !type.destroy || !type.self_ref || !type.self_ref->assign)
+        throw Error(fmt::format("a {} cannot be shared: its class cannot be made", type.full_name));
+    // A heap copy owned by a shared pointer.
+    std::shared_ptr<void> shared(type.create(), type.destroy);
+    type.self_ref->assign(shared.get(), box.Resolve());
+    // A view into another record's field stays its owner's: the holder gets the copy.
+    if (box.holds != Box::Holds::Record) return shared;
+    // The script's own record becomes the copy, so that the script's object and the
+    // holder's are one from now on (later writes on either side are seen by both). The
+    // old record stays in the userdata until it is collected: a call running on it may
+    // still hold its address.
+    box.shared = shared;
+    box.holds = Box::Holds::Shared;
+    // Pushing the shared object again gives this userdata, as for native-made ones.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cache_ref_);
+    lua_pushlightuserdata(L, shared.get());
+    lua_pushvalue(L, index);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return shared;
+}
+
 std::string LuaClasses::TypeName(lua_State *L, int index) const {
     if (Box *box = ToBox(L, index)) {
         if (box->holds == Box::Holds::Entity && !box->entity)
@@ -788,19 +812,22 @@ void LuaClasses::Read(lua_State *L, int index, const TypeRef &type, void *out) {
                 return;
             }
             Box *box = ToBox(L, index);
-            void *cast = box && box->holds == Box::Holds::Shared
-                             ? box->cls->type->CastTo(box->Resolve(), *type.info)
-                             : nullptr;
-            if (!cast) throw wrong(type.info->full_name);
-            type.set_shared(out, std::shared_ptr<void>(box->shared, cast));
+            if (!box || box->holds == Box::Holds::Entity ||
+                !box->cls->type->CastTo(box->Resolve(), *type.info))
+                throw wrong(type.info->full_name);
+            std::shared_ptr<void> object =
+                box->holds == Box::Holds::Shared ? box->shared : Share(L, index, *box);
+            type.set_shared(out,
+                            std::shared_ptr<void>(object, box->cls->type->CastTo(object.get(), *type.info)));
             return;
         }
         case Kind::Record: {
             const TypeInfo &info = *type.info;
             if (Box *box = ToBox(L, index)) {
-                void *cast = box->holds != Box::Holds::Entity && box->holds != Box::Holds::Shared
-                                 ? box->cls->type->CastTo(box->Resolve(), info)
-                                 : nullptr;
+                // A shared object of the class (one that native code or a shared field
+                // holds) is copied like a record of its own.
+                void *cast =
+                    box->holds != Box::Holds::Entity ? box->cls->type->CastTo(box->Resolve(), info) : nullptr;
                 if (!cast) throw wrong(info.full_name);
                 type.assign(out, cast);
                 return;
@@ -1061,6 +1088,20 @@ int LuaClasses::CallMethod(lua_State *L, const MethodEntry &entry) {
     if (!chosen->is_static && !entry.constructor) {
         Box *box = MethodInstance(L);
         if (!box) throw Error(fmt::format("{}: called without an instance (use a colon)", entry.display));
+        // A record passed to its own method where a shared one is taken is shared first,
+        // so the method runs on the object its argument then holds.
+        if (box->holds == Box::Holds::Record) {
+            int i = 0;
+            for (const reflect::Param &p : chosen->params) {
+                if (p.out) continue;
+                if (base + i > top) break;
+                if (p.type->kind == Kind::Shared && lua_rawequal(L, 1, base + i)) {
+                    Share(L, 1, *box);
+                    break;
+                }
+                ++i;
+            }
+        }
         try {
             self = box->cls->type->CastTo(box->Resolve(), type);
         } catch (const Error &e) {
@@ -1224,6 +1265,10 @@ int LuaClasses::NewIndex(lua_State *L, const Class &cls) {
         throw Error(fmt::format("{}.{}: written to a value of another kind", cls.type->full_name, name));
     try {
         if (!field.writable) throw Error("the field is read-only");
+        // A record stored into its own shared field (`cell.parent = cell`) is shared
+        // first, so the write goes into the object the field then holds.
+        if (field.type->kind == Kind::Shared && box->holds == Box::Holds::Record && lua_rawequal(L, 1, 3))
+            Share(L, 1, *box);
         void *self = box->cls->type->CastTo(box->Resolve(), *slot->owner);
         LuaArgs in(*this, L, 3, 1);
         field.set(self, in);
@@ -1293,8 +1338,9 @@ int LuaClasses::ToStringThunk(lua_State *L) {
             lua_pushfstring(L, "%s (destroyed)", type.full_name.c_str());
             return 1;
         }
-        if (box->holds == Box::Holds::Record || box->holds == Box::Holds::Field) {
-            // Records print their fields: "Vector3(1, 2, 3)".
+        if (box->holds == Box::Holds::Record || box->holds == Box::Holds::Field ||
+            type.shape == TypeInfo::Shape::Record) {
+            // Records, also shared ones, print their fields: "Vector3(1, 2, 3)".
             std::string text = type.full_name + "(";
             void *record = box->Resolve();
             bool first = true;
@@ -1354,7 +1400,9 @@ int LuaClasses::GcThunk(lua_State *L) {
     void *memory = lua_touserdata(L, 1);
     if (!memory || !Box::Fits(L, 1, memory)) return 0;  // not a box, whatever its metatable
     auto *box = static_cast<Box *>(memory);
-    if (box->holds == Box::Holds::Record && box->record) box->cls->type->destruct(box->record);
+    // A record, also one whose box has since been shared (see Share).
+    if (box->record && (box->holds == Box::Holds::Record || box->holds == Box::Holds::Shared))
+        box->cls->type->destruct(box->record);
     box->~Box();
     // A finalized box that a script still reaches is refused from now on.
     const std::uint64_t cleared = 0;

@@ -91,6 +91,9 @@ private:
     int NewIndex(lua_State *L, const Class &cls);
     int StaticIndex(lua_State *L, const Class &cls, bool writing);
     std::string TypeName(lua_State *L, int index) const;
+    /// The record of the box at `index` as a shared object, for a field or parameter that
+    /// holds its class by shared pointer.
+    std::shared_ptr<void> Share(lua_State *L, int index, Box &box);
 
     static int IndexThunk(lua_State *L);
     static int NewIndexThunk(lua_State *L);

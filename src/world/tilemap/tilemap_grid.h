@@ -17,7 +17,7 @@ public:
     std::int32_t X = 0;
     std::int32_t Y = 0;
     /// The link test's search fields; each test overwrites them.
-    HIDDEN std::shared_ptr<TilemapGrid> parentGrid;
+    std::shared_ptr<TilemapGrid> parentGrid;
     std::int32_t F = 0;
     std::int32_t G = 0;
     std::int32_t H = 0;
