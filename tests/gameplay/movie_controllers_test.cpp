@@ -155,6 +155,15 @@ TEST_F(MovieControllersTest, ASegmentEndsAtItsFrameEvenWhenNoUpdateSeesThatFrame
         Frames(5);
         EXPECT_EQ(screen->player()->frameInfo()->frameNo, held);
         EXPECT_EQ(ended, 1);
+        // The next seek starts the next segment from the paused one.
+        button->SetSeekPosition(end + 4, end + 20);
+        Frames(2);
+        EXPECT_EQ(ended, 1) << "the old segment's frames end nothing";
+        EXPECT_EQ(screen->player()->status(), MovieStatus::Playing);
+        EXPECT_GE(screen->player()->frameInfo()->frameNo, end + 4);
+        Frames(16 / (seconds > 0.15f ? 2 : 1) + 2);
+        EXPECT_EQ(ended, 2) << "step " << seconds;
+        EXPECT_NEAR(screen->player()->frameInfo()->frameNo, end + 20, 2);
         eng::Object::DestroyImmediate(button);
         screen->Stop();
     }
