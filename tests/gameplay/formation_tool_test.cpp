@@ -168,6 +168,22 @@ TEST_F(FormationToolTest, AHeroRemovedOrCancelledInMidDragEndsTheDrag) {
     Frames(2);
     EXPECT_EQ(tool->GetFormationHeroStr(), "0,A");
     EXPECT_FALSE(tool->heroActorDict.contains("B"));
+
+    // A new layout in mid-drag: the dragged hero is parked and its drop takes no slot.
+    eng::Input::InjectMouseMove(HeroPoint(0));
+    eng::Input::InjectMouseButton(0, true);
+    Frames(1);
+    ASSERT_TRUE(tool->IsReplacingHero());
+    events.clear();
+    tool->InitLineupHero("0,C,2,1", false);
+    EXPECT_FALSE(tool->IsReplacingHero());
+    eng::Input::InjectMouseMove(GroundPoint(4));
+    Frames(1);
+    eng::Input::InjectMouseButton(0, false);
+    Frames(2);
+    EXPECT_EQ(tool->GetFormationHeroStr(), "0,C");
+    EXPECT_EQ(tool->heroActorDict["A"]->CurPosIndex, -1);
+    EXPECT_TRUE(events.empty()) << "the dropped drag dispatches nothing";
 }
 
 TEST_F(FormationToolTest, AGuidPlacedAgainLeavesItsOldSlotAndADisplacedHeroIsParked) {

@@ -94,6 +94,41 @@ TEST_F(MovieControllersTest, ATableMoviePlaysWithSubtitlesAndAStallRestartsItWit
     EXPECT_TRUE(log.Contains("VideoData Is Null --- voidId: 9"));
 }
 
+TEST_F(MovieControllersTest, AWaitingStallRestartYieldsToAStopAndOutlivesAHiddenPanel) {
+    VideoData(Movie("intro.mkv", Spec(30)));
+    auto video = panel->AddComponent<PlayVideoController>();
+    int ended = 0;
+    auto stall = [&] {
+        video->InitVideoData(1, {}, [&] { ++ended; });
+        eng::FrameLoop::fixedFrameDelta(0.1f);
+        Frames(3);
+        ASSERT_EQ(screen->player()->status(), MovieStatus::Playing);
+        eng::FrameLoop::fixedFrameDelta(0.001f);
+        Frames(PlayVideoController::kStallUpdates + 2);
+        ASSERT_TRUE(video->restarting());
+        eng::FrameLoop::fixedFrameDelta(0.1f);
+    };
+
+    // The scripts stop the movie while the restart waits: it stays stopped and that is its end.
+    stall();
+    video->Stop();
+    EXPECT_FALSE(video->restarting());
+    Frames(15);
+    EXPECT_EQ(screen->player()->status(), MovieStatus::Stop);
+    EXPECT_EQ(ended, 1);
+
+    // The panel is hidden while the restart waits: shown again, the movie plays on, no end.
+    ended = 0;
+    stall();
+    panel->SetActive(false);
+    Frames(15);
+    panel->SetActive(true);
+    Frames(2);
+    EXPECT_FALSE(video->restarting());
+    EXPECT_EQ(screen->player()->status(), MovieStatus::Playing);
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(MovieControllersTest, ASegmentEndsAtItsFrameEvenWhenNoUpdateSeesThatFrame) {
     const std::string movie = Movie("button.mkv", Spec(120));
     const struct {
@@ -120,6 +155,15 @@ TEST_F(MovieControllersTest, ASegmentEndsAtItsFrameEvenWhenNoUpdateSeesThatFrame
         Frames(5);
         EXPECT_EQ(screen->player()->frameInfo()->frameNo, held);
         EXPECT_EQ(ended, 1);
+        // The next seek starts the next segment from the paused one.
+        button->SetSeekPosition(end + 4, end + 20);
+        Frames(2);
+        EXPECT_EQ(ended, 1) << "the old segment's frames end nothing";
+        EXPECT_EQ(screen->player()->status(), MovieStatus::Playing);
+        EXPECT_GE(screen->player()->frameInfo()->frameNo, end + 4);
+        Frames(16 / (seconds > 0.15f ? 2 : 1) + 2);
+        EXPECT_EQ(ended, 2) << "step " << seconds;
+        EXPECT_NEAR(screen->player()->frameInfo()->frameNo, end + 20, 2);
         eng::Object::DestroyImmediate(button);
         screen->Stop();
     }

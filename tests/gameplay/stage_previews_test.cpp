@@ -173,6 +173,26 @@ TEST_F(LoadingPreviewTest, TheDuelLoopsEveryOnePointThreeFiveSeconds) {
     EXPECT_FALSE(zuo2);
 }
 
+TEST_F(LoadingPreviewTest, AMissingDuelEffectIsSkippedAndTheOthersAreMadeOnce) {
+    // Without its node the left side's effects are not made: "zuo1" has no object.
+    auto left = loading->actorPreviewNode->Find("PVPNode1");
+    ASSERT_TRUE(left);
+    left->object()->name = "Elsewhere";
+    loading->InitPreview(4);
+    ASSERT_TRUE(loading->animEffObjDic);
+    EXPECT_FALSE(Effect("zuo1"));
+    auto you2 = Effect("you2");
+    ASSERT_TRUE(you2);
+    auto right = loading->actorPreviewNode->Find("PVPNode2");
+    ASSERT_TRUE(right);
+    const int made = right->childCount();
+    Frames(3 * 68);  // three cycles of 1.35 s
+    EXPECT_EQ(right->childCount(), made) << "no second set of effects each cycle";
+    EXPECT_EQ(Effect("you2"), you2);
+    loading->InitPreview(1);
+    EXPECT_EQ(right->childCount(), made - 3) << "the duel's effects go with it";
+}
+
 TEST_F(LoadingPreviewTest, UnsoundDescriptionsAreLoggedAndSkipped) {
     auto table = support::DataDir() / "LoadingConfig.csv";
     std::ofstream(table)

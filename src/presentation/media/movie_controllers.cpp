@@ -58,10 +58,33 @@ void PlayVideoController::Awake() {
     videoDataXml = DataProperty::DataListManager::Inst().GetDataList("VideoData");
 }
 
-void PlayVideoController::OnEnable() { isShowSubTitle = false; }
+void PlayVideoController::OnEnable() {
+    isShowSubTitle = false;
+    // A restart cut short by hiding the panel plays the movie again once it is shown.
+    if (resumeOnEnable_) {
+        resumeOnEnable_ = false;
+        Player();
+    }
+}
+
+void PlayVideoController::OnDisable() {
+    // Deactivation ends the component's routines; a waiting restart is remembered instead
+    // of leaving the movie stopped and its end never reported.
+    if (restarting()) {
+        CancelRestart();
+        resumeOnEnable_ = true;
+    }
+}
+
+void PlayVideoController::CancelRestart() {
+    if (restart_ != eng::RoutineId{}) StopRoutine(restart_);
+    restart_ = {};
+    resumeOnEnable_ = false;
+}
 
 void PlayVideoController::InitVideoData(std::int32_t id, eng::Callback<void()> onPlayStart,
                                         eng::Callback<void()> onPlayerEnd) {
+    CancelRestart();
     isPlayStart = false;
     OnPlayStart = {};
     OnPlayEnd = {};
@@ -108,7 +131,7 @@ void PlayVideoController::Update() {
             // A paused movie shows one frame on purpose; that is no stall.
         } else if (frame > 0 && frame == lastFrameNo) {
             if (++moivePauseFrameCount >= kStallUpdates) {
-                if (restart_ != eng::RoutineId{}) StopRoutine(restart_);
+                CancelRestart();
                 moivePauseFrameCount = 0;
                 restart_ = StartRoutine(Restart());
             }
@@ -144,6 +167,9 @@ void PlayVideoController::Pause(bool sw) {
 }
 
 void PlayVideoController::Stop() {
+    // A stop asked for by the scripts holds: a waiting stall restart does not play the movie
+    // again, and the stop counts as the movie's end.
+    CancelRestart();
     if (material) material->Stop();
 }
 

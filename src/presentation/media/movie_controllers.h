@@ -57,12 +57,15 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
 
 private:
     eng::Routine Restart();
+    void CancelRestart();
     eng::RoutineId restart_{};
+    bool resumeOnEnable_ = false;
 };
 
 class REFLECTED BattleBtnVideoController : public eng::Behaviour {

@@ -89,6 +89,9 @@ void FormationTool::OpenFormationRoot() {
 // ---- Layout ----
 
 void FormationTool::InitLineupHero(const std::string &heroLineUp, bool isLineUp) {
+    // A new layout in mid-drag ends the drag: the dropped hero must not take a slot of the
+    // new layout from the hero placed there.
+    DropDrag();
     for (auto &slot : positionGrid) {
         if (!slot) continue;
         slot->object()->SetActive(true);
@@ -176,14 +179,8 @@ void FormationTool::RemoveHero(const std::string &heroGuid) {
         heroActorDict.erase(heroGuid);
     }
     if (!hero) return;
-    if (hero == curSelectHero) {
-        // Removed in mid-drag: the drag ends without its events.
-        if (curSelectGrid) curSelectGrid->CancleSelect();
-        curSelectHero = {};
-        curSelectGrid = {};
-        curFingerId = -1;
-        movePosY = {};
-    }
+    // Removed in mid-drag: the drag ends without its events.
+    if (hero == curSelectHero) DropDrag();
     eng::Object::Destroy(hero->object());
 }
 
@@ -407,6 +404,15 @@ void FormationTool::ReturnHero() {
 }
 
 // ---- Cancel ----
+
+void FormationTool::DropDrag() {
+    if (!curSelectHero) return;
+    if (curSelectGrid) curSelectGrid->CancleSelect();
+    curSelectHero = {};
+    curSelectGrid = {};
+    curFingerId = -1;
+    movePosY = {};
+}
 
 void FormationTool::CancelDrag() {
     if (curSelectHero)

@@ -98,6 +98,8 @@ private:
     void ReturnHero();
     /// The dragged hero goes back to the slot of its index and the drag is forgotten.
     void CancelDrag();
+    /// Forgets a drag whose hero is taken away, without its events.
+    void DropDrag();
     void FollowShadow(eng::Handle<LineUpHero> hero);
     eng::Vec3 WorldUnderTouch(eng::Vec3 touch, eng::Vec3 atDepthOf) const;
     std::string LineUpText(int firstNumber) const;

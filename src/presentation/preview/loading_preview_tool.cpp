@@ -242,10 +242,10 @@ void LoadingPreviewTool::OnPlayPVPAnim() {
         for (const DuelEffect &one : kDuelEffects) {
             auto node = actorPreviewNode->Find(one.node);
             auto obj = node ? UI::AddCharacterEffect(node, one.name) : eng::Handle<eng::Object>();
-            // A missing effect row leaves its key without an object; every cycle skips it.
-            if (!obj) continue;
-            obj->transform()->localScale({kEffectScale, kEffectScale, kEffectScale});
+            // A missing effect leaves its key without an object; every cycle skips it. The key
+            // is still entered, so that a missing "zuo1" does not make the set again each cycle.
             effects[one.key] = obj;
+            if (obj) obj->transform()->localScale({kEffectScale, kEffectScale, kEffectScale});
         }
     }
     auto effect = [&effects](const char *key) {
