@@ -894,7 +894,7 @@ TEST_F(HeadUp, ThePlatesTitlesEmojiAndMarksShowTheSampleAtlasesIcons) {
                                 " " + (support::SourceDir() / "sample/content").string() + " --package " +
                                 packed.string() + " --server " + (support::DataDir() / "server").string() +
                                 " --settings " + (support::DataDir() / "settings.json").string() +
-                                " --loose > /dev/null 2>&1";
+                                " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS " --loose > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::filesystem::copy(
         packed / "resources", package / "resources",
