@@ -44,6 +44,8 @@ namespace {
 
 class BattleJourneyTest : public JourneyTest {
 protected:
+    /// The whirls the hero cast while the battle was played by clicks.
+    int whirls = 0;
     static void Script(const std::string &code) {
         LuaFramework::LuaManager::GetMainState()->DoString(code, "=journey");
     }
@@ -206,7 +208,8 @@ protected:
         return {0, {}};
     }
     /// Plays the battle by the panel's buttons until its result shows: at every turn of
-    /// the hero, the first skill and the first target. Returns the turns played.
+    /// the hero, the first skill and the first target, and from the third turn on the
+    /// second skill (the whirl). Returns the turns played.
     int PlayTurnsByClicks() {
         const std::string panel = "Panel_Battle/";
         int turns = 0;
@@ -221,7 +224,10 @@ protected:
                     // The camera follows the own character at its target point.
                     EXPECT_EQ(OutOfView(), "") << "characters outside the battle view";
                 }
-                Click(At(-210, -430));  // the first skill
+                // The first skill, or the second (the whirl, with its own clips, target
+                // effect and camera) from the third turn on.
+                if (turns >= 2) ++whirls;
+                Click(At(turns >= 2 ? 210 : -210, -430));
                 Frames(2);
                 EXPECT_TRUE(Active(panel + "Group_Targets")) << "the skill offers its targets";
                 if (turns == 1) {
@@ -280,6 +286,7 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
 
     const int turns = PlayTurnsByClicks();
     EXPECT_GE(turns, 2) << "the hero acts in more than one round";
+    EXPECT_GE(whirls, 1) << "the hero cast the whirl";
     ASSERT_TRUE(Active(panel + "Group_Result"))
         << Last(40) << RecordedFrames() << Characters()
         << Eval(
