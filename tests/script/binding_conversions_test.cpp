@@ -192,6 +192,8 @@ TEST_F(BindingConversions, NativeAndScriptMadeCellsMixInFieldsListsAndParameters
     EXPECT_EQ(Eval("parentOfNative").AsInt(), 6);
     EXPECT_EQ(Eval("sharedByValue").AsInt(), 5);
     EXPECT_EQ(Eval("mineAsShared").AsInt(), -1);
+    // The two cells hold each other by shared pointer; the script lets go of the loop.
+    lua.DoString("native.parent = nil", "=test");
 }
 
 // A record read as a field of its owner is a view; stored by shared pointer it is copied,
