@@ -17,10 +17,10 @@ using platform_test::Events;
 /// The desktop stand-in as the client runs it: the settings file's answers come frames
 /// later, polled by the frame loop, as engine messages to the scene object
 /// "BrenicSDKUtil", whose component hands them to the SDK bridge.
-class StandIn : public platform_test::PlatformTest {
+class StandIn : public platform_test::PlatformFrameTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        PlatformFrameTest::SetUp();
         eng::SetDevice(eng::DesktopDevice::FromSettingsFile(support::SourceDir() /
                                                             "tests/platform/desktop_settings.json"));
         eng::FrameLoop::fixedFrameDelta(0.02f);
@@ -30,14 +30,6 @@ protected:
         Table(
             ",Channel\nid,name,channel,isCanLogin,isCanRecharge,isShowAccountCenter,isHideOtherChannelRes\n"
             "int,string,string,bool,bool,bool,bool\n1,1001,desktop,1,1,0,0\n");
-    }
-    void TearDown() override {
-        eng::SceneWorld::DestroyEverything();
-        eng::Time::Reset();
-        PlatformTest::TearDown();
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();
     }
     SDKUtil &sdk = SDKUtil::Inst();
 };

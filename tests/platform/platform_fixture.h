@@ -10,8 +10,11 @@
 
 #include "core/events/event_manager.h"
 #include "core/tables/data_list_manager.h"
+#include "engine/app/frame_loop.h"
 #include "engine/device/desktop_device.h"
 #include "engine/scene/object.h"
+#include "engine/scene/scene_world.h"
+#include "engine/time/time.h"
 #include "platform/ports.h"
 
 namespace platform_test {
@@ -136,6 +139,19 @@ protected:
     std::shared_ptr<Net> net = std::make_shared<Net>();
     std::shared_ptr<Screen> screen = std::make_shared<Screen>();
     std::shared_ptr<Resources> resources = std::make_shared<Resources>();
+};
+
+/// A platform test that steps frames of a scene: the scene and the clock go with the test.
+class PlatformFrameTest : public PlatformTest {
+protected:
+    void TearDown() override {
+        eng::SceneWorld::DestroyEverything();
+        eng::Time::Reset();
+        PlatformTest::TearDown();
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();
+    }
 };
 
 }  // namespace platform_test

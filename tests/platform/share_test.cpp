@@ -21,10 +21,10 @@ namespace {
 
 using platform_test::Events;
 
-class Share : public platform_test::PlatformTest {
+class Share : public platform_test::PlatformFrameTest {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
+        PlatformFrameTest::SetUp();
         PlatformPorts::Image poster{4, 2, {}};
         for (int i = 0; i < 8; ++i)
             for (std::uint8_t c :
@@ -34,14 +34,6 @@ protected:
         ShareUtil::shareResultCallback = nullptr;
         eng::FrameLoop::fixedFrameDelta(0.02f);
         eng::Object::Create("Managers", eng::Object::Create("GameManager"));
-    }
-    void TearDown() override {
-        eng::SceneWorld::DestroyEverything();
-        eng::Time::Reset();
-        PlatformTest::TearDown();
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();
     }
     /// A script callback that counts its calls.
     static ShareUtil::ShareFinished Counting(int &calls) {
