@@ -188,6 +188,9 @@ TEST_F(DownloadsTest, AProcessKilledMidDownloadLeavesOnlyWholeFilesListedAndTheN
     handler->SetCurResVersion("7", "3");
     handler->InitHandler(nullptr, nullptr, nullptr);
     ASSERT_TRUE(FramesUntil([] { return fs::exists(Downloaded("f20.ab")); }));
+    // The stalled request has reached the server, so no late line of it falls among the
+    // next start's requests.
+    ASSERT_TRUE(FramesUntil([this] { return server_->Asked("/main/Assets_7/f21.ab"); }));
     Frames(50);
     // What a kill leaves now: the list saved when 20 files were left names the first two,
     // and every listed file is whole and matches its digest.

@@ -120,6 +120,13 @@ public:
             json += (json.size() > 1 ? "," : "") + ("\"" + path + "\":\"" + fault + "\"");
         WriteText(folder_ / "_faults.json", json + "}");
     }
+    /// Whether `path` was asked since the record was last cleared.
+    bool Asked(const std::string &path) const {
+        std::ifstream in(folder_ / "_requests.log");
+        for (std::string line; std::getline(in, line);)
+            if (line == path) return true;
+        return false;
+    }
     /// The paths asked so far, in order; the record is then cleared.
     std::vector<std::string> TakeRequests() const {
         std::vector<std::string> paths;

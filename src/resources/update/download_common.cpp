@@ -79,6 +79,12 @@ Stored StoreFetched(const char *className, const char *lead, const FetchResult &
 eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
                        std::function<void(std::int64_t)> onBytes) {
     auto request = eng::HttpRequest::Get(url);
+    // A handler destroyed mid-transfer ends this routine where it waits; the transfer is
+    // then given up rather than left running with nobody to read it.
+    struct AbortUnfinished {
+        eng::HttpRequest *request;
+        ~AbortUnfinished() { request->Abort(); }
+    } abortUnfinished{request.get()};
     std::uint64_t lastBytes = 0;
     float lastChange = eng::Time::realtimeSinceStartup();
     while (!request->isDone()) {
