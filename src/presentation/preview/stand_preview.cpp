@@ -1,9 +1,7 @@
 #include "presentation/preview/stand_preview.h"
 
 #include "actors/records/actor_model_data.h"
-#include "core/log/log_util.h"
 #include "core/text/split.h"
-#include "engine/content/template.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -11,13 +9,6 @@
 #include "engine/ui/rect_transform.h"
 #include "presentation/preview/actor_preview.h"
 #include "presentation/preview/preview_stage.h"
-#include "resources/loader/res_manager.h"
-
-namespace {
-
-constexpr const char *kHeroTemplate = "Character/BasePrefab/ActorPreview";
-
-}  // namespace
 
 // ---- Stands ----
 
@@ -89,16 +80,8 @@ eng::Handle<ActorPreview> StandPreviewTool::CreateHero(std::int32_t index, const
         actor = found->second;
         actor->ChangeHeroActor(modelData, curCamera);
     } else {
-        auto tree = ResManager::ResLoad<eng::ObjectTree>(kHeroTemplate);
-        if (!tree) {
-            BrenicLog::LogUtil::Error("StandPreview", "CreateHero",
-                                      std::string("no template ") + kHeroTemplate);
-            return {};
-        }
-        auto obj = eng::Instantiate(*tree);
-        obj->name = std::to_string(index);
-        actor = obj->GetComponent<ActorPreview>();
-        if (!actor) actor = obj->AddComponent<ActorPreview>();
+        actor = preview::CreatePreviewActor(std::to_string(index), "StandPreview");
+        if (!actor) return {};
         actor->InitHeroActor(modelData, curCamera);
         actor->SetModelScale(1);
         actor->heroGuid = heroGuid;
