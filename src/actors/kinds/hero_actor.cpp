@@ -154,13 +154,7 @@ void HeroActor::BindSkills() {
     if (skillManager) skillManager->BindSkills();
 }
 
-void HeroActor::SetActorObjectActive(bool active) {
-    if (active && IsActorHideByLimit) return;
-    eng::Handle<eng::Object> root = GetModelRoot();
-    if (!root || root->activeSelf() == active) return;
-    SetModelRootVisible(active);
-    if (ActorKinds::IsLive(sm)) sm->isNoShadow = active;
-}
+void HeroActor::SetActorObjectActive(bool active) { ActorKinds::SetModelRootActive(*this, active); }
 
 void HeroActor::PlayIdleAnim() {
     if (!mInfo || !mInfo->isBattleMode) {

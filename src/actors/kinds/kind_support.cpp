@@ -6,7 +6,9 @@
 #include "actors/kinds/pc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "core/log/log_util.h"
+#include "engine/scene/object.h"
 
 namespace ActorKinds {
 
@@ -16,6 +18,14 @@ eng::Handle<PCActor> OwnCharacter() {
     if (!own || !registry) return {};
     eng::Handle<Actor> actor = registry->GetActorById(own->id);
     return actor ? eng::Handle<PCActor>(dynamic_cast<PCActor *>(actor.Get())) : eng::Handle<PCActor>();
+}
+
+void SetModelRootActive(Actor &actor, bool active) {
+    if (active && actor.IsActorHideByLimit) return;
+    eng::Handle<eng::Object> root = actor.GetModelRoot();
+    if (!root || root->activeSelf() == active) return;
+    actor.SetModelRootVisible(active);
+    if (IsLive(actor.sm)) actor.sm->isNoShadow = active;
 }
 
 void FinishBattleBuild(Actor &actor) {

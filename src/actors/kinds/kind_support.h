@@ -23,6 +23,11 @@ bool IsLive(const eng::Handle<T> &handle) {
 /// The local player's character in the registry, built or not; none without one.
 eng::Handle<PCActor> OwnCharacter();
 
+/// A kind's show or hide of its model root: nothing when asked to show while the shown-player
+/// limit hides the character, without a model root, or when the root already is so;
+/// otherwise the root's visibility and the shading's `isNoShadow` follow `active`.
+void SetModelRootActive(Actor &actor, bool active);
+
 /// The end of a battle unit's build: a unit without hit points dies; one holding a morph
 /// buff takes its morph and plays its idle.
 void FinishBattleBuild(Actor &actor);

@@ -144,13 +144,7 @@ void PCActor::InitGuildDefenceFollowState() {
     isInitFollow = true;
 }
 
-void PCActor::SetActorObjectActive(bool active) {
-    if (active && IsActorHideByLimit) return;
-    eng::Handle<eng::Object> root = GetModelRoot();
-    if (!root || root->activeSelf() == active) return;
-    SetModelRootVisible(active);
-    if (ActorKinds::IsLive(sm)) sm->isNoShadow = active;
-}
+void PCActor::SetActorObjectActive(bool active) { ActorKinds::SetModelRootActive(*this, active); }
 
 void PCActor::SetActorActiveByLimit(bool active) {
     Actor::SetActorActiveByLimit(active);

@@ -132,6 +132,13 @@ void ActorShaderManager::UpdateRenderer(float deltaTime) {
 
 float ActorShaderManager::ShownHeight() const { return actor ? actor->viewPosition.y : 0.0f; }
 
+bool ActorShaderManager::SameShadow(eng::Vec3 lightDir, float height) const {
+    return std::fabs(lightDir.x - curForwardShadow.x) <= kDirEpsilon &&
+           std::fabs(lightDir.y - curForwardShadow.y) <= kDirEpsilon &&
+           std::fabs(lightDir.z - curForwardShadow.z) <= kDirEpsilon &&
+           std::fabs(curForwardShadow.w - height) <= kHeightEpsilon;
+}
+
 void ActorShaderManager::UpdateActorShadow() {
     UpdateActorShadow(eng::Vec3{curForwardShadow.x, curForwardShadow.y, curForwardShadow.z});
 }
@@ -139,11 +146,7 @@ void ActorShaderManager::UpdateActorShadow() {
 void ActorShaderManager::UpdateActorShadow(eng::Vec3 lightDir) {
     if (!actor) return;
     float height = ShownHeight();
-    if (std::fabs(lightDir.x - curForwardShadow.x) <= kDirEpsilon &&
-        std::fabs(lightDir.y - curForwardShadow.y) <= kDirEpsilon &&
-        std::fabs(lightDir.z - curForwardShadow.z) <= kDirEpsilon &&
-        std::fabs(curForwardShadow.w - height) <= kHeightEpsilon)
-        return;
+    if (SameShadow(lightDir, height)) return;
     curForwardShadow = {lightDir.x, lightDir.y, lightDir.z, height};
     WriteShadow(false);
 }
@@ -151,11 +154,8 @@ void ActorShaderManager::UpdateActorShadow(eng::Vec3 lightDir) {
 void ActorShaderManager::UpdateActorShadow(eng::Vec3 lightDir, eng::Color color) {
     if (!actor) return;
     float height = ShownHeight();
-    if (std::fabs(lightDir.x - curForwardShadow.x) <= kDirEpsilon &&
-        std::fabs(lightDir.y - curForwardShadow.y) <= kDirEpsilon &&
-        std::fabs(lightDir.z - curForwardShadow.z) <= kDirEpsilon &&
-        std::fabs(curForwardShadow.w - height) <= kHeightEpsilon && color.r == curShadowColor.r &&
-        color.g == curShadowColor.g && color.b == curShadowColor.b && color.a == curShadowColor.a)
+    if (SameShadow(lightDir, height) && color.r == curShadowColor.r && color.g == curShadowColor.g &&
+        color.b == curShadowColor.b && color.a == curShadowColor.a)
         return;
     curForwardShadow = {lightDir.x, lightDir.y, lightDir.z, height};
     curShadowColor = color;

@@ -83,4 +83,7 @@ private:
     void WriteShadow(bool withColor);
     void CheckRenderQueue();
     float ShownHeight() const;
+    /// Whether the last written shadow has this light direction and ground height, within
+    /// the tolerances that keep small jitters from rewriting it.
+    bool SameShadow(eng::Vec3 lightDir, float height) const;
 };

@@ -1,10 +1,12 @@
-// Each character kind's own state choice: which states it leaves alone, which it follows
-// with idle or attack idle once they have ended, and which it logs as not supported.
+// What the character kinds share through one helper each: the state choice (which states a
+// kind leaves alone, which it follows with idle or attack idle once they have ended, and
+// which it logs as not supported) and the show or hide of the model root with its shadow.
 
 #include <optional>
 
 #include "actors/kinds/fish_actor.h"
 #include "actors/kinds/npc_actor.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "battle/records/hero_info.h"
 #include "gameplay/states_fixture.h"
 
@@ -22,7 +24,7 @@ struct Case {
     bool logged = false;
 };
 
-class KindStateChoiceTest : public StatesTest {
+class KindRulesTest : public StatesTest {
 protected:
     /// Runs the kind's own machine set-up, then its choice once for every case.
     template <class Kind, class Info = ActorInfo>
@@ -49,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(KindStateChoiceTest, HeroesAndMonstersGoBackToAttackIdleAfterBattleStates) {
+TEST_F(KindRulesTest, HeroesAndMonstersGoBackToAttackIdleAfterBattleStates) {
     Check<HeroActor, BattleClientLib::HeroInfo>(ActorType::Hero, "HeroActorFSM",
                                                 {{S::CELEDR, true, S::BASE},
                                                  {S::HERO_BACK, false, S::BASE},
@@ -63,7 +65,7 @@ TEST_F(KindStateChoiceTest, HeroesAndMonstersGoBackToAttackIdleAfterBattleStates
                          {S::HERO_BACK, true, S::BASE, true}});
 }
 
-TEST_F(KindStateChoiceTest, ZoneKindsGoBackToIdleAfterTheirOwnStates) {
+TEST_F(KindRulesTest, ZoneKindsGoBackToIdleAfterTheirOwnStates) {
     Check<PCActor>(ActorType::PC, "PCActorFSM",
                    {{S::DEAD, true, S::BASE},
                     {S::PC_FISHING, false, S::BASE},
@@ -75,6 +77,33 @@ TEST_F(KindStateChoiceTest, ZoneKindsGoBackToIdleAfterTheirOwnStates) {
     // A fish's plain run is not among its own states.
     Check<FishActor, FishInfo>(ActorType::Fish, "FishActor",
                                {{S::FISH_LEAVE, true, S::IDLE}, {S::RUN, true, S::BASE, true}});
+}
+
+/// Hides and shows a kind's model root as the shown-player limit allows.
+template <class Kind>
+void CheckModelRoot(const char *kind) {
+    auto owner = eng::Object::Create(kind);
+    auto actor = owner->AddComponent<Kind>();
+    actor->mObject = eng::Object::Create("Model", owner);
+    actor->sm = owner->AddComponent<ActorShaderManager>();
+    actor->SetActorObjectActive(false);
+    EXPECT_FALSE(actor->mObject->activeSelf()) << kind;
+    EXPECT_FALSE(actor->sm->isNoShadow) << kind;
+    actor->SetActorObjectActive(true);
+    EXPECT_TRUE(actor->mObject->activeSelf()) << kind;
+    EXPECT_TRUE(actor->sm->isNoShadow) << kind << ": the shading follows the root";
+    actor->sm->isNoShadow = false;
+    actor->SetActorObjectActive(true);
+    EXPECT_FALSE(actor->sm->isNoShadow) << kind << ": a root already shown is left alone";
+    actor->SetActorObjectActive(false);
+    actor->IsActorHideByLimit = true;
+    actor->SetActorObjectActive(true);
+    EXPECT_FALSE(actor->mObject->activeSelf()) << kind << ": the limit keeps it hidden";
+}
+
+TEST_F(KindRulesTest, PlayersAndHeroesShowTheirModelRootOnlyOutsideTheShownPlayerLimit) {
+    CheckModelRoot<PCActor>("PC");
+    CheckModelRoot<HeroActor>("Hero");
 }
 
 }  // namespace
