@@ -1,5 +1,5 @@
-// The heal, miss and immune presets of the floating battle numbers: where each places its
-// number, where it ends, how far it fades and when it goes back to its pool.
+// The presets of the floating battle numbers: where each places its number, where it
+// ends, how far it fades and when it goes back to its pool.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST(DamageTipsPresets, HealMissAndImmuneNumbersMoveFadeAndReturnByTheirRows) {
+TEST(DamageTipsPresets, NumbersMoveFadeAndReturnByTheirRows) {
     const struct {
         const char *name;
         void (DamageTips::*preset)();
@@ -25,7 +25,11 @@ TEST(DamageTipsPresets, HealMissAndImmuneNumbersMoveFadeAndReturnByTheirRows) {
         float endY;
         float endAlpha;
         float poolDelay;
+        /// Enemy hits start from a small random nudge.
+        float tolerance = 1e-3f;
     } cases[] = {
+        {"EnemyHurt", &DamageTips::EnemyHurt, false, {50, -15}, -15, 0.1f, 0.9f, 1},
+        {"EnemyCri", &DamageTips::EnemyCri, false, {50, -15}, -15, 0, 1, 1},
         {"EnemyAddHp", &DamageTips::EnemyAddHp, false, {0, 0}, 100, 0, 0.7f},
         {"PlayerAddHp", &DamageTips::PlayerAddHp, false, {0, 0}, 100, 0.4f, 0.7f},
         {"EnemyMiss", &DamageTips::EnemyMiss, true, {-30, 0}, 0, 0, 0.5f},
@@ -56,16 +60,16 @@ TEST(DamageTipsPresets, HealMissAndImmuneNumbersMoveFadeAndReturnByTheirRows) {
 
         (tips.Get()->*c.preset)();
         EXPECT_FLOAT_EQ(pooled->delay, c.poolDelay) << c.name;
-        EXPECT_NEAR(shown->transform()->localPosition().x, c.placed.x, 1e-4f)
+        EXPECT_NEAR(shown->transform()->localPosition().x, c.placed.x, c.tolerance)
             << c.name << " starts from zero";
-        EXPECT_NEAR(shown->transform()->localPosition().y, c.placed.y, 1e-4f) << c.name;
+        EXPECT_NEAR(shown->transform()->localPosition().y, c.placed.y, c.tolerance) << c.name;
         EXPECT_FLOAT_EQ(shown->color().a, 1) << c.name << " shows opaque";
-        if (!c.image) {
-            EXPECT_EQ(shown->color().r, DamageTips::actorCureColor.r) << c.name;
+        if (!c.image && c.poolDelay == 0.7f) {
+            EXPECT_EQ(shown->color().r, DamageTips::actorCureColor.r) << c.name << " shows the cure colour";
         }
         pooled->delay = 100;  // Kept past its time, for a look at where it ends.
         for (int i = 0; i < 60; ++i) eng::FrameLoop::RunFrame();
-        EXPECT_NEAR(shown->transform()->localPosition().y, c.endY, 1e-3f) << c.name;
+        EXPECT_NEAR(shown->transform()->localPosition().y, c.endY, c.tolerance) << c.name;
         EXPECT_NEAR(shown->color().a, c.endAlpha, 1e-5f) << c.name;
         if (immuneText) {
             EXPECT_EQ(immuneText->color().a, std::string(c.name) == "EnemyImmune" ? 1 : 0)

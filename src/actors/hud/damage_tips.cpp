@@ -184,12 +184,18 @@ bool DamageTips::ImmuneRise(eng::Vec3 offset, float rise, float seconds) {
     return true;
 }
 
-void DamageTips::EnemyHurt() {
+eng::Handle<eng::Transform> DamageTips::PlaceEnemyHitText() {
     InitStartPos();
-    if (!damageText || !tipsAnim) return;
+    if (!damageText || !tipsAnim) return {};
     RandomStartPos();
     auto t = damageText->transform();
     t->localPosition(t->localPosition() + eng::Vec3{Side(), -15, 0});
+    return t;
+}
+
+void DamageTips::EnemyHurt() {
+    auto t = PlaceEnemyHitText();
+    if (!t) return;
     t->localScale(t->localScale() * 0.8f);
     damageText->color(eng::Color::white());
     ScaleTwice(2, 0.15f, 1.5f, 0.1f);
@@ -198,11 +204,8 @@ void DamageTips::EnemyHurt() {
 }
 
 void DamageTips::EnemyCri() {
-    InitStartPos();
-    if (!damageText || !tipsAnim) return;
-    RandomStartPos();
-    auto t = damageText->transform();
-    t->localPosition(t->localPosition() + eng::Vec3{Side(), -15, 0});
+    auto t = PlaceEnemyHitText();
+    if (!t) return;
     t->localScale({0, 0, 0});
     eng::Handle<DamageTips> self(this);
     tipsAnim->PlayScaleAnimation(t, {2.4f, 2.4f, 2.4f}, 0.15f, 0, [self] {
