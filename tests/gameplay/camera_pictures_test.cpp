@@ -38,25 +38,43 @@ eng::Handle<eng::MeshRenderer> Board(const std::string &name, eng::Vec3 at, eng:
     return renderer;
 }
 
-/// Draws a frame and reads the rigs' shared texture, kept under the name.
-eng::Image SharedPicture(CameraController &controller, const std::string &name) {
-    eng::FrameLoop::RunFrame();
-    eng::Image picture = controller.CameraTexture()->ReadPixels();
-    picture.SavePng(support::PicturePath(name + ".png"));
-    return picture;
-}
+/// Both rigs drawing into their shared texture in a small window.
+class PictureRigs : public Cameras {
+protected:
+    void SetUp() override {
+        Cameras::SetUp();
+        if (!support::OpenTestWindow(kWidth, kHeight, "cameras")) GTEST_SKIP() << "no GL context";
+        eng::Graphics::keepLastFrame(true);
+    }
+    void TearDown() override {
+        eng::Graphics::keepLastFrame(false);
+        Cameras::TearDown();
+    }
+    /// Gives the shared texture the window's size.
+    void FitTexture() {
+        size->width = kWidth;
+        size->height = kHeight;
+        RefreshResolution();
+    }
+    /// Draws a frame and reads the shared texture, kept under the name.
+    eng::Image Picture(const std::string &name) {
+        Frames(1);
+        eng::Image picture = controller->CameraTexture()->ReadPixels();
+        picture.SavePng(support::PicturePath(name + ".png"));
+        return picture;
+    }
+};
 
 /// The zone rig draws a white board with a sharp vertical edge at the picture's centre
 /// into the shared texture; the overlay camera draws its quad over it.
-class CameraPictures : public Cameras {
+class CameraPictures : public PictureRigs {
 protected:
     eng::Handle<OpaCameraController> overlay;
     eng::Handle<PostProcessVolume> blurVolume;
 
     void SetUp() override {
-        Cameras::SetUp();
-        if (!support::OpenTestWindow(kWidth, kHeight, "cameras")) GTEST_SKIP() << "no GL context";
-        eng::Graphics::keepLastFrame(true);
+        PictureRigs::SetUp();
+        if (IsSkipped()) return;
         Board("Board", {5, 0, 0}, {10, 10, 1});
         auto camera = zone->mainCamera;
         camera->transform()->position({0, 0, -10});
@@ -73,14 +91,8 @@ protected:
         zone->SetPostProcessBlurEnabled(false);
         zone->SetBokehIsEnabled(false);
         MakeOverlay();
-        size->width = kWidth;
-        size->height = kHeight;
-        RefreshResolution();
+        FitTexture();
         controller->UsePVECamera();
-    }
-    void TearDown() override {
-        eng::Graphics::keepLastFrame(false);
-        Cameras::TearDown();
     }
 
     static std::shared_ptr<eng::Shader> SampleShader(const std::string &name) {
@@ -103,8 +115,6 @@ protected:
         overlay->opaEffect = quad->transform();
         zone->opaCtrl = overlay;
     }
-    /// Draws a frame and reads the shared texture, kept under the name.
-    eng::Image Picture(const std::string &name) { return SharedPicture(*controller, name); }
     /// How far the two pictures differ at their most.
     static float MostChange(const eng::Image &a, const eng::Image &b) {
         float most = 0;
@@ -148,15 +158,14 @@ TEST_F(CameraPictures, BlurDepthOfFieldAndDarkeningEachChangeTheSharedTexture) {
 /// The battle rig as the start-up scene holds it: the background camera draws the map's
 /// layer with the background blur, the main camera draws the characters over it with the
 /// speed blur. The ground's white half and a character's red board each have a sharp edge.
-class BattlePictures : public Cameras {
+class BattlePictures : public PictureRigs {
 protected:
     static constexpr int kMapLayer = 10;
     eng::Handle<PostProcessVolume> background, speedLines;
 
     void SetUp() override {
-        Cameras::SetUp();
-        if (!support::OpenTestWindow(kWidth, kHeight, "battle cameras")) GTEST_SKIP() << "no GL context";
-        eng::Graphics::keepLastFrame(true);
+        PictureRigs::SetUp();
+        if (IsSkipped()) return;
         auto main = battle->mainCamera;
         battle->cameraPosOffset = {0, 0, 0};
         battle->cameraRatateOffset = {0, 0, 0};
@@ -182,16 +191,9 @@ protected:
         auto character = Board("Character", {-3, 0, 0}, {2, 4, 1});
         character->sharedMaterial()->SetColor("_Color", {1, 0, 0, 1});
         battle->InitAwake();
-        size->width = kWidth;
-        size->height = kHeight;
-        RefreshResolution();
+        FitTexture();
         controller->UsePVPCamera();
     }
-    void TearDown() override {
-        eng::Graphics::keepLastFrame(false);
-        Cameras::TearDown();
-    }
-    eng::Image Picture(const std::string &name) { return SharedPicture(*controller, name); }
     /// The largest change of one channel along the middle row between columns from and to.
     static float Change(const eng::Image &a, const eng::Image &b, int from, int to, int channel) {
         float most = 0;
