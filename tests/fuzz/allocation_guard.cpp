@@ -25,3 +25,11 @@ void *operator new(std::size_t size) {
 }
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+// The standard library's temporary buffers take the nothrow form and give back through
+// the plain delete: both must be this file's too.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    if (size > g_largest.load(std::memory_order_relaxed)) g_largest.store(size, std::memory_order_relaxed);
+    if (size > fuzz::kLargestAllocation) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
