@@ -171,11 +171,20 @@ TEST(BundlesFuzz, DeeplyNestedTemplatesAndManifestsAreRefused) {
     std::string values =
         R"({"objects": [{"name": "a", "components": [{"type": "eng.Transform", "fields": {"localPosition": )";
     values += std::string(kDepth, '[') + std::string(kDepth, ']') + "}}]}]}";
-    for (const std::string &text : {children, values}) {
-        auto tally = support::FeedAll(
-            {text}, [](const std::string &input) { (void)eng::ObjectTree::Parse(input, "deep.prefab"); },
-            "templates");
-        EXPECT_EQ(tally.refused, 1u);
+    const struct {
+        const std::string &text;
+        const char *where, *problem;
+    } trees[] = {{children, "deep.prefab: a/a/a/", ": objects nested deeper than 256"},
+                 {values, "deep.prefab: a", ": values nested deeper than 256"}};
+    for (const auto &tree : trees) {
+        try {
+            (void)eng::ObjectTree::Parse(tree.text, "deep.prefab");
+            ADD_FAILURE() << tree.problem << ": read";
+        } catch (const eng::Error &error) {
+            const std::string what = error.what();
+            EXPECT_TRUE(what.starts_with(tree.where)) << what.substr(0, 80);
+            EXPECT_NE(what.find(tree.problem), std::string::npos) << what.substr(what.size() - 80);
+        }
     }
     const std::string manifest =
         R"({"bundles": {"a.ab": )" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}}";

@@ -24,12 +24,12 @@ public:
     /// nesting repeat; without them only bytes are used.
     explicit Mutator(std::uint32_t seed, std::vector<std::string> tokens = {});
 
-    /// One to four stacked edits of the sample; never the sample itself unless it is empty.
+    /// One to four stacked edits of the sample, tried again while they leave it unchanged.
     std::string Mutate(std::string_view sample);
 
-    /// Every prefix of a sample of up to `cutAll` bytes (some 64 spread prefixes of a
-    /// longer one), then `count` mutants, then the sample behind a long run of nesting
-    /// tokens when the format has any.
+    /// Every prefix of a sample of up to `cutAll` bytes (64 prefixes of random lengths of
+    /// a longer one), then `count` mutants, then for each token the sample behind and
+    /// before 20,000 copies of it.
     std::vector<std::string> Inputs(std::string_view sample, std::size_t count, std::size_t cutAll = 512);
 
     std::mt19937 &rng() { return rng_; }
