@@ -128,8 +128,8 @@ TEST(BundlesFuzz, MutatedBundlesOpenAndReadOrAreRefused) {
             bundle->Close();
         },
         "bundles");
-    support::Report("bundles", tally);
-    std::printf("bundles: %d opened, %d entries read\n", opened, read);
+    support::Report("bundles", tally,
+                    std::to_string(opened) + " opened, " + std::to_string(read) + " entries read");
     EXPECT_GT(opened, 0);
     EXPECT_LT(fuzz::LargestAllocation(), fuzz::kLargestAllocation);
 }
@@ -155,8 +155,7 @@ TEST(BundlesFuzz, MutatedPatchArchivesUnpackOnlyInsideTheirFolder) {
                 ASSERT_EQ(*path.begin(), "target") << path << " from " << support::Printable(input);
         },
         "patch archives");
-    support::Report("patch archives", tally);
-    std::printf("patch archives: %d unpacked\n", unpacked);
+    support::Report("patch archives", tally, std::to_string(unpacked) + " unpacked");
     EXPECT_GT(unpacked, 0);
     EXPECT_LT(fuzz::LargestAllocation(), fuzz::kLargestAllocation);
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "fuzz/allocation_guard.h"
+#include "fuzz/message_samples.h"
 #include "net/net_fixture.h"
 #include "protocol/message.h"
 #include "protocol/random_message.h"
@@ -100,11 +101,7 @@ TEST(FramesFuzz, CutAndMutatedServerStreamsAreCutOrCloseTheLink) {
         std::string stream;
         for (int i = 0; i < kFramesPerSample; ++i) {
             const auto *type = types[random.rng()() % types.size()];
-            // Written by the client's own writer from a message that libprotobuf filled.
-            auto message = type->create();
-            const std::string filled = random.Make(type->descriptor())->SerializeAsString();
-            protocol::ParseInto(*message, filled.data(), filled.size());
-            std::string body = protocol::ToBytes(*message);
+            std::string body = fuzz::WrittenSample(*type, random);
             if (body.size() > Tcp::kMaxBody) body.resize(0);
             stream += Frame(type->wireId(), body, std::uint16_t(i == 2 ? 7 : 0));
         }
@@ -126,8 +123,9 @@ TEST(FramesFuzz, CutAndMutatedServerStreamsAreCutOrCloseTheLink) {
             link.Feed(input, piece);
         },
         "frames");
-    support::Report("frames", tally);
-    std::printf("frames: %d links closed, %d bodies parsed\n", link.closed, link.parsed);
+    support::Report(
+        "frames", tally,
+        std::to_string(link.closed) + " links closed, " + std::to_string(link.parsed) + " bodies parsed");
     EXPECT_EQ(tally.inputs, inputs.size());
     EXPECT_GT(link.parsed, 0) << "some frames still reach their handlers";
     EXPECT_GT(link.closed, 0) << "some streams close the link";

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "fuzz/allocation_guard.h"
+#include "fuzz/message_samples.h"
 #include "gameplay/battle_fixture.h"
 #include "protocol/message.h"
 #include "protocol/random_message.h"
@@ -32,10 +33,7 @@ TEST_F(HandlersFuzz, MutatedRepliesAreHandledOrRefused) {
     for (const auto &type : protocol::AllMessageTypes()) {
         const std::uint32_t id = type.wireId();
         if (id == 0 || !ids.insert(id).second) continue;
-        auto message = type.create();
-        const std::string filled = random.Make(type.descriptor())->SerializeAsString();
-        protocol::ParseInto(*message, filled.data(), filled.size());
-        const std::string sample = protocol::ToBytes(*message);
+        const std::string sample = fuzz::WrittenSample(type, random);
         auto tally = support::FeedAll(
             mutator.Inputs(sample, kMutantsPerClass, 16),
             [&](const std::string &input) {
@@ -51,8 +49,7 @@ TEST_F(HandlersFuzz, MutatedRepliesAreHandledOrRefused) {
         all.refused += tally.refused;
         quiet.Clear();
     }
-    support::Report("reply handlers", all);
-    std::printf("reply handlers: %zu ids handled natively\n", handled.size());
+    support::Report("reply handlers", all, std::to_string(handled.size()) + " ids handled natively");
     EXPECT_FALSE(handled.empty());
     EXPECT_LT(fuzz::LargestAllocation(), fuzz::kLargestAllocation);
 }

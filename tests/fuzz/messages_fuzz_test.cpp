@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/allocation_guard.h"
+#include "fuzz/message_samples.h"
 #include "protocol/message.h"
 #include "protocol/random_message.h"
 #include "support/mutator.h"
@@ -75,11 +76,7 @@ TEST(MessagesFuzz, EveryClassReadsMutatedWireFormsAsAMessageOrAnError) {
     std::size_t inputs = 0, refused = 0;
     for (const auto &type : protocol::AllMessageTypes()) {
         for (int sample = 0; sample < kSamplesPerClass; ++sample) {
-            // The client's own writer, from a message that libprotobuf filled.
-            auto message = type.create();
-            const std::string filled = random.Make(type.descriptor())->SerializeAsString();
-            protocol::ParseInto(*message, filled.data(), filled.size());
-            const std::string bytes = protocol::ToBytes(*message);
+            const std::string bytes = fuzz::WrittenSample(type, random);
             auto tally = support::FeedAll(
                 mutator.Inputs(bytes, kMutantsPerSample, 48),
                 [&](const std::string &input) { ParseAndRewrite(type, input); }, type.fullName);

@@ -109,8 +109,7 @@ TEST(ModelsFuzz, MutatedModelsBuildOrAreRefused) {
             quiet.Clear();
         },
         "models");
-    support::Report("models", tally);
-    std::printf("models: %d built\n", built);
+    support::Report("models", tally, std::to_string(built) + " built");
     EXPECT_GT(built, 0);
     EXPECT_LT(fuzz::LargestAllocation(), fuzz::kLargestAllocation);
 }

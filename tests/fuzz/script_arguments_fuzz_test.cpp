@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "fuzz/allocation_guard.h"
+#include "fuzz/message_samples.h"
 #include "protocol/message.h"
 #include "protocol/random_message.h"
 #include "script/script_fixture.h"
@@ -124,11 +125,8 @@ TEST_F(ScriptArgumentsFuzz, TheProtocolModuleDecodesMutatedBytesOrRaises) {
     support::FuzzTally tally;
     int decoded = 0;
     for (const auto &type : protocol::AllMessageTypes()) {
-        auto message = type.create();
-        const std::string filled = random.Make(type.descriptor())->SerializeAsString();
-        protocol::ParseInto(*message, filled.data(), filled.size());
         Lua().SetGlobal("type", eng::Value(std::string(type.fullName)));
-        const std::string sample = protocol::ToBytes(*message);
+        const std::string sample = fuzz::WrittenSample(type, random);
         for (const std::string &input : mutator.Inputs(sample, kMutantsPerClass, 16)) {
             ++tally.inputs;
             Lua().SetGlobal("input", eng::Value(input));

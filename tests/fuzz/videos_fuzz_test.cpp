@@ -32,22 +32,30 @@ constexpr int kReplaySteps = 8;
 
 class VideosFuzz : public videotest::VideoTest {
 protected:
+    /// Two rounds as the server records them: the slime hits the second hero, then the
+    /// first, and the battle ends; the end marker closes the video.
     static VideoWriter RecordedBattle() {
+        using Message::IdGenerator;
         VideoWriter video;
-        Message::MsgDungeonVideoInfo info;
-        video.Add(12120, info);
-        video.Add(12104, EnterMessage(SampleUnits()));
-        Message::MsgRoundBegin round;
-        round.Round(1);
-        video.Add(12206, round);
-        Message::MsgOperationBegin begin;
-        begin.CurOperationInstanceId(kSlime);
-        video.Add(12210, begin);
-        video.Add(12200, videotest::OneHit(kSlime, kSlash, kHero2, 800, 0, 1));
+        video.Add(IdGenerator::Id<Message::MsgDungeonVideoInfo>::Value, Message::MsgDungeonVideoInfo());
+        video.Add(IdGenerator::Id<Message::ResEnterDungeon>::Value, EnterMessage(SampleUnits()));
+        for (std::int32_t n : {1, 2}) {
+            Message::MsgRoundBegin round;
+            round.Round(n);
+            video.Add(IdGenerator::Id<Message::MsgRoundBegin>::Value, round);
+            Message::MsgOperationBegin turn;
+            turn.CurOperationInstanceId(kSlime);
+            video.Add(IdGenerator::Id<Message::MsgOperationBegin>::Value, turn);
+            video.Add(IdGenerator::Id<Message::MsgCastSkillEnd>::Value,
+                      videotest::OneHit(kSlime, kSlash, n == 1 ? kHero2 : kHero, 300, 500, n));
+            Message::MsgRoundEnd end;
+            end.Round(n);
+            video.Add(IdGenerator::Id<Message::MsgRoundEnd>::Value, end);
+        }
         Message::MsgBattleStop stop;
-        stop.Result(1);
+        stop.Result(0);
         stop.DungeonId(2001);
-        video.Add(12204, stop);
+        video.Add(IdGenerator::Id<Message::MsgBattleStop>::Value, stop);
         video.Raw(0, "");
         return video;
     }
@@ -92,9 +100,9 @@ TEST_F(VideosFuzz, MutatedStoredVideosReadToTheDamageAndReplayWhatTheyHold) {
             quiet.Clear();
         },
         "stored videos");
-    support::Report("stored videos", tally);
-    std::printf("stored videos: %zu records queued\n", queued);
-    std::printf("stored videos: %d rounds replayed\n", rounds.count());
+    support::Report(
+        "stored videos", tally,
+        std::to_string(queued) + " records queued, " + std::to_string(rounds.count()) + " rounds replayed");
     EXPECT_GT(queued, 0u);
     EXPECT_GT(rounds.count(), 0) << "replays of what survived reach the battle handlers";
     EXPECT_LT(fuzz::LargestAllocation(), fuzz::kLargestAllocation);

@@ -129,9 +129,9 @@ std::vector<std::string> Mutator::Inputs(std::string_view sample, std::size_t co
     return inputs;
 }
 
-void Report(std::string_view reader, const FuzzTally &tally) {
-    std::printf("%.*s: %zu inputs, %zu refused\n", int(reader.size()), reader.data(), tally.inputs,
-                tally.refused);
+void Report(std::string_view reader, const FuzzTally &tally, const std::string &note) {
+    std::printf("%.*s: %zu inputs, %zu refused%s%s\n", int(reader.size()), reader.data(), tally.inputs,
+                tally.refused, note.empty() ? "" : ", ", note.c_str());
 }
 
 std::string Printable(std::string_view bytes, std::size_t limit) {

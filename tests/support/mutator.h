@@ -48,8 +48,8 @@ struct FuzzTally {
     std::size_t refused = 0;  ///< Inputs that the reader answered with eng::Error.
 };
 
-/// Prints "<reader>: <n> inputs, <m> refused" to the test's output, for the record.
-void Report(std::string_view reader, const FuzzTally &tally);
+/// Prints "<reader>: <n> inputs, <m> refused[, <note>]" to the test's output, for the record.
+void Report(std::string_view reader, const FuzzTally &tally, const std::string &note = {});
 
 /// The bytes as a short escaped text, for failure messages.
 std::string Printable(std::string_view bytes, std::size_t limit = 96);
