@@ -1,5 +1,6 @@
 // JSON texts from outside: the saved preferences (as the store writes them), the route
-// text and the signed channel configuration (as the packer writes them), cut, mutated and
+// text, the library patch's route and the signed channel configuration (as the packer
+// writes them), cut, mutated and
 // nested deep. The store starts from what it can use, the route takes its addresses or
 // refuses the text, and the configuration's proof is checked or refused.
 
@@ -12,6 +13,7 @@
 #include "engine/io/preferences.h"
 #include "fuzz/allocation_guard.h"
 #include "resources/paths/assets_util.h"
+#include "resources/update/android_patch_handler.h"
 #include "support/mutator.h"
 #include "support/test_env.h"
 
@@ -42,6 +44,10 @@ const char *kRoute =
     R"({"resAddr": "http://127.0.0.1:8480/res/", "resPkgAddr": "http://127.0.0.1:8480/respkg/", )"
     R"("serverListAddr": "http://127.0.0.1:8480/serverlist/", "androidPathAddr": "http://127.0.0.1:8480/patch/", )"
     R"("rgx_log": 1, "log": 0})";
+
+const char *kPatchRoute =
+    R"({"start_apk_version": "1.0.0", "end_apk_version": "1.9.99", "ingore_apk_version": "1.0.5|1.0.6", )"
+    R"("reset_patch_version": "0.9", "white_list": ["device-7"]})";
 
 /// A channel configuration whose "key" is its proof.
 std::string SignedChannelConfig() {
@@ -77,7 +83,7 @@ TEST(SettingsTextsFuzz, MutatedPreferencesLoadWhatTheyCanAndSaveAgain) {
     EXPECT_LT(fuzz::LargestAllocation(), fuzz::kLargestAllocation);
 }
 
-TEST(SettingsTextsFuzz, MutatedRouteTextsAndChannelConfigurationsAreTakenOrRefused) {
+TEST(SettingsTextsFuzz, MutatedRoutesAndChannelConfigurationsAreTakenOrRefused) {
     const std::string config = SignedChannelConfig();
     ASSERT_TRUE(AssetsUtil::CheckChannelConfig(config)) << "the sample carries its proof";
     ASSERT_TRUE(AssetsUtil::InitRouteText(kRoute));
@@ -91,6 +97,16 @@ TEST(SettingsTextsFuzz, MutatedRouteTextsAndChannelConfigurationsAreTakenOrRefus
             quiet.Clear();
         },
         "route texts");
+    ASSERT_EQ(AndroidPatchHandler::DecideRoute(kPatchRoute, "1.2.0", "device-1"),
+              AndroidPatchHandler::RouteDecision::FetchList);
+    auto patch = support::FeedAll(
+        mutator.Inputs(kPatchRoute, kMutants / 2),
+        [&](const std::string &input) {
+            for (const char *version : {"1.2.0", "1.0.5", "0.9", "", "1..2", "99999999999999999999.1"})
+                (void)AndroidPatchHandler::DecideRoute(input, version, "device-7");
+            quiet.Clear();
+        },
+        "patch routes");
     int accepted = 0;
     auto channel = support::FeedAll(
         mutator.Inputs(config, kMutants / 2),
@@ -105,6 +121,7 @@ TEST(SettingsTextsFuzz, MutatedRouteTextsAndChannelConfigurationsAreTakenOrRefus
     EXPECT_FALSE(AssetsUtil::CheckChannelConfig(deep));
     EXPECT_EQ(AssetsUtil::ChannelConfigSign(deep), "");
     support::Report("route texts", route);
+    support::Report("patch routes", patch);
     support::Report("channel configurations", channel);
     // A change to a member's value breaks the proof; white space between members does not.
     EXPECT_LT(accepted, int(channel.inputs) / 4);
