@@ -25,6 +25,8 @@ using ResService::AssetsUtil;
 constexpr std::uint32_t kSeed = 1506;
 constexpr std::size_t kMutants = 1500;
 constexpr std::size_t kDeepNesting = 200000;
+/// Saving flushes the file to the disk: every n-th input only.
+constexpr std::size_t kSaveEvery = 16;
 
 const std::vector<std::string> kJsonTokens = {"[", "{\"a\":", "\"",      ",",       ":",
                                               "}", "]",       "\\u0000", "\\ud800", "1e400"};
@@ -67,6 +69,7 @@ TEST(SettingsTextsFuzz, MutatedPreferencesLoadWhatTheyCanAndSaveAgain) {
     support::Mutator mutator(kSeed, kJsonTokens);
     support::LogCapture quiet;
     fuzz::ResetLargestAllocation();
+    std::size_t n = 0;
     auto tally = support::FeedAll(
         mutator.Inputs(sample, kMutants),
         [&](const std::string &input) {
@@ -76,6 +79,15 @@ TEST(SettingsTextsFuzz, MutatedPreferencesLoadWhatTheyCanAndSaveAgain) {
             (void)store.GetInt("volume");
             (void)store.GetFloat("speed");
             (void)store.GetString("name");
+            // Now and then the store is written over the damaged file and read back whole.
+            if (++n % kSaveEvery == 0) {
+                const std::string kept = store.GetString("name");
+                store.SetInt("after", 1);
+                ASSERT_TRUE(store.Save());
+                eng::Preferences again(file);
+                EXPECT_EQ(again.GetInt("after"), 1);
+                EXPECT_EQ(again.GetString("name"), kept);
+            }
             quiet.Clear();
         },
         "preferences");
