@@ -215,7 +215,13 @@ void Fail(const ReadScope &scope, const std::string &where, const std::string &p
     throw Error(fmt::format("{}: {}", place, problem));
 }
 
-Value JsonToValue(const Json &j) {
+namespace {
+
+/// Values are built (and later destroyed) by recursion: deeper JSON is refused first.
+constexpr int kMaxValueDepth = 256;
+
+Value ToValue(const Json &j, int depth) {
+    if (depth > kMaxValueDepth) throw Error(fmt::format("values nested deeper than {}", kMaxValueDepth));
     switch (j.type()) {
         case Json::value_t::null:
         case Json::value_t::discarded:
@@ -236,13 +242,13 @@ Value JsonToValue(const Json &j) {
             return Value(j.get<std::string>());
         case Json::value_t::array: {
             Value::List list;
-            for (const Json &item : j) list.push_back(JsonToValue(item));
+            for (const Json &item : j) list.push_back(ToValue(item, depth + 1));
             return Value(std::move(list));
         }
         case Json::value_t::object: {
             Value::List pairs;
             for (auto it = j.begin(); it != j.end(); ++it)
-                pairs.push_back(Value(Value::List{Value(it.key()), JsonToValue(it.value())}));
+                pairs.push_back(Value(Value::List{Value(it.key()), ToValue(it.value(), depth + 1)}));
             return Value(std::move(pairs));
         }
         case Json::value_t::binary:
@@ -250,6 +256,10 @@ Value JsonToValue(const Json &j) {
     }
     return Value();
 }
+
+}  // namespace
+
+Value JsonToValue(const Json &j) { return ToValue(j, 0); }
 
 void ReadInto(const Json &j, const TypeRef &type, void *p, const ReadScope &scope, const std::string &where) {
     if (!p) {

@@ -39,7 +39,8 @@ struct ReadScope {
 
 [[noreturn]] void Fail(const ReadScope &scope, const std::string &where, const std::string &problem);
 
-/// The JSON value as an eng::Value: objects become lists of [key, value] pairs.
+/// The JSON value as an eng::Value: objects become lists of [key, value] pairs. Throws
+/// eng::Error for values nested deeper than 256.
 Value JsonToValue(const Json &j);
 
 /// Writes j into the value at p, of `type`. With p null the value is read into a

@@ -114,14 +114,20 @@ public:
         }
         if (!doc.contains("objects") || !doc["objects"].is_array())
             content::Fail(scope_, "objects", "expected a list of objects");
-        for (const Json &node : doc["objects"]) tree_.roots.push_back(Node(node, -1, ""));
+        for (const Json &node : doc["objects"]) tree_.roots.push_back(Node(node, -1, "", 0));
         CheckFields();
     }
 
 private:
-    int Node(const Json &j, int parent, const std::string &parent_path) {
+    static constexpr int kMaxObjectDepth = 256;
+
+    int Node(const Json &j, int parent, const std::string &parent_path, int depth) {
         if (!j.is_object())
             content::Fail(scope_, parent_path.empty() ? "objects" : parent_path, "expected an object");
+        // Children are read by recursion: a tree deeper than any scene is refused before
+        // it can exhaust the stack.
+        if (depth >= kMaxObjectDepth)
+            content::Fail(scope_, parent_path, fmt::format("objects nested deeper than {}", kMaxObjectDepth));
         NodeData node;
         node.parent = parent;
         node.name = "Object";
@@ -155,7 +161,7 @@ private:
             const Json &list = j["children"];
             if (!list.is_array()) content::Fail(scope_, node.where + ".children", "expected a list");
             std::string path = tree_.nodes[std::size_t(index)].where;
-            for (const Json &child : list) Node(child, index, path);
+            for (const Json &child : list) Node(child, index, path, depth + 1);
         }
         return index;
     }

@@ -2,12 +2,15 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/core/error.h"
 
 namespace eng {
 namespace {
+
+constexpr zip_uint64_t kMostReserved = 1 << 20;
 
 std::string ZipErrorText(int code) {
     zip_error_t error;
@@ -102,7 +105,10 @@ std::optional<Bytes> ZipReader::Read(std::string_view name, std::string *error) 
     zip_file_t *file = zip_fopen_index(archive_->zip, zip_uint64_t(index), 0);
     if (!file) return fail(ZipErrorText(zip_get_error(archive_->zip)));
     Bytes bytes;
-    if (stat.valid & ZIP_STAT_SIZE) bytes.reserve(std::size_t(stat.size));
+    // The stored size is only a claim until the bytes are read: room is made for at most
+    // kMostReserved up front, and a larger entry grows as it arrives.
+    if (stat.valid & ZIP_STAT_SIZE)
+        bytes.reserve(std::size_t(std::min<zip_uint64_t>(stat.size, kMostReserved)));
     std::uint8_t chunk[1 << 16];
     for (;;) {
         zip_int64_t n = zip_fread(file, chunk, sizeof chunk);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -30,13 +31,17 @@ public:
         components_ = tinygltf::GetNumComponentsInType(std::uint32_t(accessor_->type));
         component_size_ = tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor_->componentType));
         if (components_ <= 0 || component_size_ <= 0) return;
-        stride_ = view.byteStride ? view.byteStride : std::size_t(components_ * component_size_);
-        std::size_t start = view.byteOffset + accessor_->byteOffset;
-        std::size_t need = accessor_->count
-                               ? stride_ * (accessor_->count - 1) + std::size_t(components_ * component_size_)
-                               : 0;
-        // Every element must lie inside its view and its buffer.
-        if (accessor_->byteOffset + need > view.byteLength || start + need > buffer.data.size()) return;
+        const std::size_t element = std::size_t(components_ * component_size_);
+        stride_ = view.byteStride ? view.byteStride : element;
+        // Every element must lie inside its view and its buffer; the file's counts and
+        // offsets may be anything, so no sum or product may wrap.
+        std::size_t start = 0, need = 0, inView = 0, end = 0;
+        if (__builtin_add_overflow(view.byteOffset, accessor_->byteOffset, &start)) return;
+        if (accessor_->count && (__builtin_mul_overflow(stride_, accessor_->count - 1, &need) ||
+                                 __builtin_add_overflow(need, element, &need)))
+            return;
+        if (__builtin_add_overflow(accessor_->byteOffset, need, &inView) || inView > view.byteLength) return;
+        if (__builtin_add_overflow(start, need, &end) || end > buffer.data.size()) return;
         data_ = buffer.data.data() + start;
         count_ = accessor_->count;
     }
@@ -44,7 +49,9 @@ public:
     std::size_t count() const { return count_; }
     int components() const { return components_; }
 
+    /// Component c of element i; 0 for a component that the accessor's type lacks.
     float Get(std::size_t i, int c) const {
+        if (c < 0 || c >= components_) return 0;
         const unsigned char *p = data_ + i * stride_ + std::size_t(c * component_size_);
         bool norm = accessor_->normalized;
         switch (accessor_->componentType) {
@@ -95,6 +102,13 @@ private:
     std::size_t count_ = 0, stride_ = 0;
     int components_ = 0, component_size_ = 0;
 };
+
+/// A joint number read as a float, cut to a whole number as before; -1 (which the mesh
+/// check refuses) for one that no int holds, rather than a cast that the value does not fit.
+int JointIndex(float v) {
+    if (!(v >= 0 && v < float(std::numeric_limits<int>::max()))) return -1;
+    return int(v);
+}
 
 /// What one model file gives every build: its meshes (one list of primitives a node) and
 /// its textures are made once and shared by every set of objects built from it.
@@ -151,7 +165,7 @@ struct Builder {
                 BoneWeight w;
                 float sum = 0;
                 for (int k = 0; k < 4; ++k) {
-                    w.index[std::size_t(k)] = int(joints.Get(i, k));
+                    w.index[std::size_t(k)] = JointIndex(joints.Get(i, k));
                     w.weight[std::size_t(k)] = weights.Get(i, k);
                     sum += w.weight[std::size_t(k)];
                 }

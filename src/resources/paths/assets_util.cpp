@@ -101,9 +101,15 @@ void AppendCompactText(std::string &out, const std::string &text) {
     out += '"';
 }
 
+/// Deeper than any channel configuration; the proof of a deeper text is refused rather
+/// than taken down the stack.
+constexpr int kMaxCompactDepth = 256;
+
 /// The compact JSON that the channel configuration's proof is taken over: members in
-/// their order, no white space, texts escaped outside printable ASCII.
-void AppendCompactJson(std::string &out, const nlohmann::ordered_json &value) {
+/// their order, no white space, texts escaped outside printable ASCII. False when the
+/// value nests deeper than kMaxCompactDepth.
+bool AppendCompactJson(std::string &out, const nlohmann::ordered_json &value, int depth = 0) {
+    if (depth > kMaxCompactDepth) return false;
     if (value.is_object()) {
         out += '{';
         bool first = true;
@@ -112,14 +118,14 @@ void AppendCompactJson(std::string &out, const nlohmann::ordered_json &value) {
             first = false;
             AppendCompactText(out, it.key());
             out += ':';
-            AppendCompactJson(out, it.value());
+            if (!AppendCompactJson(out, it.value(), depth + 1)) return false;
         }
         out += '}';
     } else if (value.is_array()) {
         out += '[';
         for (std::size_t i = 0; i < value.size(); ++i) {
             if (i) out += ',';
-            AppendCompactJson(out, value[i]);
+            if (!AppendCompactJson(out, value[i], depth + 1)) return false;
         }
         out += ']';
     } else if (value.is_string()) {
@@ -127,6 +133,7 @@ void AppendCompactJson(std::string &out, const nlohmann::ordered_json &value) {
     } else {
         out += value.dump();
     }
+    return true;
 }
 
 }  // namespace
@@ -316,7 +323,10 @@ std::string AssetsUtil::ChannelConfigSign(const std::string &configText) {
     json["time"] = "";
     json["key"] = "";
     std::string compact;
-    AppendCompactJson(compact, json);
+    if (!AppendCompactJson(compact, json)) {
+        LogUtil::Error("AssetsUtil", "ChannelConfigSign", "the channel configuration nests too deep");
+        return "";
+    }
     const std::string restored = LossyUtf8(LoadByteData(compact));
     return eng::Md5Hex(restored + textSignKey() + time, eng::HexCase::Lower);
 }
