@@ -86,4 +86,23 @@ TEST_F(SampleLayout, TheZoneBattleAndWaitingPanelsStayOnEveryCommonScreen) {
     }
 }
 
+// The zone opens its buttons while the loading screen covers it; they come out from under
+// it laid out on the screen, not on the parking node they waited on.
+TEST_F(SampleLayout, ZoneButtonsOpenedUnderTheLoadingScreenStandAtTheRightEdge) {
+    if (!StartDrawing()) GTEST_SKIP() << "no GLES 3.0 context on this machine";
+    StartUI();
+    Open("Panel_Loading");
+    Frames(1);
+    Open("Panel_BattleEntry");
+    Frames(1);
+    Close("Panel_Loading");
+    Frames(2);
+    eng::Handle<IPanel> panel = Panel("Panel_BattleEntry");
+    ASSERT_TRUE(panel);
+    auto button = panel->transform()->Find("Button_Battle")->object()->GetComponent<eng::RectTransform>();
+    // Its left edge: 240 + 200 units in from the right edge of the 1920 x 1080 layout.
+    eng::Vec3 left = UGUIRoot::Inst()->transform()->InverseTransformPoint(button->GetWorldCorners()[0]);
+    EXPECT_NEAR(left.x, 960 - 440, 2);
+}
+
 }  // namespace
