@@ -25,12 +25,19 @@ eng::Handle<eng::Transform> ChildTransform(const eng::Object &root, std::string_
     return child ? child->transform() : eng::Handle<eng::Transform>();
 }
 
-/// Parents the panel under the node at local position zero.
+/// Puts a panel under a node at local position zero. A panel made before it had a parent
+/// laid its anchored children out on a rectangle of no size; the new parent's rectangle
+/// places them again (a button anchored to the right edge goes to that edge).
+void PlaceUnder(eng::Handle<IPanel> panel, eng::Handle<eng::Transform> node) {
+    eng::Handle<eng::Transform> transform = panel->transform();
+    transform->SetParent(node, false);
+    transform->localPosition(eng::Vec3{});
+    if (auto rect = panel->object()->GetComponent<eng::RectTransform>()) rect->NotifyDimensions();
+}
+
 void ShowUnder(eng::Handle<IPanel> panel, eng::Handle<eng::RectTransform> node) {
     if (!panel || !node) return;
-    eng::Handle<eng::Transform> transform = panel->transform();
-    transform->SetParent(node->transform(), false);
-    transform->localPosition(eng::Vec3{});
+    PlaceUnder(panel, node->transform());
 }
 
 void SetMask(eng::Handle<NoDrawingRayCast> mask, bool active) {
@@ -86,8 +93,7 @@ void UGUIRoot::SetUIRootMask(bool active) { SetMask(mUIRootMask, active); }
 
 void UGUIRoot::SetLoadingAutoOpenNode(eng::Handle<IPanel> panel) {
     if (!panel || !loadingAutoOpenNode) return;
-    panel->transform()->SetParent(loadingAutoOpenNode, false);
-    panel->transform()->localPosition(eng::Vec3{});
+    PlaceUnder(panel, loadingAutoOpenNode);
 }
 
 void UGUIRoot::SetShowParent(eng::Handle<IPanel> panel) {

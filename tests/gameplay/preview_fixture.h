@@ -40,6 +40,9 @@ protected:
         for (const char *name : {"Select", "Default", "Change", "LineUp", "Load"})
             Copy("templates/preview/effects/Eff_Formation_" + std::string(name) + ".prefab",
                  "UI/Effect/Formation/Eff_Formation_" + std::string(name) + ".prefab");
+        for (const char *name : {"Slot", "Lit"})
+            Copy("materials/Formation" + std::string(name) + ".mat",
+                 "UI/Effect/Formation/Mat_Formation" + std::string(name) + ".mat");
         for (const char *name : {"Jiqi_zuo", "Jiqi_you", "Gongjibo_zuo", "Gongjibo_you", "Hit"})
             Copy("templates/preview/effects/Eff_Ui_PVP_duibo_" + std::string(name) + ".prefab",
                  "UI/Effect/PVP/Eff_Ui_PVP_duibo_" + std::string(name) + ".prefab");

@@ -146,6 +146,7 @@ protected:
         Frames(5);
         Click(At(0, -300));
         ASSERT_TRUE(FramesUntil([] { return Standing(false) && Shown("Panel_BattleEntry"); }, 120)) << Last();
+        ASSERT_TRUE(SkipIntroMovie()) << Last();
         Frames(30);
     }
 

@@ -233,6 +233,7 @@ TEST_F(ConnectionKillTest, InBattleTheGateIsReconnectedAndTheBattleStillSettlesA
     ToTheLogin();
     LogInAndEnter();
     ASSERT_TRUE(FramesUntil([] { return InZone(); }, 60));
+    ASSERT_TRUE(SkipIntroMovie());
     Frames(30);
     Click(At(720, -300));  // the meadow's battle button
     auto frameworks = eng::Object::FindComponent<FrameworkManager>();

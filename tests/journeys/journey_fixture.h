@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/app/frame_loop.h"
 #include "engine/input/input.h"
 #include "engine/io/preferences.h"
 #include "engine/render/display.h"
@@ -15,6 +16,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/ui/text.h"
+#include "presentation/media/video_player_manager.h"
 #include "shell/sample_start_fixture.h"
 #include "ui/ipanel.h"
 #include "ui/ui_manager.h"
@@ -74,6 +76,21 @@ protected:
         return label ? label->text() : "(no " + path + ")";
     }
     static bool Shown(const std::string &panel) { return UIManager::Inst().IsShowPanel(panel); }
+    /// The intro movie plays over the meadow the first time its loading closes and takes the
+    /// clicks meant for the zone; a click on its skip, once that shows, ends it. False when
+    /// no skip showed within the frames or the movie stayed.
+    static bool SkipIntroMovie(int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            auto videos = VideoPlayerManager::Inst();
+            if (videos && videos->passObj && videos->passObj->activeInHierarchy()) {
+                Click(At(860, 490));  // the skip at the top right
+                eng::FrameLoop::RunFrame();
+                return !videos->VideoUI || !videos->VideoUI->activeSelf();
+            }
+            eng::FrameLoop::RunFrame();
+        }
+        return false;
+    }
     bool drawn_ = false;
 };
 

@@ -1,11 +1,15 @@
 // What the panels draw: read back from a hidden window and saved as pictures.
 #include <gtest/gtest.h>
 
+#include "engine/content/template.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "panel_fixture.h"
+#include "resources/loader/res_manager.h"
 #include "ui/ui_depth.h"
 
 namespace {
@@ -104,6 +108,36 @@ TEST_F(Drawing, TheSampleLoginAndWaitPanelsDrawInTheirOrder) {
     const eng::Image &waiting = Shot("ui_login_waiting.png");
     EXPECT_TRUE(Near(At(waiting, {-700, 300}), {0.08f, 0.11f, 0.18f, 1})) << "dimmed by half";
     EXPECT_TRUE(Near(At(waiting, {0, 0}), {0.9f, 0.9f, 0.9f, 1})) << "the spinner on top";
+}
+
+TEST_F(Drawing, TheMovieCoversTheZonesPanelsAndTheActorsNames) {
+    // A zone panel's button at the lower left, and a name plate in the middle of the screen.
+    AddLoggingPanel("Panel_Zone", "", kRed, {400, 200}, {-600, -300});
+    StartUI();
+    Open("Panel_Zone");
+    eng::Handle<UGUIRoot> root = UGUIRoot::Inst();
+    auto names = root->transform()->Find("Title/ActorTitle");
+    ASSERT_TRUE(names);
+    auto plate = eng::Object::Create("Title_PC", names->object());
+    plate->layer = eng::Layers::NameToLayer("UI");
+    plate->AddComponent<eng::RectTransform>()->sizeDelta({400, 100});
+    plate->AddComponent<eng::UIImage>()->color(kGreen);
+    Frames(1);
+    const eng::Image &zone = Shot("ui_zone_before_movie.png");
+    ASSERT_TRUE(Near(At(zone, {0, 0}), kGreen));
+    ASSERT_TRUE(Near(At(zone, {-600, -300}), kRed));
+
+    // The movie's layout goes under the main UI node, as the video player puts it there.
+    auto tree = ResManager::ResLoad<eng::ObjectTree>("Video/VideoUI");
+    ASSERT_TRUE(tree);
+    auto movie = eng::Instantiate(*tree, root->MainUIContainer->object());
+    auto picture = movie->transform()->Find("VideoNode/VideoTexture");
+    ASSERT_TRUE(picture);
+    picture->object()->GetComponent<eng::RawImage>()->color(kBlue);
+    Frames(2);
+    const eng::Image &shot = Shot("ui_zone_under_movie.png");
+    EXPECT_TRUE(Near(At(shot, {0, 0}), kBlue)) << "the movie covers the name plate";
+    EXPECT_TRUE(Near(At(shot, {-600, -300}), kBlue)) << "the movie covers the zone's panel";
 }
 
 }  // namespace

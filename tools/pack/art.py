@@ -14,7 +14,13 @@ def _rgba(value):
 
 
 def _solid(size, args):
-    return Image.new("RGBA", size, _rgba(args.get("color", [255, 255, 255])))
+    """One colour over the picture, or over the disc inside it with "round"."""
+    color = _rgba(args.get("color", [255, 255, 255]))
+    if not args.get("round"):
+        return Image.new("RGBA", size, color)
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    ImageDraw.Draw(image).ellipse([0, 0, size[0] - 1, size[1] - 1], fill=color)
+    return image
 
 
 def _gradient(size, top, bottom):

@@ -9,6 +9,10 @@ local TARGET_BUTTONS = 3
 local SKILL_BUTTONS = 2
 local CHOSEN = eng.Color.New(0.85, 0.62, 0.2, 1)
 local UNCHOSEN = eng.Color.New(0.14, 0.18, 0.28, 0.92)
+-- A chosen button's label is dark, as on the other orange buttons: white on orange is hard
+-- to read.
+local CHOSEN_INK = eng.Color.New(0.1, 0.08, 0.05, 1)
+local UNCHOSEN_INK = eng.Color.New(0.92, 0.93, 0.96, 1)
 
 local Panel_Battle = {}
 Panel_Battle.__index = Panel_Battle
@@ -27,6 +31,10 @@ local function Format(key, ...)
     local text = TEXT.LABEL(key)
     for i, value in ipairs({ ... }) do text = text:gsub('{' .. (i - 1) .. '}', tostring(value)) end
     return text
+end
+local function Paint(button, chosen)
+    button.image.color = chosen and CHOSEN or UNCHOSEN
+    button.label.color = chosen and CHOSEN_INK or UNCHOSEN_INK
 end
 local function OnClick(self, object, fn, value)
     object:GetComponent('eng.Button').onClick:AddListener(function() fn(self, value) end)
@@ -122,7 +130,7 @@ function Panel_Battle:ShowTurn(unit)
         local skill = self.skills[i]
         button.object:SetActive(skill ~= nil)
         if skill then button.label.text = TEXT.LABEL('Battle_Skill_' .. skill) end
-        button.image.color = UNCHOSEN
+        Paint(button, false)
     end
     self.skillGroup:SetActive(true)
     self.targetGroup:SetActive(false)
@@ -138,7 +146,7 @@ function Panel_Battle:OnClickSkill(index)
         return
     end
     self.skill = skill
-    for i, button in ipairs(self.skillButtons) do button.image.color = i == index and CHOSEN or UNCHOSEN end
+    for i, button in ipairs(self.skillButtons) do Paint(button, i == index) end
     BattleFlow.AimSkill(skill)
     self.turn.text = TEXT.LABEL('Battle_ChooseTarget')
     self.targets = BattleFlow.Enemies()
@@ -161,7 +169,7 @@ function Panel_Battle:ShowChosen()
     for _, id in ipairs(BattleFlow.ChosenTargets()) do chosen[id] = true end
     for i, button in ipairs(self.targetButtons) do
         local unit = self.targets[i]
-        button.image.color = unit and chosen[unit.instanceId] and CHOSEN or UNCHOSEN
+        Paint(button, unit ~= nil and chosen[unit.instanceId] == true)
     end
 end
 

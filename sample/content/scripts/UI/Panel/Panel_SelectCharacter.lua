@@ -8,6 +8,10 @@ local ON_BARRACK_SELECT_ROLE = 'ON_BARRACK_SELECT_ROLE'
 local MALE, FEMALE = 1, 2
 local CHOSEN = eng.Color.New(0.85, 0.62, 0.2, 1)
 local UNCHOSEN = eng.Color.New(0.14, 0.18, 0.28, 1)
+-- The chosen button's label takes the dark ink of the other orange buttons; white on orange
+-- is hard to read.
+local CHOSEN_INK = eng.Color.New(0.1, 0.08, 0.05, 1)
+local UNCHOSEN_INK = eng.Color.New(0.92, 0.93, 0.96, 1)
 
 local Panel_SelectCharacter = {}
 Panel_SelectCharacter.__index = Panel_SelectCharacter
@@ -30,8 +34,10 @@ end
 function Panel_SelectCharacter:OnAwake(gameObject, panel)
     Label(gameObject, 'Text_Title', TEXT.LABEL('Select_Title'))
     Label(gameObject, 'Group_Create/Text_CreateCaption', TEXT.LABEL('Select_Create'))
-    Label(gameObject, 'Group_Create/Button_Male/Text_Male', TEXT.LABEL('Select_Male'))
-    Label(gameObject, 'Group_Create/Button_Female/Text_Female', TEXT.LABEL('Select_Female'))
+    self.sexLabels = {
+        [MALE] = Label(gameObject, 'Group_Create/Button_Male/Text_Male', TEXT.LABEL('Select_Male')),
+        [FEMALE] = Label(gameObject, 'Group_Create/Button_Female/Text_Female', TEXT.LABEL('Select_Female')),
+    }
     Label(gameObject, 'Group_Create/Button_Create/Text_Create', TEXT.LABEL('Select_Confirm'))
     Label(gameObject, 'Group_Roles/Button_Enter/Text_Enter', TEXT.LABEL('Select_Enter'))
     self.roles = gameObject:FindChild('Group_Roles')
@@ -86,6 +92,7 @@ function Panel_SelectCharacter:ChooseSex(sex)
     self.sex = sex
     for each, image in pairs(self.sexButtons) do
         image.color = each == sex and CHOSEN or UNCHOSEN
+        self.sexLabels[each].color = each == sex and CHOSEN_INK or UNCHOSEN_INK
     end
 end
 
