@@ -6,19 +6,12 @@ import argparse
 import os
 import pathlib
 import signal
-import socket
 import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PYTHON = "/usr/bin/python3"
 HEADLESS_HINT = "make run ARGS='--headless --frames 600'"
-
-
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def has_display():
@@ -31,25 +24,29 @@ def descriptors(build):
     return build / "generated/protocol/descriptors"
 
 
-def start_server(work, build, game_port, queue, record):
-    """The content server and the game server beside it; the game server's public key goes
-    into the client's settings before the client starts."""
+def start_server(work, build, queue, record):
+    """The content server and the game server beside it, each on a free port that it picks
+    itself (a port probed here and handed over could be taken by another program meanwhile);
+    the game server's public key goes into the client's settings before the client starts.
+    Returns the server process, the HTTP port and the game port."""
     content = work / "server-content"
     content.mkdir(parents=True, exist_ok=True)
     port_file = work / "http.port"
+    game_port_file = work / "game.port"
     port_file.unlink(missing_ok=True)
+    game_port_file.unlink(missing_ok=True)
     script = ROOT / "sample/server/server.py"
     command = [PYTHON, str(script), "--content", str(content), "--http-port", "0", "--port-file", str(port_file),
-               "--game-port", str(game_port), "--descriptors", str(descriptors(build)),
+               "--game-port", "0", "--game-port-file", str(game_port_file), "--descriptors", str(descriptors(build)),
                "--settings", str(work / "settings.json"), "--queue", str(queue)]
     if record:
         command += ["--record", str(record)]
     server = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
-    # The server writes its port file, then prints its address.
+    # The server writes its port files, then prints its addresses.
     if not server.stdout.readline():
         server.wait()
         raise RuntimeError("the local server did not start")
-    return server, int(port_file.read_text().strip())
+    return server, int(port_file.read_text().strip()), int(game_port_file.read_text().strip())
 
 
 def pack(work, build, http_port, game_port, loose):
@@ -88,10 +85,9 @@ def main(argv=None):
         print(f"run: no client at {client}; build it first (make build)", file=sys.stderr)
         return 1
     work = options.work or options.build / "run"
-    game_port = free_port()
     work.mkdir(parents=True, exist_ok=True)
     signal.signal(signal.SIGTERM, on_stop_signal)
-    server, http_port = start_server(work, options.build, game_port, options.queue, options.record)
+    server, http_port, game_port = start_server(work, options.build, options.queue, options.record)
     try:
         pack(work, options.build, http_port, game_port, "--no-bundles" in client_args)
         print(f"run: content on http://127.0.0.1:{http_port}/, game server on 127.0.0.1:{game_port}", flush=True)

@@ -19,6 +19,7 @@ record holds one JSON line per deciphered frame, with the login tokens blanked.
 """
 import argparse
 import base64
+import fcntl
 import hashlib
 import hmac
 import json
@@ -93,19 +94,30 @@ def read_key(text):
     return int.from_bytes(raw[1:1 + n], "big"), int.from_bytes(raw[1 + n:], "big")
 
 
+def write_whole(path, text, mode):
+    """Writes a file that readers see whole or not at all, with its mode from the start."""
+    temporary = path.with_name(f"{path.name}.{os.getpid()}.tmp")
+    with os.fdopen(os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, mode), "w") as out:
+        out.write(text)
+    os.replace(temporary, path)
+
+
 def load_keys(folder):
-    """The private and public key texts; a new pair is made when the folder has none."""
+    """The private and public key texts; a new pair is made when the folder has none.
+    Servers started together may share the folder: one makes the pair while the others
+    wait for it, so that all of them wrap with the pair that the folder keeps."""
     folder = pathlib.Path(folder)
     private, public = folder / "private_key.txt", folder / "public_key.txt"
-    if not private.exists() or not public.exists():
-        folder.mkdir(parents=True, exist_ok=True)
-        key = rsa.generate_private_key(public_exponent=65537, key_size=1024)
-        numbers = key.private_numbers()
-        n = numbers.public_numbers.n
-        private.write_text(key_text(numbers.d, n))
-        os.chmod(private, 0o600)
-        public.write_text(key_text(numbers.public_numbers.e, n))
-    return private.read_text().strip(), public.read_text().strip()
+    folder.mkdir(parents=True, exist_ok=True)
+    with open(folder / ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not private.exists() or not public.exists():
+            key = rsa.generate_private_key(public_exponent=65537, key_size=1024)
+            numbers = key.private_numbers()
+            n = numbers.public_numbers.n
+            write_whole(private, key_text(numbers.d, n), 0o600)
+            write_whole(public, key_text(numbers.public_numbers.e, n), 0o644)
+        return private.read_text().strip(), public.read_text().strip()
 
 
 def wrap(text, private_key):

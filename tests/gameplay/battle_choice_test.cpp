@@ -444,18 +444,24 @@ TEST_F(ChoiceTest, AClickReleasedOnAnEnemyMakesItTheTargetAndTwoFingersDoNothing
     EventManager::Dispatch("ON_SELECT_SKILL_TARGET");
     ASSERT_TRUE(battle->IsInputSwitch());
 
+    // A click quicker than a frame, its press and release in one frame's events, picks too.
+    const eng::Vec3 onSlime = camera->WorldToScreenPoint(Get(kSlime)->transform()->position());
+    eng::Input::InjectMouseMove({onSlime.x, onSlime.y});
+    eng::Input::InjectMouseButton(0, true);
+    eng::Input::InjectMouseButton(0, false);
+    Steps(2);
+    EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kSlime})) << "a quick click picks";
+
     const eng::Vec3 onSlime2 = camera->WorldToScreenPoint(Get(kSlime2)->transform()->position());
     eng::Input::InjectMouseMove({onSlime2.x, onSlime2.y});
     eng::Input::InjectMouseButton(0, true);
     Steps(1);
-    EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kEnemyHero}))
-        << "a press picks nothing";
+    EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kSlime})) << "a press picks nothing";
     eng::Input::InjectMouseButton(0, false);
     Steps(1);
     EXPECT_EQ(skills->GetSkillTargetIdList(), (std::vector<std::int32_t>{kSlime2})) << "the release picks";
 
     eng::Input::isMobile(true);
-    const eng::Vec3 onSlime = camera->WorldToScreenPoint(Get(kSlime)->transform()->position());
     eng::Input::InjectTouch(0, eng::TouchPhase::Began, {onSlime.x, onSlime.y});
     eng::Input::InjectTouch(1, eng::TouchPhase::Began, {onSlime.x, onSlime.y});
     Steps(1);

@@ -11,10 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -111,31 +108,6 @@ protected:
         return frameworks && frameworks->IsZoneFramework() &&
                frameworks->sceneState == FrameworkManager::SceneState::Process && OtherPlayers() == 2;
     }
-
-    /// Steps frames until `done`, for at most `seconds` of the client's own time: the sum of
-    /// the frame times that its network step, connect attempts and delayed requests count
-    /// (each frame's length, held to the engine's longest frame). On a loaded machine the
-    /// frames are fewer and longer, the client's clocks run behind the wall's and a reconnect
-    /// takes more wall time; the wait is then also ended by a wall-clock bound, a few times
-    /// the client's, so that a hang still ends the test.
-    static bool FramesUntil(const std::function<bool()> &done, double seconds) {
-        const auto wallStart = std::chrono::steady_clock::now();
-        const auto wallEnd = wallStart + std::chrono::duration<double>(kWallFactor * seconds);
-        double clientSeconds = 0;
-        while (!done()) {
-            const auto now = std::chrono::steady_clock::now();
-            if (clientSeconds > seconds || now > wallEnd) {
-                // What the loaded machine gave the wait, for the failure that follows.
-                std::fprintf(stderr, "wait ended after %.1f s of the client's time, %.1f s on the wall\n",
-                             clientSeconds, std::chrono::duration<double>(now - wallStart).count());
-                return false;
-            }
-            eng::FrameLoop::RunFrame();
-            clientSeconds += std::min(eng::Time::unscaledDeltaTime(), eng::Time::maximumDeltaTime());
-        }
-        return true;
-    }
-    static constexpr double kWallFactor = 4;
 
     /// A script expression's truth; `BattleFlow()` names the sample's battle module.
     static bool Holds(const std::string &expression) {

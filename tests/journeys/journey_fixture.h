@@ -1,11 +1,15 @@
 #pragma once
 // The journeys' client: the sample's own start in a 1280 x 720 window when one can be opened
 // (offscreen otherwise, or no drawing at all), the screens kept as pictures
-// (JOURNEY_PICTURES names a folder to keep them in), and clicks at points of the UI's
-// 1920 x 1080 layout.
+// (JOURNEY_PICTURES names a folder to keep them in), clicks at points of the UI's
+// 1920 x 1080 layout, and waits bounded in the client's own time.
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/app/frame_loop.h"
@@ -15,6 +19,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
+#include "engine/time/time.h"
 #include "engine/ui/text.h"
 #include "presentation/media/video_player_manager.h"
 #include "shell/sample_start_fixture.h"
@@ -45,6 +50,30 @@ protected:
         eng::Graphics::lastFrame().SavePng(target.string());
         return std::filesystem::exists(target);
     }
+    /// Steps frames until `done`, for at most `seconds` of the client's own time: the sum of
+    /// the frame times that its play, network steps, connect attempts and delayed requests
+    /// count (each frame's length, held to the engine's longest frame). On a loaded machine
+    /// the frames are fewer and longer, the client's clocks run behind the wall's and a step
+    /// of the journey takes more wall time; the wait is then also ended by a wall-clock bound,
+    /// a few times the client's, so that a hang still ends the test.
+    static bool FramesUntil(const std::function<bool()> &done, double seconds = 30) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const auto wallEnd = wallStart + std::chrono::duration<double>(kWallFactor * seconds);
+        double clientSeconds = 0;
+        while (!done()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (clientSeconds > seconds || now > wallEnd) {
+                // What the loaded machine gave the wait, for the failure that follows.
+                std::fprintf(stderr, "wait ended after %.1f s of the client's time, %.1f s on the wall\n",
+                             clientSeconds, std::chrono::duration<double>(now - wallStart).count());
+                return false;
+            }
+            eng::FrameLoop::RunFrame();
+            clientSeconds += std::min(eng::Time::unscaledDeltaTime(), eng::Time::maximumDeltaTime());
+        }
+        return true;
+    }
+    static constexpr double kWallFactor = 4;
     /// The screen point of a position on the 1920 x 1080 layout, from its centre.
     static eng::Vec2 At(float x, float y) {
         const float scale = float(eng::Display::height()) / 1080;

@@ -51,6 +51,7 @@ SLIMES = (31, 32)  # the sample server's first two slimes, as the target buttons
 CAST_PICTURES = (0.4, 0.5, 0.5, 0.6)  # seconds between the pictures of a cast
 REPLAY_PICTURES = 12  # pictures kept of the replay as it plays
 SETTLE_LOOKS = 6  # pictures at most, half a second apart, until the camera stands still
+TOUCH_ANSWER_SECONDS = 20  # a loaded machine's longest answer to a touch on the battle field
 
 
 def is_button(r, g, b):
@@ -311,13 +312,16 @@ class Journey:
     def touch_the_other_slime(self):
         """The aimed skill points at the first slime of the target list; touches on the slimes
         in the field, the far one first, until the second one is the chosen target (its button
-        turns orange)."""
-        self.wait_for("the skill's targets", lambda shot: self.target_chosen(shot, 0), 10)
+        turns orange). A touch is given its answer's time before the next one: on a loaded
+        machine the client may answer seconds later, and a second touch on the other slime
+        would then undo the first."""
+        self.wait_for("the skill's targets", lambda shot: self.target_chosen(shot, 0), TOUCH_ANSWER_SECONDS)
         self.look("10-turn1-aim")
         for which in (0, 1):
             self.screen.touch_screen(*self.slimes(self.settled_picture())[which])
             try:
-                self.wait_for("the touched slime as the target", lambda shot: self.target_chosen(shot, 1), 3)
+                self.wait_for("the touched slime as the target", lambda shot: self.target_chosen(shot, 1),
+                              TOUCH_ANSWER_SECONDS)
             except AssertionError:
                 continue
             self.look("10-turn1-touched")

@@ -80,8 +80,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="update-kill-") as folder:
         work = pathlib.Path(folder)
         data = work / "data"
-        game_port = run.free_port()
-        server, http_port = run.start_server(work, build, game_port, 0, None)
+        server, http_port, game_port = run.start_server(work, build, 0, None)
         try:
             run.pack(work, build, http_port, game_port, False)
             slow_downloads(http_port)

@@ -2,6 +2,7 @@
 
 #include "net/cipher/blow_fish.h"
 #include "net_fixture.h"
+#include "support/refused_port.h"
 
 using namespace net_test;
 using State = NetProtocol::ConnectType;
@@ -21,13 +22,9 @@ struct ConnectionFixture : testing::Test {
     }
     ConnectionFixture() { Make(false); }
 
-    /// A port where nothing listens: a listener opened and closed again.
-    static int DeadPort() {
-        Listener gone;
-        int port = gone.port();
-        gone.StopListening();
-        return port;
-    }
+    /// A port where nothing listens, held for the whole test.
+    int DeadPort() const { return dead.port(); }
+    support::RefusedPort dead;
 };
 
 }  // namespace

@@ -32,6 +32,10 @@ void RemoveDataDir() {
 
 void PrepareTestProcess() {
     auto base = std::filesystem::temp_directory_path() / ("client-test-" + std::to_string(getpid()));
+    // A folder of this name is left by an earlier process of the same id that did not end
+    // normally (process ids come round again); its files must not reach this one's tests.
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
     std::filesystem::create_directories(base);
     DataDirStorage() = base;
     setenv("XDG_DATA_HOME", base.c_str(), 1);

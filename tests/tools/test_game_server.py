@@ -2,6 +2,7 @@
 login port, the gate with its key exchange and cipher, the queue, roles, the entry into the
 world and the reconnect, and the checks that refuse what does not belong together."""
 import json
+import multiprocessing
 import os
 import pathlib
 import signal
@@ -257,6 +258,36 @@ class LoginQueue(GameServerTest):
                            "Message.ResClientQueueInfo")[1].QueueCount for _ in range(2)]
         self.assertEqual(counts, [1, 0])
         self.assertEqual(gate.ask(11007, login, "Message.ResUserLogin")[0], 0)
+
+
+def load_keys_together(barrier, folder, pairs):
+    barrier.wait()
+    pairs.put(tcp_server.load_keys(folder))
+
+
+class KeyFolder(unittest.TestCase):
+    def test_servers_started_together_on_an_empty_keys_folder_all_use_one_whole_pair(self):
+        """Servers started at once (the journeys, make run) share the default keys folder."""
+        starts = 6
+        context = multiprocessing.get_context("fork")
+        with tempfile.TemporaryDirectory() as temp:
+            folder = pathlib.Path(temp) / "keys"
+            barrier, pairs = context.Barrier(starts), context.Queue()
+            processes = [context.Process(target=load_keys_together, args=(barrier, folder, pairs))
+                         for _ in range(starts)]
+            for process in processes:
+                process.start()
+            got = {pairs.get(timeout=60) for _ in processes}
+            for process in processes:
+                process.join(timeout=60)
+            self.assertEqual(len(got), 1, "each server wraps with the one pair that the folder keeps")
+            private_key, public_key = got.pop()
+            self.assertEqual(((folder / "private_key.txt").read_text(), (folder / "public_key.txt").read_text()),
+                             (private_key, public_key))
+            self.assertEqual((folder / "private_key.txt").stat().st_mode & 0o077, 0, "the private key is the owner's")
+            e, n = tcp_server.read_key(public_key)
+            value = pow(int(tcp_server.wrap("00ff", private_key), 16), e, n)
+            self.assertEqual(value.to_bytes((value.bit_length() + 7) // 8, "big"), b"00ff")
 
 
 class EntryProgram(unittest.TestCase):

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <array>
+#include <iterator>
 #include <set>
 #include <variant>
 
@@ -104,6 +105,25 @@ void Apply(const Event &event) {
     }
 }
 
+/// Whether the event would change a button or a finger that changed already this frame: a
+/// press and its release (or a release and the next press) within one frame's events would
+/// leave readers that look for one of the two in a frame, as most do, without the other.
+bool ChangesAgainThisFrame(const Event &event) {
+    const InputState &s = S();
+    if (auto *e = std::get_if<ButtonEvent>(&event)) {
+        if (e->button < 0 || e->button >= kButtons) return false;
+        return (s.down[e->button] || s.up[e->button]) && e->down != s.held[e->button];
+    }
+    if (auto *e = std::get_if<TouchEvent>(&event)) {
+        const Touch *t = FindTouch(e->finger);
+        if (!t) return false;
+        const bool ends = e->phase == TouchPhase::Ended || e->phase == TouchPhase::Canceled;
+        const bool ended = t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled;
+        return (ends && t->phase == TouchPhase::Began) || (e->phase == TouchPhase::Began && ended);
+    }
+    return false;
+}
+
 }  // namespace
 
 void Input::BeginFrame() {
@@ -124,7 +144,18 @@ void Input::BeginFrame() {
     s.text.clear();
     std::vector<Event> queue;
     queue.swap(s.queue);
-    for (const auto &event : queue) Apply(event);
+    // Each button and finger changes at most once a frame: from its second change on, the
+    // events wait in order for the next frame, so a click quicker than a frame is still seen
+    // pressed in one frame and released in the next. A mouse button's release ends the
+    // frame's events too, so that the frame reads the pointer where it was released.
+    std::size_t taken = 0;
+    while (taken < queue.size() && !ChangesAgainThisFrame(queue[taken])) {
+        const Event &event = queue[taken++];
+        Apply(event);
+        if (auto *e = std::get_if<ButtonEvent>(&event); e && !e->down) break;
+    }
+    s.queue.assign(std::make_move_iterator(queue.begin() + std::ptrdiff_t(taken)),
+                   std::make_move_iterator(queue.end()));
 }
 
 void Input::ResetInputAxes() {

@@ -2,7 +2,8 @@
 /// Screen input of the current frame: touches, the mouse, the wheel, keys and typed text.
 /// The window's events and tests' injected events arrive the same way: queued, then taken
 /// in at the start of the next frame's Input phase, so a press is seen for exactly one
-/// frame by the "Down" queries. Escape is the back key.
+/// frame by the "Down" queries. A button or finger changes at most once a frame: a release
+/// queued in the frame of its press is taken in the next frame. Escape is the back key.
 
 #include <string>
 #include <vector>

@@ -91,6 +91,58 @@ TEST_F(InputTest, KeysAndButtonsAreDownForOneFrame) {
     EXPECT_FALSE(Input::GetMouseButton(7));
 }
 
+TEST_F(InputTest, ClicksAndTapsQuickerThanAFrameArePressedInOneFrameAndReleasedInTheNext) {
+    // Two clicks at two points and a tap, all within one frame's events: each change waits
+    // for its own frame, in order, and a release is read where it happened.
+    Input::InjectMouseMove({10, 10});
+    Input::InjectMouseButton(0, true);
+    Input::InjectMouseButton(0, false);
+    Input::InjectMouseMove({20, 20});
+    Input::InjectMouseButton(0, true);
+    Input::InjectMouseButton(0, false);
+    Input::InjectTouch(4, TouchPhase::Began, {1, 2});
+    Input::InjectTouch(4, TouchPhase::Ended, {1, 2});
+    const struct {
+        bool down, held, up;
+        float x;
+        int touches;
+    } frames[] = {{true, true, false, 10, 0},  {false, false, true, 10, 0},  {true, true, false, 20, 0},
+                  {false, false, true, 20, 0}, {false, false, false, 20, 1}, {false, false, false, 20, 1},
+                  {false, false, false, 20, 0}};
+    std::vector<TouchPhase> tap;
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        Frame();
+        EXPECT_EQ(Input::GetMouseButtonDown(0), frames[i].down) << "frame " << i;
+        EXPECT_EQ(Input::GetMouseButton(0), frames[i].held) << "frame " << i;
+        EXPECT_EQ(Input::GetMouseButtonUp(0), frames[i].up) << "frame " << i;
+        EXPECT_EQ(Input::mousePosition().x, frames[i].x) << "frame " << i;
+        ASSERT_EQ(Input::touchCount(), frames[i].touches) << "frame " << i;
+        if (frames[i].touches) tap.push_back(Input::GetTouch(0).phase);
+    }
+    EXPECT_EQ(tap, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended}));
+
+    // Fingers that change once each still change together, and a held button's release and
+    // the next press come in two frames.
+    Input::InjectTouch(0, TouchPhase::Began, {1, 1});
+    Input::InjectTouch(1, TouchPhase::Began, {5, 5});
+    Input::InjectMouseButton(1, true);
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 2);
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    Input::InjectTouch(0, TouchPhase::Ended, {1, 1});
+    Input::InjectTouch(1, TouchPhase::Ended, {5, 5});
+    Input::InjectMouseButton(1, false);
+    Input::InjectMouseButton(1, true);
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    EXPECT_FALSE(Input::GetMouseButtonDown(1));
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST_F(InputTest, MouseActsAsFingerZeroWhenSimulatingTouches) {
     Input::simulateMouseWithTouches(true);
     Input::isMobile(true);

@@ -10,6 +10,7 @@
 #include "engine/io/poll.h"
 #include "engine/io/tcp_socket.h"
 #include "support/loopback_listener.h"
+#include "support/refused_port.h"
 
 namespace {
 
@@ -96,17 +97,14 @@ TEST(TcpSocket, PeerThatGoesAwayClosesWithoutSigpipe) {
 }
 
 TEST(TcpSocket, ConnectFailuresAreReported) {
-    std::uint16_t unused = 0;
-    {
-        Listener gone;  // its port is free again once it closes
-        unused = gone.port();
-    }
+    support::RefusedPort unused;
+    ASSERT_GT(unused.port(), 0);
     const struct {
         const char *host;
         std::uint16_t port;
         const char *error;
     } cases[] = {
-        {"127.0.0.1", unused, "cannot connect"},
+        {"127.0.0.1", std::uint16_t(unused.port()), "cannot connect"},
         {"no-such-host.invalid", 80, "cannot resolve"},
     };
     for (const auto &c : cases) {
