@@ -13,12 +13,14 @@
 
 #include "core/settings/cfg.h"
 #include "engine/app/frame_loop.h"
+#include "engine/assets/resources.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/zip.h"
 #include "engine/lua/lua_classes.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "engine/time/time.h"
@@ -67,6 +69,8 @@ protected:
         std::filesystem::remove_all(package);
         std::filesystem::create_directories(package / "resources");
         eng::Folders::Configure({.package = package, .data = support::DataDir() / "data", .cache = {}});
+        // The package is new: what an earlier case's index listed is gone.
+        eng::Resources::Rescan();
         ScriptPorts::Install({resources, std::make_shared<TestBinder>(), nullptr});
         auto root = eng::Object::Create("GameManager");
         eng::Object::Create("Managers", root);
@@ -75,6 +79,8 @@ protected:
         LuaFramework::LuaEventManager::ClearAllEventListener();
         eng::SceneWorld::DestroyEverything();
         eng::Time::Reset();
+        // Layers that the test or its content named go with its objects.
+        eng::Layers::Reset();
         ScriptPorts::Install({});
         CFG::assetBundleMode = true;
         CFG::debugMode = false;
