@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/settings/cfg.h"
+#include "core/tables/data_list_manager.h"
 #include "engine/app/frame_loop.h"
-#include "engine/assets/resources.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/zip.h"
@@ -69,8 +69,6 @@ protected:
         std::filesystem::remove_all(package);
         std::filesystem::create_directories(package / "resources");
         eng::Folders::Configure({.package = package, .data = support::DataDir() / "data", .cache = {}});
-        // The package is new: what an earlier case's index listed is gone.
-        eng::Resources::Rescan();
         ScriptPorts::Install({resources, std::make_shared<TestBinder>(), nullptr});
         auto root = eng::Object::Create("GameManager");
         eng::Object::Create("Managers", root);
@@ -79,8 +77,10 @@ protected:
         LuaFramework::LuaEventManager::ClearAllEventListener();
         eng::SceneWorld::DestroyEverything();
         eng::Time::Reset();
-        // Layers that the test or its content named go with its objects.
+        // Layers that the test or its content named, and the tables it read, go with its
+        // objects.
         eng::Layers::Reset();
+        DataProperty::DataListManager::Inst().ClearAllData();
         ScriptPorts::Install({});
         CFG::assetBundleMode = true;
         CFG::debugMode = false;
