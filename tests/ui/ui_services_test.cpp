@@ -132,6 +132,23 @@ TEST_F(UIServicesTest, EffectsComeFromTheirTableAndAMissingOneLogsOnce) {
     EXPECT_EQ(log.Count("ui effectName [Eff_Missing] not find."), 1);
 }
 
+TEST_F(UIServicesTest, AtlasesAreReadAgainFromAPackageConfiguredAgain) {
+    WritePicture("UIShare/UIAtlas/CommonSheet.png");
+    const auto atlas = [this](const std::string &sprite) {
+        Write(
+            "UIShare/UIAtlas/Common.spriteatlas",
+            R"({"texture": "UIShare/UIAtlas/CommonSheet", "sprites": {")" + sprite + R"(": [0, 0, 2, 2]}})");
+    };
+    atlas("Red");
+    EXPECT_TRUE(AtlasManager::GetSprite("Common", "Red"));
+    atlas("Green");
+    EXPECT_FALSE(AtlasManager::GetSprite("Common", "Green")) << "kept while the package stays";
+    Folders::Configure(
+        {.package = package_, .data = support::DataDir() / "data", .cache = support::DataDir() / "cache"});
+    EXPECT_TRUE(AtlasManager::GetSprite("Common", "Green"));
+    EXPECT_FALSE(AtlasManager::GetSprite("Common", "Red"));
+}
+
 TEST_F(UIServicesTest, SpriteAtlasesAndPackedAtlasesFillImages) {
     support::LogCapture log;
     WritePicture("UIShare/UIAtlas/CommonSheet.png");

@@ -571,17 +571,20 @@ TEST_F(RenderTest, WarmUpCompilesEveryBuiltInShaderCleanly) {
     EXPECT_EQ(eng::Shader::Find("Hidden/Blur")->FindPass("Vertical"), 1);
 }
 
-TEST_F(RenderTest, AWindowOpenedAgainTakesTheNewSize) {
+TEST_F(RenderTest, AWindowOpenedAgainTakesTheNewSizeAlsoALargerOne) {
     camera->targetTexture(nullptr);
     camera->backgroundColor = Color::blue();
-    if (!support::OpenTestWindow(48, 36)) GTEST_SKIP() << "no GLES 3.0 context";
-    EXPECT_EQ(eng::Display::width(), 48);
     eng::Graphics::keepLastFrame(true);
-    eng::FrameLoop::RunFrame();
-    const eng::Image &frame = eng::Graphics::lastFrame();
-    EXPECT_EQ(frame.width, 48);
-    EXPECT_EQ(frame.height, 36);
-    EXPECT_TRUE(Near(frame.GetPixel(47, 35), Color::blue())) << "the far corner is drawn too";
+    for (auto [width, height] : {std::pair{96, 72}, std::pair{48, 36}}) {
+        if (!support::OpenTestWindow(width, height)) GTEST_SKIP() << "no GLES 3.0 context";
+        EXPECT_EQ(eng::Display::width(), width);
+        eng::FrameLoop::RunFrame();
+        const eng::Image &frame = eng::Graphics::lastFrame();
+        EXPECT_EQ(frame.width, width);
+        EXPECT_EQ(frame.height, height);
+        EXPECT_TRUE(Near(frame.GetPixel(width - 1, height - 1), Color::blue()))
+            << width << " x " << height << ": the far corner is drawn too";
+    }
     eng::Graphics::keepLastFrame(false);
     ASSERT_TRUE(support::OpenTestWindow(kSize, kSize));
 }
