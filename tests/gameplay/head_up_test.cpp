@@ -48,6 +48,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
 #include "resources/loader/res_manager.h"
+#include "support/bus_listeners.h"
 #include "support/sample_pack.h"
 #include "support/test_env.h"
 #include "support/test_window.h"
@@ -609,8 +610,8 @@ TEST_F(HeadUp, LifeBarsTakeTheColourOfTheirSide) {
 
 TEST_F(HeadUp, TheTargetWatchSaysGoodbyeWhenTheTargetChanges) {
     std::vector<std::int64_t> hidden;
-    CustomEventSystem::EventManager::AddListener("HIDE_TARGET_HUD",
-                                                 [&](const eng::Value &id) { hidden.push_back(id.AsInt()); });
+    support::BusListeners listeners;
+    listeners.Add("HIDE_TARGET_HUD", [&](const eng::Value &id) { hidden.push_back(id.AsInt()); });
     auto record = std::make_shared<PlayerInfo>();
     record->id = 42;
     auto watched = Standing(record, {});
