@@ -76,6 +76,8 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         package_ = support::DataDir() / "package";
+        // An empty package: what an earlier case wrote is not this one's.
+        fs::remove_all(package_);
         fs::create_directories(package_ / "resources");
         Folders::Configure({.package = package_,
                             .data = support::DataDir() / "data",
