@@ -254,6 +254,8 @@ void LuaManager::OnDestroy() { Destroy(); }
 void LuaManager::Close() {
     if (looper) eng::Object::DestroyImmediate(eng::Handle<eng::Component>(looper));
     looper = {};
+    if (luaState)
+        CustomEventSystem::EventManager::RemoveListenersOf(reinterpret_cast<std::uintptr_t>(luaState.get()));
     luaState.reset();
     loader = nullptr;
 }
@@ -266,6 +268,8 @@ void LuaManager::Destroy() {
         scene_listener_ = false;
     }
     std::unique_ptr<eng::LuaState> state = std::move(luaState);
+    // The scripts' listeners on the event bus are functions of this state: they go with it.
+    CustomEventSystem::EventManager::RemoveListenersOf(reinterpret_cast<std::uintptr_t>(state.get()));
     levelLoaded.Dispose();
     levelLoaded = {};
     if (looper) eng::Object::DestroyImmediate(eng::Handle<eng::Component>(looper));

@@ -93,6 +93,11 @@ UIManager::UIManager() {
     ReadCount("UIPanelCacheTime", panelCacheTime);
 }
 
+void UIManager::Release() {
+    UnRegister();
+    *this = UIManager();
+}
+
 void UIManager::Register() {
     if (registered_) return;
     registered_ = true;

@@ -73,7 +73,9 @@ public:
     /// Registers the event listeners; runs once, after UI::InitScene.
     void Init() { Register(); }
     void Register();
-    void Release() { UnRegister(); }
+    /// Unregisters and forgets every panel, depth and setting, as on a fresh start; the
+    /// settings are read again from the tables of that moment.
+    void Release();
     void UnRegister();
 
     /// A name (text), a UIParams or a script table {name, parameter}.

@@ -124,6 +124,19 @@ TEST(CameraLayer, LooksUpTheEngineLayersWhenFirstAsked) {
     EXPECT_EQ(CameraLayer::DEFAULT(), 0);
     EXPECT_EQ(CameraLayer::UI_LAYER(), 5);
     EXPECT_EQ(CameraLayer::AIR_WALL_LAYER(), -1);
+    eng::Layers::Reset();
+}
+
+TEST(CameraLayer, FollowsLayersNamedOrClearedAfterTheFirstAsk) {
+    eng::Layers::Define(8, "Character");
+    ASSERT_EQ(CameraLayer::ACTOR_LAYER(), 8);
+    eng::Layers::Define(17, "AirWall");
+    EXPECT_EQ(CameraLayer::AIR_WALL_LAYER(), 17);
+    eng::Layers::Reset();
+    EXPECT_EQ(CameraLayer::ACTOR_LAYER(), -1) << "the content's layers went with it";
+    EXPECT_EQ(CameraLayer::AIR_WALL_LAYER(), -1);
+    EXPECT_EQ(CameraLayer::UI_LAYER(), 5);
+    EXPECT_EQ(eng::Layers::LayerToName(8), "");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 namespace {
 
+using CsvTable = tables_test::TablesTest;
+
 using DataProperty::CSVReader;
 using DataProperty::DataListManager;
 using Records = std::vector<std::vector<std::string>>;
@@ -53,7 +55,7 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
     EXPECT_EQ(CSVReader::ParseCSV(out.str()), (Records{{"a", "b,c", "say \"hi\"", "x\ny"}}));
 }
 
-TEST(CsvTable, ParsesAndRegisters) {
+TEST_F(CsvTable, ParsesAndRegisters) {
     auto &registry = DataListManager::Inst();
     ASSERT_TRUE(registry.ParseCSV("", ",Skill,comment\nID,Name,cd\nint,string,float\n5,Slash,1.5\n"));
     auto row = registry.GetData("Skill", 5);
@@ -63,7 +65,7 @@ TEST(CsvTable, ParsesAndRegisters) {
     EXPECT_EQ(registry.GetData("Skill", "Slash"), row);
 }
 
-TEST(CsvTable, RejectsTextsWithoutDataRecords) {
+TEST_F(CsvTable, RejectsTextsWithoutDataRecords) {
     support::LogCapture log;
     auto &registry = DataListManager::Inst();
     EXPECT_FALSE(registry.ParseCSV("p.csv", ",Skill\nid,name\nint,string\n"));
@@ -76,7 +78,7 @@ TEST(CsvTable, RejectsTextsWithoutDataRecords) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(CsvTable, LocalisedIdReplacesTheBaseTable) {
+TEST_F(CsvTable, LocalisedIdReplacesTheBaseTable) {
     auto &registry = DataListManager::Inst();
     std::string language = "EN";
     DataListManager::languageSource = [&] { return language; };
@@ -92,7 +94,7 @@ TEST(CsvTable, LocalisedIdReplacesTheBaseTable) {
     DataListManager::languageSource = nullptr;
 }
 
-TEST(CsvTable, LocalisedStringReferencesReadTheLocalisedStringTable) {
+TEST_F(CsvTable, LocalisedStringReferencesReadTheLocalisedStringTable) {
     tables_test::TableSource source;
     DataListManager::languageSource = [] { return std::string("EN"); };
     source.Csv("String_UI", ",String_UI_EN\nid,name,text\nint,string,string\n1,ok,#3#\n");
@@ -101,7 +103,7 @@ TEST(CsvTable, LocalisedStringReferencesReadTheLocalisedStringTable) {
     DataListManager::languageSource = nullptr;
 }
 
-TEST(CsvTable, BrokenRecordsStopTheParseAndKeepTheRowsSoFar) {
+TEST_F(CsvTable, BrokenRecordsStopTheParseAndKeepTheRowsSoFar) {
     support::LogCapture log;
     auto &registry = DataListManager::Inst();
     EXPECT_FALSE(registry.ParseCSV("", ",Bad\nid,name\nint,string\nabc,x\n"));
@@ -134,7 +136,7 @@ TEST(CsvTable, BrokenRecordsStopTheParseAndKeepTheRowsSoFar) {
     }
 }
 
-TEST(CsvTable, SkipsEmptyRowsAndUnknownColumns) {
+TEST_F(CsvTable, SkipsEmptyRowsAndUnknownColumns) {
     support::LogCapture log;
     auto &registry = DataListManager::Inst();
     ASSERT_TRUE(registry.ParseCSV("", ",Mixed\nid,name,odd,v\nint,string,vector,int\n,,,\n,a,q,1\n\n"));
@@ -144,7 +146,7 @@ TEST(CsvTable, SkipsEmptyRowsAndUnknownColumns) {
     EXPECT_TRUE(log.Contains("[ERROR] [DataList.SetCsvNodeData]: Csv中找不到指定Key：odd Value:q"));
 }
 
-TEST(CsvTable, ReparsingKeepsTheTableObjectAndItsFirstColumns) {
+TEST_F(CsvTable, ReparsingKeepsTheTableObjectAndItsFirstColumns) {
     auto &registry = DataListManager::Inst();
     ASSERT_TRUE(registry.ParseCSV("", ",Again\nid,v\nint,int\n1,10\n2,20\n"));
     auto table = registry.GetDataList("Again");
@@ -158,7 +160,7 @@ TEST(CsvTable, ReparsingKeepsTheTableObjectAndItsFirstColumns) {
     EXPECT_EQ(held->GetInt("v"), 10);
 }
 
-TEST(CsvTable, ReadsTheFileWhenGivenNoText) {
+TEST_F(CsvTable, ReadsTheFileWhenGivenNoText) {
     auto path = support::DataDir() / "Files.csv";
     std::ofstream(path) << ",Files\nid,name\nint,string\n4,four\n";
     EXPECT_TRUE(DataListManager::Inst().ParseCSV(path.string(), ""));

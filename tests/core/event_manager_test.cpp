@@ -24,6 +24,25 @@ TEST(EventManager, UnknownNamesAreIgnored) {
     EXPECT_FALSE(EventManager::HasListener("NOBODY"));
 }
 
+TEST(EventManager, AnOwnersListenersGoUnderEveryNameAndTheOthersStay) {
+    std::vector<std::string> calls;
+    constexpr std::uintptr_t kState = 0x1000, kOther = 0x2000;
+    auto keyed = [&calls](std::uintptr_t owner, std::uintptr_t key, std::string tag) {
+        return Delegate::Keyed(owner, key, 0, [&calls, tag](const eng::Value &) { calls.push_back(tag); });
+    };
+    EventManager::AddListener("OWNED_1", keyed(kState, 1, "state-1"));
+    EventManager::AddListener("OWNED_1", keyed(kOther, 1, "other-1"));
+    EventManager::AddListener("OWNED_2", keyed(kState, 2, "state-2"));
+    EventManager::RemoveListenersOf(kState);
+    EventManager::Dispatch("OWNED_1");
+    EventManager::Dispatch("OWNED_2");
+    EXPECT_EQ(calls, std::vector<std::string>{"other-1"});
+    EventManager::RemoveListenersOf(kOther);
+    calls.clear();
+    EventManager::Dispatch("OWNED_1");
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST(EventManager, DuplicatesRunTwiceAndRemoveTakesTheLast) {
     std::vector<std::string> calls;
     Recorder a{&calls, "A"};

@@ -46,7 +46,11 @@ struct Settings : testing::Test {
         source.Csv("GameClientConfig",
                    ",GameClientConfig\nid,name,default\nint,string,string\n1,SDKLogEnable,1\n");
     }
-    void TearDown() override { CorePorts::Install(CorePorts::SettingsPorts{}); }
+    void TearDown() override {
+        CorePorts::Install(CorePorts::SettingsPorts{});
+        // What the settings stored is the next start's first start again.
+        store.DeleteAll();
+    }
 };
 
 TEST_F(Settings, FirstStartTakesTheTableDefaults) {

@@ -3,6 +3,7 @@
 #include "core/settings/cfg.h"
 #include "core/singleton/singleton.h"
 #include "engine/app/frame_loop.h"
+#include "engine/engine_fixture.h"
 #include "engine/scene/object.h"
 
 namespace {
@@ -17,12 +18,22 @@ struct SceneOwned : core::SingletonCustom<SceneOwned> {
     void InitAwake() override { ++awakened; }
 };
 
+/// Each case starts without managers and counts its own set-ups; its objects go with it.
+class Singleton : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Manager::awakened = SceneOwned::awakened = 0;
+    }
+};
+using SingletonCustom = Singleton;
+
 eng::Handle<eng::Object> MakeManagersObject() {
     auto root = eng::Object::Create("GameManager");
     return eng::Object::Create("Managers", root);
 }
 
-TEST(Singleton, CreatesOneManagerUnderTheManagersObject) {
+TEST_F(Singleton, CreatesOneManagerUnderTheManagersObject) {
     auto managers = MakeManagersObject();
     auto first = Manager::Inst();
     ASSERT_TRUE(first);
@@ -33,7 +44,7 @@ TEST(Singleton, CreatesOneManagerUnderTheManagersObject) {
     EXPECT_EQ(Manager::awakened, 1);
 }
 
-TEST(Singleton, WithoutTheManagersObjectNothingIsMade) {
+TEST_F(Singleton, WithoutTheManagersObjectNothingIsMade) {
     EXPECT_FALSE(Manager::Inst());
     EXPECT_EQ(Manager::awakened, 0);
     // A later call tries again.
@@ -41,7 +52,7 @@ TEST(Singleton, WithoutTheManagersObjectNothingIsMade) {
     EXPECT_TRUE(Manager::Inst());
 }
 
-TEST(Singleton, FindsAManagerTheSceneHolds) {
+TEST_F(Singleton, FindsAManagerTheSceneHolds) {
     MakeManagersObject();
     auto holder = eng::Object::Create("Holder");
     auto own = holder->AddComponent<Manager>();
@@ -53,7 +64,7 @@ TEST(Singleton, FindsAManagerTheSceneHolds) {
     EXPECT_NE(second, own);
 }
 
-TEST(Singleton, DestroyedManagerIsMadeAgain) {
+TEST_F(Singleton, DestroyedManagerIsMadeAgain) {
     MakeManagersObject();
     auto first = Manager::Inst();
     eng::Object::DestroyImmediate(eng::Handle<eng::Component>(first));
@@ -63,7 +74,7 @@ TEST(Singleton, DestroyedManagerIsMadeAgain) {
     EXPECT_NE(again, first);
 }
 
-TEST(Singleton, QuittingCreatesNothingButKeepsTheStoredOne) {
+TEST_F(Singleton, QuittingCreatesNothingButKeepsTheStoredOne) {
     MakeManagersObject();
     CFG::IsApplicationQuit = true;
     EXPECT_FALSE(Manager::Inst());
@@ -74,7 +85,7 @@ TEST(Singleton, QuittingCreatesNothingButKeepsTheStoredOne) {
     CFG::IsApplicationQuit = false;
 }
 
-TEST(SingletonCustom, OnlyFindsWhatTheSceneHolds) {
+TEST_F(SingletonCustom, OnlyFindsWhatTheSceneHolds) {
     MakeManagersObject();
     EXPECT_FALSE(SceneOwned::Inst());
     EXPECT_EQ(eng::Object::Find("GameManager/Managers")->GetComponents<SceneOwned>().size(), 0u);

@@ -1,6 +1,9 @@
 #pragma once
 // Table texts for tests: a loader that serves CSV or XML texts by table id, counts its
-// calls, and a clock the tests move by hand.
+// calls, and a clock the tests move by hand. The registry forgets its tables when the
+// loader goes.
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <map>
@@ -22,6 +25,8 @@ struct TableSource {
             eng::Callback<void(const std::string &)>([this](const std::string &id) { Load(id); });
     }
     ~TableSource() {
+        // The tables it served go with it.
+        DataProperty::DataListManager::Inst().ClearAllData();
         DataProperty::TableClock::source = nullptr;
         DataProperty::DataListManager::CustomParseConfig = {};
     }
@@ -40,6 +45,12 @@ struct TableSource {
             registry.Parse("", it->second.second);
         }
     }
+};
+
+/// A case that reads tables: the registry forgets them when the case ends.
+class TablesTest : public testing::Test {
+protected:
+    void TearDown() override { DataProperty::DataListManager::Inst().ClearAllData(); }
 };
 
 }  // namespace tables_test

@@ -6,11 +6,13 @@
 
 namespace {
 
+using TableRegistry = tables_test::TablesTest;
+
 using DataProperty::DataListManager;
 
 const char *kCache = ",ConfigCache\nid,name,ClearExclude\nint,string,bool\n1,Kept,0\n2,Lang,1\n";
 
-TEST(TableRegistry, NewTablesLoadOnTheirFirstRead) {
+TEST_F(TableRegistry, NewTablesLoadOnTheirFirstRead) {
     tables_test::TableSource source;
     source.Csv("Units", ",Units\nid,name\nint,string\n1,a\n");
     auto &registry = DataListManager::Inst();
@@ -26,7 +28,7 @@ TEST(TableRegistry, NewTablesLoadOnTheirFirstRead) {
     EXPECT_EQ(registry.PrintDataListCount(), 1);
 }
 
-TEST(TableRegistry, MissingTextsAreAskedForAtEveryRead) {
+TEST_F(TableRegistry, MissingTextsAreAskedForAtEveryRead) {
     tables_test::TableSource source;
     auto &registry = DataListManager::Inst();
     auto table = registry.GetDataList("Nowhere");
@@ -36,7 +38,7 @@ TEST(TableRegistry, MissingTextsAreAskedForAtEveryRead) {
     EXPECT_TRUE(table->IsClearData());
 }
 
-TEST(TableRegistry, ATextThatDoesNotParseIsLoggedAndAskedForAgain) {
+TEST_F(TableRegistry, ATextThatDoesNotParseIsLoggedAndAskedForAgain) {
     tables_test::TableSource source;
     source.Xml("Broken", "<idspace id=\"Broken\"><class id=\"1\"></idspace>");
     source.Xml("BadId", "<idspace id=\"BadId\"><class id=\"abc\" name=\"x\" /></idspace>");
@@ -56,7 +58,7 @@ TEST(TableRegistry, ATextThatDoesNotParseIsLoggedAndAskedForAgain) {
     EXPECT_EQ(badId->Get("x")->ID(), 3);
 }
 
-TEST(TableRegistry, WithoutALoaderDroppedTablesAreNone) {
+TEST_F(TableRegistry, WithoutALoaderDroppedTablesAreNone) {
     auto &registry = DataListManager::Inst();
     ASSERT_TRUE(registry.ParseCSV("", ",Alone\nid\nint\n1\n"));
     registry.GetDataList("Alone")->ClearData();
@@ -64,7 +66,7 @@ TEST(TableRegistry, WithoutALoaderDroppedTablesAreNone) {
     EXPECT_EQ(registry.GetData("Alone", 1), nullptr);
 }
 
-TEST(TableRegistry, IdleTablesExpireOnlyWhenCheckingIsOn) {
+TEST_F(TableRegistry, IdleTablesExpireOnlyWhenCheckingIsOn) {
     tables_test::TableSource source;
     source.Csv("ConfigCache", kCache);
     source.Csv("Kept", ",Kept\nid\nint\n1\n");
@@ -113,7 +115,7 @@ TEST(TableRegistry, IdleTablesExpireOnlyWhenCheckingIsOn) {
     EXPECT_FALSE(idle->IsClearData());
 }
 
-TEST(TableRegistry, ChangeOfLanguageKeepsTheCacheAndItsExcludedTables) {
+TEST_F(TableRegistry, ChangeOfLanguageKeepsTheCacheAndItsExcludedTables) {
     tables_test::TableSource source;
     source.Csv("ConfigCache", kCache);
     source.Csv("Kept", ",Kept\nid\nint\n1\n");
@@ -134,7 +136,7 @@ TEST(TableRegistry, ChangeOfLanguageKeepsTheCacheAndItsExcludedTables) {
     EXPECT_TRUE(other->Get(1));
 }
 
-TEST(TableRegistry, ChangeOfLanguageWithoutACacheTable) {
+TEST_F(TableRegistry, ChangeOfLanguageWithoutACacheTable) {
     tables_test::TableSource source;
     auto &registry = DataListManager::Inst();
     registry.GetDataList("Some");
@@ -143,7 +145,7 @@ TEST(TableRegistry, ChangeOfLanguageWithoutACacheTable) {
     EXPECT_FALSE(registry.IsParse("Some"));
 }
 
-TEST(TableRegistry, TablesReadDuringALoadLoadToo) {
+TEST_F(TableRegistry, TablesReadDuringALoadLoadToo) {
     // The loader of one table reads another: each load fills its own table.
     tables_test::TableSource source;
     source.Csv("Outer", ",Outer\nid,v\nint,int\n1,2\n");

@@ -11,6 +11,8 @@
 
 namespace {
 
+using TableRows = tables_test::TablesTest;
+
 using DataProperty::DataListManager;
 
 const char *kCells =
@@ -25,7 +27,7 @@ const char *kCells =
     "6,six,,,,,,,,7,\n"
     "7,seven,,,,,,,,#,\n";
 
-TEST(TableRows, TypedCellsAndGapValues) {
+TEST_F(TableRows, TypedCellsAndGapValues) {
     tables_test::TableSource source;
     source.Csv("Cells", kCells);
     support::LogCapture log;
@@ -70,7 +72,7 @@ TEST(TableRows, TypedCellsAndGapValues) {
     EXPECT_FALSE(one->Get("n").has_value());
 }
 
-TEST(TableRows, CellsThatDoNotParseAreLogged) {
+TEST_F(TableRows, CellsThatDoNotParseAreLogged) {
     tables_test::TableSource source;
     source.Csv("Cells", kCells);
     support::LogCapture log;
@@ -88,7 +90,7 @@ TEST(TableRows, CellsThatDoNotParseAreLogged) {
     EXPECT_EQ(DataListManager::Inst().GetData("Cells", 6)->GetInt("t"), 7);
 }
 
-TEST(TableRows, StringReferencesReadTheStringTable) {
+TEST_F(TableRows, StringReferencesReadTheStringTable) {
     tables_test::TableSource source;
     source.Csv("Cells", kCells);
     source.Csv("Cells_StringMapping", ",Cells_StringMapping\nid,Text\nint,string\n12,twelve\n");
@@ -100,7 +102,7 @@ TEST(TableRows, StringReferencesReadTheStringTable) {
     EXPECT_EQ(registry.GetDataList("Cells")->GetStringById(13), std::nullopt);
 }
 
-TEST(TableRows, StrictReadsRaiseOnText) {
+TEST_F(TableRows, StrictReadsRaiseOnText) {
     tables_test::TableSource source;
     source.Csv("Cells", kCells);
     auto &registry = DataListManager::Inst();
@@ -116,7 +118,7 @@ TEST(TableRows, StrictReadsRaiseOnText) {
     EXPECT_EQ(text, "abc");
 }
 
-TEST(TableRows, AutomaticIdsAndClashingKeys) {
+TEST_F(TableRows, AutomaticIdsAndClashingKeys) {
     tables_test::TableSource source;
     source.Csv("Keys",
                ",Keys\nid,name,v\nint,string,int\n"
@@ -137,7 +139,7 @@ TEST(TableRows, AutomaticIdsAndClashingKeys) {
     EXPECT_EQ(table->GetByIndex(-1), nullptr);
 }
 
-TEST(TableRows, RowsTakeCellsAfterTheyAreFilled) {
+TEST_F(TableRows, RowsTakeCellsAfterTheyAreFilled) {
     tables_test::TableSource source;
     source.Xml("Free", "<idspace id=\"Free\"><class id=\"1\" a=\"x\"/></idspace>");
     auto table = DataListManager::Inst().GetDataList("Free");

@@ -9,6 +9,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "engine/time/time.h"
@@ -46,6 +47,7 @@ protected:
     void TearDown() override {
         eng::SceneWorld::DestroyEverything();
         eng::Time::Reset();
+        eng::Layers::Reset();
         Journal().clear();
     }
     static void Frames(int n) {

@@ -275,4 +275,19 @@ TEST_F(ApplicationQuit, SendsQuitThenDisablesAndDestroysEverything) {
     EXPECT_FALSE(object);
 }
 
+TEST_F(ApplicationQuit, AStartAfterAShutdownQuitsAgain) {
+    eng::Application::Shutdown();
+    EXPECT_TRUE(eng::Application::isQuitting());
+    eng::Application::Begin();
+    EXPECT_FALSE(eng::Application::isQuitting());
+    // The second quit reaches the objects of the second start.
+    auto object = eng::Object::Create("o");
+    object->AddComponent<Recorder>();
+    Take();
+    eng::Application::Shutdown();
+    EXPECT_EQ(Take(), "o:Quit o:OnDisable o:OnDestroy");
+    EXPECT_FALSE(object);
+    eng::Application::Begin();
+}
+
 }  // namespace

@@ -93,6 +93,18 @@ TEST_F(Scenes, LoadAsynchronouslyWithProgressAndANotice) {
         "Gate:LateUpdate Well:LateUpdate");
 }
 
+TEST_F(Scenes, ALoadAskedBeforeTheWorldEndsDoesNotArriveInTheNextOne) {
+    auto load = eng::SceneManager::LoadSceneAsync("Town");
+    Frames(1);
+    ASSERT_FALSE(load->isDone());
+    eng::SceneWorld::DestroyEverything();
+    auto next = eng::Object::Create("NextWorld");
+    Frames(10);
+    EXPECT_FALSE(load->scene);
+    EXPECT_FALSE(eng::SceneManager::GetSceneByName("Town"));
+    EXPECT_TRUE(next) << "the next world's objects stay";
+}
+
 TEST_F(Scenes, AdditiveLoadsUnloadAndMoves) {
     auto base = eng::SceneManager::CreateScene("Base");
     auto bag = eng::SceneManager::LoadSceneAsync("ui/Bag.scene", eng::LoadSceneMode::Additive);

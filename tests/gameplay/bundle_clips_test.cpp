@@ -17,6 +17,7 @@
 #include "engine/content/template.h"
 #include "engine/scene/object.h"
 #include "resources/loader/template_asset.h"
+#include "support/sample_pack.h"
 #include "support/test_env.h"
 
 namespace {
@@ -26,12 +27,8 @@ protected:
     static void SetUpTestSuite() {
         const auto root = support::DataDir() / "bundle_clips";
         std::filesystem::remove_all(root);
-        const std::string command =
-            "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
-            (support::SourceDir() / "sample/content").string() + " --package " + (root / "package").string() +
-            " --server " + (root / "server").string() + " --settings " + (root / "settings.json").string() +
-            " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS " > /dev/null 2>&1";
-        packed = std::system(command.c_str()) == 0;
+        packed = support::PackContent(
+            {.package = root / "package", .server = root / "server", .settings = root / "settings.json"});
         for (const auto &entry : std::filesystem::recursive_directory_iterator(root / "server"))
             if (entry.path().extension() == ".ab") files.push_back(entry.path());
     }

@@ -15,6 +15,7 @@
 #include "presentation/preview/formation_grid.h"
 #include "presentation/preview/formation_tool.h"
 #include "presentation/preview/line_up_hero.h"
+#include "support/bus_listeners.h"
 
 namespace {
 
@@ -37,11 +38,13 @@ protected:
         for (const char *name :
              {"UI_FORMATION_HERO_MOVE", "UI_FORMATION_HERO_UPDATE", "UI_FORMATION_HERO_MOVE_END"}) {
             const std::string event = name;
-            CustomEventSystem::EventManager::AddListener(
-                name, CustomEventSystem::EventManager::EventListenerDelegate(
-                          [this, event](const eng::Value &) { events.push_back(event); }));
+            listeners.Add(event, [this, event](const eng::Value &) { events.push_back(event); });
         }
         Frames(1);
+    }
+    void TearDown() override {
+        listeners.RemoveAll();
+        PreviewTest::TearDown();
     }
     /// The screen point that shows this world point in the panel's image.
     eng::Vec2 ScreenOf(eng::Vec3 world) const {
@@ -78,6 +81,7 @@ protected:
 
     eng::Handle<FormationTool> tool;
     std::vector<std::string> events;
+    support::BusListeners listeners;
 };
 
 TEST_F(FormationToolTest, LaysOutTheTextAndReadsTheLineUpBack) {

@@ -48,6 +48,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_camera.h"
 #include "resources/loader/res_manager.h"
+#include "support/bus_listeners.h"
+#include "support/sample_pack.h"
 #include "support/test_env.h"
 #include "support/test_window.h"
 #include "ui/ui.h"
@@ -608,8 +610,8 @@ TEST_F(HeadUp, LifeBarsTakeTheColourOfTheirSide) {
 
 TEST_F(HeadUp, TheTargetWatchSaysGoodbyeWhenTheTargetChanges) {
     std::vector<std::int64_t> hidden;
-    CustomEventSystem::EventManager::AddListener("HIDE_TARGET_HUD",
-                                                 [&](const eng::Value &id) { hidden.push_back(id.AsInt()); });
+    support::BusListeners listeners;
+    listeners.Add("HIDE_TARGET_HUD", [&](const eng::Value &id) { hidden.push_back(id.AsInt()); });
     auto record = std::make_shared<PlayerInfo>();
     record->id = 42;
     auto watched = Standing(record, {});
@@ -890,12 +892,13 @@ TEST_F(HeadUp, ThePlatesTitlesEmojiAndMarksShowTheSampleAtlasesIcons) {
     if (!drawing) GTEST_SKIP() << "no GL context";
     // The sample packed as plain files: templates, tables and the drawn atlas sheets.
     const auto packed = support::DataDir() / "packed";
-    const std::string command = "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() +
-                                " " + (support::SourceDir() / "sample/content").string() + " --package " +
-                                packed.string() + " --server " + (support::DataDir() / "server").string() +
-                                " --settings " + (support::DataDir() / "settings.json").string() +
-                                " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS " --loose > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string command;
+    ASSERT_TRUE(support::PackContent({.package = packed,
+                                      .server = support::DataDir() / "server",
+                                      .settings = support::DataDir() / "settings.json",
+                                      .loose = true},
+                                     &command))
+        << command;
     std::filesystem::copy(
         packed / "resources", package / "resources",
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

@@ -92,6 +92,8 @@ protected:
         PlatformPorts::Install({});
         CorePorts::Installed().script.reset();
         PLAYER::currentActor.reset();
+        // The role that logged in is forgotten, as a restart of the login forgets it.
+        PLAYER::Clear();
         HostTest::TearDown();
     }
 

@@ -81,6 +81,24 @@ TEST_F(AssetsUtilTest, RouteFillsAddressesWithBackupsAndQuietModeWithoutRgxLog) 
     EXPECT_TRUE(log.Contains("JsonData Error: key:n"));
 }
 
+TEST_F(AssetsUtilTest, EachStartReadsTheChannelAddressOfItsPackage) {
+    const auto table = [](const std::string &address) {
+        return "<idspace id=\"ChannelAddress\"><class id=\"1\" name=\"channelAddress\" value=\"" + address +
+               "\"/></idspace>";
+    };
+    WriteText(package_ / "resources/XML/Local/ChannelAddress.xml", table("http://first/"));
+    eng::Resources::Rescan();
+    EXPECT_EQ(AssetsUtil::GetChannelAddr(false), "http://first/");
+    EXPECT_EQ(AssetsUtil::GetChannelAddr(true), "http://first/") << "the backup is the first address";
+    // The next start's package names another address.
+    WriteText(package_ / "resources/XML/Local/ChannelAddress.xml", table("http://second/"));
+    eng::Resources::Rescan();
+    DataProperty::DataListManager::Inst().ClearAllData();
+    EXPECT_EQ(AssetsUtil::GetChannelAddr(false), "http://first/") << "kept for the rest of a start";
+    AssetsUtil::Init();
+    EXPECT_EQ(AssetsUtil::GetChannelAddr(false), "http://second/");
+}
+
 TEST_F(AssetsUtilTest, AbundleOutsideTheDownloadListsPointsIntoThePackage) {
     EXPECT_EQ(AssetsUtil::GetAssetBundlePath("a.ab"),
               eng::StreamingFolderAddress() + "LocalRes/" + Md5Lower("a.ab") + ".ab");

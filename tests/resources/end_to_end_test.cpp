@@ -14,6 +14,7 @@
 #include "resources/update/res_service_handler.h"
 #include "resources/update/res_service_in_game_handler.h"
 #include "resources_fixture.h"
+#include "support/sample_pack.h"
 
 namespace restest {
 namespace {
@@ -72,13 +73,14 @@ protected:
 
     /// Packs a content folder into the package and the server's folder.
     void Pack(const fs::path &content) {
-        const std::string command = "/usr/bin/python3 " +
-                                    (support::SourceDir() / "tools/pack/pack.py").string() + " " +
-                                    content.string() + " --package " + (root_ / "packed").string() +
-                                    " --server " + server_->folder().string() + " --settings " +
-                                    (root_ / "settings.json").string() + " --base-url " + server_->Url("/") +
-                                    " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string command;
+        ASSERT_TRUE(support::PackContent({.content = content,
+                                          .package = root_ / "packed",
+                                          .server = server_->folder(),
+                                          .settings = root_ / "settings.json",
+                                          .baseUrl = server_->Url("/")},
+                                         &command))
+            << command;
     }
     std::string ServedList() const { return ReadText(server_->folder() / "res/Res.xml"); }
 

@@ -179,6 +179,9 @@ TEST_F(LoaderTest, TheBundleComesFirstThenThePackageAndOnlyNonTextsAreCached) {
     EXPECT_TRUE(atOnce);
     ResManager::UnloadRes("Art/Box");
     EXPECT_FALSE(ResManager::CheckExist("Art/Box"));
+    // The package set anew, also at its own path: what the earlier one cached is not kept.
+    eng::Folders::Configure({.package = package_, .data = root_ / "data", .cache = root_ / "cache"});
+    EXPECT_FALSE(ResManager::CheckExist("Art/Crate"));
 
     auto parent = eng::Object::Create("Parent");
     parent->transform()->localPosition(eng::Vec3(5, 0, 0));

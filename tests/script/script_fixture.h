@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/settings/cfg.h"
+#include "core/tables/data_list_manager.h"
 #include "engine/app/frame_loop.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -19,6 +20,7 @@
 #include "engine/lua/lua_classes.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "engine/time/time.h"
@@ -75,6 +77,10 @@ protected:
         LuaFramework::LuaEventManager::ClearAllEventListener();
         eng::SceneWorld::DestroyEverything();
         eng::Time::Reset();
+        // Layers that the test or its content named, and the tables it read, go with its
+        // objects.
+        eng::Layers::Reset();
+        DataProperty::DataListManager::Inst().ClearAllData();
         ScriptPorts::Install({});
         CFG::assetBundleMode = true;
         CFG::debugMode = false;

@@ -15,6 +15,7 @@
 #include "resources/update/game_entry_state.h"
 #include "shell/launch/panel_launch_ui.h"
 #include "shell_fixture.h"
+#include "support/bus_listeners.h"
 #include "ui/widgets/hyperlink_text.h"
 
 namespace shelltest {
@@ -65,9 +66,9 @@ TEST_F(LaunchPanelTest, EachStateShowsItsTextAndTheBarOnlyWhileSomethingIsMeasur
 TEST_F(LaunchPanelTest, PreloadResStartsTheGameOnceBeforeItsTextIsSet) {
     auto panel = Launch();
     std::vector<std::string> textsAtStart;
-    CustomEventSystem::EventManager::AddListener(EventConst::START_INIT_GAME, [&](const eng::Value &) {
-        textsAtStart.push_back(Text(panel->tipsLabel));
-    });
+    support::BusListeners listeners;
+    listeners.Add(std::string(EventConst::START_INIT_GAME),
+                  [&](const eng::Value &) { textsAtStart.push_back(Text(panel->tipsLabel)); });
     Raise(GameEntryState::PRELOAD_RES);
     EXPECT_EQ(textsAtStart, std::vector<std::string>{""});
     EXPECT_EQ(Text(panel->tipsLabel), "正在加载游戏……");

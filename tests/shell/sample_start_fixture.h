@@ -22,6 +22,8 @@
 #include "shell/main_entry.h"
 #include "shell/ports.h"
 #include "shell/wiring.h"
+#include "support/bus_listeners.h"
+#include "support/sample_pack.h"
 
 namespace shelltest {
 
@@ -48,6 +50,8 @@ class StartUpTest : public restest::ResourcesTest {
 protected:
     void SetUp() override {
         ResourcesTest::SetUp();
+        // A start before this one in the process shut the application down.
+        eng::Application::Begin();
         std::vector<std::string> game;
         const std::filesystem::path gamePortFile = root_ / "game.port";
         if (WithGameServer()) {
@@ -67,14 +71,15 @@ protected:
         if (WithGameServer()) {
             ASSERT_TRUE(std::ifstream(gamePortFile) >> gamePort);
         }
-        const std::string command =
-            "/usr/bin/python3 " + (support::SourceDir() / "tools/pack/pack.py").string() + " " +
-            (support::SourceDir() / "sample/content").string() + " --package " + (root_ / "packed").string() +
-            " --server " + server_->folder().string() + " --settings " + (root_ / "settings.json").string() +
-            " --base-url " + server_->Url("/") + " --descriptors " CLIENT_PROTOCOL_DESCRIPTORS +
-            " --game-port " + std::to_string(gamePort) + (WithoutBundles() ? " --loose" : "") +
-            " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string command;
+        ASSERT_TRUE(support::PackContent({.package = root_ / "packed",
+                                          .server = server_->folder(),
+                                          .settings = root_ / "settings.json",
+                                          .baseUrl = server_->Url("/"),
+                                          .gamePort = gamePort,
+                                          .loose = WithoutBundles()},
+                                         &command))
+            << command;
         eng::SceneWorld::DestroyEverything();
         shell::ClientOptions options;
         options.package = root_ / "packed";
@@ -89,15 +94,15 @@ protected:
         ForgetThePlayer();
         states_ = std::make_shared<std::vector<int>>();
         auto states = states_;
-        CustomEventSystem::EventManager::AddListener(
-            CustomEventSystem::EventConst::SET_GAME_ENTRY_STATE,
-            [states](const eng::Value &v) { states->push_back(int(v.AsInt())); });
+        listeners_.Add(std::string(CustomEventSystem::EventConst::SET_GAME_ENTRY_STATE),
+                       [states](const eng::Value &v) { states->push_back(int(v.AsInt())); });
         eng::SceneManager::LoadSceneAsync("Launch");
     }
     void TearDown() override {
         // The client quits first, with its services in place: the network closes its
         // connection then.
         eng::Application::Shutdown();
+        listeners_.RemoveAll();
         eng::SetDevice(std::make_unique<eng::DesktopDevice>());
         ShellPorts::Install({});
         ForgetThePlayer();
@@ -125,6 +130,7 @@ protected:
 
     std::unique_ptr<restest::SampleServer> server_;
     std::shared_ptr<std::vector<int>> states_;
+    support::BusListeners listeners_;
 };
 
 }  // namespace shelltest

@@ -24,6 +24,7 @@
 #include "engine/io/folders.h"
 #include "engine/io/preferences.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_world.h"
@@ -36,6 +37,7 @@
 #include "resources/paths/assets_util.h"
 #include "shell/idle_ports.h"
 #include "shell/ports.h"
+#include "support/bus_listeners.h"
 #include "support/test_env.h"
 
 namespace shelltest {
@@ -201,9 +203,13 @@ protected:
     }
     void TearDown() override {
         eng::SceneWorld::DestroyEverything();
+        listeners_.RemoveAll();
         ShellPorts::Install({});
         eng::InstallClock(nullptr);
         eng::Time::Reset();
+        // The tables and layer names of this client go with it.
+        DataProperty::DataListManager::Inst().ClearAllData();
+        eng::Layers::Reset();
     }
 
     static constexpr float kFrame = 0.02f;
@@ -221,8 +227,7 @@ protected:
     /// Collects the payloads of an event while the test runs.
     std::shared_ptr<std::vector<eng::Value>> Hear(std::string_view event) {
         auto heard = std::make_shared<std::vector<eng::Value>>();
-        CustomEventSystem::EventManager::AddListener(
-            event, [heard](const eng::Value &value) { heard->push_back(value); });
+        listeners_.Add(std::string(event), [heard](const eng::Value &value) { heard->push_back(value); });
         return heard;
     }
     /// A scene file of the given name among the package's resources.
@@ -233,6 +238,7 @@ protected:
 
     fs::path root_, package_;
     Calls calls_;
+    support::BusListeners listeners_;
     std::shared_ptr<eng::ManualClock> clock_;
     std::shared_ptr<RecordingUi> ui_;
     std::shared_ptr<RecordingNet> net_;

@@ -6,6 +6,7 @@
 #include "core/events/event_manager.h"
 #include "engine/ui/image.h"
 #include "panel_fixture.h"
+#include "support/bus_listeners.h"
 #include "ui/ipanel.h"
 
 namespace {
@@ -15,14 +16,18 @@ using paneltest::PanelTest;
 class LoadingPanel : public PanelTest {
 protected:
     std::shared_ptr<std::vector<std::string>> heard = std::make_shared<std::vector<std::string>>();
+    support::BusListeners listeners;
 
     void SetUp() override {
         PanelTest::SetUp();
         for (const char *event : {"PANEL_LOADING_FINISHED", "PANEL_LOADING_CLOSE"}) {
             auto log = heard;
-            CustomEventSystem::EventManager::AddListener(
-                event, [log, event](const eng::Value &) { log->push_back(event); });
+            listeners.Add(event, [log, event](const eng::Value &) { log->push_back(event); });
         }
+    }
+    void TearDown() override {
+        listeners.RemoveAll();
+        PanelTest::TearDown();
     }
     static void Phase(int phase) { CustomEventSystem::EventManager::Dispatch("UPDATE_LOADING_PHASE", phase); }
     float Fill() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/events/event_manager.h"
 #include "core/table_fixture.h"
 #include "script/lua_bridge.h"
 #include "script/script_fixture.h"
@@ -97,6 +98,18 @@ TEST_F(ScriptComponent, WithoutAWorkingModuleItDoesNothing) {
     Frames(2);
     eng::Object::DestroyImmediate(broken->object());
     EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(ScriptComponent, TheScriptsListenersOnTheBusGoWithTheirState) {
+    Lua().DoString(
+        "CustomEventSystem.EventManager.AddListener('HOST_GONE', function() table.insert(Log, 'heard') end)",
+        "=test");
+    CustomEventSystem::EventManager::Dispatch("HOST_GONE");
+    EXPECT_EQ(TakeLog(), "heard");
+    eng::Object::DestroyImmediate(eng::Handle<eng::Component>(LuaFramework::LuaManager::Inst()));
+    ASSERT_FALSE(LuaFramework::LuaManager::GetMainState());
+    EXPECT_NO_THROW(CustomEventSystem::EventManager::Dispatch("HOST_GONE"))
+        << "no call into the closed state";
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ protected:
         UIPorts::Install(std::move(ports));
     }
     void TearDown() override {
-        UIManager::Inst().UnRegister();
+        UIManager::Inst().Release();
         UIPorts::Install({});
         eng::SceneManager::InstallSource(nullptr);
         if (drawing_) eng::Graphics::keepLastFrame(false);

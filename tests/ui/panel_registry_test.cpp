@@ -56,6 +56,28 @@ TEST_F(Registry, TheLastOpenedPanelOfAKindGoesOnTop) {
     EXPECT_EQ(Panel("Panel_B")->GetComponent<eng::Canvas>()->sortingOrder(), 2100);
 }
 
+TEST_F(Registry, AReleasedRegistryForgetsItsPanelsAndCountsFromTheBaseAgain) {
+    AddLoggingPanel("Panel_A");
+    AddLoggingPanel("Panel_B");
+    StartUI();
+    Open("Panel_A");
+    Open("Panel_B");
+    ASSERT_EQ(Depth("Panel_B"), 2050);
+    eng::Handle<IPanel> first = Panel("Panel_A");
+    UIManager::Inst().Release();
+    EXPECT_FALSE(Panel("Panel_A"));
+    EXPECT_EQ(UIManager::Inst().curOrder, UIManager::kBaseOrder);
+    Open("Panel_A");
+    EXPECT_FALSE(Panel("Panel_A")) << "a released registry no longer hears the bus";
+    // Registered again, as a new start does, it makes its panels anew from the base depth.
+    UIManager::Inst().Init();
+    Open("Panel_B");
+    EXPECT_EQ(Depth("Panel_B"), 2025);
+    Open("Panel_A");
+    EXPECT_EQ(Depth("Panel_A"), 2050);
+    EXPECT_NE(Panel("Panel_A"), first);
+}
+
 TEST_F(Registry, OpeningAVisiblePanelTakesTheNewParameterWithoutOnOpen) {
     StartUI();
     CustomEventSystem::EventManager::Dispatch("OPEN_UI", eng::Value::Box(UIParams("Panel_Login", "first")));

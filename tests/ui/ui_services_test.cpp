@@ -76,6 +76,8 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         package_ = support::DataDir() / "package";
+        // An empty package: what an earlier case wrote is not this one's.
+        fs::remove_all(package_);
         fs::create_directories(package_ / "resources");
         Folders::Configure({.package = package_,
                             .data = support::DataDir() / "data",
@@ -130,6 +132,23 @@ TEST_F(UIServicesTest, EffectsComeFromTheirTableAndAMissingOneLogsOnce) {
     auto parent = Child(root, "Holder", {10, 10});
     EXPECT_FALSE(UI::AddEffect(parent->transform(), "Eff_Missing", true));
     EXPECT_EQ(log.Count("ui effectName [Eff_Missing] not find."), 1);
+}
+
+TEST_F(UIServicesTest, AtlasesAreReadAgainFromAPackageConfiguredAgain) {
+    WritePicture("UIShare/UIAtlas/CommonSheet.png");
+    const auto atlas = [this](const std::string &sprite) {
+        Write(
+            "UIShare/UIAtlas/Common.spriteatlas",
+            R"({"texture": "UIShare/UIAtlas/CommonSheet", "sprites": {")" + sprite + R"(": [0, 0, 2, 2]}})");
+    };
+    atlas("Red");
+    EXPECT_TRUE(AtlasManager::GetSprite("Common", "Red"));
+    atlas("Green");
+    EXPECT_FALSE(AtlasManager::GetSprite("Common", "Green")) << "kept while the package stays";
+    Folders::Configure(
+        {.package = package_, .data = support::DataDir() / "data", .cache = support::DataDir() / "cache"});
+    EXPECT_TRUE(AtlasManager::GetSprite("Common", "Green"));
+    EXPECT_FALSE(AtlasManager::GetSprite("Common", "Red"));
 }
 
 TEST_F(UIServicesTest, SpriteAtlasesAndPackedAtlasesFillImages) {

@@ -20,6 +20,13 @@ bool CustomEventListener::Remove(const EventListenerDelegate &callback) {
     return false;
 }
 
+void CustomEventListener::RemoveOwnedBy(std::uintptr_t owner) {
+    auto next = std::make_shared<List>(*OnEvent);
+    const auto removed = std::erase_if(
+        *next, [owner](const EventListenerDelegate &callback) { return callback.owner() == owner; });
+    if (removed > 0) OnEvent = std::move(next);
+}
+
 void CustomEventListener::Excute(const eng::Value &evtParams) const {
     // Hold the list: callbacks may add or remove registrations while it is walked.
     std::shared_ptr<const List> snapshot = OnEvent;

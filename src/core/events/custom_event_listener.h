@@ -3,6 +3,7 @@
 /// removing replaces the list as a whole, so a dispatch in progress keeps the list it
 /// started with.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     void Add(const EventListenerDelegate &callback);
     /// Removes the last registration equal to the callback; false when there was none.
     bool Remove(const EventListenerDelegate &callback);
+    /// Removes every callback of that owner (see eng::Callback::owner).
+    HIDDEN void RemoveOwnedBy(std::uintptr_t owner);
     /// Calls every callback of the list as it stands now, in order. An error raised by a
     /// callback stops the rest of this call and goes on to the caller.
     void Excute(const eng::Value &evtParams) const;

@@ -41,6 +41,10 @@ void EventManager::Dispatch(std::string_view name, const eng::Value &argument) {
     entry.Excute(argument);
 }
 
+void EventManager::RemoveListenersOf(std::uintptr_t owner) {
+    for (auto &[name, entry] : eventListenerDict()) entry.RemoveOwnedBy(owner);
+}
+
 bool EventManager::HasListener(std::string_view name) {
     return eventListenerDict().find(name) != eventListenerDict().end();
 }

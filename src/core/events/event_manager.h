@@ -26,6 +26,9 @@ public:
     static void Dispatch(std::string_view name, const eng::Value &argument = eng::Value());
     /// True once an entry exists for the name, also after its callbacks were removed.
     static bool HasListener(std::string_view name);
+    /// Removes every callback of that owner under every name: a script state that closes
+    /// takes the listeners made of its functions with it.
+    HIDDEN static void RemoveListenersOf(std::uintptr_t owner);
 
     /// Numbers the EventConst names by their order. The script host runs it once.
     static void Init();

@@ -22,9 +22,14 @@ struct Layers {
     int clickRay = eng::Layers::NameToLayer("ClickRayObj");
 };
 
-// Looked up once, when the first layer is asked for.
+// Looked up when the first layer is asked for, and again after the layer names changed.
 const Layers &Looked() {
-    static const Layers layers;
+    static Layers layers;
+    static int revision = eng::Layers::revision();
+    if (revision != eng::Layers::revision()) {
+        layers = Layers();
+        revision = eng::Layers::revision();
+    }
     return layers;
 }
 

@@ -18,8 +18,8 @@ public:
     static inline eng::Color PARTNER_HP_COLOR{109 / 255.0f, 158 / 255.0f, 232 / 255.0f, 1};
 };
 
-/// Render layer numbers, looked up by name in the engine's layers when first asked for
-/// (-1 for a name the engine does not define).
+/// Render layer numbers, looked up by name in the engine's layers when first asked for and
+/// again once the names changed (-1 for a name the engine does not define).
 class CameraLayer {
 public:
     static int DEFAULT();

@@ -56,11 +56,16 @@ void Application::RemoveQuitting(const Callback<void()> &listener) {
     std::erase(A().quitting_listeners, listener);
 }
 
-void Application::Run(const RunOptions &options) {
+void Application::Begin() {
     AppState &app = A();
-    app.playing = true;
     app.quitting = false;
     app.quit_requested = false;
+}
+
+void Application::Run(const RunOptions &options) {
+    AppState &app = A();
+    Begin();
+    app.playing = true;
     using Steady = std::chrono::steady_clock;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (app.quit_requested || (options.stopRequested && options.stopRequested())) break;

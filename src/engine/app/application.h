@@ -40,6 +40,9 @@ public:
     };
     /// Runs frames until Quit, the frame limit or a stop request, then shuts down.
     HIDDEN static void Run(const RunOptions &options);
+    /// Leaves the end of an earlier run behind: not quitting, no quit asked. A run starts
+    /// with it; a start that steps its own frames after a shutdown calls it first.
+    HIDDEN static void Begin();
     /// Quit in order: quit listeners, OnApplicationQuit, then every object destroyed
     /// (OnDisable and OnDestroy), and memory freed.
     HIDDEN static void Shutdown();

@@ -27,6 +27,7 @@ struct Cached {
 
 struct Package {
     std::filesystem::path root;
+    int foldersRevision = 0;  ///< Folders::revision() at the scan.
     bool scanned = false;
     /// Files relative to the root ("Config/a.xml"), sorted.
     std::vector<std::string> files;
@@ -49,8 +50,10 @@ std::string WithoutExtension(const std::string &file) {
 Package &Scanned() {
     Package &package = State();
     std::filesystem::path root = Folders::resources();
-    if (package.scanned && package.root == root) return package;
+    if (package.scanned && package.root == root && package.foldersRevision == Folders::revision())
+        return package;
     package.root = root;
+    package.foldersRevision = Folders::revision();
     package.scanned = true;
     package.files.clear();
     package.by_path.clear();

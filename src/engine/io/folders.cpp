@@ -19,6 +19,7 @@ struct State {
     std::filesystem::path data;
     std::filesystem::path cache;
     bool configured = false;
+    int revision = 0;
 };
 
 State &Current() {
@@ -44,7 +45,10 @@ void Folders::Configure(const FolderSettings &settings) {
         settings.cache.empty() ? XdgFolder("XDG_CACHE_HOME", ".cache", settings.app) : settings.cache;
     for (const auto &folder : {state.data, state.cache})
         if (IoResult made = CreateFolders(folder); !made) LogError(made.error);
+    ++state.revision;
 }
+
+int Folders::revision() { return Current().revision; }
 
 const std::filesystem::path &Folders::package() { return Current().package; }
 std::filesystem::path Folders::resources() { return Current().package / "resources"; }

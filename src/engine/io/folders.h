@@ -28,6 +28,9 @@ public:
     static std::filesystem::path streaming();
     static const std::filesystem::path &persistent_data();
     static const std::filesystem::path &cache();
+    /// Counts the calls of Configure, so that what was read from the folders is read again
+    /// after the package was set anew, also at the same path.
+    static int revision();
 };
 
 }  // namespace eng

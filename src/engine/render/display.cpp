@@ -81,7 +81,11 @@ bool Display::Open(const DisplayOptions &options) {
     d.width = std::max(1, options.width);
     d.height = std::max(1, options.height);
     if (options.headless) return false;
-    if (d.window) return true;
+    if (d.window) {
+        // Opened again: the window takes the size asked for, as the drawing does.
+        SetResolution(d.width, d.height);
+        return true;
+    }
     // Without a display server SDL's offscreen driver still gives a real GL context.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

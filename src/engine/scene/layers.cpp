@@ -7,14 +7,21 @@ namespace {
 
 constexpr int kLayerCount = 32;
 
+std::array<std::string, kLayerCount> EngineNames() {
+    std::array<std::string, kLayerCount> n;
+    n[0] = "Default";
+    n[5] = "UI";
+    return n;
+}
+
 std::array<std::string, kLayerCount> &Names() {
-    static std::array<std::string, kLayerCount> names = [] {
-        std::array<std::string, kLayerCount> n;
-        n[0] = "Default";
-        n[5] = "UI";
-        return n;
-    }();
+    static std::array<std::string, kLayerCount> names = EngineNames();
     return names;
+}
+
+int &Revision() {
+    static int revision = 0;
+    return revision;
 }
 
 }  // namespace
@@ -35,7 +42,15 @@ std::string Layers::LayerToName(int layer) {
 void Layers::Define(int layer, std::string name) {
     if (layer < 0 || layer >= kLayerCount) return;
     Names()[std::size_t(layer)] = std::move(name);
+    ++Revision();
 }
+
+void Layers::Reset() {
+    Names() = EngineNames();
+    ++Revision();
+}
+
+int Layers::revision() { return Revision(); }
 
 int Layers::GetMask(const std::vector<std::string> &names) {
     int mask = 0;

@@ -19,6 +19,10 @@ public:
     static void Define(int layer, std::string name);
     /// The bit mask of the named layers; unknown names add nothing.
     static int GetMask(const std::vector<std::string> &names);
+    /// Back to the engine's own names, as content that defined its layers is unloaded.
+    HIDDEN static void Reset();
+    /// Counts the changes to the names, so a cache of layer numbers knows when to look again.
+    HIDDEN static int revision();
 };
 
 }  // namespace eng

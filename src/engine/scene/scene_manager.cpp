@@ -141,6 +141,8 @@ void SceneManager::Poll() {
     }
 }
 
+void SceneManager::DropPendingLoads() { M().loads.clear(); }
+
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Handle<Scene> scene) {
     auto op = std::make_shared<AsyncOperation>();
     if (Scene *s = scene.Get())

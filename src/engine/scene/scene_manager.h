@@ -83,6 +83,9 @@ public:
 
     /// The frame loop's step: advances the pending loads.
     HIDDEN static void Poll();
+    /// Forgets the loads not yet placed, without finishing them: the world that asked for
+    /// them is gone.
+    HIDDEN static void DropPendingLoads();
 };
 
 }  // namespace eng

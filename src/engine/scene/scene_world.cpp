@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "engine/time/guard.h"
 #include "engine/time/time.h"
@@ -614,6 +615,8 @@ void SceneWorld::SendQuit() {
 
 void SceneWorld::DestroyEverything() {
     World &w = W();
+    // A scene asked for before the end would otherwise arrive in the next world.
+    SceneManager::DropPendingLoads();
     while (!w.scenes.empty()) UnloadNow(*w.scenes.back());
     w.kept = nullptr;
     w.active = nullptr;

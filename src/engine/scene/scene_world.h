@@ -28,7 +28,8 @@ struct SceneWorld {
 
     static void SendPause(bool paused);
     static void SendQuit();
-    /// Destroys every object and scene and frees their memory.
+    /// Destroys every object and scene and frees their memory; scene loads not yet placed
+    /// are dropped.
     static void DestroyEverything();
 
     // Objects.

@@ -51,6 +51,14 @@ std::shared_ptr<eng::Asset> LoadPackage(const std::string &path, const std::stri
     return eng::Resources::Load(path, type, filter);
 }
 
+/// Assets cached from a package configured earlier do not answer for the one set now.
+void ForgetAnEarlierPackage() {
+    static int revision = eng::Folders::revision();
+    if (revision == eng::Folders::revision()) return;
+    revision = eng::Folders::revision();
+    ResManager::loadedObjectCache.clear();
+}
+
 void StoreInCache(const std::string &path, const std::shared_ptr<eng::Asset> &asset,
                   const std::type_info &type) {
     if (!asset || IsText(type)) return;
@@ -106,6 +114,7 @@ std::shared_ptr<eng::Asset> ResManager::ResLoad(const std::string &path, const s
 
 std::shared_ptr<eng::Asset> ResManager::ResLoad(const std::string &path, const std::string &ext,
                                                 const std::type_info &type, eng::AssetFilter filter) {
+    ForgetAnEarlierPackage();
     if (!IsText(type))
         if (auto it = loadedObjectCache.find(path); it != loadedObjectCache.end()) return it->second;
     std::shared_ptr<eng::Asset> asset;
@@ -124,6 +133,7 @@ void ResManager::ResLoadAsync(const std::string &path, const std::type_info &typ
 
 void ResManager::ResLoadAsync(const std::string &path, const std::string &ext, const std::type_info &type,
                               eng::AssetFilter filter, ObjectCallback onLoadFinish) {
+    ForgetAnEarlierPackage();
     if (!IsText(type))
         if (auto it = loadedObjectCache.find(path); it != loadedObjectCache.end()) {
             if (onLoadFinish) onLoadFinish(it->second);
@@ -183,6 +193,7 @@ std::optional<std::string> ResManager::ResLoadScene(const std::string &path) {
 }
 
 std::shared_ptr<eng::Asset> ResManager::CheckExist(const std::string &path) {
+    ForgetAnEarlierPackage();
     auto it = loadedObjectCache.find(path);
     return it == loadedObjectCache.end() ? nullptr : it->second;
 }

@@ -140,6 +140,9 @@ bool AppendCompactJson(std::string &out, const nlohmann::ordered_json &value, in
 
 void AssetsUtil::Init() {
     IsCleanCacheFilesOnQuit = false;
+    // The channel address is read from this start's package on its first use.
+    ChannelAddr1.clear();
+    ChannelAddr2.clear();
     const std::string data = eng::Folders::persistent_data().string();
     persistPath = data + "/Res/";
     relicVideoSavePath = data + "/Video/";

@@ -9,6 +9,7 @@
 #include "engine/assets/asset_types.h"
 #include "engine/content/template.h"
 #include "engine/core/error.h"
+#include "engine/io/folders.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -22,6 +23,12 @@ namespace {
 
 std::map<std::string, std::shared_ptr<SpriteAtlasAsset>> &spriteAtlasDict() {
     static std::map<std::string, std::shared_ptr<SpriteAtlasAsset>> dict;
+    // Atlases read from a package configured earlier do not answer for the one set now.
+    static int revision = eng::Folders::revision();
+    if (revision != eng::Folders::revision()) {
+        revision = eng::Folders::revision();
+        dict.clear();
+    }
     return dict;
 }
 std::map<std::string, eng::Handle<UGUIAtlas>> &tpAtlasDict() {

@@ -93,6 +93,17 @@ TEST_F(ResourcesTest, AnotherPackageFolderIsReadAfresh) {
     EXPECT_FALSE(eng::Resources::Load<eng::TextAsset>("Config/Client/ConfigMapping"));
 }
 
+TEST_F(ResourcesTest, APackageSetAgainAtItsPathIsReadAfresh) {
+    ASSERT_FALSE(eng::Resources::Load<eng::TextAsset>("Config/Later"));
+    const auto package = eng::Folders::package();
+    eng::WriteFileAtomically(package / "resources/Config/Later.txt", std::string_view("new"));
+    EXPECT_FALSE(eng::Resources::Load<eng::TextAsset>("Config/Later")) << "the index of the start holds";
+    eng::Folders::Configure({.package = package, .data = {}, .cache = {}});
+    auto later = eng::Resources::Load<eng::TextAsset>("Config/Later");
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->text(), "new");
+}
+
 TEST_F(ResourcesTest, LoadsAWholeFolderOfOneType) {
     auto all = eng::Resources::LoadAll<eng::DataAsset>("Character/Hero");
     ASSERT_EQ(all.size(), 2u);

@@ -571,6 +571,24 @@ TEST_F(RenderTest, WarmUpCompilesEveryBuiltInShaderCleanly) {
     EXPECT_EQ(eng::Shader::Find("Hidden/Blur")->FindPass("Vertical"), 1);
 }
 
+TEST_F(RenderTest, AWindowOpenedAgainTakesTheNewSizeAlsoALargerOne) {
+    camera->targetTexture(nullptr);
+    camera->backgroundColor = Color::blue();
+    eng::Graphics::keepLastFrame(true);
+    for (auto [width, height] : {std::pair{96, 72}, std::pair{48, 36}}) {
+        if (!support::OpenTestWindow(width, height)) GTEST_SKIP() << "no GLES 3.0 context";
+        EXPECT_EQ(eng::Display::width(), width);
+        eng::FrameLoop::RunFrame();
+        const eng::Image &frame = eng::Graphics::lastFrame();
+        EXPECT_EQ(frame.width, width);
+        EXPECT_EQ(frame.height, height);
+        EXPECT_TRUE(Near(frame.GetPixel(width - 1, height - 1), Color::blue()))
+            << width << " x " << height << ": the far corner is drawn too";
+    }
+    eng::Graphics::keepLastFrame(false);
+    ASSERT_TRUE(support::OpenTestWindow(kSize, kSize));
+}
+
 TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
     camera->targetTexture(nullptr);
     camera->backgroundColor = Color::blue();
