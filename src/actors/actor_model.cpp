@@ -12,6 +12,7 @@
 #include "actors/kinds/actor_head_controller.h"
 #include "actors/kinds/anim_clip_path.h"
 #include "actors/pc_actor.h"
+#include "actors/piece_loading.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "actors/records/actor_model_data.h"
@@ -70,11 +71,6 @@ std::vector<float> Numbers(const std::string &text) {
         out.push_back(value.value_or(0));
     }
     return out;
-}
-
-/// "Character/{0}/{1}/{2}".
-std::string TemplatePath(const std::string &family, const std::string &folder, const std::string &name) {
-    return "Character/" + family + "/" + folder + "/" + name;
 }
 
 }  // namespace
@@ -165,10 +161,10 @@ void Actor::CreateActorModel() {
     const std::string name = modelData->GetString("base_model");
     const std::string family = modelData->GetString("model_path");
     ModelOffsetY = modelData->GetFloat("yOffset");
-    auto tree = ResManager::ResLoad<eng::ObjectTree>(TemplatePath(family, name, name));
+    auto tree = ResManager::ResLoad<eng::ObjectTree>(ActorPieces::TemplatePath(family, name));
     if (!tree) {
         BrenicLog::LogUtil::ErrorFormat("Actor", "CreateActorModel", "prefab {0}",
-                                        {TemplatePath(family, name, name)});
+                                        {ActorPieces::TemplatePath(family, name)});
         return;
     }
     if (mObject) {
@@ -213,10 +209,7 @@ void Actor::CreateActorModel() {
 
 void Actor::ReplaceModelEffectMat(eng::Handle<eng::Renderer> renderer, const std::string &path,
                                   const std::string &modelFolder, const std::string &name) {
-    if (!renderer) return;
-    auto material = ResManager::ResLoad<eng::Material>("Character/" + path + "/" + modelFolder +
-                                                       "/Materials/" + name + "_Eff");
-    if (material) renderer->sharedMaterial(material);
+    ActorPieces::ReplaceMaterial(renderer, ActorPieces::MaterialPath(path, modelFolder, name) + "_Eff");
 }
 
 void Actor::InitShaderManager() {
@@ -255,31 +248,19 @@ void Actor::BindHead() {
     headCtrl->ResetHeadObjs();
     const ActorModelData &look = mInfo->modelData;
     if (look.headModelIds.empty()) return;
-    std::vector<std::string> back, side, front;
+    ActorPieces::HeadPieces pieces;
     auto file = [&](const std::string &ids) {
         if (ids.empty()) return;
         for (const std::string &item : CommonUtility::SplitText(ids, "||", false)) {
             auto id = CommonUtility::ReadIntText(item);
-            auto row = id ? ModelRow(*id) : nullptr;
             // A missing row is skipped: there is no piece to show for it.
-            if (!row) continue;
-            const std::string model = row->GetString("base_model");
-            auto ends = [&model](std::string_view tail) {
-                return model.size() >= tail.size() &&
-                       model.compare(model.size() - tail.size(), tail.size(), tail) == 0;
-            };
-            if (ends("_bei"))
-                back.push_back(model);
-            else if (ends("_you"))
-                side.push_back(model);
-            else if (ends("_zheng"))
-                front.push_back(model);
+            if (auto row = id ? ModelRow(*id) : nullptr) pieces.Add(row->GetString("base_model"));
         }
     };
     file(look.headModelIds);
     file(look.hairModelIds);
     file(look.maskModelIds);
-    headCtrl->SetHeadObjs(back, side, front);
+    headCtrl->SetHeadObjs(pieces.back, pieces.side, pieces.front);
     headCtrl->SetHeadActiveByType(MoveType::Right);
     headCtrl->SetHeadAngle(50.0f);
     headCtrl->ReseHeadOffset();
@@ -453,18 +434,9 @@ void Actor::InitAnimator() {
 }
 
 void Actor::CreateActorAnimList() {
-    std::string folder = Column(modelData, "model_path");
-    std::string name = modelData ? modelData->Name().value_or("") : "";
-    if (mObject)
-        if (auto bind = mObject->GetComponent<BindAnimation>()) {
-            folder = bind->modelFolder;
-            name = bind->baseModelName;
-        }
     if (animClips) eng::Object::DestroyImmediate(animClips->object());
-    animClips = LoadClipList(TemplatePath(folder, name, name + "_AnimationList"), transform());
-    if (!animClips || !mOverrideController) return;
-    for (const auto &clip : animClips->anims)
-        if (clip) mOverrideController->SetClip(clip->name(), clip);
+    animClips = ActorPieces::LoadBodyClipList(modelData, mObject, transform(), {"_AnimationList"});
+    if (mOverrideController) ActorPieces::AddClips(*mOverrideController, animClips);
 }
 
 void Actor::InitAudio() {

@@ -8,6 +8,7 @@
 #include "actors/actor.h"
 #include "actors/kinds/actor_head_controller.h"
 #include "actors/kinds/anim_clip_path.h"
+#include "actors/piece_loading.h"
 #include "actors/records/actor_info.h"
 #include "actors/records/actor_model_data.h"
 #include "actors/shading/actor_shader_manager.h"
@@ -37,37 +38,12 @@ std::shared_ptr<DataProperty::Data> Row(const char *table, std::int32_t id) {
     return DataProperty::DataListManager::Inst().GetData(table, id);
 }
 
-std::string Column(const std::shared_ptr<DataProperty::Data> &row, const char *column) {
-    return row ? row->GetString(column) : "";
-}
-
 /// The integers of a "||" list; items that are not numbers are skipped.
 std::vector<std::int32_t> Ids(const std::string &list) {
     std::vector<std::int32_t> ids;
     for (const std::string &item : CommonUtility::SplitText(list, "||", false))
         if (auto id = CommonUtility::ReadIntText(item)) ids.push_back(*id);
     return ids;
-}
-
-/// Three numbers of "x,y,z"; missing ones are 0, unreadable ones are logged and 0.
-eng::Vec3 Vector3(const std::string &text) {
-    auto parts = CommonUtility::SplitText(text, ",", false);
-    float v[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < parts.size() && i < 3; ++i) {
-        auto value = CommonUtility::ReadFloatText(parts[i]);
-        if (!value)
-            BrenicLog::LogUtil::ErrorFormat("Actor", "Vector3", "not a number: {0} in {1}", {parts[i], text});
-        v[i] = value.value_or(0);
-    }
-    return {v[0], v[1], v[2]};
-}
-
-/// A piece's template, "Character/{model_path}/{base_model}/{base_model}", made with its
-/// transform reset.
-eng::Handle<eng::Object> CreatePiece(const std::shared_ptr<DataProperty::Data> &row, std::string &path) {
-    const std::string name = Column(row, "base_model");
-    path = "Character/" + Column(row, "model_path") + "/" + name + "/" + name;
-    return OBJ::CreateObject(path, {}, true);
 }
 
 void DestroyNow(eng::Handle<eng::Object> &obj) {
@@ -110,20 +86,11 @@ void Actor::SetUpPiece(eng::Handle<eng::Object> obj, const std::shared_ptr<DataP
     if (mInfo && mInfo->isBattleMode) animator->cullingMode = eng::AnimatorCullingMode::AlwaysAnimate;
     std::string folder = row->GetString("model_path");
     std::string name = row->GetString("base_model");
-    if (auto bind = obj->GetComponent<BindAnimation>()) {
-        folder = bind->modelFolder;
-        name = bind->baseModelName;
-    }
-    auto clips =
-        LoadClipList("Character/" + folder + "/" + name + "/" + name + "_AnimationList", obj->transform());
+    ActorPieces::ClipListNames(obj, folder, name);
+    auto clips = LoadClipList(ActorPieces::TemplatePath(folder, name) + "_AnimationList", obj->transform());
     // Without a clip list the piece keeps its template's own controller.
     if (!clips) return;
-    auto base =
-        ResManager::ResLoad<eng::RuntimeAnimatorController>("Character/BaseAnimator/" + baseController);
-    auto over = std::make_shared<eng::AnimatorOverrideController>(base);
-    for (const auto &clip : clips->anims)
-        if (clip) over->SetClip(clip->name(), clip);
-    animator->runtimeAnimatorController(over);
+    animator->runtimeAnimatorController(ActorPieces::OverrideController(baseController, clips));
 }
 
 void Actor::ReplacePieceMaterials(eng::Handle<eng::Object> obj,
@@ -156,17 +123,13 @@ void Actor::BindWeapon(std::int32_t weaponId, eng::Handle<eng::Object> &weaponOb
     auto row = Row("Model", weaponId);
     if (!row) return;
     DestroyWeapon(weaponObj, weaponAnimtor);
-    std::string path;
-    weaponObj = CreatePiece(row, path);
+    weaponObj = ActorPieces::CreatePiece(row);
     if (!weaponObj) return;
     if (mObject)
         AttachToDummy(weaponObj, TransformUtil::FindTransform(mObject->transform(), row->GetString("dummy")));
     const std::string model = row->GetString("base_model");
-    eng::Handle<eng::Renderer> renderer;
-    if (auto child = weaponObj->transform()->Find(model))
-        renderer = child->object()->GetComponent<eng::Renderer>();
-    if (!renderer) renderer = weaponObj->GetComponent<eng::Renderer>();
-    ReplaceModelEffectMat(renderer, row->GetString("model_path"), model, model);
+    ReplaceModelEffectMat(ActorPieces::WeaponRenderer(weaponObj, model), row->GetString("model_path"), model,
+                          model);
     SetUpPiece(weaponObj, row, "HeroBaseAnimatorController", weaponAnimtor);
     if (IsUsePlayActorLayer()) SetPlayerActorLayer(weaponObj);
 }
@@ -211,7 +174,7 @@ void Actor::CreateBackObj(const std::shared_ptr<DataProperty::Data> &backData, e
                           eng::Handle<eng::Animator> &animator) {
     if (!backData) return;
     std::string path;
-    obj = CreatePiece(backData, path);
+    obj = ActorPieces::CreatePiece(backData, &path);
     if (!obj) {
         BrenicLog::LogUtil::Error("Actor", "CreateBackObj", "backObj is nil. " + path);
         animator = {};
@@ -233,9 +196,9 @@ void Actor::RefreshBackOffset() {
     // A fresh generator seeded from the clock, so each refresh may choose another entry.
     std::mt19937 random(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<std::size_t> pick(0, entries.size() - 1);
-    const eng::Vec3 chosen = Vector3(entries[pick(random)]);
+    const eng::Vec3 chosen = ActorPieces::ReadVector3(entries[pick(random)]);
     eng::Vec3 offset = chosen;
-    if (isShowMount) offset = offset + Vector3(row->GetString("AddOffsetPos"));
+    if (isShowMount) offset = offset + ActorPieces::ReadVector3(row->GetString("AddOffsetPos"));
     mBackObject->transform()->localPosition(offset);
     mBackPos = offset;
     mBackInitPos = chosen;
@@ -291,8 +254,7 @@ void Actor::BindMount() {
 void Actor::CreateMountObj(const std::shared_ptr<DataProperty::Data> &mountData,
                            eng::Handle<eng::Object> &obj, eng::Handle<eng::Animator> &animator) {
     if (!mountData) return;
-    std::string path;
-    obj = CreatePiece(mountData, path);
+    obj = ActorPieces::CreatePiece(mountData);
     if (!obj) return;
     obj->SetActive(false);
     const std::string dummy = mountData->GetString("dummy");
@@ -345,8 +307,7 @@ void Actor::BindPet() {
 void Actor::CreatePetObj(const std::shared_ptr<DataProperty::Data> &petData, eng::Handle<eng::Object> &obj,
                          eng::Handle<eng::Animator> &animator) {
     if (!petData) return;
-    std::string path;
-    obj = CreatePiece(petData, path);
+    obj = ActorPieces::CreatePiece(petData);
     if (!obj) return;
     if (mObject)
         AttachToDummy(obj, TransformUtil::FindTransform(mObject->transform(), petData->GetString("dummy")));
@@ -360,17 +321,8 @@ void Actor::CreatePetObj(const std::shared_ptr<DataProperty::Data> &petData, eng
 
 void Actor::RefreshPetOffset() {
     if (!mInfo || mInfo->modelData.petModelIds.empty() || !mPetObject) return;
-    auto card = Row("HeroCardClient", mInfo->baseId);
-    if (!card)
-        if (auto monster = Row("MonsterClientConfig", mInfo->baseId)) {
-            const std::int32_t cardId = monster->GetInt("HeroCardId");
-            if (cardId > 0) card = Row("HeroCardClient", cardId);
-        }
-    eng::Vec3 offset = card ? Vector3(card->GetString("PetPosOffset")) : eng::Vec3{0, 0, 0};
-    if (auto pet = Row("PetModel", mInfo->modelData.petId))
-        offset = offset + Vector3(pet->GetString("PetPosOffset"));
     auto node = mPetObject->transform();
-    node->localPosition(offset);
+    node->localPosition(ActorPieces::PetOffset(mInfo->baseId, mInfo->modelData.petId));
     node->localRotation(eng::Quat::identity());
     node->localScale({1, 1, 1});
 }

@@ -4,6 +4,7 @@
 /// family draws with, the bound renderers and the time of the controller's last refresh of
 /// them. Effects drawn flat under a character read them to line up with it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     eng::Vec3 lastLossyScale;
     HIDDEN std::vector<eng::Handle<eng::Renderer>> renderers;
     HIDDEN std::vector<int> removeRenderList;
+    /// The opacity fade of both variants: it blends from `curOpacity` to `destOpacity` over
+    /// `fadeDuration` seconds of real time, `fadeStartTime` being the seconds run so far.
+    float curOpacity = 1, destOpacity = 1;
+    float fadeStartTime = 0, fadeDuration = 0;
+    bool fadeUnscaleTime = false;
 
     eng::Handle<eng::Camera> Cam() const { return mCam; }
     eng::Handle<eng::Camera> DistCamera() const { return mDistCam; }
@@ -63,6 +69,8 @@ public:
     double lastRenderUpdate() const { return last_render_update_; }
     void lastRenderUpdate(double seconds) { last_render_update_ = seconds; }
     HIDDEN std::vector<eng::Handle<eng::Renderer>> &GetRendererList() { return renderers; }
+    /// Whether a fade runs (it runs to its end even when it started at its target).
+    bool IsFading() const { return fading_; }
 
     /// Unbinds the first bound entry that is destroyed or whose object has that name.
     void RemoveRender(const std::string &renderName);
@@ -97,8 +105,20 @@ protected:
     /// One step of an opacity fade from `from` to `to`: it runs to t = 1 (also for a zero
     /// duration) and then gives the exact target. True when the fade has ended.
     static bool StepFade(float &elapsed, float delta, float duration, float from, float to, float &value);
+    /// Starts a fade to `opacity` from the opacity shown now, so that a fade interrupting
+    /// another one does not jump back to the older fade's start.
+    void StartFade(float duration, float opacity, bool useUnscaleTime);
+    /// One frame of the fade: the opacity to show, or none while no fade runs. The frame
+    /// that gives the target ends the fade.
+    std::optional<float> FadeFrame(float unscaledDelta);
+    /// Ends any fade where it stands, at `opacity`.
+    void SettleOpacity(float opacity);
+
+    /// The opacity the variant last wrote to its renderers.
+    float shownOpacity_ = 1;
 
 private:
+    bool fading_ = false;
     eng::Mat4 cur_2d_cam_vp_ = eng::Mat4::identity();
     double last_render_update_ = 0;
 };

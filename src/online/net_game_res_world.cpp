@@ -160,19 +160,25 @@ bool NET::GAME_RES::OnResRoleEnterWorld(std::uint16_t errorCode, protocol::Input
         OnlinePorts::Shell().LoginErrorBackToLogin();
         return false;
     }
-    if (PLAYER::roleCount == 0) VolcengineSDKUtil::SetRegisterEvent();
     std::shared_ptr<Message::ResRoleEnterWorld> reply;
     {
         PooledBody body(stream);
         reply = Message::ResRoleEnterWorld::Parser.ParseFrom(stream);
+        if (!reply->CurrentRole() || !reply->CurrentRole()->BaseInfo()) {
+            // A reply without its role enters nobody: the local player would be a blank
+            // record that the zone then walks with. Treated as a failed entry.
+            LogUtil::Error("NET_GAME_RES", "OnResRoleEnterWorld",
+                           "the reply carries no role; back to the login");
+            OnlinePorts::Shell().LoginErrorBackToLogin();
+            return false;
+        }
+        if (PLAYER::roleCount == 0) VolcengineSDKUtil::SetRegisterEvent();
         PushManager::Inst().CleanNotification();
         EventManager::Dispatch("ON_ENTER_WORLD", eng::Value::Box(body.buffer));
         EventManager::Dispatch("ON_CHANGE_CAMERATYPE", eng::Value(true));
     }
     PLAYER::offlineToken = reply->Token();
-    Message::Model::RoleBaseInfo none;
-    auto role = reply->CurrentRole();
-    PLAYER::InitPlayer(role && role->BaseInfo() ? *role->BaseInfo() : none);
+    PLAYER::InitPlayer(*reply->CurrentRole()->BaseInfo());
     AnalyticsManager::Login(std::to_string(PLAYER::uid));
     GameUtil::CheckDynamicFontCount();
     OnlinePorts::Shell().StartPingServer();

@@ -26,17 +26,55 @@ using namespace cameratest;
 constexpr int kWidth = 320, kHeight = 180;
 constexpr int kOverlayLayer = 20;
 
+/// A flat board of the engine's plain colour material.
+eng::Handle<eng::MeshRenderer> Board(const std::string &name, eng::Vec3 at, eng::Vec3 scale, int layer = 0) {
+    auto board = eng::Object::Create(name);
+    board->layer(layer);
+    board->transform()->position(at);
+    board->transform()->localScale(scale);
+    auto renderer = board->AddComponent<eng::MeshRenderer>();
+    renderer->mesh = eng::Mesh::Quad();
+    renderer->sharedMaterial(eng::Material::Create("Unlit/Color"));
+    return renderer;
+}
+
+/// Both rigs drawing into their shared texture in a small window.
+class PictureRigs : public Cameras {
+protected:
+    void SetUp() override {
+        Cameras::SetUp();
+        if (!support::OpenTestWindow(kWidth, kHeight, "cameras")) GTEST_SKIP() << "no GL context";
+        eng::Graphics::keepLastFrame(true);
+    }
+    void TearDown() override {
+        eng::Graphics::keepLastFrame(false);
+        Cameras::TearDown();
+    }
+    /// Gives the shared texture the window's size.
+    void FitTexture() {
+        size->width = kWidth;
+        size->height = kHeight;
+        RefreshResolution();
+    }
+    /// Draws a frame and reads the shared texture, kept under the name.
+    eng::Image Picture(const std::string &name) {
+        Frames(1);
+        eng::Image picture = controller->CameraTexture()->ReadPixels();
+        picture.SavePng(support::PicturePath(name + ".png"));
+        return picture;
+    }
+};
+
 /// The zone rig draws a white board with a sharp vertical edge at the picture's centre
 /// into the shared texture; the overlay camera draws its quad over it.
-class CameraPictures : public Cameras {
+class CameraPictures : public PictureRigs {
 protected:
     eng::Handle<OpaCameraController> overlay;
     eng::Handle<PostProcessVolume> blurVolume;
 
     void SetUp() override {
-        Cameras::SetUp();
-        if (!support::OpenTestWindow(kWidth, kHeight, "cameras")) GTEST_SKIP() << "no GL context";
-        eng::Graphics::keepLastFrame(true);
+        PictureRigs::SetUp();
+        if (IsSkipped()) return;
         Board("Board", {5, 0, 0}, {10, 10, 1});
         auto camera = zone->mainCamera;
         camera->transform()->position({0, 0, -10});
@@ -53,30 +91,13 @@ protected:
         zone->SetPostProcessBlurEnabled(false);
         zone->SetBokehIsEnabled(false);
         MakeOverlay();
-        size->width = kWidth;
-        size->height = kHeight;
-        RefreshResolution();
+        FitTexture();
         controller->UsePVECamera();
-    }
-    void TearDown() override {
-        eng::Graphics::keepLastFrame(false);
-        Cameras::TearDown();
     }
 
     static std::shared_ptr<eng::Shader> SampleShader(const std::string &name) {
         return eng::Shader::LoadFile(
             name, (support::SourceDir() / "sample/content/shaders" / (name + ".shader")).string());
-    }
-    static eng::Handle<eng::MeshRenderer> Board(const std::string &name, eng::Vec3 at, eng::Vec3 scale,
-                                                int layer = 0) {
-        auto board = eng::Object::Create(name);
-        board->layer(layer);
-        board->transform()->position(at);
-        board->transform()->localScale(scale);
-        auto renderer = board->AddComponent<eng::MeshRenderer>();
-        renderer->mesh = eng::Mesh::Quad();
-        renderer->sharedMaterial(eng::Material::Create("Unlit/Color"));
-        return renderer;
     }
     void MakeOverlay() {
         auto object = eng::Object::Create("OpaCamera");
@@ -93,13 +114,6 @@ protected:
         overlay->opaCamera = camera;
         overlay->opaEffect = quad->transform();
         zone->opaCtrl = overlay;
-    }
-    /// Draws a frame and reads the shared texture, kept under the name.
-    eng::Image Picture(const std::string &name) {
-        Frames(1);
-        eng::Image picture = controller->CameraTexture()->ReadPixels();
-        picture.SavePng(support::PicturePath(name + ".png"));
-        return picture;
     }
     /// How far the two pictures differ at their most.
     static float MostChange(const eng::Image &a, const eng::Image &b) {
@@ -139,6 +153,83 @@ TEST_F(CameraPictures, BlurDepthOfFieldAndDarkeningEachChangeTheSharedTexture) {
     zone->SetCameraOpa(material);
     eng::Image dark = Picture("camera_darkened");
     EXPECT_NEAR(dark.GetPixel(kWidth * 3 / 4, kHeight / 2).r, 0.5f, 0.05f);
+}
+
+/// The battle rig as the start-up scene holds it: the background camera draws the map's
+/// layer with the background blur, the main camera draws the characters over it with the
+/// speed blur. The ground's white half and a character's red board each have a sharp edge.
+class BattlePictures : public PictureRigs {
+protected:
+    static constexpr int kMapLayer = 10;
+    eng::Handle<PostProcessVolume> background, speedLines;
+
+    void SetUp() override {
+        PictureRigs::SetUp();
+        if (IsSkipped()) return;
+        auto main = battle->mainCamera;
+        battle->cameraPosOffset = {0, 0, 0};
+        battle->cameraRatateOffset = {0, 0, 0};
+        main->transform()->position({0, 0, -10});
+        main->clearFlags = eng::CameraClearFlags::Depth;
+        main->cullingMask = ~(1 << kMapLayer);
+        main->object()->GetComponent<eng::DepthOfFieldEffect>()->enabled(false);
+        auto bgObject = eng::Object::Create("Main Camera_BG", main->object());
+        {
+            eng::DeferHooks defer;
+            auto bg = bgObject->AddComponent<eng::Camera>();
+            bg->depth = -1;
+            bg->backgroundColor = eng::Color::black();
+            bg->cullingMask = 1 << kMapLayer;
+            background =
+                eng::Object::Create("PostProcessing_BG", main->object())->AddComponent<PostProcessVolume>();
+            background->dualKawaseBlur = {true, 0, 2, 2};
+            speedLines = eng::Object::Create("SpeedBlur", main->object())->AddComponent<PostProcessVolume>();
+            bgObject->AddComponent<PostProcessLayer>()->volumes = {background};
+            main->object()->AddComponent<PostProcessLayer>()->volumes = {speedLines};
+        }
+        Board("Ground", {5, 0, 2}, {10, 12, 1}, kMapLayer);
+        auto character = Board("Character", {-3, 0, 0}, {2, 4, 1});
+        character->sharedMaterial()->SetColor("_Color", {1, 0, 0, 1});
+        battle->InitAwake();
+        FitTexture();
+        controller->UsePVPCamera();
+    }
+    /// The largest change of one channel along the middle row between columns from and to.
+    static float Change(const eng::Image &a, const eng::Image &b, int from, int to, int channel) {
+        float most = 0;
+        for (int x = from; x < to; ++x) {
+            eng::Color p = a.GetPixel(x, kHeight / 2), q = b.GetPixel(x, kHeight / 2);
+            float d[] = {p.r - q.r, p.g - q.g, p.b - q.b};
+            most = std::max(most, std::fabs(d[channel]));
+        }
+        return most;
+    }
+    /// The column of the middle row where the red board ends (its right edge).
+    static int RedEdge(const eng::Image &image) {
+        for (int x = kWidth / 2; x > 0; --x)
+            if (eng::Color p = image.GetPixel(x, kHeight / 2); p.r > 0.5f && p.g < 0.5f) return x;
+        return -1;
+    }
+};
+
+TEST_F(BattlePictures, TheBackgroundBlurSoftensTheMapAndLeavesTheCharactersSharp) {
+    eng::Image sharp = Picture("battle_sharp");
+    ASSERT_FALSE(sharp.empty());
+    EXPECT_GT(sharp.GetPixel(kWidth * 3 / 4, kHeight / 2).g, 0.9f) << "the ground is drawn below";
+    const int edge = RedEdge(sharp);
+    ASSERT_GT(edge, 0) << "the character is drawn over it";
+
+    // A camera animation's blur change, as at the battle entry.
+    battle->SetMapBgBlur(2);
+    eng::Image blurred = Picture("battle_background_blur");
+    EXPECT_GT(Change(sharp, blurred, kWidth / 2 - 4, kWidth / 2 + 4, 1), 0.1f) << "the map's edge softens";
+    EXPECT_LT(Change(sharp, blurred, edge - 12, edge + 3, 0), 0.02f) << "the character's edge stays sharp";
+
+    // The entry's speed blur acts on the whole picture, map and characters.
+    speedLines->radialBlur = {true, -0.3f};
+    eng::Image lines = Picture("battle_speed_blur");
+    EXPECT_GT(Change(blurred, lines, edge - 12, edge + 3, 0), 0.1f);
+    EXPECT_GT(lines.GetPixel(kWidth * 3 / 4, kHeight / 2).g, 0.9f) << "over the map drawn below";
 }
 
 /// The UI camera draws the same board to the screen and carries the blur capture.

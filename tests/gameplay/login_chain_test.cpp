@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/events/event_manager.h"
-#include "core/tables/data_list_manager.h"
 #include "net/local_game_server.h"
 #include "online/net_game_req.h"
 #include "online_fixture.h"
@@ -52,13 +51,6 @@ end
 
 class LoginChain : public OnlineTest {
 protected:
-    void UseServerList(int port) {
-        DataProperty::DataListManager::Inst().Parse(
-            "",
-            "<idspace id=\"ServerList\">\n\t<class id=\"1\" ServerId=\"1\" ServerName=\"Local\" "
-            "IP=\"127.0.0.1\" Port=\"" +
-                std::to_string(port) + "\"/>\n</idspace>\n");
-    }
     static bool Until(const std::function<bool()> &condition) {
         return StepUntil(
             condition, [] { Step(); }, 20);
@@ -85,7 +77,7 @@ TEST_F(LoginChain, APlayerLogsInThroughTheKeyAndTheQueueCreatesARoleAndAsksToEnt
     ASSERT_GT(server.port(), 0);
     Lua().DoString(kChainLua, "=chain");
     Lua().DoString("publicKey = '" + server.PublicKey() + "'", "=key");
-    UseServerList(server.port());
+    server.ListAsOnlyServer();
     // Frames run far ahead of the server's wall clock: no heartbeat falls due meanwhile.
     LoadConfig({{"BlowFishEncrypt", "true"}, {"SendCacheMax", "20"}, {"HeartBeatTime", "100000"}});
     support::LogCapture log;

@@ -175,6 +175,39 @@ TEST_F(WorldReplies, ABannedRoleGoesToTheScriptsAndOtherErrorsBackToTheLogin) {
     EXPECT_EQ(PLAYER::uid, 0);
 }
 
+TEST_F(WorldReplies, AReplyWithoutItsRoleEntersNobodyAndGoesBackToTheLogin) {
+    Heard entered("ON_ENTER_WORLD"), camera("ON_CHANGE_CAMERATYPE");
+    Message::ResRoleEnterWorld noRole;
+    noRole.Token(777);
+    auto noBase = EnterWorldReply();
+    noBase.CurrentRole()->BaseInfo(nullptr);
+    PLAYER::offlineToken = 0;
+    const struct {
+        const char *what;
+        const Message::ResRoleEnterWorld &reply;
+    } cases[] = {{"no CurrentRole", noRole}, {"a CurrentRole without BaseInfo", noBase}};
+    int back = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        support::LogCapture log;
+        Reply(11012, c.reply);
+        EXPECT_TRUE(log.Contains("no role"));
+        EXPECT_EQ(shell->backToLogin, ++back);
+        EXPECT_FALSE(PLAYER::CurrentActorInfo()) << "no blank local player";
+        EXPECT_EQ(PLAYER::offlineToken, 0) << "no token of an entry that failed";
+        EXPECT_TRUE(entered.values().empty()) << "the scripts are not told the world was entered";
+        EXPECT_TRUE(camera.values().empty());
+        EXPECT_EQ((std::vector<int>{shell->afterLogin, shell->pings}), (std::vector<int>{0, 0}));
+        EXPECT_EQ(LuaFramework::LuaByteBufferPool::Count(), 1u) << "the buffer went back to the pool";
+    }
+
+    // The next entry with its role goes on as usual.
+    ASSERT_TRUE(Reply(11012, EnterWorldReply()));
+    ASSERT_TRUE(PLAYER::CurrentActorInfo());
+    EXPECT_EQ(PLAYER::CurrentActorInfo()->name, "Ada");
+    EXPECT_EQ(shell->backToLogin, back);
+}
+
 TEST_F(WorldReplies, TheSceneReplyPlacesTheLocalPlayerAndStartsTheLoading) {
     Reply(11012, EnterWorldReply());
     Message::ResEnterScene scene;

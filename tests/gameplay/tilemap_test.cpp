@@ -6,6 +6,9 @@
 
 #include "engine/content/json_scene_source.h"
 #include "engine/io/files.h"
+#include "engine/lua/lua_classes.h"
+#include "engine/lua/lua_state.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
@@ -186,6 +189,81 @@ TEST_F(Tilemaps, BordersExtensionsAndCellsThatCanBeGivenUp) {
     std::vector<std::int32_t> line{Id(1, 0), Id(1, 1), Id(1, 2), Id(2, 1)};
     EXPECT_EQ(tiles->GetCanDeleteGrids({Id(1, 1), Id(1, 2), Id(2, 1)}, line, Id(1, 0)),
               (std::vector<std::int32_t>{Id(1, 2), Id(2, 1)}));
+}
+
+// A script takes the loaded map's cells from the component and searches around the hole
+// at (0, 1), as the link test does for the guild collecting map; the cells it gets are the
+// map's own objects, and a start cell it made itself ends the chain of parents.
+TEST_F(Tilemaps, AScriptLinksCellsAroundTheHole) {
+    tiles->InitTilemapGridManager(kMapId, kMapName);
+    eng::LuaState lua;
+    eng::LuaClasses::Install(lua, eng::reflect::TypeRegistry::Get()).RegisterAll();
+    lua.SetGlobal("tiles", eng::Value(tiles));
+    lua.DoString(R"(
+        local Manager, Grid = Brenic.Tilemap.TilemapGridManager, Brenic.Tilemap.TilemapGrid
+        local map = tiles.tilemapGridMgr
+        local function at(x, y) return map:GetGrid(x, y) end
+        sameById = rawequal(at(1, 2), map:GetGrid(tiles:GetGridId(1, 2))) and
+            rawequal(at(1, 2), tiles:GetTilemapGrid(tiles:GetGridId(1, 2))) and
+            rawequal(at(1, 2), map:GetAllGridNodes()[tiles:GetGridId(1, 2)])
+        hole = map:GetGrid(0, 1) == nil and map:GetGrid(tiles:GetGridId(0, 1)) == nil
+        local count = 0
+        for _ in pairs(map:GetAllGridNodes()) do count = count + 1 end
+        cellCount = count
+
+        local around = { at(-1, 2), at(0, 2), at(1, 2), at(1, 1) }
+        linked = map:IsCanLinkGrid(at(-1, 1), at(1, 1), around)
+        local path, cell = {}, at(1, 1)
+        while cell do
+            path[#path + 1] = cell.X .. ',' .. cell.Y .. ':' .. Manager.GetG(cell)
+            cell = cell.parentGrid
+        end
+        pathText = table.concat(path, ' ')
+
+        start = Grid.New(-1, 1)
+        linkedFromOwn = map:IsCanLinkGrid(start, at(1, 1), around)
+        endsAtOwn = rawequal(at(-1, 2).parentGrid, start)
+        unlinked = map:IsCanLinkGrid(start, at(1, 1), { at(-1, 2), at(1, 2), at(1, 1) })
+        endLeftAlone = at(1, 1).parentGrid == nil and Manager.GetG(at(1, 1)) == 0
+
+        helpers = Manager.OnHeuristicsCostEstimate(at(-2, -1), at(3, 3)) .. ' ' ..
+            tostring(Manager.IsInGridList(0, 2, around)) .. ' ' ..
+            tostring(rawequal(Manager.GetGridFromList(1, 2, around), at(1, 2))) .. ' ' ..
+            tostring(Manager.GetGridFromList(0, 1, around) == nil)
+
+        own = Manager.New()
+        own:InitTilemapGrid(0, 0)
+        own:SetMapId(2)
+        own:InitTilemapGrid({ { 0, 0 }, { 1, 0 }, { 1, 1 } })
+        ownLinked = own:IsCanLinkGrid(own:GetGrid(0, 0), own:GetGrid(1, 1), { own:GetGrid(1, 0), own:GetGrid(1, 1) })
+    )",
+                 "=test");
+    auto flag = [&](const char *name) { return lua.GetGlobal(name).AsBool(); };
+    EXPECT_TRUE(flag("sameById"));
+    EXPECT_TRUE(flag("hole"));
+    EXPECT_EQ(lua.GetGlobal("cellCount").AsInt(), 27);
+    EXPECT_TRUE(flag("linked"));
+    EXPECT_EQ(lua.GetGlobal("pathText").AsText(), "1,1:4 1,2:3 0,2:2 -1,2:1 -1,1:0");
+    EXPECT_TRUE(flag("linkedFromOwn"));
+    EXPECT_TRUE(flag("endsAtOwn"));
+    EXPECT_FALSE(flag("unlinked")) << "(0, 2) is left out";
+    EXPECT_TRUE(flag("endLeftAlone"));
+    EXPECT_EQ(lua.GetGlobal("helpers").AsText(), "9 true true true");
+    EXPECT_TRUE(flag("ownLinked"));
+
+    // Native code sees the links the script's search left on the map's cells, up to the
+    // start cell that the script made.
+    const auto &map = *tiles->tilemapGridMgr;
+    lua.DoString(
+        "map = tiles.tilemapGridMgr map:IsCanLinkGrid(start, map:GetGrid(1, 1), "
+        "{ map:GetGrid(-1, 2), map:GetGrid(0, 2), map:GetGrid(1, 2), map:GetGrid(1, 1) })",
+        "=test");
+    EXPECT_EQ(map.GetGrid(1, 2)->parentGrid, map.GetGrid(0, 2));
+    eng::Value startValue = lua.GetGlobal("start");
+    const auto *start = startValue.Unbox<std::shared_ptr<TilemapGrid>>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(map.GetGrid(-1, 2)->parentGrid, *start);
+    EXPECT_EQ(TilemapGridManager::GetG(*map.GetGrid(1, 1)), 4);
 }
 
 TEST_F(Tilemaps, AMissingOrMalformedMapIsLoggedAndLeavesNoCells) {

@@ -10,7 +10,6 @@
 #include "actors/character_manager.h"
 #include "actors/kinds.h"
 #include "actors/player.h"
-#include "core/tables/data_list_manager.h"
 #include "engine/input/input.h"
 #include "engine/io/preferences.h"
 #include "engine/lua/lua_state.h"
@@ -60,11 +59,7 @@ TEST_F(EnterZoneTest, TheRoleScreensRoleEntersTheMeadowAndStandsAmongTheWalkers)
     ASSERT_TRUE(FramesUntil([] { return UIManager::Inst().IsShowPanel("Panel_Login"); }, 60));
     // The local game server of this test, with its own key.
     Script("function CShapeInterface.GetPublicKey() return '" + game.PublicKey() + "' end");
-    DataProperty::DataListManager::Inst().Parse(
-        "",
-        "<idspace id=\"ServerList\">\n\t<class id=\"1\" ServerId=\"1\" ServerName=\"Local\" "
-        "IP=\"127.0.0.1\" Port=\"" +
-            std::to_string(game.port()) + "\"/>\n</idspace>\n");
+    game.ListAsOnlyServer();
     ServerManager::Instance().Init();
     ServerManager::Instance().ChangeServer(1, "127.0.0.1", std::to_string(game.port()));
     ASSERT_TRUE(FramesUntil([] { return NET::IsConnectedToBarrack(); }, 20));

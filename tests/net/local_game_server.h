@@ -1,15 +1,13 @@
 #pragma once
 // The local game server's TCP side, started for a test and stopped with it.
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/tables/data_list_manager.h"
+#include "support/child_server.h"
 #include "support/test_env.h"
 
 namespace net_test {
@@ -18,36 +16,13 @@ namespace net_test {
 class LocalGameServer {
 public:
     /// `options` are further command-line options of the server ("--queue", "2").
-    explicit LocalGameServer(bool trickle, std::vector<std::string> options = {}) {
-        keys_ = (support::DataDir() / "server_keys").string();
-        record_ = (support::DataDir() / (trickle ? "trickle.jsonl" : "frames.jsonl")).string();
-        int from_child[2];
-        if (pipe(from_child) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(from_child[1], 1);
-            close(from_child[0]);
-            std::string script = (support::SourceDir() / "sample/server/tcp_server.py").string();
-            std::vector<std::string> args = {"python3", script, "--descriptors", CLIENT_PROTOCOL_DESCRIPTORS,
-                                             "--keys",  keys_,  "--record",      record_};
-            if (trickle) args.push_back("--trickle");
-            args.insert(args.end(), options.begin(), options.end());
-            std::vector<char *> argv;
-            for (auto &arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv("/usr/bin/python3", argv.data());
-            _exit(127);
-        }
-        close(from_child[1]);
-        FILE *out = fdopen(from_child[0], "r");
-        if (out && std::fscanf(out, "%d", &port_) != 1) port_ = 0;
-        if (out) std::fclose(out);
-    }
-    ~LocalGameServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+    explicit LocalGameServer(bool trickle, std::vector<std::string> options = {})
+        : keys_((support::DataDir() / "server_keys").string()),
+          record_((support::DataDir() / (trickle ? "trickle.jsonl" : "frames.jsonl")).string()),
+          process_(support::SourceDir() / "sample/server/tcp_server.py", Args(trickle, std::move(options))) {
+        // The server prints the port it listens on as its first line.
+        auto line = process_.Announcement();
+        if (!line || std::sscanf(line->c_str(), "%d", &port_) != 1) port_ = 0;
     }
     int port() const { return port_; }
     std::string PublicKey() const {
@@ -55,6 +30,14 @@ public:
         std::string text;
         in >> text;
         return text;
+    }
+    /// Makes this server the one entry of the client's server list, "Local" with id 1.
+    void ListAsOnlyServer() const {
+        DataProperty::DataListManager::Inst().Parse(
+            "",
+            "<idspace id=\"ServerList\">\n\t<class id=\"1\" ServerId=\"1\" ServerName=\"Local\" "
+            "IP=\"127.0.0.1\" Port=\"" +
+                std::to_string(port_) + "\"/>\n</idspace>\n");
     }
     /// The recorded frames, one JSON object a line.
     std::vector<std::string> Frames() const {
@@ -65,9 +48,17 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    int port_ = 0;
+    std::vector<std::string> Args(bool trickle, std::vector<std::string> options) const {
+        std::vector<std::string> args = {
+            "--descriptors", CLIENT_PROTOCOL_DESCRIPTORS, "--keys", keys_, "--record", record_};
+        if (trickle) args.push_back("--trickle");
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    }
+
     std::string keys_, record_;
+    support::ChildServer process_;
+    int port_ = 0;
 };
 
 }  // namespace net_test

@@ -41,6 +41,7 @@
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
 #include "resources/update/res_xml_parser_util.h"
+#include "support/child_server.h"
 #include "support/test_env.h"
 
 namespace restest {
@@ -83,29 +84,13 @@ inline std::string ListText(const std::vector<Row> &rows, const std::string &ver
 /// The content server of tests/resources/content_server.py over a folder.
 class ContentServer {
 public:
-    explicit ContentServer(fs::path folder) : folder_(std::move(folder)) {
-        fs::create_directories(folder_);
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            std::string script = (support::SourceDir() / "tests/resources/content_server.py").string();
-            execl("/usr/bin/python3", "python3", script.c_str(), folder_.c_str(), nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        FILE *read = fdopen(out[0], "r");
+    explicit ContentServer(fs::path folder)
+        : folder_(Made(std::move(folder))),
+          process_(support::SourceDir() / "tests/resources/content_server.py", {folder_.string()}) {
+        // The server prints its port and its process id.
+        auto line = process_.Announcement();
         int child = 0;
-        if (read && std::fscanf(read, "%d %d", &port_, &child) != 2) port_ = 0;
-        if (read) std::fclose(read);
-    }
-    ~ContentServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        if (!line || std::sscanf(line->c_str(), "%d %d", &port_, &child) != 2) port_ = 0;
     }
     bool ready() const { return port_ > 0; }
     std::string Url(const std::string &path = "/") const {
@@ -139,8 +124,13 @@ public:
     }
 
 private:
+    static fs::path Made(fs::path folder) {
+        fs::create_directories(folder);
+        return folder;
+    }
+
     fs::path folder_;
-    pid_t pid_ = -1;
+    support::ChildServer process_;
     int port_ = 0;
 };
 
@@ -150,52 +140,11 @@ class SampleServer {
 public:
     /// `options` are further options of the server ("--game-port", "0", ...).
     explicit SampleServer(fs::path folder, std::vector<std::string> options = {})
-        : folder_(std::move(folder)) {
-        fs::create_directories(folder_);
-        const fs::path portFile = folder_.parent_path() / (folder_.filename().string() + ".port");
-        fs::remove(portFile);
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The server ends with the test process, even when the test dies.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            const std::string script = (support::SourceDir() / "sample/server/server.py").string();
-            std::vector<std::string> args = {"python3",     script, "--content",   folder_.string(),
-                                             "--http-port", "0",    "--port-file", portFile.string()};
-            args.insert(args.end(), options.begin(), options.end());
-            std::vector<char *> argv;
-            for (auto &arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv("/usr/bin/python3", argv.data());
-            _exit(127);
-        }
-        close(out[1]);
+        : folder_(Prepared(std::move(folder))),
+          process_(support::SourceDir() / "sample/server/server.py", Args(folder_, std::move(options))) {
         // The server writes the port file and then prints its address; the line (or the end
         // of the pipe, when it failed) is the signal that it is ready.
-        FILE *read = fdopen(out[0], "r");
-        char line[256] = {};
-        bool announced = false;
-        while (read && !announced) {
-            errno = 0;
-            announced = std::fgets(line, sizeof line, read) != nullptr;
-            // A signal to the test process (a child's end) cuts the wait short.
-            if (announced || errno != EINTR) break;
-            std::clearerr(read);
-        }
-        if (read) std::fclose(read);
-        if (announced) {
-            std::ifstream(portFile) >> port_;
-        }
-    }
-    ~SampleServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        if (process_.Announcement()) std::ifstream(PortFile(folder_)) >> port_;
     }
     SampleServer(const SampleServer &) = delete;
     SampleServer &operator=(const SampleServer &) = delete;
@@ -247,8 +196,24 @@ public:
     }
 
 private:
+    static fs::path PortFile(const fs::path &folder) {
+        return folder.parent_path() / (folder.filename().string() + ".port");
+    }
+    /// The content folder, made, without the port file of an earlier server.
+    static fs::path Prepared(fs::path folder) {
+        fs::create_directories(folder);
+        fs::remove(PortFile(folder));
+        return folder;
+    }
+    static std::vector<std::string> Args(const fs::path &folder, std::vector<std::string> options) {
+        std::vector<std::string> args = {"--content", folder.string(), "--http-port",
+                                         "0",         "--port-file",   PortFile(folder).string()};
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    }
+
     fs::path folder_;
-    pid_t pid_ = -1;
+    support::ChildServer process_;
     int port_ = 0;
 };
 

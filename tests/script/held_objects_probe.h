@@ -1,12 +1,15 @@
 #pragma once
 /// Marked classes whose fields hold other bound objects: a copyable cell that its
-/// neighbours hold by shared pointer (as the tile map's search links its cells), and a
-/// component that holds components by handle and by pointer.
+/// neighbours hold by shared pointer (as the tile map's search links its cells), a source
+/// that hands cells out through a callback and a map, and a component that holds
+/// components by handle and by pointer.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/ordered_map.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/transform.h"
@@ -34,6 +37,20 @@ public:
         int sum = id;
         for (const ProbeCell *c = parent.get(); c; c = c->parent.get()) sum += c->id;
         return sum;
+    }
+};
+
+/// Hands cells to scripts and takes them back: through a callback that native code sets
+/// and scripts call, and through a map of cells by id.
+class REFLECTED ProbeCellSource {
+public:
+    std::function<std::shared_ptr<ProbeCell>(std::shared_ptr<ProbeCell>)> pick;
+    eng::OrderedMap<int, std::shared_ptr<ProbeCell>> byId;
+
+    /// A script function that native code keeps and calls with a cell.
+    HIDDEN static inline std::function<std::shared_ptr<ProbeCell>(std::shared_ptr<ProbeCell>)> relay;
+    static void KeepRelay(std::function<std::shared_ptr<ProbeCell>(std::shared_ptr<ProbeCell>)> fn) {
+        relay = std::move(fn);
     }
 };
 

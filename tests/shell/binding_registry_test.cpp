@@ -595,11 +595,13 @@ TEST_F(BindingRegistry, AScriptSetsAndReadsParentGrid) {
 
     // Native code holds the script's cell itself: a later write by the script reaches it.
     eng::Value goal = lua.GetGlobal("goal");
-    const auto *native = goal.Unbox<Brenic::Tilemap::TilemapGrid>();
-    ASSERT_NE(native, nullptr);
+    const auto *held = goal.Unbox<std::shared_ptr<Brenic::Tilemap::TilemapGrid>>();
+    ASSERT_NE(held, nullptr);
+    const auto &native = *held;
     ASSERT_TRUE(native->parentGrid);
-    lua.DoString("middle.F = 7", "=test");
+    lua.DoString("middle.F = 7 goal.H = 3", "=test");
     EXPECT_EQ(native->parentGrid->F, 7);
+    EXPECT_EQ(native->H, 3);
     EXPECT_EQ(native->parentGrid->parentGrid->Y, 1);
 
     lua.DoString("goal.parentGrid = nil", "=test");

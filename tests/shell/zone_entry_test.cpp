@@ -170,11 +170,7 @@ TEST_F(ZoneEntry, ALoggedInRoleEntersTheZoneAndStandsInItAfterALostLinkToo) {
     ASSERT_GT(server.port(), 0);
     Lua().DoString(kRoleScreenLua, "=screen");
     Lua().DoString("publicKey = '" + server.PublicKey() + "'", "=key");
-    DataProperty::DataListManager::Inst().Parse(
-        "",
-        "<idspace id=\"ServerList\">\n\t<class id=\"1\" ServerId=\"1\" ServerName=\"Local\" "
-        "IP=\"127.0.0.1\" Port=\"" +
-            std::to_string(server.port()) + "\"/>\n</idspace>\n");
+    server.ListAsOnlyServer();
     // Frames run far ahead of the server's wall clock: no heartbeat falls due meanwhile.
     LoadConfig({{"BlowFishEncrypt", "true"}, {"SendCacheMax", "20"}, {"HeartBeatTime", "100000"}});
 

@@ -100,16 +100,9 @@ bool DamageTips::SetEnergy(std::int64_t energy) {
 
 void DamageTips::LateUpdate() {
     if (!target) return;
-    auto cam = hud::ProjectingCamera();
-    if (!cam || !hud::UICamera()) return;
-    if (worldPosition.sqrMagnitude() < hud::kSameVector) return;
-    if (projection.Unchanged(cam, worldPosition, false)) return;
-    tempPos = worldPosition + eng::Vec3{0, 1, 0} * m_offset_y + eng::Vec3{1, 0, 0} * m_offset_x;
-    eng::Vec2 local;
-    if (!hud::WorldToRootLocal(cam, tempPos, local)) return;
-    newPos = {local.x + rect_Offset_x, local.y + rect_Offset_y};
-    transform()->localPosition({newPos.x, newPos.y, 0});
-    projection.Store(cam, worldPosition);
+    hud::PinFloatingNumber(transform(), projection, worldPosition,
+                           eng::Vec3{0, 1, 0} * m_offset_y + eng::Vec3{1, 0, 0} * m_offset_x,
+                           {rect_Offset_x, rect_Offset_y}, tempPos, newPos);
 }
 
 // ---- Presets ----
@@ -157,12 +150,52 @@ void DamageTips::ScaleTwice(float first, float firstTime, float second, float se
     });
 }
 
-void DamageTips::EnemyHurt() {
+void DamageTips::CureRise(float alpha, float fadeTime, float fadeDelay) {
     InitStartPos();
     if (!damageText || !tipsAnim) return;
+    damageText->color(actorCureColor);
+    auto t = damageText->transform();
+    tipsAnim->PlayLocalMove(t, t->localPosition() + eng::Vec3{0, 100, 0}, 0.7f, 0);
+    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageText), alpha, fadeTime, fadeDelay);
+    ReturnAfter(0.7f);
+}
+
+void DamageTips::MissFade(eng::Vec3 offset, float seconds) {
+    InitStartPos();
+    if (!damageImage || !tipsAnim) return;
+    auto t = damageImage->transform();
+    t->localPosition(t->localPosition() + offset);
+    damageImage->color(eng::Color::white());
+    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageImage), 0, seconds, 0);
+    ReturnAfter(seconds);
+}
+
+bool DamageTips::ImmuneRise(eng::Vec3 offset, float rise, float seconds) {
+    InitStartPos();
+    if (!damageImage || !tipsAnim) return false;
+    auto t = damageImage->transform();
+    t->localPosition(t->localPosition() + offset);
+    eng::Color c = damageImage->color();
+    c.a = 1;
+    damageImage->color(c);
+    tipsAnim->PlayLocalMove(t, t->localPosition() + eng::Vec3{0, rise, 0}, seconds, 0);
+    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageImage), 0, seconds, 0);
+    ReturnAfter(seconds);
+    return true;
+}
+
+eng::Handle<eng::Transform> DamageTips::PlaceEnemyHitText() {
+    InitStartPos();
+    if (!damageText || !tipsAnim) return {};
     RandomStartPos();
     auto t = damageText->transform();
     t->localPosition(t->localPosition() + eng::Vec3{Side(), -15, 0});
+    return t;
+}
+
+void DamageTips::EnemyHurt() {
+    auto t = PlaceEnemyHitText();
+    if (!t) return;
     t->localScale(t->localScale() * 0.8f);
     damageText->color(eng::Color::white());
     ScaleTwice(2, 0.15f, 1.5f, 0.1f);
@@ -171,11 +204,8 @@ void DamageTips::EnemyHurt() {
 }
 
 void DamageTips::EnemyCri() {
-    InitStartPos();
-    if (!damageText || !tipsAnim) return;
-    RandomStartPos();
-    auto t = damageText->transform();
-    t->localPosition(t->localPosition() + eng::Vec3{Side(), -15, 0});
+    auto t = PlaceEnemyHitText();
+    if (!t) return;
     t->localScale({0, 0, 0});
     eng::Handle<DamageTips> self(this);
     tipsAnim->PlayScaleAnimation(t, {2.4f, 2.4f, 2.4f}, 0.15f, 0, [self] {
@@ -188,39 +218,15 @@ void DamageTips::EnemyCri() {
     ReturnAfter(1);
 }
 
-void DamageTips::EnemyAddHp() {
-    InitStartPos();
-    if (!damageText || !tipsAnim) return;
-    damageText->color(actorCureColor);
-    auto t = damageText->transform();
-    tipsAnim->PlayLocalMove(t, t->localPosition() + eng::Vec3{0, 100, 0}, 0.7f, 0);
-    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageText), 0, 0.4f, 0.3f);
-    ReturnAfter(0.7f);
-}
+void DamageTips::EnemyAddHp() { CureRise(0, 0.4f, 0.3f); }
 
-void DamageTips::EnemyMiss() {
-    InitStartPos();
-    if (!damageImage || !tipsAnim) return;
-    auto t = damageImage->transform();
-    t->localPosition(t->localPosition() + eng::Vec3{-30, 0, 0});
-    damageImage->color(eng::Color::white());
-    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageImage), 0, 0.5f, 0);
-    ReturnAfter(0.5f);
-}
+void DamageTips::EnemyMiss() { MissFade({-30, 0, 0}, 0.5f); }
 
 void DamageTips::EnemyImmune() {
-    InitStartPos();
-    if (!damageImage || !tipsAnim) return;
-    auto t = damageImage->transform();
-    t->localPosition(t->localPosition() + eng::Vec3{-30, 0, 0});
-    eng::Color c = damageImage->color();
-    c.a = 1;
-    damageImage->color(c);
+    if (!ImmuneRise({-30, 0, 0}, 90, 0.5f)) return;
     // The immune label's text, when the template has one, shows opaque white.
-    if (auto text = hud::ChildComponent<eng::Text>(t, "Text")) text->color(eng::Color::white());
-    tipsAnim->PlayLocalMove(t, t->localPosition() + eng::Vec3{0, 90, 0}, 0.5f, 0);
-    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageImage), 0, 0.5f, 0);
-    ReturnAfter(0.5f);
+    if (auto text = hud::ChildComponent<eng::Text>(damageImage->transform(), "Text"))
+        text->color(eng::Color::white());
 }
 
 void DamageTips::ContinueHurt(float startY, float moveTo) {
@@ -256,38 +262,11 @@ void DamageTips::PlayerHurt() {
 
 void DamageTips::PlayerCri() { PlayerHurt(); }
 
-void DamageTips::PlayerImmune() {
-    InitStartPos();
-    if (!damageImage || !tipsAnim) return;
-    auto t = damageImage->transform();
-    t->localPosition(t->localPosition() + eng::Vec3{0, 20, 0});
-    eng::Color c = damageImage->color();
-    c.a = 1;
-    damageImage->color(c);
-    tipsAnim->PlayLocalMove(t, t->localPosition() + eng::Vec3{0, 200, 0}, 0.9f, 0);
-    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageImage), 0, 0.9f, 0);
-    ReturnAfter(0.9f);
-}
+void DamageTips::PlayerImmune() { ImmuneRise({0, 20, 0}, 200, 0.9f); }
 
-void DamageTips::PlayerMiss() {
-    InitStartPos();
-    if (!damageImage || !tipsAnim) return;
-    auto t = damageImage->transform();
-    t->localPosition(t->localPosition() + eng::Vec3{-30, 50, 0});
-    damageImage->color(eng::Color::white());
-    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageImage), 0, 0.9f, 0);
-    ReturnAfter(0.9f);
-}
+void DamageTips::PlayerMiss() { MissFade({-30, 50, 0}, 0.9f); }
 
-void DamageTips::PlayerAddHp() {
-    InitStartPos();
-    if (!damageText || !tipsAnim) return;
-    damageText->color(actorCureColor);
-    auto t = damageText->transform();
-    tipsAnim->PlayLocalMove(t, t->localPosition() + eng::Vec3{0, 100, 0}, 0.7f, 0);
-    tipsAnim->PlayFadeAnimation(eng::Handle<eng::Graphic>(damageText), 0.4f, 0.3f, 0);
-    ReturnAfter(0.7f);
-}
+void DamageTips::PlayerAddHp() { CureRise(0.4f, 0.3f, 0); }
 
 void DamageTips::AddTips(float moveY, float moveTime, float growTime, float shrinkTime, float poolSeconds) {
     InitStartPos();

@@ -97,4 +97,14 @@ private:
     void ScaleTwice(float first, float firstTime, float second, float secondTime);
     void AddTips(float moveY, float moveTime, float growTime, float shrinkTime, float poolSeconds);
     void ContinueHurt(float startY, float moveTo);
+    /// The enemy hit presets' start: the text, nudged, moved by the side offset and 15 down;
+    /// none without the text or the animator.
+    eng::Handle<eng::Transform> PlaceEnemyHitText();
+    /// The heal presets: the text in the cure colour rises by 100 in 0.7 s and fades to alpha.
+    void CureRise(float alpha, float fadeTime, float fadeDelay);
+    /// The miss presets: the image, moved by offset, in opaque white fades out over seconds.
+    void MissFade(eng::Vec3 offset, float seconds);
+    /// The immune presets: the image, moved by offset, at full alpha rises by `rise` and
+    /// fades out over seconds; false without the image or the animator.
+    bool ImmuneRise(eng::Vec3 offset, float rise, float seconds);
 };

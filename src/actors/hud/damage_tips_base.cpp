@@ -86,14 +86,6 @@ void DamageTipsBase::OnRandomOffset(Engine::DamageEffectType damageEffectType) {
 
 void DamageTipsBase::LateUpdate() {
     if (!target) return;
-    auto cam = hud::ProjectingCamera();
-    if (!cam || !hud::UICamera()) return;
-    if (worldPosition.sqrMagnitude() < hud::kSameVector) return;
-    if (projection.Unchanged(cam, worldPosition, false)) return;
-    tempPos = worldPosition;
-    eng::Vec2 local;
-    if (!hud::WorldToRootLocal(cam, tempPos, local)) return;
-    newPos = {local.x + rectOffsetX, local.y + rectOffsetY};
-    transform()->localPosition({newPos.x, newPos.y, 0});
-    projection.Store(cam, worldPosition);
+    hud::PinFloatingNumber(transform(), projection, worldPosition, {}, {rectOffsetX, rectOffsetY}, tempPos,
+                           newPos);
 }

@@ -33,6 +33,21 @@ bool WorldToRootLocal(const eng::Handle<eng::Camera> &cam, eng::Vec3 world, eng:
                                                                          local);
 }
 
+void PinFloatingNumber(const eng::Handle<eng::Transform> &widget, ProjectionCache &projection,
+                       eng::Vec3 worldPosition, eng::Vec3 worldOffset, eng::Vec2 screenOffset,
+                       eng::Vec3 &projected, eng::Vec2 &placed) {
+    auto cam = ProjectingCamera();
+    if (!cam || !UICamera()) return;
+    if (worldPosition.sqrMagnitude() < kSameVector) return;
+    if (projection.Unchanged(cam, worldPosition, false)) return;
+    projected = worldPosition + worldOffset;
+    eng::Vec2 local;
+    if (!WorldToRootLocal(cam, projected, local)) return;
+    placed = {local.x + screenOffset.x, local.y + screenOffset.y};
+    widget->localPosition({placed.x, placed.y, 0});
+    projection.Store(cam, worldPosition);
+}
+
 bool ProjectionCache::Unchanged(const eng::Handle<eng::Camera> &cam, eng::Vec3 worldPosition,
                                 bool withRotation) const {
     auto t = cam->transform();

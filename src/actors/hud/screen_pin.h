@@ -7,7 +7,8 @@
 
 namespace eng {
 class Camera;
-}
+class Transform;
+}  // namespace eng
 
 namespace hud {
 
@@ -30,6 +31,14 @@ struct ProjectionCache {
     bool Unchanged(const eng::Handle<eng::Camera> &cam, eng::Vec3 worldPosition, bool withRotation) const;
     void Store(const eng::Handle<eng::Camera> &cam, eng::Vec3 worldPosition);
 };
+
+/// The screen step of a floating number: nothing while its world point is unset, a camera
+/// is missing or neither the camera nor the point moved. Otherwise `projected` takes the
+/// point moved by `worldOffset` and is turned into a point of the root container; `placed`
+/// takes that point moved by `screenOffset`, and the widget stands there.
+void PinFloatingNumber(const eng::Handle<eng::Transform> &widget, ProjectionCache &projection,
+                       eng::Vec3 worldPosition, eng::Vec3 worldOffset, eng::Vec2 screenOffset,
+                       eng::Vec3 &projected, eng::Vec2 &placed);
 
 /// Squared distance below which two vectors count as equal.
 constexpr float kSameVector = 9.9999994e-11f;

@@ -12,16 +12,6 @@
 #include "engine/ui/text.h"
 #include "ui/ui.h"
 
-void Title_Goods::Awake() {
-    nameLabel = hud::ChildComponent<eng::TextMeshLabel>(transform(), "Node_Go/NameText");
-    taskIcon = hud::ChildComponent<eng::UIImage>(transform(), "Image_TaskIcon");
-    eng::Handle<Title_Goods> self(this);
-    if (taskIcon)
-        hud::OnClick(taskIcon->object(), [self] {
-            if (self) self->OnClickTaskIcon();
-        });
-}
-
 void Title_Goods::Init(eng::Handle<Actor> actor) {
     mActor = actor;
     if (!mActor || !mActor->mInfo) return;
@@ -47,15 +37,6 @@ void Title_Goods::InitTaskIcon() {
         name = marker ? marker->GetString("Icon") : "";
     }
     UI::UpdateSpriteImage(taskIcon, "task", name);
-}
-
-void Title_Goods::Update() {
-    if (!taskIcon) return;
-    if (hud::IsPlotPlaying()) {
-        hud::SetActive(taskIcon->object(), false);
-        return;
-    }
-    UpdateTaskTipState();
 }
 
 void Title_Goods::UpdateTaskTipState() {

@@ -2,35 +2,17 @@
 /// The goods plate: the name and, when the goods' "CollectConfig" row says so, a task
 /// icon chosen by the goods' task; hidden during plots; a tap raises "CLICK_GOODS".
 
-#include "engine/core/handle.h"
-#include "engine/core/reflect_marks.h"
-#include "engine/scene/behaviour.h"
+#include "actors/hud/task_plate.h"
 
-namespace eng {
-class TextMeshLabel;
-class UIImage;
-}  // namespace eng
-class Actor;
-
-class REFLECTED Title_Goods : public eng::Behaviour {
+class REFLECTED Title_Goods : public TaskPlate {
 public:
-    HIDDEN eng::Handle<Actor> mActor;
-    HIDDEN eng::Handle<eng::TextMeshLabel> nameLabel;
-    HIDDEN eng::Handle<eng::UIImage> taskIcon;
     bool isShowIcon = false;
-    bool isDestroy = false;
 
     HIDDEN void Init(eng::Handle<Actor> actor);
     void InitTaskIcon();
-    void UpdateTaskTipState();
+    void UpdateTaskTipState() override;
     void SetTitleVisible(bool isVisible);
 
 protected:
-    void Awake() override;
-    void OnEnable() override { isDestroy = false; }
-    void OnDestroy() override { isDestroy = true; }
-    void Update() override;
-
-private:
-    void OnClickTaskIcon();
+    void OnClickTaskIcon() override;
 };

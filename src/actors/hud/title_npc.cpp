@@ -23,6 +23,14 @@ std::shared_ptr<NPCInfo> NpcRecord(const eng::Handle<Actor> &actor) {
     return actor ? std::dynamic_pointer_cast<NPCInfo>(actor->mInfo) : nullptr;
 }
 
+/// The "TaskConfig" row of the NPC's current task; none without a task or its row.
+std::shared_ptr<DataProperty::Data> CurrentTaskRow(const eng::Handle<Actor> &actor) {
+    auto record = NpcRecord(actor);
+    if (!record) return nullptr;
+    std::int32_t taskId = record->GetCurTaskId();
+    return taskId < 0 ? nullptr : hud::Row("TaskConfig", taskId);
+}
+
 std::string Part(const std::string &text, char separator, std::size_t index) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < index; ++i) {
@@ -35,29 +43,10 @@ std::string Part(const std::string &text, char separator, std::size_t index) {
 
 }  // namespace
 
-void Title_NPC::Awake() {
-    nameLabel = hud::ChildComponent<eng::TextMeshLabel>(transform(), "Node_Go/NameText");
-    taskIcon = hud::ChildComponent<eng::UIImage>(transform(), "Image_TaskIcon");
-    eng::Handle<Title_NPC> self(this);
-    if (taskIcon)
-        hud::OnClick(taskIcon->object(), [self] {
-            if (self) self->OnClickTaskIcon();
-        });
-}
-
 void Title_NPC::Init(eng::Handle<Actor> actor) {
     mActor = actor;
     if (nameLabel && mActor && mActor->mInfo) nameLabel->text(mActor->mInfo->name);
     UpdateTitleIcon();
-}
-
-void Title_NPC::Update() {
-    if (!taskIcon) return;
-    if (hud::IsPlotPlaying()) {
-        hud::SetActive(taskIcon->object(), false);
-        return;
-    }
-    UpdateTaskTipState();
 }
 
 void Title_NPC::UpdateTaskTipState() {
@@ -87,22 +76,14 @@ void Title_NPC::UpdateTitleIcon() {
 }
 
 void Title_NPC::PlainIcon() {
-    auto record = NpcRecord(mActor);
-    if (!record) return;
-    std::int32_t taskId = record->GetCurTaskId();
-    if (taskId < 0) return;
-    auto row = hud::Row("TaskConfig", taskId);
+    auto row = CurrentTaskRow(mActor);
     if (!row) return;
     UI::UpdateSpriteImage(taskIcon, "task",
                           row->GetInt("TaskType") == 1 ? "task_icon_tips_1_2" : "task_icon_tips_1");
 }
 
 void Title_NPC::HuntingIcon() {
-    auto record = NpcRecord(mActor);
-    if (!record) return;
-    std::int32_t taskId = record->GetCurTaskId();
-    if (taskId < 0) return;
-    auto row = hud::Row("TaskConfig", taskId);
+    auto row = CurrentTaskRow(mActor);
     if (!row) return;
     int kind = MAKTaskType::NormalTask;
     int cond = OKTUtil::ToInt(row->GetString("CondType"));

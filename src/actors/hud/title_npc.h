@@ -2,37 +2,20 @@
 /// The NPC plate: its name and a task mark chosen by the scene (plain, hunting or guild
 /// defence), hidden while a plot plays; a tap on the mark raises the NPC's click event.
 
-#include "engine/core/handle.h"
-#include "engine/core/reflect_marks.h"
-#include "engine/scene/behaviour.h"
+#include "actors/hud/task_plate.h"
 
-namespace eng {
-class TextMeshLabel;
-class UIImage;
-}  // namespace eng
-class Actor;
-
-class REFLECTED Title_NPC : public eng::Behaviour {
+class REFLECTED Title_NPC : public TaskPlate {
 public:
-    HIDDEN eng::Handle<Actor> mActor;
-    HIDDEN eng::Handle<eng::TextMeshLabel> nameLabel;
-    HIDDEN eng::Handle<eng::UIImage> taskIcon;
-    bool isDestroy = false;
-
     HIDDEN void Init(eng::Handle<Actor> actor);
-    void UpdateTaskTipState();
+    void UpdateTaskTipState() override;
     void UpdateTitleIcon();
     void SetTitleVisible(bool isVisible);
 
 protected:
-    void Awake() override;
-    void OnEnable() override { isDestroy = false; }
-    void OnDestroy() override { isDestroy = true; }
-    void Update() override;
+    void OnClickTaskIcon() override;
 
 private:
     void PlainIcon();
     void HuntingIcon();
     void GuildDefenceIcon();
-    void OnClickTaskIcon();
 };

@@ -6,6 +6,7 @@
 #include "actors/kinds/anim_clip_path.h"
 #include "actors/kinds/hero_actor.h"
 #include "actors/kinds/pc_actor.h"
+#include "actors/piece_loading.h"
 #include "actors/records/actor_info.h"
 #include "actors/shading/actor_shader_manager.h"
 #include "core/log/log_util.h"
@@ -363,9 +364,8 @@ void Actor::CreateHeadModelObj(eng::Handle<RecycleObjectComponent> &newObject, c
         BrenicLog::LogUtil::Debug("ActorCreate", "CreateHeadModelObj", "Model为空:" + modelName);
         return;
     }
-    const std::string folder = row->GetString("model_path");
-    const std::string name = row->GetString("base_model");
-    const std::string path = "Character/" + folder + "/" + name + "/" + name;
+    const std::string path =
+        ActorPieces::TemplatePath(row->GetString("model_path"), row->GetString("base_model"));
     auto pools = Common::GameObjectPool::GameObjectPoolManager::Inst();
     auto pool = pools ? pools->GetPool(Common::GameObjectPool::PoolType::HEAD_OBJ_POOL) : nullptr;
     newObject = pool ? pool->GetObject(path) : eng::Handle<RecycleObjectComponent>();
@@ -399,23 +399,10 @@ void Actor::CreateHeadAnimator(eng::Handle<RecycleObjectComponent> newObject,
     if (!animator) return;
     animator->applyRootMotion = false;
     if (mInfo && mInfo->isBattleMode) animator->cullingMode = eng::AnimatorCullingMode::AlwaysAnimate;
-    const std::string name = row->GetString("base_model");
     eng::Handle<AnimClipPath> clips =
-        LoadClipList("Character/Hair/" + name + "/" + name + "_AnimationList", newObject->transform());
+        LoadClipList(ActorPieces::TemplatePath("Hair", row->GetString("base_model")) + "_AnimationList",
+                     newObject->transform());
     // Without a clip list the animator keeps its template's controller.
     if (!clips) return;
-    auto base = ResManager::ResLoad<eng::RuntimeAnimatorController>(
-        "Character/BaseAnimator/HeroBaseAnimatorController");
-    auto over = std::make_shared<eng::AnimatorOverrideController>(base);
-    std::shared_ptr<eng::AnimationClip> astd;
-    for (const auto &clip : clips->anims) {
-        if (!clip) continue;
-        over->SetClip(clip->name(), clip);
-        if (clip->name() == "astd") astd = clip;
-    }
-    if (!clips->GetAnimClip("stdR")) {
-        over->SetClip("stdR", astd);
-        over->SetClip("stdF", astd);
-    }
-    animator->runtimeAnimatorController(over);
+    animator->runtimeAnimatorController(ActorPieces::HairController(clips));
 }

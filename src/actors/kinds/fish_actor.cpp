@@ -59,25 +59,13 @@ void FishActor::SetActorObjectActive(bool active) {
 }
 
 void FishActor::InitFSM() {
-    fsmManager = std::make_shared<BattleClientLib::FsmManager>(eng::Handle<Actor>(this));
-    for (FsmStateType state :
-         {FsmStateType::IDLE, FsmStateType::RUN, FsmStateType::FISH_LEAVE, FsmStateType::FISH_RUN})
-        fsmManager->AddFsmState(state);
-    fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
+    using enum FsmStateType;
+    fsmManager = ActorKinds::NewStateMachine(*this, {IDLE, RUN, FISH_LEAVE, FISH_RUN});
+    fsmManager->SetNextFsmStateType(IDLE);
 }
 
 void FishActor::FsmAIUpdate() {
-    if (!fsmManager || !fsmManager->curFsmState) return;
-    auto &state = *fsmManager->curFsmState;
-    switch (state.fsmStateType) {
-        case FsmStateType::BASE:
-        case FsmStateType::IDLE:
-            return;
-        case FsmStateType::FISH_RUN:
-        case FsmStateType::FISH_LEAVE:
-            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
-            return;
-        default:
-            ActorKinds::LogUnsupportedState("FishActor", state.fsmStateType);
-    }
+    using enum FsmStateType;
+    ActorKinds::FollowEndedState(fsmManager.get(), "FishActor", {BASE, IDLE},
+                                 {{IDLE, {FISH_RUN, FISH_LEAVE}}});
 }

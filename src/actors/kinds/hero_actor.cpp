@@ -154,13 +154,7 @@ void HeroActor::BindSkills() {
     if (skillManager) skillManager->BindSkills();
 }
 
-void HeroActor::SetActorObjectActive(bool active) {
-    if (active && IsActorHideByLimit) return;
-    eng::Handle<eng::Object> root = GetModelRoot();
-    if (!root || root->activeSelf() == active) return;
-    SetModelRootVisible(active);
-    if (ActorKinds::IsLive(sm)) sm->isNoShadow = active;
-}
+void HeroActor::SetActorObjectActive(bool active) { ActorKinds::SetModelRootActive(*this, active); }
 
 void HeroActor::PlayIdleAnim() {
     if (!mInfo || !mInfo->isBattleMode) {
@@ -198,39 +192,16 @@ void HeroActor::Process(float deltaTime) {
 }
 
 void HeroActor::InitFSM() {
-    fsmManager = std::make_shared<BattleClientLib::FsmManager>(eng::Handle<Actor>(this));
-    for (FsmStateType state :
-         {FsmStateType::IDLE, FsmStateType::BORN, FsmStateType::ATTACK_IDLE, FsmStateType::DEAD,
-          FsmStateType::HERO_CHARGE, FsmStateType::HERO_BACK, FsmStateType::SKILL, FsmStateType::RUN,
-          FsmStateType::HIT, FsmStateType::HERO_INTERVENE, FsmStateType::WIN_POSE, FsmStateType::CELEDR,
-          FsmStateType::WAIT_DAMAGE})
-        fsmManager->AddFsmState(state);
-    fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
+    using enum FsmStateType;
+    fsmManager =
+        ActorKinds::NewStateMachine(*this, {IDLE, BORN, ATTACK_IDLE, DEAD, HERO_CHARGE, HERO_BACK, SKILL, RUN,
+                                            HIT, HERO_INTERVENE, WIN_POSE, CELEDR, WAIT_DAMAGE});
+    fsmManager->SetNextFsmStateType(IDLE);
 }
 
 void HeroActor::FsmAIUpdate() {
-    if (!fsmManager || !fsmManager->curFsmState) return;
-    auto &state = *fsmManager->curFsmState;
-    switch (state.fsmStateType) {
-        case FsmStateType::BASE:
-        case FsmStateType::IDLE:
-        case FsmStateType::DEAD:
-        case FsmStateType::CELEDR:
-        case FsmStateType::ATTACK_IDLE:
-            return;
-        case FsmStateType::RUN:
-        case FsmStateType::WIN_POSE:
-        case FsmStateType::HERO_CHARGE:
-        case FsmStateType::HERO_BACK:
-        case FsmStateType::HERO_INTERVENE:
-            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
-            return;
-        case FsmStateType::SKILL:
-        case FsmStateType::WAIT_DAMAGE:
-        case FsmStateType::HIT:
-            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::ATTACK_IDLE);
-            return;
-        default:
-            ActorKinds::LogUnsupportedState("HeroActorFSM", state.fsmStateType);
-    }
+    using enum FsmStateType;
+    ActorKinds::FollowEndedState(fsmManager.get(), "HeroActorFSM", {BASE, IDLE, DEAD, CELEDR, ATTACK_IDLE},
+                                 {{IDLE, {RUN, WIN_POSE, HERO_CHARGE, HERO_BACK, HERO_INTERVENE}},
+                                  {ATTACK_IDLE, {SKILL, WAIT_DAMAGE, HIT}}});
 }

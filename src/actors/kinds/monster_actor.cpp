@@ -211,33 +211,15 @@ eng::Handle<eng::Transform> MonsterActor::GetNearestDummyHit(eng::Handle<BaseAct
 }
 
 void MonsterActor::InitFSM() {
-    fsmManager = std::make_shared<BattleClientLib::FsmManager>(eng::Handle<Actor>(this));
-    for (FsmStateType state :
-         {FsmStateType::IDLE, FsmStateType::RUN, FsmStateType::ATTACK_IDLE, FsmStateType::SKILL,
-          FsmStateType::DEAD, FsmStateType::MONSTER_BORN, FsmStateType::HIT, FsmStateType::WAIT_DAMAGE})
-        fsmManager->AddFsmState(state);
+    using enum FsmStateType;
+    // A monster requests no first state: its birth and battle play-back choose it.
+    fsmManager = ActorKinds::NewStateMachine(
+        *this, {IDLE, RUN, ATTACK_IDLE, SKILL, DEAD, MONSTER_BORN, HIT, WAIT_DAMAGE});
 }
 
 void MonsterActor::FsmAIUpdate() {
-    if (!fsmManager || !fsmManager->curFsmState) return;
-    auto &state = *fsmManager->curFsmState;
-    switch (state.fsmStateType) {
-        case FsmStateType::BASE:
-        case FsmStateType::IDLE:
-        case FsmStateType::DEAD:
-        case FsmStateType::ATTACK_IDLE:
-            return;
-        case FsmStateType::RUN:
-        case FsmStateType::CHASE:
-            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
-            return;
-        case FsmStateType::SKILL:
-        case FsmStateType::WAIT_DAMAGE:
-        case FsmStateType::MONSTER_BORN:
-        case FsmStateType::HIT:
-            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::ATTACK_IDLE);
-            return;
-        default:
-            ActorKinds::LogUnsupportedState("MonsterActorFSM", state.fsmStateType);
-    }
+    using enum FsmStateType;
+    ActorKinds::FollowEndedState(
+        fsmManager.get(), "MonsterActorFSM", {BASE, IDLE, DEAD, ATTACK_IDLE},
+        {{IDLE, {RUN, CHASE}}, {ATTACK_IDLE, {SKILL, WAIT_DAMAGE, MONSTER_BORN, HIT}}});
 }

@@ -226,31 +226,16 @@ void NPCActor::UpdateDialogState(bool isShow) {
 }
 
 void NPCActor::InitFSM() {
-    fsmManager = std::make_shared<BattleClientLib::FsmManager>(eng::Handle<Actor>(this));
-    for (FsmStateType state :
-         {FsmStateType::IDLE, FsmStateType::NPC_HIT, FsmStateType::RUN, FsmStateType::NPC_HERO_DISPLAY,
-          FsmStateType::NPC_HERO_LEAVE, FsmStateType::NPC_HERO_SHOW})
-        fsmManager->AddFsmState(state);
-    fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
+    using enum FsmStateType;
+    fsmManager = ActorKinds::NewStateMachine(
+        *this, {IDLE, NPC_HIT, RUN, NPC_HERO_DISPLAY, NPC_HERO_LEAVE, NPC_HERO_SHOW});
+    fsmManager->SetNextFsmStateType(IDLE);
 }
 
 void NPCActor::FsmAIUpdate() {
-    if (!fsmManager || !fsmManager->curFsmState) return;
-    auto &state = *fsmManager->curFsmState;
-    switch (state.fsmStateType) {
-        case FsmStateType::BASE:
-        case FsmStateType::IDLE:
-            return;
-        case FsmStateType::RUN:
-        case FsmStateType::NPC_HIT:
-        case FsmStateType::NPC_HERO_DISPLAY:
-        case FsmStateType::NPC_HERO_LEAVE:
-        case FsmStateType::NPC_HERO_SHOW:
-            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
-            return;
-        default:
-            ActorKinds::LogUnsupportedState("NPCActor", state.fsmStateType);
-    }
+    using enum FsmStateType;
+    ActorKinds::FollowEndedState(fsmManager.get(), "NPCActor", {BASE, IDLE},
+                                 {{IDLE, {RUN, NPC_HIT, NPC_HERO_DISPLAY, NPC_HERO_LEAVE, NPC_HERO_SHOW}}});
 }
 
 void NPCActor::Process(float deltaTime) {

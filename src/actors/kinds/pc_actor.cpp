@@ -144,13 +144,7 @@ void PCActor::InitGuildDefenceFollowState() {
     isInitFollow = true;
 }
 
-void PCActor::SetActorObjectActive(bool active) {
-    if (active && IsActorHideByLimit) return;
-    eng::Handle<eng::Object> root = GetModelRoot();
-    if (!root || root->activeSelf() == active) return;
-    SetModelRootVisible(active);
-    if (ActorKinds::IsLive(sm)) sm->isNoShadow = active;
-}
+void PCActor::SetActorObjectActive(bool active) { ActorKinds::SetModelRootActive(*this, active); }
 
 void PCActor::SetActorActiveByLimit(bool active) {
     Actor::SetActorActiveByLimit(active);
@@ -458,40 +452,22 @@ void PCActor::UpdatePCActorGuild(const std::string &guildName) {
 // ---- State machine ----
 
 void PCActor::InitFSM() {
-    fsmManager = std::make_shared<BattleClientLib::FsmManager>(eng::Handle<Actor>(this));
-    fsmManager->AddFsmState(FsmStateType::IDLE);
-    fsmManager->AddFsmState(FsmStateType::RUN);
+    using enum FsmStateType;
+    fsmManager = ActorKinds::NewStateMachine(*this, {IDLE, RUN});
     auto map = MapManager::Inst();
     if (map && map->IsHuntingBossScene()) {
-        fsmManager->AddFsmState(FsmStateType::PC_LEAVE);
-        fsmManager->AddFsmState(FsmStateType::PC_SHOW);
+        fsmManager->AddFsmState(PC_LEAVE);
+        fsmManager->AddFsmState(PC_SHOW);
     }
     if (IsMyActor())
-        for (FsmStateType state : {FsmStateType::CHECK, FsmStateType::PC_TRANFOR, FsmStateType::COLLECT,
-                                   FsmStateType::PC_LEAVE, FsmStateType::PC_SHOW, FsmStateType::PC_FISHING})
+        for (FsmStateType state : {CHECK, PC_TRANFOR, COLLECT, PC_LEAVE, PC_SHOW, PC_FISHING})
             fsmManager->AddFsmState(state);
-    fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
+    fsmManager->SetNextFsmStateType(IDLE);
 }
 
 void PCActor::FsmAIUpdate() {
-    if (!fsmManager || !fsmManager->curFsmState) return;
-    auto &state = *fsmManager->curFsmState;
-    switch (state.fsmStateType) {
-        case FsmStateType::BASE:
-        case FsmStateType::IDLE:
-        case FsmStateType::DEAD:
-            return;
-        case FsmStateType::RUN:
-        case FsmStateType::SKILL:
-        case FsmStateType::CHECK:
-        case FsmStateType::COLLECT:
-        case FsmStateType::PC_TRANFOR:
-        case FsmStateType::PC_FISHING:
-        case FsmStateType::PC_LEAVE:
-        case FsmStateType::PC_SHOW:
-            if (state.isEnd) fsmManager->SetNextFsmStateType(FsmStateType::IDLE);
-            return;
-        default:
-            ActorKinds::LogUnsupportedState("PCActorFSM", state.fsmStateType);
-    }
+    using enum FsmStateType;
+    ActorKinds::FollowEndedState(
+        fsmManager.get(), "PCActorFSM", {BASE, IDLE, DEAD},
+        {{IDLE, {RUN, SKILL, CHECK, COLLECT, PC_TRANFOR, PC_FISHING, PC_LEAVE, PC_SHOW}}});
 }

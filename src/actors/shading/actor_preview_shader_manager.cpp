@@ -67,12 +67,7 @@ void ActorPreviewShaderManager::CheckHeadRenderQueue(const std::vector<eng::Hand
         auto shared = renderer->sharedMaterial();
         if (!shared || !shared->shader() || shared->shader()->name() != kCharacterShader + "_Head") continue;
         auto own = renderer->material();
-        if (shading::StartsWithNoCase(own->name(), "Hero_Head"))
-            own->renderQueue(3100);
-        else if (shading::StartsWithNoCase(own->name(), "Hero_Mask"))
-            own->renderQueue(3120);
-        else
-            own->renderQueue(3050);
+        own->renderQueue(shading::HeadMaterialQueue(own->name(), 3100, 3120, 3050));
     }
 }
 
@@ -83,7 +78,7 @@ void ActorPreviewShaderManager::UpdateRendererImmdiate() {
 
 void ActorPreviewShaderManager::Update() {
     UpdateRenderer(eng::Time::deltaTime());
-    FadeStep(eng::Time::unscaledDeltaTime());
+    if (auto shown = FadeFrame(eng::Time::unscaledDeltaTime())) RefreshActorOpacity(*shown);
 }
 
 void ActorPreviewShaderManager::UpdateRenderer(float deltaTime) {
@@ -137,29 +132,12 @@ void ActorPreviewShaderManager::UpdateActorShadow() {
 }
 
 void ActorPreviewShaderManager::FadeTo(float duration, float opacity, bool useUnscaleTime) {
-    curOpacity = shownOpacity_;
-    destOpacity = opacity;
-    fadeDuration = duration;
-    fadeUnscaleTime = useUnscaleTime;
-    fadeStartTime = 0;
-    fading_ = true;
+    StartFade(duration, opacity, useUnscaleTime);
 }
 
 void ActorPreviewShaderManager::SetActorOpacity(float opacity) {
-    curOpacity = destOpacity = opacity;
-    fading_ = false;
+    SettleOpacity(opacity);
     RefreshActorOpacity(opacity);
-}
-
-void ActorPreviewShaderManager::FadeStep(float unscaledDelta) {
-    if (!fading_) return;
-    float o = curOpacity;
-    bool ended = StepFade(fadeStartTime, unscaledDelta, fadeDuration, curOpacity, destOpacity, o);
-    RefreshActorOpacity(o);
-    if (ended) {
-        curOpacity = destOpacity;
-        fading_ = false;
-    }
 }
 
 void ActorPreviewShaderManager::RefreshActorOpacity(float opacity) {

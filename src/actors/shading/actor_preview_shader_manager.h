@@ -28,9 +28,6 @@ public:
     float curShadowFalloff = 0.07f;
     HIDDEN eng::Handle<eng::Transform> mShadowBodyAxis;
     HIDDEN eng::Handle<ActorPreview> actor;
-    float curOpacity = 1, destOpacity = 1;
-    float fadeStartTime = 0, fadeDuration = 0;
-    bool fadeUnscaleTime = false;
 
     HIDDEN void InitPreview(eng::Handle<eng::Object> rootObj, eng::Handle<eng::Transform> refNode,
                             eng::Handle<eng::Camera> camera);
@@ -44,17 +41,12 @@ public:
     void UpdateActorShadow();
     void FadeTo(float duration, float opacity, bool useUnscaleTime);
     void SetActorOpacity(float opacity);
-    bool IsFading() const { return fading_; }
 
 protected:
     void Awake() override;
     void Update() override;
 
 private:
-    void FadeStep(float unscaledDelta);
     void RefreshActorOpacity(float opacity);
     static void CheckHeadRenderQueue(const std::vector<eng::Handle<eng::Renderer>> &list);
-
-    bool fading_ = false;
-    float shownOpacity_ = 1;
 };

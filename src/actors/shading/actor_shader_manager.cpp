@@ -103,7 +103,7 @@ void ActorShaderManager::UpdateLookCamera() {
 }
 
 void ActorShaderManager::Update() {
-    FadeStep(eng::Time::unscaledDeltaTime());
+    if (auto shown = FadeFrame(eng::Time::unscaledDeltaTime())) WriteOpacity(*shown);
     float delta = eng::Time::deltaTime();
     UpdateRenderer(delta);
     HitGlowStep(delta);
@@ -132,6 +132,13 @@ void ActorShaderManager::UpdateRenderer(float deltaTime) {
 
 float ActorShaderManager::ShownHeight() const { return actor ? actor->viewPosition.y : 0.0f; }
 
+bool ActorShaderManager::SameShadow(eng::Vec3 lightDir, float height) const {
+    return std::fabs(lightDir.x - curForwardShadow.x) <= kDirEpsilon &&
+           std::fabs(lightDir.y - curForwardShadow.y) <= kDirEpsilon &&
+           std::fabs(lightDir.z - curForwardShadow.z) <= kDirEpsilon &&
+           std::fabs(curForwardShadow.w - height) <= kHeightEpsilon;
+}
+
 void ActorShaderManager::UpdateActorShadow() {
     UpdateActorShadow(eng::Vec3{curForwardShadow.x, curForwardShadow.y, curForwardShadow.z});
 }
@@ -139,11 +146,7 @@ void ActorShaderManager::UpdateActorShadow() {
 void ActorShaderManager::UpdateActorShadow(eng::Vec3 lightDir) {
     if (!actor) return;
     float height = ShownHeight();
-    if (std::fabs(lightDir.x - curForwardShadow.x) <= kDirEpsilon &&
-        std::fabs(lightDir.y - curForwardShadow.y) <= kDirEpsilon &&
-        std::fabs(lightDir.z - curForwardShadow.z) <= kDirEpsilon &&
-        std::fabs(curForwardShadow.w - height) <= kHeightEpsilon)
-        return;
+    if (SameShadow(lightDir, height)) return;
     curForwardShadow = {lightDir.x, lightDir.y, lightDir.z, height};
     WriteShadow(false);
 }
@@ -151,11 +154,8 @@ void ActorShaderManager::UpdateActorShadow(eng::Vec3 lightDir) {
 void ActorShaderManager::UpdateActorShadow(eng::Vec3 lightDir, eng::Color color) {
     if (!actor) return;
     float height = ShownHeight();
-    if (std::fabs(lightDir.x - curForwardShadow.x) <= kDirEpsilon &&
-        std::fabs(lightDir.y - curForwardShadow.y) <= kDirEpsilon &&
-        std::fabs(lightDir.z - curForwardShadow.z) <= kDirEpsilon &&
-        std::fabs(curForwardShadow.w - height) <= kHeightEpsilon && color.r == curShadowColor.r &&
-        color.g == curShadowColor.g && color.b == curShadowColor.b && color.a == curShadowColor.a)
+    if (SameShadow(lightDir, height) && color.r == curShadowColor.r && color.g == curShadowColor.g &&
+        color.b == curShadowColor.b && color.a == curShadowColor.a)
         return;
     curForwardShadow = {lightDir.x, lightDir.y, lightDir.z, height};
     curShadowColor = color;
@@ -183,26 +183,8 @@ void ActorShaderManager::SetActorShadowColor(eng::Color color) {
 // ---- Opacity ----
 
 void ActorShaderManager::FadeTo(float duration, float opacity, bool useUnscaleTime) {
-    // The blend starts where the model stands now, so a fade that interrupts another one
-    // does not jump back to the older fade's start.
-    curOpacity = shownOpacity_;
-    destOpacity = opacity;
-    fadeDuration = duration;
-    fadeUnscaleTime = useUnscaleTime;
-    fadeStartTime = 0;
-    fading_ = true;
+    StartFade(duration, opacity, useUnscaleTime);
     CheckRenderQueue();
-}
-
-void ActorShaderManager::FadeStep(float unscaledDelta) {
-    if (!fading_) return;
-    float o = curOpacity;
-    bool ended = StepFade(fadeStartTime, unscaledDelta, fadeDuration, curOpacity, destOpacity, o);
-    WriteOpacity(o);
-    if (ended) {
-        curOpacity = destOpacity;
-        fading_ = false;
-    }
 }
 
 void ActorShaderManager::WriteOpacity(float opacity) {
@@ -223,8 +205,7 @@ void ActorShaderManager::WriteOpacity(float opacity) {
 
 void ActorShaderManager::SetActorOpacity(float opacity) {
     WriteOpacity(opacity);
-    curOpacity = destOpacity = opacity;
-    fading_ = false;
+    SettleOpacity(opacity);
 }
 
 void ActorShaderManager::CheckRenderQueue() {
@@ -236,12 +217,7 @@ void ActorShaderManager::CheckRenderQueue() {
         if (shader == kCharacterShader) {
             shared->renderQueue(2450);
         } else if (shader == kCharacterShader + "_Head") {
-            if (shading::StartsWithNoCase(shared->name(), "Hero_Head"))
-                shared->renderQueue(2450);
-            else if (shading::StartsWithNoCase(shared->name(), "Hero_Mask"))
-                shared->renderQueue(2470);
-            else
-                shared->renderQueue(2400);
+            shared->renderQueue(shading::HeadMaterialQueue(shared->name(), 2450, 2470, 2400));
         }
     }
 }

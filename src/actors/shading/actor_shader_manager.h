@@ -32,9 +32,6 @@ public:
     float curDistanceUp = 0;
     float opa = 1;
     HIDDEN eng::Handle<BaseCamera> curCamera;
-    float curOpacity = 1, destOpacity = 1;
-    float fadeStartTime = 0, fadeDuration = 0;
-    bool fadeUnscaleTime = false;
     float hitGlow = 1;
     eng::Color hitColor{1, 1, 1, 1};
     float hitGlowTime = 0;
@@ -62,8 +59,6 @@ public:
 
     void FadeTo(float duration, float opacity, bool useUnscaleTime);
     void SetActorOpacity(float opacity);
-    /// Whether a fade runs (it runs to its end even when it started at its target).
-    bool IsFading() const { return fading_; }
 
     void StartHitGlow(eng::Color color, float glow, float glowTime, float transitionTime);
     void StartHitGlowTransition(float transitionTime);
@@ -80,7 +75,6 @@ protected:
     void Update() override;
 
 private:
-    void FadeStep(float unscaledDelta);
     void WriteOpacity(float opacity);
     void HitGlowStep(float delta);
     void SelectGlowStep(float delta);
@@ -89,7 +83,7 @@ private:
     void WriteShadow(bool withColor);
     void CheckRenderQueue();
     float ShownHeight() const;
-
-    bool fading_ = false;
-    float shownOpacity_ = 1;
+    /// Whether the last written shadow has this light direction and ground height, within
+    /// the tolerances that keep small jitters from rewriting it.
+    bool SameShadow(eng::Vec3 lightDir, float height) const;
 };

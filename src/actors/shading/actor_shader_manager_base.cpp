@@ -203,3 +203,27 @@ bool ActorShaderManagerBase::StepFade(float &elapsed, float delta, float duratio
     value = t >= 1 ? to : from + (to - from) * t;
     return t >= 1;
 }
+
+void ActorShaderManagerBase::StartFade(float duration, float opacity, bool useUnscaleTime) {
+    curOpacity = shownOpacity_;
+    destOpacity = opacity;
+    fadeDuration = duration;
+    fadeUnscaleTime = useUnscaleTime;
+    fadeStartTime = 0;
+    fading_ = true;
+}
+
+std::optional<float> ActorShaderManagerBase::FadeFrame(float unscaledDelta) {
+    if (!fading_) return std::nullopt;
+    float shown = curOpacity;
+    if (StepFade(fadeStartTime, unscaledDelta, fadeDuration, curOpacity, destOpacity, shown)) {
+        curOpacity = destOpacity;
+        fading_ = false;
+    }
+    return shown;
+}
+
+void ActorShaderManagerBase::SettleOpacity(float opacity) {
+    curOpacity = destOpacity = opacity;
+    fading_ = false;
+}

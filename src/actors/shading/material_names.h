@@ -16,4 +16,12 @@ inline bool StartsWithNoCase(const std::string &text, const std::string &prefix)
     return true;
 }
 
+/// The render queue of a head material by its name: `head` for "Hero_Head..." materials,
+/// `mask` for "Hero_Mask..." ones and `other` for the rest.
+inline int HeadMaterialQueue(const std::string &materialName, int head, int mask, int other) {
+    if (StartsWithNoCase(materialName, "Hero_Head")) return head;
+    if (StartsWithNoCase(materialName, "Hero_Mask")) return mask;
+    return other;
+}
+
 }  // namespace shading

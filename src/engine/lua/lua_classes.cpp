@@ -704,6 +704,12 @@ bool LuaClasses::PushBoxed(lua_State *L, const Value &value) {
         PushEntity(L, value.AsEntity().Get());
         return true;
     }
+    if (const TypeInfo *shared = registry_.FindShared(std::type_index(value.BoxedType()))) {
+        // A shared object enters as itself: the userdata that scripts already hold for it,
+        // if any, so the same object handed twice is the same script object.
+        PushShared(L, shared->shared_from_value(value), *shared);
+        return true;
+    }
     const TypeInfo *type = registry_.Find(std::type_index(value.BoxedType()));
     if (!type || type->shape != TypeInfo::Shape::Record || !type->self_ref || !type->self_ref->from_value)
         return false;
@@ -722,6 +728,13 @@ Value LuaClasses::ReadValue(lua_State *L, int index) {
     if (!box) return Value::Box(LuaRef(state_, L, index));
     if (box->holds == Box::Holds::Entity) return Value(box->entity);
     const TypeInfo &type = *box->cls->type;
+    // A shared object leaves as itself, so native code holds what the script holds.
+    if (box->holds == Box::Holds::Shared && type.shared_to_value) return type.shared_to_value(box->shared);
+    // A record the script made, of a class that native code holds by shared pointer, is
+    // shared now, as storing it into such a field would: both sides then hold one object.
+    if (box->holds == Box::Holds::Record && type.held_shared && type.shared_to_value && type.create &&
+        type.destroy && type.self_ref && type.self_ref->assign)
+        return type.shared_to_value(Share(L, index, *box));
     if (box->holds == Box::Holds::Shared || !type.self_ref || !type.self_ref->to_value)
         return Value::Box(LuaRef(state_, L, index));
     return type.self_ref->to_value(box->Resolve());

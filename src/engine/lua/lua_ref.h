@@ -63,11 +63,19 @@ protected:
 
 class LuaTable;
 
+template <class T>
+struct IsSharedPointer : std::false_type {};
+template <class T>
+struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {};
+
 /// Converts a call argument to an engine value; script references are boxed as themselves.
 template <class T>
 Value ToScriptArgument(const T &value) {
     if constexpr (std::is_base_of_v<LuaRef, T>) {
         return Value::Box(value);
+    } else if constexpr (IsSharedPointer<T>::value) {
+        // A shared object is boxed as itself; scripts see the object, or nil for none.
+        return value ? Value::Box(value) : Value();
     } else {
         return Value(value);
     }
@@ -87,8 +95,11 @@ R FromScriptResult(const Value &value) {
     } else if constexpr (std::is_same_v<R, std::string>) {
         return value.AsText();
     } else {
-        const R *boxed = value.Unbox<R>();
-        return boxed ? *boxed : R();
+        if (const R *boxed = value.Unbox<R>()) return *boxed;
+        // A script's record of a class that native code holds shared leaves as a shared object.
+        if constexpr (std::is_class_v<R> && !IsSharedPointer<R>::value)
+            if (const auto *shared = value.Unbox<std::shared_ptr<R>>(); shared && *shared) return **shared;
+        return R();
     }
 }
 

@@ -177,6 +177,15 @@ void FillMechanics(TypeInfo &info) {
         }
     } else if constexpr (std::is_class_v<T>) {
         info.is_abstract = std::is_abstract_v<T>;
+        info.shared_type = typeid(std::shared_ptr<T>);
+        info.shared_to_value = [](std::shared_ptr<void> object) {
+            if (!object) return Value();
+            return Value::Box(std::static_pointer_cast<T>(std::move(object)));
+        };
+        info.shared_from_value = [](const Value &v) -> std::shared_ptr<void> {
+            const auto *object = v.Unbox<std::shared_ptr<T>>();
+            return object ? std::static_pointer_cast<void>(*object) : nullptr;
+        };
         if constexpr (std::is_base_of_v<Asset, T>) {
             info.from_asset = [](Asset *asset) -> void * { return dynamic_cast<T *>(asset); };
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
@@ -384,9 +393,24 @@ void FromValue(const Value &v, T &out) {
             out.reset();
             return;
         }
-        const T *same = v.Unbox<T>();
-        if (!same) ThrowConversion("a shared " + std::string(TypeOf<T>().cpp_name), v);
-        out = *same;
+        if (const T *same = v.Unbox<T>()) {
+            out = *same;
+            return;
+        }
+        using Target = std::remove_cv_t<typename IsShared<T>::Target>;
+        // The object of a derived class, the very object the Value holds.
+        if (std::shared_ptr<void> object = SharedOf(v, MechanicalInfoOf<Target>())) {
+            out = std::static_pointer_cast<Target>(std::move(object));
+            return;
+        }
+        // A record that travels by value is held from here on as a new shared copy.
+        if constexpr (kIsRecordClass<Target>) {
+            if (const Target *record = v.Unbox<Target>()) {
+                out = std::make_shared<Target>(*record);
+                return;
+            }
+        }
+        ThrowConversion("a shared " + std::string(TypeOf<T>().cpp_name), v);
     } else if constexpr (kind == Kind::Map) {
         if (const T *same = v.Unbox<T>()) {
             out = *same;
@@ -423,6 +447,11 @@ void FromValue(const Value &v, T &out) {
     } else {
         if (const T *same = v.Unbox<T>()) {
             out = *same;
+            return;
+        }
+        // A shared object of the class is copied.
+        if (std::shared_ptr<void> object = SharedOf(v, MechanicalInfoOf<T>())) {
+            out = *static_cast<const T *>(object.get());
             return;
         }
         if (v.kind() == Value::Kind::List) {
@@ -615,6 +644,7 @@ void FillTypeRef(TypeRef &ref) {
         if constexpr (kind == Kind::Shared) {
             using Target = typename IsShared<D>::Target;
             ref.info = &MechanicalInfoOf<std::remove_cv_t<Target>>();
+            MechanicalInfoOf<std::remove_cv_t<Target>>().held_shared = true;
             ref.get_shared = [](const void *p) -> std::shared_ptr<void> {
                 return std::const_pointer_cast<void>(
                     std::static_pointer_cast<const void>(*static_cast<const D *>(p)));

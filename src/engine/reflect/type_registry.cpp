@@ -201,6 +201,16 @@ bool ValueFits(const Value &v, const TypeRef &type) {
     return false;
 }
 
+std::shared_ptr<void> SharedOf(const Value &v, const TypeInfo &target) {
+    if (v.kind() != Value::Kind::Boxed) return nullptr;
+    const TypeInfo *source = TypeRegistry::Get().FindShared(std::type_index(v.BoxedType()));
+    if (!source || !source->IsA(target)) return nullptr;
+    std::shared_ptr<void> object = source->shared_from_value(v);
+    if (!object) return nullptr;
+    void *cast = source->CastTo(object.get(), target);
+    return cast ? std::shared_ptr<void>(object, cast) : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // ValueArgs
 
@@ -317,6 +327,7 @@ void TypeRegistry::Add(TypeInfo &info) {
     if (info.shape == TypeInfo::Shape::Unregistered) throw Error("registering an unnamed type");
     if (by_type_.count(info.cpp_type)) return;
     by_type_[info.cpp_type] = &info;
+    if (info.shared_from_value) by_shared_type_[info.shared_type] = &info;
     by_full_name_[info.full_name] = &info;
     by_short_name_[info.name].push_back(&info);
     types_.push_back(&info);
@@ -340,6 +351,11 @@ const TypeInfo *TypeRegistry::Find(std::string_view name) const {
 const TypeInfo *TypeRegistry::Find(std::type_index type) const {
     auto it = by_type_.find(type);
     return it == by_type_.end() ? nullptr : it->second;
+}
+
+const TypeInfo *TypeRegistry::FindShared(std::type_index type) const {
+    auto it = by_shared_type_.find(type);
+    return it == by_shared_type_.end() ? nullptr : it->second;
 }
 
 const TypeInfo *TypeRegistry::DynamicType(const Entity *entity) const {

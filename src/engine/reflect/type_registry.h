@@ -209,6 +209,16 @@ struct TypeInfo {
     /// of an asset when it is of this class (else nullptr).
     std::shared_ptr<Asset> (*create_asset)() = nullptr;
     void *(*from_asset)(Asset *asset) = nullptr;
+    /// Classes other than scene objects: a shared object of the class as a Value (boxed as
+    /// std::shared_ptr<T>, whose type is `shared_type`), and the object such a Value holds
+    /// (empty for any other Value).
+    std::type_index shared_type = typeid(void);
+    Value (*shared_to_value)(std::shared_ptr<void> object) = nullptr;
+    std::shared_ptr<void> (*shared_from_value)(const Value &v) = nullptr;
+    /// A member somewhere holds this class by shared pointer. A record of it that a script
+    /// made then crosses as a shared object wherever a Value carries it, so that native code
+    /// holds the script's object itself, as a shared field or parameter would.
+    bool held_shared = false;
 
     /// Record: storage and lifetime, for values held in place (script userdata, temporaries).
     std::size_t size = 0;
@@ -330,6 +340,9 @@ public:
     /// By full name ("eng.Transform"), or by short name when only one type has it.
     const TypeInfo *Find(std::string_view name) const;
     const TypeInfo *Find(std::type_index type) const;
+    /// The class whose shared objects a Value boxes as this type (std::shared_ptr<T>), or
+    /// nullptr.
+    const TypeInfo *FindShared(std::type_index type) const;
     /// Every registered type, in registration order (lower layers first).
     const std::vector<const TypeInfo *> &Types() const { return types_; }
     /// The nearest registered class of a live entity: its exact class when registered,
@@ -357,6 +370,7 @@ private:
     std::unordered_map<std::string, const TypeInfo *> by_full_name_;
     std::unordered_map<std::string, std::vector<const TypeInfo *>> by_short_name_;
     std::unordered_map<std::type_index, const TypeInfo *> by_type_;
+    std::unordered_map<std::type_index, const TypeInfo *> by_shared_type_;
     mutable std::unordered_map<std::type_index, const TypeInfo *> dynamic_cache_;
     std::vector<const TypeRef *> callbacks_;
     std::vector<std::string> unconverted_;
@@ -374,6 +388,11 @@ TypeInfo &InfoOf() {
 /// fit numbers and enums, texts fit texts and bytes, null fits objects, shared objects,
 /// optionals, callbacks and Values. Used by Invoke; the bindings have their own test.
 bool ValueFits(const Value &v, const TypeRef &type);
+
+/// The shared object that a Value holds, when it is of `target` or of a registered class
+/// derived from it, as an instance pointer of `target` that shares the object's ownership;
+/// empty otherwise.
+std::shared_ptr<void> SharedOf(const Value &v, const TypeInfo &target);
 
 }  // namespace eng::reflect
 

@@ -300,6 +300,15 @@ void Camera::Render() {
     // Effects read the camera's picture from a texture of its own size.
     int w = pixelWidth(), h = pixelHeight();
     auto source = RenderTexture::GetTemporary(w, h, 24);
+    if (clearFlags == CameraClearFlags::Depth || clearFlags == CameraClearFlags::Nothing) {
+        // A camera that keeps the colour draws over the cameras before it, so its effects
+        // start from their picture.
+        Rect r = pixelRect();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_fb);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, source->Framebuffer());
+        glBlitFramebuffer(int(r.x), int(r.y), int(r.x) + w, int(r.y) + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     draw_into(*source, {0, 0, float(w), float(h)});
     for (ImageEffect *effect : effects) {
         auto destination = RenderTexture::GetTemporary(w, h, 0);

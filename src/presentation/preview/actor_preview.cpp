@@ -11,6 +11,7 @@
 #include "actors/kinds/actor_head_controller.h"
 #include "actors/kinds/anim_clip_path.h"
 #include "actors/kinds/bind_animation.h"
+#include "actors/piece_loading.h"
 #include "actors/shading/actor_preview_shader_manager.h"
 #include "actors/timeline/base_effect.h"
 #include "core/log/log_util.h"
@@ -40,7 +41,6 @@ constexpr const char *kWeaponLeft = "Dummy_Weapon_L";
 constexpr const char *kWeaponRight = "Dummy_Weapon_R";
 constexpr const char *kBackDummy = "Dummy_Back";
 constexpr const char *kBackDummyRef = "Dummy_Back_Ref";
-constexpr const char *kAnimatorFolder = "Character/BaseAnimator/";
 constexpr const char *kPreviewController = "Preview_HeroBaseAnimatorController";
 constexpr float kWeaponFade = 0.03f;  ///< Normalised transition time of the weapons' cross-fade.
 
@@ -59,40 +59,8 @@ std::vector<std::int32_t> Ids(const std::string &list) {
     return ids;
 }
 
-/// Three numbers of "x,y,z"; missing or unreadable ones are 0.
-eng::Vec3 Vector3(const std::string &text) {
-    auto parts = CommonUtility::SplitText(text, ",", false);
-    float v[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < parts.size() && i < 3; ++i)
-        v[i] = CommonUtility::ReadFloatText(parts[i]).value_or(0);
-    return {v[0], v[1], v[2]};
-}
-
-std::string TemplatePath(const std::string &folder, const std::string &base) {
-    return "Character/" + folder + "/" + base + "/" + base;
-}
-
 bool Active(const eng::Handle<eng::Animator> &animator) {
     return animator && animator->object()->activeInHierarchy();
-}
-
-/// A new override controller on the base controller of that name, filled by clip name.
-std::shared_ptr<eng::AnimatorOverrideController> Override(const std::string &controller,
-                                                          const eng::Handle<AnimClipPath> &clips) {
-    auto base = ResManager::ResLoad<eng::RuntimeAnimatorController>(kAnimatorFolder + controller);
-    auto over = std::make_shared<eng::AnimatorOverrideController>(base);
-    if (clips)
-        for (const auto &clip : clips->anims)
-            if (clip) over->SetClip(clip->name(), clip);
-    return over;
-}
-
-/// The part's folder and base name for its clip list: its BindAnimation's, else the row's.
-void ClipNames(eng::Handle<eng::Object> obj, std::string &folder, std::string &base) {
-    if (auto bind = obj->GetComponent<BindAnimation>()) {
-        folder = bind->modelFolder;
-        base = bind->baseModelName;
-    }
 }
 
 }  // namespace
@@ -138,7 +106,7 @@ void ActorPreview::CreateActorModel() {
     if (!modelData) return;
     const std::string base = modelData->GetString("base_model");
     const std::string folder = modelData->GetString("model_path");
-    auto tree = ResManager::ResLoad<eng::ObjectTree>(TemplatePath(folder, base));
+    auto tree = ResManager::ResLoad<eng::ObjectTree>(ActorPieces::TemplatePath(folder, base));
     if (!tree) return;
     if (mObject) {
         if (headController && headController->GetActorHead())
@@ -175,17 +143,13 @@ void ActorPreview::CreateActorModel() {
 void ActorPreview::ReplaceModelEffectMat(eng::Handle<eng::Renderer> renderer, const std::string &folder,
                                          const std::string &base, const std::string &name) {
     if (!renderer) return;
-    const std::string materials = "Character/" + folder + "/" + base + "/Materials/" + name;
+    const std::string materials = ActorPieces::MaterialPath(folder, base, name);
     if (folder == "Pet" && ReplaceModelEffectMat(renderer, materials + "_Preview")) return;
     ReplaceModelEffectMat(renderer, materials + "_Eff");
 }
 
 bool ActorPreview::ReplaceModelEffectMat(eng::Handle<eng::Renderer> renderer, const std::string &path) {
-    if (!renderer) return false;
-    auto material = ResManager::ResLoad<eng::Material>(path);
-    if (!material) return false;
-    renderer->sharedMaterial(material);
-    return true;
+    return ActorPieces::ReplaceMaterial(renderer, path);
 }
 
 void ActorPreview::InitShaderManager(eng::Handle<eng::Camera> camera) {
@@ -217,22 +181,17 @@ void ActorPreview::InitAnimator() {
     mAnimator = mObject->GetComponent<eng::Animator>();
     if (!mAnimator) return;
     mAnimator->applyRootMotion = false;
-    mOverrideController = Override(kPreviewController, {});
+    mOverrideController = ActorPieces::OverrideController(kPreviewController, {});
     mAnimator->runtimeAnimatorController(mOverrideController);
     CreateActorAnimList();
 }
 
 void ActorPreview::CreateActorAnimList() {
-    std::string folder = Column(modelData, "model_path");
-    std::string base = modelData ? modelData->Name().value_or("") : "";
-    if (mObject) ClipNames(mObject, folder, base);
     if (animClips) eng::Object::DestroyImmediate(animClips->object());
-    const std::string stem = "Character/" + folder + "/" + base + "/" + base;
-    animClips = LoadClipList(stem + "_AnimationList_Preview", transform());
-    if (!animClips) animClips = LoadClipList(stem + "_AnimationList", transform());
-    if (!animClips || !mOverrideController) return;
-    for (const auto &clip : animClips->anims)
-        if (clip) mOverrideController->SetClip(clip->name(), clip);
+    // A preview's own list comes first.
+    animClips = ActorPieces::LoadBodyClipList(modelData, mObject, transform(),
+                                              {"_AnimationList_Preview", "_AnimationList"});
+    if (mOverrideController) ActorPieces::AddClips(*mOverrideController, animClips);
 }
 
 // ---- Parts ----
@@ -240,11 +199,7 @@ void ActorPreview::CreateActorAnimList() {
 std::string ActorPreview::BodyFolder() const { return Column(modelData, "model_path"); }
 
 void ActorPreview::AttachToDummy(eng::Handle<eng::Object> obj, eng::Handle<eng::Transform> dummy) {
-    if (!obj || !dummy) return;
-    auto node = obj->transform();
-    node->SetParent(dummy, false);
-    node->localPosition({0, 0, 0});
-    node->localRotation(eng::Quat::identity());
+    Actor::AttachToDummy(obj, dummy);
 }
 
 eng::Handle<eng::Object> ActorPreview::CreatePart(PartKind kind,
@@ -254,7 +209,7 @@ eng::Handle<eng::Object> ActorPreview::CreatePart(PartKind kind,
     if (!row) return {};
     const std::string base = row->GetString("base_model");
     const std::string folder = row->GetString("model_path");
-    auto obj = OBJ::CreateObject(TemplatePath(folder, base), {}, true);
+    auto obj = ActorPieces::CreatePiece(row);
     if (!obj) return {};
     const std::string dummy = row->GetString("dummy");
     if (kind == PartKind::Mount) {
@@ -270,11 +225,7 @@ eng::Handle<eng::Object> ActorPreview::CreatePart(PartKind kind,
     obj->name = base;
     std::string special = base;
     if (kind == PartKind::Weapon) {
-        eng::Handle<eng::Renderer> renderer;
-        if (auto child = obj->transform()->Find(base))
-            renderer = child->object()->GetComponent<eng::Renderer>();
-        if (!renderer) renderer = obj->GetComponent<eng::Renderer>();
-        ReplaceModelEffectMat(renderer, folder, base, base);
+        ReplaceModelEffectMat(ActorPieces::WeaponRenderer(obj, base), folder, base, base);
     } else {
         auto renderers = obj->GetComponentsInChildren<eng::Renderer>(false);
         for (auto &renderer : renderers)
@@ -293,14 +244,15 @@ eng::Handle<eng::Object> ActorPreview::CreatePart(PartKind kind,
     if (kind != PartKind::Pet) animator->applyRootMotion = false;
     std::string clipFolder = kind == PartKind::Weapon ? "Weapon" : folder;
     std::string clipBase = base;
-    ClipNames(obj, clipFolder, clipBase);
-    auto clips = LoadClipList(TemplatePath(clipFolder, clipBase) + "_AnimationList", obj->transform());
+    ActorPieces::ClipListNames(obj, clipFolder, clipBase);
+    auto clips =
+        LoadClipList(ActorPieces::TemplatePath(clipFolder, clipBase) + "_AnimationList", obj->transform());
     if (!clips) return obj;
     std::string controller = kPreviewController;
     if (kind == PartKind::Back) controller = "BackBaseAnimatorController";
     if (kind == PartKind::Pet) controller = "PetBaseAnimatorController";
     if (kind == PartKind::Mount && BodyFolder() == "Player") controller = "MountBaseAnimatorController";
-    animator->runtimeAnimatorController(Override(controller, clips));
+    animator->runtimeAnimatorController(ActorPieces::OverrideController(controller, clips));
     return obj;
 }
 
@@ -335,28 +287,12 @@ void ActorPreview::BindHead() {
     if (!headController) return;
     headController->ResetHeadObjs();
     if (actorModelData.headModelIds.empty()) return;
-    std::vector<std::string> back, side, front;
-    auto file = [&](const std::string &ids) {
-        for (std::int32_t id : Ids(ids)) {
-            auto row = Row("Model", id);
-            if (!row) continue;
-            const std::string model = row->GetString("base_model");
-            auto ends = [&model](std::string_view tail) {
-                return model.size() >= tail.size() &&
-                       model.compare(model.size() - tail.size(), tail.size(), tail) == 0;
-            };
-            if (ends("_bei"))
-                back.push_back(model);
-            else if (ends("_you"))
-                side.push_back(model);
-            else if (ends("_zheng"))
-                front.push_back(model);
-        }
-    };
-    file(actorModelData.headModelIds);
-    file(actorModelData.hairModelIds);
-    file(actorModelData.maskModelIds);
-    headController->SetHeadObjs(back, side, front);
+    ActorPieces::HeadPieces pieces;
+    for (const std::string *ids :
+         {&actorModelData.headModelIds, &actorModelData.hairModelIds, &actorModelData.maskModelIds})
+        for (std::int32_t id : Ids(*ids))
+            if (auto row = Row("Model", id)) pieces.Add(row->GetString("base_model"));
+    headController->SetHeadObjs(pieces.back, pieces.side, pieces.front);
     const Actor::MoveType facing = GetActorMoveTypeByForward();
     headController->SetHeadActiveByType(facing);
     headController->SetHeadAngle(facing);
@@ -391,7 +327,7 @@ void ActorPreview::RefreshBackOffset() {
     // The draw runs over 0 .. N-2: with two or more entries the last one is never taken.
     const int last = std::max(1, int(entries.size()) - 1);
     const int index = eng::Random::Range(0, last);
-    mBackObject->transform()->localPosition(Vector3(entries[std::size_t(index)]));
+    mBackObject->transform()->localPosition(ActorPieces::ReadVector3(entries[std::size_t(index)]));
 }
 
 void ActorPreview::BindMount() {
@@ -427,17 +363,8 @@ void ActorPreview::BindPet() {
 
 void ActorPreview::RefreshPetOffset() {
     if (actorModelData.petModelIds.empty() || !mPetObject) return;
-    auto card = Row("HeroCardClient", actorModelData.actorBaseId);
-    if (!card)
-        if (auto monster = Row("MonsterClientConfig", actorModelData.actorBaseId)) {
-            const std::int32_t cardId = monster->GetInt("HeroCardId");
-            if (cardId > 0) card = Row("HeroCardClient", cardId);
-        }
-    eng::Vec3 offset = card ? Vector3(card->GetString("PetPosOffset")) : eng::Vec3{0, 0, 0};
-    if (auto pet = Row("PetModel", actorModelData.petId))
-        offset = offset + Vector3(pet->GetString("PetPosOffset"));
     auto node = mPetObject->transform();
-    node->localPosition(offset);
+    node->localPosition(ActorPieces::PetOffset(actorModelData.actorBaseId, actorModelData.petId));
     node->localRotation(eng::Quat::identity());
     node->localScale({1, 1, 1});
 }
@@ -711,7 +638,8 @@ void ActorPreview::CreateHeadModelObj(eng::Handle<RecycleObjectComponent> &newOb
     }
     auto pools = Common::GameObjectPool::GameObjectPoolManager::Inst();
     auto pool = pools ? pools->GetPool(Common::GameObjectPool::PoolType::HEAD_OBJ_POOL) : nullptr;
-    const std::string path = TemplatePath(row->GetString("model_path"), row->GetString("base_model"));
+    const std::string path =
+        ActorPieces::TemplatePath(row->GetString("model_path"), row->GetString("base_model"));
     newObject = pool ? pool->GetObject(path) : eng::Handle<RecycleObjectComponent>();
     if (!newObject) return;
     eng::Handle<eng::Object> piece = newObject->object();
@@ -738,15 +666,10 @@ void ActorPreview::CreateHeadAnimator(eng::Handle<RecycleObjectComponent> newObj
     if (!animator) return;
     animator->applyRootMotion = false;
     const std::string base = row->GetString("base_model");
-    auto clips = LoadClipList(TemplatePath("Hair", base) + "_AnimationList", newObject->transform());
+    auto clips =
+        LoadClipList(ActorPieces::TemplatePath("Hair", base) + "_AnimationList", newObject->transform());
     if (!clips) return;
-    auto over = Override("HeroBaseAnimatorController", clips);
-    if (!clips->GetAnimClip("stdR")) {
-        auto astd = clips->GetAnimClip("astd");
-        over->SetClip("stdR", astd);
-        over->SetClip("stdF", astd);
-    }
-    animator->runtimeAnimatorController(over);
+    animator->runtimeAnimatorController(ActorPieces::HairController(clips));
 }
 
 // ---- Hooks ----

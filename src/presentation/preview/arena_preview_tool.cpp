@@ -1,37 +1,16 @@
 #include "presentation/preview/arena_preview_tool.h"
 
+#include "engine/scene/object.h"
 #include "presentation/preview/arena_preview_grid.h"
-#include "presentation/preview/stand_preview.h"
 
 namespace ArenaPreview {
 
-void ArenaTopThreePreviewTool::Awake() {
-    preview::stands::SetUp<ArenaTopThreePreviewTool, ArenaPreviewGrid>(*this, arenaNode, "ArenaGrid", 1, 3,
-                                                                       "RenderTexture/Arena_RT");
-}
+ArenaTopThreePreviewTool::ArenaTopThreePreviewTool()
+    : StandPreviewTool({"ArenaGrid", 1, 3, "RenderTexture/Arena_RT"}, {1710, 1026}, 0.65f,
+                       {96 / 255.0f, 71 / 255.0f, 60 / 255.0f, 0 / 255.0f}) {}
 
-void ArenaTopThreePreviewTool::Start() { preview::CompensateStage(arenaNode, curCamera); }
-
-void ArenaTopThreePreviewTool::OnEnable() { preview::AttachTexture(curCamera, targetImage, rt); }
-
-void ArenaTopThreePreviewTool::InitArenaPreview(const std::string &heroStrs) {
-    preview::stands::Layout(*this, heroStrs);
-}
-
-eng::Handle<ActorPreview> ArenaTopThreePreviewTool::CreateHero(std::int32_t index,
-                                                               const std::string &heroGuid,
-                                                               const ::ActorModelData &modelData) {
-    return preview::stands::CreateHero(*this, index, heroGuid, modelData);
-}
-
-eng::Handle<ActorPreview> ArenaTopThreePreviewTool::CreateHero(std::int32_t index,
-                                                               const std::string &heroGuid,
-                                                               const std::string &modelData) {
-    return CreateHero(index, heroGuid, ModelFashionDataUtil::GetModelDataByStr(modelData));
-}
-
-eng::Handle<eng::Transform> ArenaTopThreePreviewTool::GetActorTransformByIndex(std::int32_t index) const {
-    return preview::stands::ActorTransform(*this, index);
+eng::Handle<StandPreviewGrid> ArenaTopThreePreviewTool::StandOn(eng::Object &node) const {
+    return node.GetComponent<ArenaPreviewGrid>();
 }
 
 }  // namespace ArenaPreview

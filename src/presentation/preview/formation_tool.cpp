@@ -27,8 +27,6 @@
 namespace Formation {
 namespace {
 
-constexpr const char *kPreviewTemplate = "Character/BasePrefab/ActorPreview";
-
 void PlaySound(const char *name) {
     if (auto sound = SoundManager::Inst()) sound->PlayMoreAudio(name);
 }
@@ -131,20 +129,12 @@ eng::Handle<LineUpHero> FormationTool::CreateHero(std::int32_t index, const std:
         // A hero laid out on another slot leaves it, so no slot lists it twice.
         if (auto old = Slot(hero->CurPosIndex); old && old != slot && old->CurHero == hero) old->RemoveHero();
     } else {
-        auto tree = ResManager::ResLoad<eng::ObjectTree>(kPreviewTemplate);
-        if (!tree) {
-            BrenicLog::LogUtil::Error("FormationTool", "CreateHero",
-                                      std::string("no template ") + kPreviewTemplate);
-            return {};
-        }
-        auto obj = eng::Instantiate(*tree);
-        obj->name = heroGuid;
-        auto actor = obj->GetComponent<ActorPreview>();
-        if (!actor) actor = obj->AddComponent<ActorPreview>();
+        auto actor = preview::CreatePreviewActor(heroGuid, "FormationTool");
+        if (!actor) return {};
         actor->InitHeroActor(modelData, curCamera);
         actor->SetModelScale(kHeroScale);
         actor->heroGuid = heroGuid;
-        hero = obj->AddComponent<LineUpHero>();
+        hero = actor->object()->AddComponent<LineUpHero>();
         hero->CurActor = actor;
         heroActorDict[heroGuid] = hero;
     }

@@ -3,7 +3,7 @@
 #include "actors/actor.h"
 #include "actors/engines/data_wrapper.h"
 #include "actors/kinds/anim_clip_path.h"
-#include "actors/kinds/bind_animation.h"
+#include "actors/piece_loading.h"
 #include "actors/timeline/base_effect.h"
 #include "core/settings/anim_id.h"
 #include "core/tables/data.h"
@@ -28,7 +28,7 @@ void LoadingActor::CreateActorModel() {
     if (!modelData) return;
     const std::string name = modelData->Name().value_or("");
     const std::string folder = modelData->GetString("model_path");
-    auto tree = ResManager::ResLoad<eng::ObjectTree>("Character/" + folder + "/" + name + "/" + name);
+    auto tree = ResManager::ResLoad<eng::ObjectTree>(ActorPieces::TemplatePath(folder, name));
     if (!tree) return;
     if (mAnimator) eng::Object::DestroyImmediate(eng::Handle<eng::Component>(mAnimator));
     if (mObject) eng::Object::DestroyImmediate(mObject);
@@ -52,28 +52,17 @@ void LoadingActor::InitAnimator() {
     mAnimator = mObject->GetComponent<eng::Animator>();
     if (!mAnimator) return;
     mAnimator->applyRootMotion = false;
-    auto base = ResManager::ResLoad<eng::RuntimeAnimatorController>(
-        "Character/BaseAnimator/Preview_HeroBaseAnimatorController");
-    mOverrideController = std::make_shared<eng::AnimatorOverrideController>(base);
+    mOverrideController = ActorPieces::OverrideController("Preview_HeroBaseAnimatorController", {});
     mAnimator->runtimeAnimatorController(mOverrideController);
     CreateActorAnimList();
 }
 
 void LoadingActor::CreateActorAnimList() {
-    std::string folder = modelData ? modelData->GetString("model_path") : "";
-    std::string base = modelData ? modelData->Name().value_or("") : "";
-    if (mObject)
-        if (auto bind = mObject->GetComponent<BindAnimation>()) {
-            folder = bind->modelFolder;
-            base = bind->baseModelName;
-        }
     if (animClips) eng::Object::DestroyImmediate(animClips->object());
-    const std::string stem = "Character/" + folder + "/" + base + "/" + base;
-    animClips = LoadClipList(stem + "_AnimationList_Preview", transform());
-    if (!animClips) animClips = LoadClipList(stem + "_AnimationList", transform());
-    if (!animClips || !mOverrideController) return;
-    for (const auto &clip : animClips->anims)
-        if (clip) mOverrideController->SetClip(clip->name(), clip);
+    // A preview's own list comes first.
+    animClips = ActorPieces::LoadBodyClipList(modelData, mObject, transform(),
+                                              {"_AnimationList_Preview", "_AnimationList"});
+    if (mOverrideController) ActorPieces::AddClips(*mOverrideController, animClips);
 }
 
 void LoadingActor::InitActorComponent() {

@@ -1,12 +1,14 @@
 #include "presentation/preview/preview_stage.h"
 
 #include "core/log/log_util.h"
+#include "engine/content/template.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/image.h"
+#include "presentation/preview/actor_preview.h"
 #include "resources/loader/res_manager.h"
 
 namespace preview {
@@ -57,6 +59,19 @@ std::shared_ptr<eng::RenderTexture> LoadTexture(const char *path) {
     if (!texture)
         BrenicLog::LogUtil::Error("PreviewStage", "LoadTexture", std::string("no render texture ") + path);
     return texture;
+}
+
+eng::Handle<ActorPreview> CreatePreviewActor(const std::string &name, const char *caller) {
+    constexpr const char *kTemplate = "Character/BasePrefab/ActorPreview";
+    auto tree = ResManager::ResLoad<eng::ObjectTree>(kTemplate);
+    if (!tree) {
+        BrenicLog::LogUtil::Error(caller, "CreateHero", std::string("no template ") + kTemplate);
+        return {};
+    }
+    auto obj = eng::Instantiate(*tree);
+    obj->name = name;
+    auto actor = obj->GetComponent<ActorPreview>();
+    return actor ? actor : obj->AddComponent<ActorPreview>();
 }
 
 }  // namespace preview

@@ -5,6 +5,7 @@
 /// character that a new one replaces.
 
 #include <memory>
+#include <string>
 
 #include "engine/core/handle.h"
 
@@ -15,6 +16,7 @@ class RawImage;
 class RenderTexture;
 class Transform;
 }  // namespace eng
+class ActorPreview;
 
 namespace preview {
 
@@ -35,6 +37,10 @@ void CompensateScale(eng::Handle<eng::Transform> node);
 void CompensateStage(eng::Handle<eng::Transform> stage, eng::Handle<eng::Camera> camera);
 /// Hides the object now and destroys it kReplacedLife seconds later.
 void RetireLater(eng::Handle<eng::Object> object);
+/// A new previewed character from the template "Character/BasePrefab/ActorPreview", made
+/// without a parent under the name, with an ActorPreview added when the template has none;
+/// none (and an error line naming the caller's class) when the template is missing.
+eng::Handle<ActorPreview> CreatePreviewActor(const std::string &name, const char *caller);
 /// The render texture resource, none when it is missing.
 std::shared_ptr<eng::RenderTexture> LoadTexture(const char *path);
 

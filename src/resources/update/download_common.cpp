@@ -51,6 +51,11 @@ bool WriteDownloadedFile(const std::string &path, const std::vector<std::uint8_t
     return AssetsUtil::WriteLocalAsset(path, bytes);
 }
 
+std::shared_ptr<ResTable> SharedLocalList(std::shared_ptr<ResTable> &shared) {
+    if (!shared) shared = std::make_shared<ResTable>();
+    return shared;
+}
+
 void SaveListOnDestroy(std::shared_ptr<ResTable> &table, void (*write)()) {
     if (AssetsUtil::IsCleanCacheFilesOnQuit) return;
     if (table && !table->empty()) write();

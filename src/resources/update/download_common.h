@@ -60,6 +60,9 @@ struct FetchResult {
 
 /// Replaces a downloaded file whole; false (logged) on an error.
 bool WriteDownloadedFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
+/// A handler's local list: the shared table it records into, made empty when no list was
+/// read, so that the handler and the list reader keep one table.
+std::shared_ptr<ResTable> SharedLocalList(std::shared_ptr<ResTable> &shared);
 /// A handler's save when it is destroyed: the list is written unless the lists are to be
 /// cleaned on quit, and the handler lets go of the table.
 void SaveListOnDestroy(std::shared_ptr<ResTable> &table, void (*write)());

@@ -16,9 +16,7 @@ constexpr const char *kClass = "ResServiceCustomHandler";
 void ResServiceCustomHandler::InitHandler() {
     roots.UsePrimary();
     waitList.clear();
-    if (!ResXmlParserUtil::localCustomLazyResDict)
-        ResXmlParserUtil::localCustomLazyResDict = std::make_shared<ResTable>();
-    localResDict = ResXmlParserUtil::localCustomLazyResDict;
+    localResDict = SharedLocalList(ResXmlParserUtil::localCustomLazyResDict);
     CalcSize();
     roots.SetVersions(CFG::updateVersion, CFG::updatePkgVersion);
 }

@@ -17,8 +17,7 @@ void ResServiceHandler::InitHandler(FinishCallback finish, UpdateCallback update
     onHandlerError = std::move(error);
     roots.UsePrimary();
     waitList = ResXmlParserUtil::waitList;
-    localResDict = ResXmlParserUtil::localResDict;
-    if (!localResDict) localResDict = ResXmlParserUtil::localResDict = std::make_shared<ResTable>();
+    localResDict = SharedLocalList(ResXmlParserUtil::localResDict);
     started_ = false;
     CalcSize();
     if (!CheckCapacityEnough(totalSize)) {

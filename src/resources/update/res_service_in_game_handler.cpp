@@ -19,9 +19,7 @@ constexpr const char *kClass = "ResServiceInGameHandler";
 void ResServiceInGameHandler::InitHandler() {
     roots.UsePrimary();
     waitList = ResXmlParserUtil::inGameWaitResDict;
-    if (!ResXmlParserUtil::localInGameResDict)
-        ResXmlParserUtil::localInGameResDict = std::make_shared<ResTable>();
-    localResDict = ResXmlParserUtil::localInGameResDict;
+    localResDict = SharedLocalList(ResXmlParserUtil::localInGameResDict);
     CalcSize();
     roots.SetVersions(CFG::updateVersion, CFG::updatePkgVersion);
 }

@@ -24,13 +24,14 @@ std::shared_ptr<eng::Material> &Ensure(std::shared_ptr<eng::Material> &material,
 }  // namespace
 
 void PostProcessLayer::OnRenderImage(eng::RenderTexture &source, eng::RenderTexture &destination) {
-    std::vector<const PostProcessVolume *> volumes;
-    for (const auto &volume : object()->GetComponentsInChildren<PostProcessVolume>())
-        if (volume->isActiveAndEnabled()) volumes.push_back(volume.Get());
+    std::vector<const PostProcessVolume *> applied;
+    const auto named = volumes;
+    for (const auto &volume : named.empty() ? object()->GetComponentsInChildren<PostProcessVolume>() : named)
+        if (volume && volume->isActiveAndEnabled()) applied.push_back(volume.Get());
     auto current = eng::RenderTexture::GetTemporary(source.width(), source.height());
     auto spare = eng::RenderTexture::GetTemporary(source.width(), source.height());
     eng::Graphics::Blit(source, current.get(), nullptr, -1);
-    for (const PostProcessVolume *volume : volumes) {
+    for (const PostProcessVolume *volume : applied) {
         const RadialBlurSetting &radial = volume->radialBlur;
         if (radial.active && std::fabs(radial.blurRadius) > kNoBlur && Ensure(radial_, "Hidden/RadialBlur")) {
             radial_->SetVector("_Center", {0.5f, 0.5f, 0, 0});

@@ -5,6 +5,7 @@
 /// camera's screen effect, so switching the layer off turns every volume off with it.
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/reflect_marks.h"
 #include "engine/render/camera.h"
@@ -39,9 +40,14 @@ public:
     DualKawaseBlurSetting dualKawaseBlur;
 };
 
-/// Applies the enabled volumes under the camera's object in component order.
+/// Applies enabled volumes to its camera's picture: those it names, in their order, or,
+/// when it names none, those under the camera's object in component order. Naming them
+/// lets two cameras of one rig each take their own (the map background's blur on the
+/// background camera, the speed blur on the camera above it).
 class REFLECTED PostProcessLayer : public eng::ImageEffect {
 public:
+    std::vector<eng::Handle<PostProcessVolume>> volumes;
+
     HIDDEN void OnRenderImage(eng::RenderTexture &source, eng::RenderTexture &destination) override;
 
 private:

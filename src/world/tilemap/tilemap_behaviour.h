@@ -21,16 +21,16 @@ namespace Brenic::Tilemap {
 class REFLECTED TilemapBehaviour : public TilemapLayerSet {
 public:
     /// The current map's cells; none until the first load.
-    HIDDEN std::shared_ptr<TilemapGridManager> tilemapGridMgr;
+    std::shared_ptr<TilemapGridManager> tilemapGridMgr;
     /// The label layer, "EditorTool/GridPosUI" under the object's parent.
     eng::Handle<eng::RectTransform> uiNode;
     /// Tiles by key, for every tile map.
-    HIDDEN static inline std::map<std::string, std::shared_ptr<eng::Sprite>> tileBaseDict;
+    static inline std::map<std::string, std::shared_ptr<eng::Sprite>> tileBaseDict;
 
     /// Loads the cells of "Tilemap/<mapName>" for the map id, clearing the last map's tiles
     /// and labels first.
     void InitTilemapGridManager(std::int32_t mapId, const std::string &mapName);
-    HIDDEN std::shared_ptr<TilemapGrid> GetTilemapGrid(std::int32_t gridId) const;
+    std::shared_ptr<TilemapGrid> GetTilemapGrid(std::int32_t gridId) const;
     std::int32_t GetGridId(std::int32_t x, std::int32_t y) const;
 
     using TilemapLayerSet::RemoveElement;
@@ -38,11 +38,11 @@ public:
     void SetElement(TilemapType type, std::int32_t gridId, const std::string &key);
     void SetElement(TilemapType type, const std::vector<std::int32_t> &gridIdList, const std::string &key);
     void RemoveElement(TilemapType type, std::int32_t gridId);
-    HIDDEN std::shared_ptr<eng::Sprite> GetElement(const std::string &key) override;
+    std::shared_ptr<eng::Sprite> GetElement(const std::string &key) override;
     void ClearMapElement() { tileBaseDict.clear(); }
 
-    HIDDEN std::shared_ptr<TilemapGrid> WorldPosToCell(eng::Vec3 worldPos);
-    HIDDEN std::shared_ptr<TilemapGrid> ScreenPosToCell(eng::Vec3 screenPos);
+    std::shared_ptr<TilemapGrid> WorldPosToCell(eng::Vec3 worldPos);
+    std::shared_ptr<TilemapGrid> ScreenPosToCell(eng::Vec3 screenPos);
     eng::Vec2 GetUIPosByGridId(std::int32_t gridId);
     eng::Vec2 GetUIPosByGridId(const std::vector<std::int32_t> &gridIdList);
     std::vector<std::int32_t> GetOutsideGridIds(const std::vector<std::int32_t> &gridIds);

@@ -23,7 +23,7 @@ public:
 
     /// 0 until set; no cell is added while it is 0.
     std::int32_t mapId = 0;
-    HIDDEN eng::OrderedMap<std::int32_t, GridPtr> gridNodes;
+    eng::OrderedMap<std::int32_t, GridPtr> gridNodes;
 
     TilemapGridManager() = default;
     TilemapGridManager(const TilemapGridManager &) = default;
@@ -35,22 +35,21 @@ public:
     /// Pairs [x, y]; stops at the first refusal.
     void InitTilemapGrid(const std::vector<std::vector<std::int32_t>> &gridList);
     bool IsWalkable(std::int32_t x, std::int32_t y) const;
-    HIDDEN GridPtr GetGrid(std::int32_t gridId) const;
-    HIDDEN GridPtr GetGrid(std::int32_t x, std::int32_t y) const;
+    GridPtr GetGrid(std::int32_t gridId) const;
+    GridPtr GetGrid(std::int32_t x, std::int32_t y) const;
     std::int32_t GetGridId(std::int32_t x, std::int32_t y) const {
         return TilemapGrid::GetGridId(mapId, x, y);
     }
-    HIDDEN const eng::OrderedMap<std::int32_t, GridPtr> &GetAllGridNodes() const { return gridNodes; }
+    const eng::OrderedMap<std::int32_t, GridPtr> &GetAllGridNodes() const { return gridNodes; }
 
     /// Whether a path over the four neighbours leads from start to end through cells of
     /// gridMap (the start itself need not be in it).
-    HIDDEN bool IsCanLinkGrid(const GridPtr &startGrid, const GridPtr &endGrid,
-                              const std::vector<GridPtr> &gridMap);
-    HIDDEN static std::int32_t OnHeuristicsCostEstimate(const TilemapGrid &a, const TilemapGrid &b);
-    HIDDEN static std::int32_t GetG(const TilemapGrid &grid);
-    HIDDEN static GridPtr GetGridOfMinFFromOpenList(const std::vector<GridPtr> &list);
-    HIDDEN static bool IsInGridList(std::int32_t x, std::int32_t y, const std::vector<GridPtr> &list);
-    HIDDEN static GridPtr GetGridFromList(std::int32_t x, std::int32_t y, const std::vector<GridPtr> &list);
+    bool IsCanLinkGrid(const GridPtr &startGrid, const GridPtr &endGrid, const std::vector<GridPtr> &gridMap);
+    static std::int32_t OnHeuristicsCostEstimate(const TilemapGrid &a, const TilemapGrid &b);
+    static std::int32_t GetG(const TilemapGrid &grid);
+    static GridPtr GetGridOfMinFFromOpenList(const std::vector<GridPtr> &list);
+    static bool IsInGridList(std::int32_t x, std::int32_t y, const std::vector<GridPtr> &list);
+    static GridPtr GetGridFromList(std::int32_t x, std::int32_t y, const std::vector<GridPtr> &list);
 };
 
 }  // namespace Brenic::Tilemap
