@@ -275,7 +275,7 @@ namespace {
 /// The object and every descendant, inactive ones included, go to the layer, whatever
 /// layer each was on.
 void SetLayerOfTree(eng::Handle<eng::Transform> node, int layer) {
-    node->object()->layer = layer;
+    node->object()->layer(layer);
     for (int i = 0; i < node->childCount(); ++i) SetLayerOfTree(node->GetChild(i), layer);
 }
 
@@ -285,7 +285,7 @@ void Actor::SetPlayerActorLayer(eng::Handle<eng::Object> obj) {
     if (!obj) return;
     const int layer = eng::Layers::NameToLayer(kPlayerActorLayer);
     // An object already on the layer is taken as done, with its descendants.
-    if (layer < 0 || obj->layer == layer) return;
+    if (layer < 0 || obj->layer() == layer) return;
     SetLayerOfTree(obj->transform(), layer);
 }
 

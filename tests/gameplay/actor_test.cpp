@@ -441,10 +441,10 @@ TEST_F(ActorTest, ThePlayerLayerReachesEveryDescendantOfAPiece) {
     auto middle = eng::Object::Create("Middle", piece);
     auto leaf = eng::Object::Create("Leaf", middle);
     leaf->SetActive(false);
-    middle->layer = layer;
+    middle->layer(layer);
     actor->SetPlayerActorLayer(piece);
-    EXPECT_EQ(piece->layer, layer);
-    EXPECT_EQ(leaf->layer, layer) << "an inactive node below a node already on the layer goes too";
+    EXPECT_EQ(piece->layer(), layer);
+    EXPECT_EQ(leaf->layer(), layer) << "an inactive node below a node already on the layer goes too";
     eng::Object::DestroyImmediate(piece);
 }
 

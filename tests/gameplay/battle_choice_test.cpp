@@ -435,7 +435,7 @@ TEST_F(ChoiceTest, AClickReleasedOnAnEnemyMakesItTheTargetAndTwoFingersDoNothing
     for (std::int32_t id : {kEnemyHero, kSlime, kSlime2}) {
         auto collider = Get(id)->object()->transform()->Find("collider");
         ASSERT_TRUE(collider) << id;
-        collider->object()->layer = kCharacterLayer;
+        collider->object()->layer(kCharacterLayer);
         Get(id)->transform()->position(eng::Vec3{float(id - 30) * 3, 0, 0});
     }
     // The hero aims its single-target attack; picking by touch is on.

@@ -29,7 +29,7 @@ constexpr int kOverlayLayer = 20;
 /// A flat board of the engine's plain colour material.
 eng::Handle<eng::MeshRenderer> Board(const std::string &name, eng::Vec3 at, eng::Vec3 scale, int layer = 0) {
     auto board = eng::Object::Create(name);
-    board->layer = layer;
+    board->layer(layer);
     board->transform()->position(at);
     board->transform()->localScale(scale);
     auto renderer = board->AddComponent<eng::MeshRenderer>();

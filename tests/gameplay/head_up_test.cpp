@@ -79,7 +79,7 @@ protected:
         zone->mainUICameraRef->transform()->rotation(rig->rotation());
         root = eng::Object::FindComponent<UGUIRoot>();
         auto uiRoot = root->object();
-        uiRoot->layer = kUILayer;
+        uiRoot->layer(kUILayer);
         auto cameraObject = eng::Object::Create("Camera", uiRoot);
         cameraObject->transform()->localPosition({0, 0, -100});
         auto uiCamera = cameraObject->AddComponent<eng::Camera>();
@@ -95,7 +95,7 @@ protected:
         canvas->renderMode(eng::RenderMode::ScreenSpaceCamera);
         canvas->worldCamera(std::make_shared<eng::SceneUICamera>(uiCamera));
         auto container = eng::Object::Create("RootContainer", uiRoot);
-        container->layer = kUILayer;
+        container->layer(kUILayer);
         root->RootContainer = container->AddComponent<eng::RectTransform>();
         root->RootContainer->anchorMin({0, 0});
         root->RootContainer->anchorMax({1, 1});
@@ -106,7 +106,7 @@ protected:
 public:
     static eng::Handle<eng::Object> UIObject(const std::string &name, eng::Handle<eng::Object> parent) {
         auto object = eng::Object::Create(name, parent);
-        object->layer = kUILayer;
+        object->layer(kUILayer);
         object->AddComponent<eng::RectTransform>();
         return object;
     }
@@ -392,7 +392,7 @@ TEST(HudTemplates, TheSampleTemplatesCarryTheirComponentsAndTheChildrenTheyFind)
     EXPECT_TRUE(character->GetComponent<ActorShaderManager>());
     auto collider = character->transform()->Find("collider");
     ASSERT_TRUE(collider);
-    EXPECT_EQ(collider->object()->layer, 8);
+    EXPECT_EQ(collider->object()->layer(), 8);
     eng::SceneWorld::DestroyEverything();
 }
 
@@ -869,7 +869,7 @@ TEST(HudAtlases, EverySpriteTheTablesAndWidgetsNameIsOnItsAtlasAndDrawnOnItsShee
 
 /// Layer of every object of the tree.
 void SetLayers(eng::Handle<eng::Object> object, int layer) {
-    object->layer = layer;
+    object->layer(layer);
     for (int i = 0; i < object->transform()->childCount(); ++i)
         SetLayers(object->transform()->GetChild(i)->object(), layer);
 }

@@ -77,7 +77,7 @@ protected:
     static eng::Handle<eng::MeshRenderer> Renderer(const std::string &name, eng::Handle<eng::Object> parent,
                                                    int layer, std::shared_ptr<eng::Material> material) {
         auto object = eng::Object::Create(name, parent);
-        object->layer = layer;
+        object->layer(layer);
         auto renderer = object->AddComponent<eng::MeshRenderer>();
         renderer->mesh = eng::Mesh::Quad();
         renderer->sharedMaterial(std::move(material));

@@ -95,7 +95,7 @@ TEST_F(Maps, OverAHoleTheCellCentresGroundGivesTheHeight) {
     EnterMeadow();
     // A ground patch only around the centre of cell (4, 8); (4.4, 8.4) itself has no ground.
     auto patch = eng::Object::Create("Patch");
-    patch->layer = worldtest::kTokLayer;
+    patch->layer(worldtest::kTokLayer);
     patch->AddComponent<eng::MeshCollider>()->SetMesh(
         {{3.9f, 2, 7.9f}, {4.1f, 2, 7.9f}, {4.1f, 2, 8.1f}, {3.9f, 2, 8.1f}}, {0, 1, 2, 0, 2, 3});
     eng::Object::Destroy(map->meshCollider->object());

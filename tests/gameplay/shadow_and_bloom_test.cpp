@@ -92,7 +92,7 @@ TEST_F(ShadowManagerTest, TheProjectedCharacterDarkensTheGroundUnderIt) {
     camera->cullingMask = ~(1 << kCharacters);  // the view sees the ground only
     Quad("Ground", {0, 0, 0}, {2, 2, 1}, {0.6f, 0.6f, 0.6f, 1});
     auto figure = Quad("Figure", {0, 0, -1}, {0.8f, 0.8f, 1}, eng::Color::white());
-    figure->object()->layer = kCharacters;
+    figure->object()->layer(kCharacters);
 
     // The scene's three named objects.
     auto rig = eng::Object::Create("Camera");

@@ -180,7 +180,7 @@ TEST_F(TouchTest, ATapTargetsTheNearestCharacterUnderTheRay) {
     auto put = [](const char *parentName, float z) {
         auto parent = eng::Object::Create(parentName);
         auto body = eng::Object::Create("Body", parent);
-        body->layer = CameraLayer::ACTOR_LAYER();
+        body->layer(CameraLayer::ACTOR_LAYER());
         body->transform()->position({0, 0, z});
         body->AddComponent<eng::BoxCollider>();
         return parent;

@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(registry);
         registry->mActorList[record->id] = own;
         body = eng::Object::Create("Body", character);
-        body->layer = CameraLayer::ACTOR_LAYER();
+        body->layer(CameraLayer::ACTOR_LAYER());
         body->transform()->position({0, 0, 6});
         body->AddComponent<eng::BoxCollider>();
     }

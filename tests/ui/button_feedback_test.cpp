@@ -227,7 +227,7 @@ TEST_F(ButtonFeedbackTest, EveryEffectNamedShipsWithTheSampleAsADrawnParticleTem
         auto particles = effect->GetComponent<ParticleSystem>();
         ASSERT_TRUE(particles) << name;
         EXPECT_TRUE(particles->sharedMaterial()) << name;
-        EXPECT_EQ(effect->layer, Layers::NameToLayer("UI")) << name;
+        EXPECT_EQ(effect->layer(), Layers::NameToLayer("UI")) << name;
     }
 }
 

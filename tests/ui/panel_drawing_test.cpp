@@ -69,7 +69,7 @@ TEST_F(Drawing, AnEffectInsideAPanelDrawsBetweenItAndThePanelAbove) {
 
     // A green particle of 800 units in the middle of the back panel, ten above it.
     auto effect = eng::Object::Create("Eff_Ui_Spark", Panel("Panel_Back")->object());
-    effect->layer = eng::Layers::NameToLayer("UI");
+    effect->layer(eng::Layers::NameToLayer("UI"));
     effect->transform()->localPosition({0, 0, 0});
     auto spark = effect->AddComponent<eng::ParticleSystem>();
     spark->startSize = 800 * UGUIRoot::Inst()->transform()->lossyScale().x;

@@ -52,7 +52,7 @@ protected:
         UIPorts::Install(ports);
 
         model = Object::Create("Model");
-        model->layer = 9;
+        model->layer(9);
         model->AddComponent<BoxCollider>();
         auto obj = model->AddComponent<UIRotationObj>();
         obj->rotationObjList = {model};

@@ -117,13 +117,13 @@ TEST_F(WidgetExtrasTest, AddChildPlacesAnInstanceUnderItsParent) {
         R"({"objects": [{"name": "Row", "components": [{"type": "eng.Transform", "fields": {"localPosition": [5, 6, 7], "localScale": [2, 2, 2]}}]}]})",
         "row.prefab");
     auto parent = Child(root, "List", {10, 10});
-    parent->layer = 5;
+    parent->layer(5);
     auto row = UGUITools::AddChild(parent, tree);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->transform()->parent(), parent->transform());
     EXPECT_EQ(row->transform()->localPosition(), (Vec3{0, 0, 0}));
     EXPECT_EQ(row->transform()->localScale(), (Vec3{1, 1, 1}));
-    EXPECT_EQ(row->layer, 5);
+    EXPECT_EQ(row->layer(), 5);
     EXPECT_FALSE(UGUITools::AddChild(parent, std::shared_ptr<ObjectTree>()));
 }
 

@@ -267,7 +267,7 @@ eng::Handle<eng::Object> DamageEffect::DamageTipsFactory(DamageEffectType type) 
     auto root = UGUIRoot::Inst();
     if (root && root->DamageTipsNode) {
         obj->transform()->SetParent(root->DamageTipsNode->transform(), false);
-        obj->layer = root->DamageTipsNode->object()->layer;
+        obj->layer(root->DamageTipsNode->object()->layer());
     }
     obj->transform()->localPosition({0, 0, 0});
     obj->transform()->localRotation(eng::Quat::identity());

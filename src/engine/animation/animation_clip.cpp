@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "engine/reflect/field_path.h"
 #include "engine/reflect/type_registry.h"
@@ -58,7 +60,131 @@ Handle<Transform> Node(Object &root, const std::string &path) {
     return path.empty() ? top : top->Find(path);
 }
 
+/// A transform's pose value that a curve names, written through the transform itself: the
+/// same calls the type registry would make, without boxing the value on each frame.
+enum class PoseChannel { None, Position, Scale, Euler };
+
+PoseChannel PoseChannelOf(std::string_view property, int &axis) {
+    static constexpr std::pair<std::string_view, PoseChannel> kChannels[] = {
+        {"localPosition", PoseChannel::Position},
+        {"localScale", PoseChannel::Scale},
+        {"localEulerAngles", PoseChannel::Euler},
+    };
+    std::size_t dot = property.find('.');
+    if (dot == std::string_view::npos || dot + 2 != property.size()) return PoseChannel::None;
+    char name = property[dot + 1];
+    if (name < 'x' || name > 'z') return PoseChannel::None;
+    axis = name - 'x';
+    for (auto [field, channel] : kChannels)
+        if (property.substr(0, dot) == field) return channel;
+    return PoseChannel::None;
+}
+
+void WritePose(Transform &node, PoseChannel channel, int axis, double value, float weight) {
+    Vec3 pose = channel == PoseChannel::Position ? node.localPosition()
+                : channel == PoseChannel::Scale  ? node.localScale()
+                                                 : node.localEulerAngles();
+    float &number = (&pose.x)[axis];
+    if (weight < 1) value = double(number) + (value - double(number)) * double(weight);
+    number = float(value);
+    if (channel == PoseChannel::Position)
+        node.localPosition(pose);
+    else if (channel == PoseChannel::Scale)
+        node.localScale(pose);
+    else
+        node.localEulerAngles(pose);
+}
+
 }  // namespace
+
+struct ClipBinding::BoundTrack {
+    std::size_t track = 0;  ///< Index in the clip's tracks.
+    Handle<Transform> node;
+};
+
+struct ClipBinding::BoundCurve {
+    std::size_t curve = 0;  ///< Index in the clip's curves.
+    Handle<Component> component;
+    void *self = nullptr;  ///< The component as the curve's class; valid while it lives.
+    reflect::FieldPath field;
+    Transform *pose = nullptr;  ///< Set for a pose channel of a transform.
+    PoseChannel channel = PoseChannel::None;
+    int axis = 0;
+};
+
+ClipBinding::ClipBinding() = default;
+ClipBinding::~ClipBinding() = default;
+ClipBinding::ClipBinding(const ClipBinding &other) = default;
+ClipBinding &ClipBinding::operator=(const ClipBinding &other) = default;
+
+bool ClipBinding::IsCurrent(const AnimationClip &clip, const Object &root) const {
+    return clip_ == &clip && revision_ == clip.revision_ && track_count_ == clip.tracks.size() &&
+           curve_count_ == clip.curves.size() && root_.Get() == &root &&
+           structure_ == root.structureVersion();
+}
+
+void ClipBinding::Resolve(const AnimationClip &clip, Object &root) {
+    clip_ = &clip;
+    revision_ = clip.revision_;
+    track_count_ = clip.tracks.size();
+    curve_count_ = clip.curves.size();
+    root_ = Handle<Object>(&root);
+    structure_ = root.structureVersion();
+    tracks_.clear();
+    curves_.clear();
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i)
+        if (auto node = Node(root, clip.tracks[i].path)) tracks_.push_back({i, node});
+    auto &registry = reflect::TypeRegistry::Get();
+    for (std::size_t i = 0; i < clip.curves.size(); ++i) {
+        const ClipCurve &c = clip.curves[i];
+        auto node = Node(root, c.path);
+        if (!node) continue;
+        Handle<Component> component = node->object()->GetComponent(c.typeName);
+        const reflect::TypeInfo *type = component ? registry.Find(c.typeName) : nullptr;
+        if (!type) continue;
+        // The component may be of a class derived from the named one.
+        const reflect::TypeInfo *actual = registry.DynamicType(component.Get());
+        if (!actual || !actual->from_entity) continue;
+        void *self = actual->CastTo(actual->from_entity(component.Get()), *type);
+        if (!self) continue;
+        auto field = reflect::FieldPath::Resolve(*type, c.property);
+        if (!field) continue;
+        BoundCurve bound{i, component, self, std::move(*field)};
+        if (auto *node = dynamic_cast<Transform *>(component.Get());
+            node && type == &reflect::InfoOf<Transform>()) {
+            bound.channel = PoseChannelOf(c.property, bound.axis);
+            if (bound.channel != PoseChannel::None) bound.pose = node;
+        }
+        curves_.push_back(std::move(bound));
+    }
+}
+
+void ClipBinding::Sample(const AnimationClip &clip, Handle<Object> root, float time, float weight) {
+    weight = std::clamp(weight, 0.0f, 1.0f);
+    Object *owner = root.Get();
+    if (!owner) return;
+    if (!IsCurrent(clip, *owner)) Resolve(clip, *owner);
+    for (const BoundTrack &bound : tracks_)
+        if (Transform *node = bound.node.Get()) ApplyTrack(clip.tracks[bound.track], *node, time, weight);
+    for (const BoundCurve &bound : curves_) {
+        if (!bound.component) continue;
+        double value = double(clip.curves[bound.curve].curve.Evaluate(time));
+        if (bound.pose) {
+            WritePose(*bound.pose, bound.channel, bound.axis, value, weight);
+            continue;
+        }
+        if (weight < 1) {
+            double now = bound.field.Get(bound.self);
+            value = now + (value - now) * double(weight);
+        }
+        bound.field.Set(bound.self, value);
+    }
+}
+
+std::uint64_t AnimationClip::NextRevision() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
 
 float AnimationClip::length() const {
     if (length_ >= 0) return length_;
@@ -89,31 +215,8 @@ void AnimationClip::AddEvent(const AnimationEvent &event) {
 void AnimationClip::SampleAnimation(Handle<Object> root, float time) const { SampleBlended(root, time, 1); }
 
 void AnimationClip::SampleBlended(Handle<Object> root, float time, float weight) const {
-    weight = std::clamp(weight, 0.0f, 1.0f);
-    Object *owner = root.Get();
-    if (!owner) return;
-    for (const NodeTrack &track : tracks) {
-        auto node = Node(*owner, track.path);
-        if (node) ApplyTrack(track, *node, time, weight);
-    }
-    auto &registry = reflect::TypeRegistry::Get();
-    for (const ClipCurve &c : curves) {
-        auto node = Node(*owner, c.path);
-        if (!node) continue;
-        Handle<Component> component = node->object()->GetComponent(c.typeName);
-        const reflect::TypeInfo *type = component ? registry.Find(c.typeName) : nullptr;
-        if (!type) continue;
-        // The component may be of a class derived from the named one.
-        const reflect::TypeInfo *actual = registry.DynamicType(component.Get());
-        if (!actual || !actual->from_entity) continue;
-        void *self = actual->CastTo(actual->from_entity(component.Get()), *type);
-        if (!self) continue;
-        auto field = reflect::FieldPath::Resolve(*type, c.property);
-        if (!field) continue;
-        double value = double(c.curve.Evaluate(time));
-        if (weight < 1) value = field->Get(self) + (value - field->Get(self)) * double(weight);
-        field->Set(self, value);
-    }
+    ClipBinding binding;
+    binding.Sample(*this, root, time, weight);
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 /// of a model, and named events along the time line. Clips are assets read from JSON
 /// (".anim") or from the animations of a glTF model; sampling a clip poses a hierarchy.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ struct NodeTrack {
     std::vector<float> values;  ///< 3 floats a key, 4 (x, y, z, w) for rotations.
 };
 
+class ClipBinding;
+
 class REFLECTED AnimationClip : public Asset {
 public:
     bool loop = false;
@@ -70,7 +73,8 @@ public:
     /// children, components or fields are skipped.
     void SampleAnimation(Handle<Object> root, float time) const;
     /// Moves the current pose towards this clip's pose at time by weight (0 to 1), as a
-    /// cross-fade does.
+    /// cross-fade does. Finds every child, component and field by name: a player that
+    /// samples every frame keeps a ClipBinding instead.
     HIDDEN void SampleBlended(Handle<Object> root, float time, float weight) const;
 
     /// Parses a JSON clip; throws eng::Error naming origin when it is malformed.
@@ -83,7 +87,44 @@ public:
     HIDDEN static void RegisterAssetTypes();
 
 private:
+    friend class ClipBinding;
+    /// Process-unique, so that a binding can tell a new clip at a freed one's address.
+    std::uint64_t revision_ = NextRevision();
     float length_ = -1;
+
+    static std::uint64_t NextRevision();
+};
+
+/// A clip's tracks and curves resolved on one hierarchy: the nodes, components and fields
+/// that sampling writes, found by name once and found again only when another clip or root
+/// comes, the clip gains or loses tracks or curves, or the hierarchy below the root changes
+/// shape (children added, removed, moved or reordered, components added or removed). A
+/// rename alone does not make it look again.
+class ClipBinding {
+public:
+    ClipBinding();
+    ~ClipBinding();
+    ClipBinding(const ClipBinding &other);
+    ClipBinding &operator=(const ClipBinding &other);
+
+    /// Poses as clip.SampleBlended(root, time, weight) does.
+    void Sample(const AnimationClip &clip, Handle<Object> root, float time, float weight);
+
+private:
+    struct BoundTrack;
+    struct BoundCurve;
+
+    bool IsCurrent(const AnimationClip &clip, const Object &root) const;
+    void Resolve(const AnimationClip &clip, Object &root);
+
+    const AnimationClip *clip_ = nullptr;
+    std::uint64_t revision_ = 0;
+    std::size_t track_count_ = 0;
+    std::size_t curve_count_ = 0;
+    Handle<Object> root_;
+    std::uint64_t structure_ = 0;
+    std::vector<BoundTrack> tracks_;
+    std::vector<BoundCurve> curves_;
 };
 
 }  // namespace eng

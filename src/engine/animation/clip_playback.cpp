@@ -48,7 +48,7 @@ float ClipPlayback::NormalizedTime() const {
 }
 
 void ClipPlayback::Pose(Handle<Object> root, float weight) const {
-    if (clip) clip->SampleBlended(root, LocalTime(), weight);
+    if (clip) binding_.Sample(*clip, root, LocalTime(), weight);
 }
 
 bool ClipPlayback::Advance(Handle<Object> root, float seconds, float weight) {

@@ -34,6 +34,8 @@ public:
 
 private:
     bool fired_start_ = false;
+    /// Kept across frames: what the clip drives is looked up once.
+    mutable ClipBinding binding_;
 };
 
 /// Calls the event's method on the root's behaviours that have it.

@@ -76,7 +76,7 @@ struct Copier : CopyMap {
         Object *copy = Object::Create(std::move(name), parent).Get();
         map[&original] = copy;
         objects.emplace_back(&original, copy);
-        copy->layer = original.layer;
+        copy->layer(original.layer());
         for (const auto &c : original.components()) {
             if (!c->alive()) continue;
             if (auto *t = dynamic_cast<Transform *>(c.get())) {

@@ -315,7 +315,7 @@ std::vector<Handle<Object>> Build(const TreeData &tree, const Placement &place) 
             }
             Object *object = made.Get();
             built.objects[i] = object;
-            object->layer = node.layer;
+            object->layer(node.layer);
             for (const ComponentData &c : node.components) {
                 if (c.type == &TransformInfo()) {
                     built.components[i].push_back(object->transform().Get());

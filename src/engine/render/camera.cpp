@@ -223,7 +223,7 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
     for (Renderer *r : Renderer::All()) {
         Object *owner = r->owner();
         if (!owner || !owner->activeInHierarchy() || !r->enabled()) continue;
-        int layer = std::clamp(owner->layer, 0, 31);
+        int layer = std::clamp(owner->layer(), 0, 31);
         if (!(unsigned(cullingMask) & (1u << layer))) continue;
         Bounds b = r->bounds();
         float distance = Vec3::Dot(b.center - eye, forward);
@@ -255,7 +255,7 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
         Mat4 vp = projector->viewProjection();
         for (const Item &item : items) {
             if (!item.renderer) continue;
-            int layer = std::clamp(item.renderer->owner()->layer, 0, 31);
+            int layer = std::clamp(item.renderer->owner()->layer(), 0, 31);
             if (item.queue >= kTransparentQueue || (unsigned(projector->ignoreLayers) & (1u << layer)))
                 continue;
             if (!MayBeVisible(item.renderer->bounds(), vp)) continue;

@@ -58,6 +58,8 @@ private:
     friend class Object;
     friend struct SceneWorld;
     void Kill() { Invalidate(); }
+    /// Called after the object's layer changed.
+    HIDDEN virtual void OnObjectLayerChanged() {}
     Object *owner_ = nullptr;
     std::int32_t id_;
     bool destroy_pending_ = false;

@@ -77,6 +77,18 @@ Handle<Scene> Object::scene() const { return Handle<Scene>(scene_); }
 
 void Object::SetActive(bool active) { SceneWorld::SetActive(*this, active); }
 
+void Object::layer(int value) {
+    if (value == layer_) return;
+    layer_ = value;
+    // By index: a hook may add components.
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->alive()) components_[i]->OnObjectLayerChanged();
+}
+
+void Object::TouchStructure() {
+    for (Object *o = this; o; o = o->parent_) ++o->structure_version_;
+}
+
 Handle<Object> Object::GetChild(int index) const {
     if (index < 0 || index >= int(children_.size())) return {};
     return Handle<Object>(children_[std::size_t(index)]);

@@ -24,7 +24,10 @@ class Transform;
 class REFLECTED Object final : public Entity {
 public:
     std::string name;
-    int layer = 0;
+
+    /// The layer, 0 to 31, that cameras and ray masks select by.
+    int layer() const { return layer_; }
+    void layer(int value);
 
     /// A new active root object in the active scene (a scene is made when none exists).
     static Handle<Object> Create(std::string name = "Object");
@@ -113,6 +116,10 @@ public:
     HIDDEN const std::vector<std::unique_ptr<Component>> &components() const { return components_; }
     HIDDEN const std::vector<Object *> &children() const { return children_; }
     HIDDEN Object *parentObject() const { return parent_; }
+    /// Grows whenever the children below this object (at any depth) are added, removed,
+    /// moved or reordered, or their components are added or removed, so that what was
+    /// looked up by path below it can tell when to look again.
+    HIDDEN std::uint64_t structureVersion() const { return structure_version_; }
 
     /// An active object by name or "A/B" path in the loaded scenes. A leading "/" asks for
     /// a root. Inactive objects are never found.
@@ -158,8 +165,12 @@ private:
         for (Object *child : children_) child->ForEachInChildren(fn, includeInactive);
     }
     static Component *FindComponentInScenes(Predicate match);
+    /// Counts a change below this object on it and on every object above.
+    void TouchStructure();
 
     std::int32_t id_;
+    int layer_ = 0;
+    std::uint64_t structure_version_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool destroy_pending_ = false;

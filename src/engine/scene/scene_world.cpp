@@ -207,6 +207,7 @@ void SceneWorld::SetActive(Object &object, bool active) {
 
 void SceneWorld::Detach(Object &object) {
     if (object.parent_) {
+        object.parent_->TouchStructure();
         std::erase(object.parent_->children_, &object);
         object.parent_ = nullptr;
     } else if (object.scene_) {
@@ -233,6 +234,7 @@ bool SceneWorld::SetParent(Object &child, Object *parent) {
     if (parent) {
         child.parent_ = parent;
         parent->children_.push_back(&child);
+        parent->TouchStructure();
     } else {
         scene->roots_.push_back(&child);
     }
@@ -270,6 +272,7 @@ Object *SceneWorld::NewObject(std::string name, Object *parent, Scene *scene) {
         object->parent_ = parent;
         object->scene_ = parent->scene_;
         parent->children_.push_back(object);
+        parent->TouchStructure();
         object->active_in_hierarchy_ = parent->active_in_hierarchy_;
     } else {
         object->scene_ = scene ? scene : TargetScene();
@@ -288,6 +291,7 @@ Component *SceneWorld::Attach(Object &object, std::unique_ptr<Component> compone
     component->owner_ = &object;
     Component *raw = component.get();
     object.components_.push_back(std::move(component));
+    object.TouchStructure();
     auto *b = dynamic_cast<Behaviour *>(raw);
     if (!b || !object.activeInHierarchy()) return raw;
     World &w = W();
@@ -379,6 +383,7 @@ void SceneWorld::DestroyComponentNow(Component &component) {
         return;
     }
     component.destroy_pending_ = true;
+    if (object) object->TouchStructure();
     if (auto *b = dynamic_cast<Behaviour *>(&component)) {
         StopRoutines(*b);
         DisableBehaviour(*b);
@@ -417,6 +422,8 @@ void SceneWorld::QueueDestroy(Component &component, float delay) {
     }
     if (component.destroy_pending_) return;
     component.destroy_pending_ = true;
+    // Searches by type pass over a component awaiting destruction.
+    if (component.owner_) component.owner_->TouchStructure();
     w.destroy_components.emplace_back(&component);
 }
 

@@ -208,6 +208,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, object);
+    if (object->parent_) object->parent_->TouchStructure();
 }
 
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }

@@ -1,8 +1,10 @@
 #include "engine/space/collider.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
@@ -12,12 +14,49 @@ namespace eng {
 
 namespace {
 
-std::vector<Handle<Collider>> &Colliders() {
-    static std::vector<Handle<Collider>> colliders;
-    return colliders;
+constexpr float kParallel = 1e-12f;
+constexpr int kLayerCount = 32;
+/// A list is swept of stale and destroyed entries each time it doubles.
+constexpr std::size_t kFirstSweep = 16;
+
+/// One entry of a layer's list: stale once its collider has been filed again.
+struct Filing {
+    Handle<Collider> collider;
+    std::uint32_t filing = 0;
+};
+
+/// Every live collider is current in one place: waiting (made, but its object and so its
+/// layer may not be known yet), or filed under its object's layer. The next query files the
+/// waiting ones; a change of an object's layer files its colliders again at once. A layer
+/// outside 0 to 31 lists nothing, as such a collider is never hit.
+struct ColliderIndex {
+    std::vector<Handle<Collider>> waiting;
+    std::array<std::vector<Filing>, kLayerCount> layers;
+    std::array<std::size_t, kLayerCount + 1> sweep_at;  ///< By layer; the last is for waiting.
+    std::uint64_t made = 0;
+
+    ColliderIndex() { sweep_at.fill(kFirstSweep); }
+};
+
+ColliderIndex &Index() {
+    static ColliderIndex index;
+    return index;
 }
 
-constexpr float kParallel = 1e-12f;
+/// Drops what fails keep once list has doubled since the last sweep, so that lists no ray
+/// walks do not grow without end.
+template <class T, class Keep>
+void SweepWhenGrown(std::vector<T> &list, std::size_t &sweep_at, Keep keep) {
+    if (list.size() < sweep_at) return;
+    std::erase_if(list, [&keep](const T &item) { return !keep(item); });
+    sweep_at = std::max(kFirstSweep, list.size() * 2);
+}
+
+/// Nearer first; at one distance, the collider made first.
+bool Before(const RaycastHit &a, std::uint64_t a_order, const RaycastHit &b, std::uint64_t b_order) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a_order < b_order;
+}
 
 }  // namespace
 
@@ -164,28 +203,83 @@ bool MeshCollider::LocalRaycast(Vec3 origin, Vec3 direction, float &t, Vec3 &nor
     return found;
 }
 
-void Physics::Register(Collider *collider) { Colliders().push_back(Handle<Collider>(collider)); }
+void Collider::OnObjectLayerChanged() {
+    // One still waiting is filed by the next query, under the layer its object has then.
+    if (filed_layer_ != kUnfiled) Physics::File(*this, owner()->layer());
+}
+
+void Physics::Register(Collider *collider) {
+    ColliderIndex &index = Index();
+    collider->order_ = index.made++;
+    index.waiting.emplace_back(collider);
+    SweepWhenGrown(index.waiting, index.sweep_at[kLayerCount],
+                   [](const Handle<Collider> &waiting) { return bool(waiting); });
+}
+
+void Physics::File(Collider &collider, int layer) {
+    collider.filed_layer_ = layer;
+    ++collider.filing_;
+    if (layer < 0 || layer >= kLayerCount) return;
+    ColliderIndex &index = Index();
+    std::vector<Filing> &list = index.layers[std::size_t(layer)];
+    list.push_back({Handle<Collider>(&collider), collider.filing_});
+    SweepWhenGrown(list, index.sweep_at[std::size_t(layer)], [](const Filing &entry) {
+        const Collider *filed = entry.collider.Get();
+        return filed && filed->filing_ == entry.filing;
+    });
+}
+
+template <class Visit>
+void Physics::ForEachOnLayers(int layerMask, Visit &&visit) {
+    ColliderIndex &index = Index();
+    std::erase_if(index.waiting, [](const Handle<Collider> &waiting) {
+        Collider *collider = waiting.Get();
+        if (!collider) return true;
+        if (!collider->owner()) return false;
+        File(*collider, collider->owner()->layer());
+        return true;
+    });
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        if (!(std::uint32_t(layerMask) & (1u << layer))) continue;
+        // Compacted on the way: destroyed colliders and stale entries go.
+        std::vector<Filing> &list = index.layers[std::size_t(layer)];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Collider *collider = list[i].collider.Get();
+            if (!collider || collider->filing_ != list[i].filing) continue;
+            list[kept++] = list[i];
+            visit(*collider);
+        }
+        list.resize(kept);
+    }
+}
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray &ray, float maxDistance, int layerMask) {
-    auto &colliders = Colliders();
-    std::erase_if(colliders, [](const Handle<Collider> &c) { return !c; });
-    std::vector<RaycastHit> hits;
-    for (const Handle<Collider> &collider : colliders) {
-        int layer = collider->object()->layer;
-        if (layer < 0 || layer > 31 || !(std::uint32_t(layerMask) & (1u << layer))) continue;
+    std::vector<std::pair<RaycastHit, std::uint64_t>> found;
+    ForEachOnLayers(layerMask, [&](const Collider &collider) {
         RaycastHit hit;
-        if (collider->Raycast(ray, hit, maxDistance)) hits.push_back(hit);
-    }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit &a, const RaycastHit &b) { return a.distance < b.distance; });
+        if (collider.Raycast(ray, hit, maxDistance)) found.emplace_back(hit, collider.order_);
+    });
+    std::sort(found.begin(), found.end(),
+              [](const auto &a, const auto &b) { return Before(a.first, a.second, b.first, b.second); });
+    std::vector<RaycastHit> hits;
+    hits.reserve(found.size());
+    for (auto &[hit, order] : found) hits.push_back(std::move(hit));
     return hits;
 }
 
 bool Physics::Raycast(const Ray &ray, RaycastHit &hit, float maxDistance, int layerMask) {
-    std::vector<RaycastHit> hits = RaycastAll(ray, maxDistance, layerMask);
-    if (hits.empty()) return false;
-    hit = hits.front();
-    return true;
+    bool any = false;
+    std::uint64_t best_order = 0;
+    ForEachOnLayers(layerMask, [&](const Collider &collider) {
+        RaycastHit candidate;
+        if (!collider.Raycast(ray, candidate, maxDistance)) return;
+        if (any && !Before(candidate, collider.order_, hit, best_order)) return;
+        hit = candidate;
+        best_order = collider.order_;
+        any = true;
+    });
+    return any;
 }
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 /// the query; a disabled collider or one on an inactive object is never hit. There are no
 /// dynamics: colliders only answer queries.
 
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/bounds.h"
@@ -27,6 +29,15 @@ protected:
     virtual Bounds LocalBounds() const = 0;
     /// Distance t along the ray o + t * d in the shape's own space, with the normal there.
     virtual bool LocalRaycast(Vec3 origin, Vec3 direction, float &t, Vec3 &normal) const = 0;
+
+private:
+    friend class Physics;
+    void OnObjectLayerChanged() override;
+
+    static constexpr int kUnfiled = INT_MIN;
+    int filed_layer_ = kUnfiled;  ///< The layer whose list holds this collider.
+    std::uint32_t filing_ = 0;    ///< Counts filings: an entry of an older one is stale.
+    std::uint64_t order_ = 0;     ///< Creation order, which settles hits at equal distances.
 };
 
 /// An axis-aligned box in its object's space.
@@ -58,7 +69,8 @@ private:
     Bounds local_bounds_;
 };
 
-/// World queries over every collider.
+/// World queries over every collider. Colliders are listed by their object's layer, so a
+/// ray with a layer mask only looks at the colliders of those layers.
 class REFLECTED Physics {
 public:
     static constexpr int kAllLayers = -1;
@@ -73,6 +85,12 @@ public:
 private:
     friend class Collider;
     static void Register(Collider *collider);
+    /// Lists the collider under layer, making its earlier entries stale.
+    static void File(Collider &collider, int layer);
+    /// Calls visit on each live collider listed under the mask's layers; Collider::Raycast
+    /// then tells whether it can be hit.
+    template <class Visit>
+    static void ForEachOnLayers(int layerMask, Visit &&visit);
 };
 
 }  // namespace eng

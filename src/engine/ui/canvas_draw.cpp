@@ -122,7 +122,7 @@ void AddCameraCanvases(const Camera &camera, std::vector<CameraPassDraw> &draws)
     for (Canvas *canvas : Canvas::SortedCanvases()) {
         const UICamera *ui_camera = canvas->eventCamera();
         if (!ui_camera || ui_camera->sceneCamera() != &camera) continue;
-        int layer = std::clamp(canvas->owner()->layer, 0, 31);
+        int layer = std::clamp(canvas->owner()->layer(), 0, 31);
         if (!(unsigned(camera.cullingMask) & (1u << layer))) continue;
         CameraPassDraw draw;
         draw.sortingOrder = canvas->sortingOrder();

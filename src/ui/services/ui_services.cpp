@@ -354,12 +354,12 @@ eng::Handle<eng::Object> UI::MakeEffect(eng::Handle<eng::Transform> parent, cons
         transform->localScale(uiEffDefaultScale);
     }
     int layer = eng::Layers::NameToLayer(character ? "CharacterEffect" : "UI");
-    if (layer >= 0 && effect->layer != layer) {
+    if (layer >= 0 && effect->layer() != layer) {
         std::vector<eng::Object *> stack{effect.Get()};
         while (!stack.empty()) {
             eng::Object *o = stack.back();
             stack.pop_back();
-            o->layer = layer;
+            o->layer(layer);
             for (eng::Object *child : o->children()) stack.push_back(child);
         }
     }

@@ -33,7 +33,7 @@ void PlayCue(const char *cue) {
 void CustomDropdown::Awake() {
     // The tap-outside mask, below everything else of the dropdown.
     auto mask = eng::Object::Create(kMaskName, object());
-    mask->layer = eng::Layers::NameToLayer("UI");
+    mask->layer(eng::Layers::NameToLayer("UI"));
     auto &rect = *mask->AddComponent<eng::RectTransform>();
     mask->transform()->SetAsFirstSibling();
     mask->transform()->localScale({1, 1, 1});

@@ -326,7 +326,7 @@ eng::Handle<eng::Object> UGUITools::Placed(eng::Handle<eng::Object> instance,
     node->localPosition({0, 0, 0});
     node->localRotation(eng::Quat::identity());
     node->localScale({1, 1, 1});
-    instance->layer = parent->layer;
+    instance->layer(parent->layer());
     return instance;
 }
 

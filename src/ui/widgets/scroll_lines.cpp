@@ -17,7 +17,7 @@ eng::Handle<eng::Object> NewItemObject(eng::Handle<eng::Object> itemPrefab,
         content ? eng::Handle<eng::Object>(content->owner()) : eng::Handle<eng::Object>();
     auto object = eng::Instantiate(itemPrefab, parent);
     if (!object) return {};
-    if (content) object->layer = content->owner()->layer;
+    if (content) object->layer(content->owner()->layer());
     // A copy of a live object keeps its stored fields but not its rectangle, which the
     // cells are laid out by; it takes the template's.
     auto from = itemPrefab->GetComponent<eng::RectTransform>();

@@ -106,7 +106,7 @@ void UISceneController::FindGround() {
     for (eng::Handle<eng::MeshCollider> collider :
          object()->GetComponentsInChildren<eng::MeshCollider>(true)) {
         eng::Handle<eng::Object> holder = collider->object();
-        if (holder->layer == tokLayer && holder->name.find(kGroundNameMark) != std::string::npos) {
+        if (holder->layer() == tokLayer && holder->name.find(kGroundNameMark) != std::string::npos) {
             meshCollider = collider;
             return;
         }

@@ -23,7 +23,7 @@ bool SetTopCamera::SetBound() {
     for (const auto &collider : object()->GetComponentsInChildren<eng::MeshCollider>()) {
         if (!collider->IsQueryable()) continue;
         any = true;
-        if (collider->object()->layer != ground) continue;
+        if (collider->object()->layer() != ground) continue;
         eng::Bounds bounds = collider->bounds();
         min = eng::Vec3::Min(min, bounds.min());
         max = eng::Vec3::Max(max, bounds.max());

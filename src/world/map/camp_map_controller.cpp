@@ -86,7 +86,7 @@ void CampMapController::InitAwake() {
 void CampMapController::FindGround() {
     const int tokLayer = CameraLayer::TOK_LAYER();
     for (eng::Handle<eng::MeshCollider> collider : object()->GetComponentsInChildren<eng::MeshCollider>(true))
-        if (collider->object()->layer == tokLayer) {
+        if (collider->object()->layer() == tokLayer) {
             meshCollider = collider;
             return;
         }

@@ -70,7 +70,7 @@ void MapColorController::Awake() {
         if (material) mapLightMatsDict.try_emplace(material->name(), material);
     const int mapLayer = CameraLayer::MAP();
     for (const auto &renderer : mapRenderList) {
-        if (!renderer || renderer->object()->layer != mapLayer) continue;
+        if (!renderer || renderer->object()->layer() != mapLayer) continue;
         for (const auto &material : renderer->sharedMaterials)
             if (material) mapDefaultMatsDict.try_emplace(material->name(), material);
     }
@@ -154,7 +154,7 @@ std::vector<eng::Handle<eng::Renderer>> MapColorController::GroundRenderers() co
     std::vector<eng::Handle<eng::Renderer>> ground;
     const int mapLayer = CameraLayer::MAP();
     for (const auto &renderer : mapRenderList)
-        if (renderer && renderer->object()->layer == mapLayer) ground.push_back(renderer);
+        if (renderer && renderer->object()->layer() == mapLayer) ground.push_back(renderer);
     return ground;
 }
 

@@ -116,7 +116,7 @@ void MapManager::OnEnterZone() {
     const int tokLayer = CameraLayer::TOK_LAYER();
     for (int i = 0; i < curMapRoot->childCount(); ++i) {
         eng::Handle<eng::Object> child = curMapRoot->GetChild(i);
-        if (child->layer != tokLayer) continue;
+        if (child->layer() != tokLayer) continue;
         meshCollider = child->GetComponent<eng::MeshCollider>();
         break;
     }

@@ -62,6 +62,60 @@ TEST_F(ClipTest, JsonClipsDriveTransformsAndComponentFields) {
     EXPECT_NEAR(glow->alpha, 0.25f, 1e-5f);
 }
 
+TEST_F(ClipTest, AKeptBindingFollowsChangesBelowItsRoot) {
+    auto clip = eng::AnimationClip::FromJson(kBlink, "blink.anim");
+    auto x_of = [](const eng::Handle<eng::Object> &o) { return o->transform()->localPosition().x; };
+    eng::ClipBinding binding;
+    binding.Sample(*clip, root, 0.5f, 1);
+    EXPECT_NEAR(x_of(arm), 1, 1e-5f);
+    EXPECT_NEAR(glow->alpha, 0.5f, 1e-5f);
+
+    // A new node where a destroyed one was.
+    eng::Object::DestroyImmediate(arm);
+    auto second_arm = eng::Object::Create("Arm", root);
+    binding.Sample(*clip, root, 1, 1);
+    EXPECT_NEAR(x_of(second_arm), 2, 1e-5f);
+
+    // Moved away from the path, then two of the name: the first in sibling order is driven.
+    auto body = eng::Object::Create("Body", root);
+    second_arm->transform()->SetParent(body->transform(), false);
+    auto left = eng::Object::Create("Arm", root), right = eng::Object::Create("Arm", root);
+    binding.Sample(*clip, root, 0.5f, 1);
+    EXPECT_NEAR(x_of(second_arm), 2, 1e-5f);
+    EXPECT_NEAR(x_of(left), 1, 1e-5f);
+    EXPECT_NEAR(x_of(right), 0, 1e-5f);
+    right->transform()->SetSiblingIndex(0);
+    binding.Sample(*clip, root, 1, 1);
+    EXPECT_NEAR(x_of(right), 2, 1e-5f);
+    EXPECT_NEAR(x_of(left), 1, 1e-5f);
+
+    // A second component of the class is driven once the first awaits destruction.
+    auto other_glow = root->AddComponent<animfixture::Glow>();
+    binding.Sample(*clip, root, 0.25f, 1);
+    EXPECT_NEAR(glow->alpha, 0.25f, 1e-5f);
+    EXPECT_NEAR(other_glow->alpha, 0, 1e-5f);
+    eng::Object::Destroy(eng::Handle<eng::Component>(glow));
+    binding.Sample(*clip, root, 0.75f, 1);
+    EXPECT_NEAR(glow->alpha, 0.25f, 1e-5f);
+    EXPECT_NEAR(other_glow->alpha, 0.75f, 1e-5f);
+
+    // A node made deep below the root after the last sample, and another clip and root.
+    auto reach = eng::AnimationClip::FromJson(
+        R"({"curves": [{"path": "Body/Hand/Finger", "type": "Transform", "property": "localPosition.y",
+                        "keys": [[0, 0], [1, 4]]}]})",
+        "reach.anim");
+    binding.Sample(*reach, root, 0.5f, 1);
+    auto finger = eng::Object::Create("Finger", eng::Object::Create("Hand", body));
+    binding.Sample(*reach, root, 0.5f, 1);
+    EXPECT_NEAR(finger->transform()->localPosition().y, 2, 1e-5f);
+    auto puppet = eng::Object::Create("puppet");
+    auto puppet_arm = eng::Object::Create("Arm", puppet);
+    const float right_before = x_of(right);
+    binding.Sample(*clip, puppet, 1, 0.5f);
+    EXPECT_NEAR(x_of(puppet_arm), 1, 1e-5f) << "half way from 0 to the clip's 2";
+    EXPECT_EQ(x_of(right), right_before) << "the last root is left alone";
+}
+
 TEST_F(ClipTest, MalformedClipsNameTheirFile) {
     const char *bad[] = {
         "not json",

@@ -47,7 +47,7 @@ TEST_F(Content, ATemplateSetsEveryKindOfStoredField) {
     auto door = eng::Instantiate(*tree);
     ASSERT_TRUE(door);
     EXPECT_EQ(door->name, "Door(Clone)");
-    EXPECT_EQ(door->layer, 5);
+    EXPECT_EQ(door->layer(), 5);
     EXPECT_EQ(door->transform()->localPosition(), eng::Vec3(1, 2, 3));
     EXPECT_EQ(door->transform()->localScale(), eng::Vec3(2, 2, 2));
 

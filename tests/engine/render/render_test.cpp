@@ -206,7 +206,7 @@ TEST_F(RenderTest, TheRadialBlurShaderSmearsTowardsItsCentre) {
 TEST_F(RenderTest, CamerasDrawInDepthOrderIntoOneTexture) {
     auto white = eng::Material::Create("Unlit/Color");
     auto quad = AddQuad("Quad", {0, 0, 0}, {1, 1, 1}, white);
-    quad->object()->layer = 8;
+    quad->object()->layer(8);
     camera->cullingMask = ~(1 << 8);
     camera->backgroundColor = Color::red();
     camera->depth = 1;

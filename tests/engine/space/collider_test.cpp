@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/engine_fixture.h"
 #include "engine/math/quat.h"
 #include "engine/scene/object.h"
@@ -15,7 +18,7 @@ class ColliderTest : public enginetest::EngineTest {
 protected:
     eng::Handle<eng::BoxCollider> Box(const char *name, Vec3 position, int layer = 0) {
         auto object = eng::Object::Create(name);
-        object->layer = layer;
+        object->layer(layer);
         object->transform()->position(position);
         return object->AddComponent<eng::BoxCollider>();
     }
@@ -59,6 +62,87 @@ TEST_F(ColliderTest, RaysFindTheNearestAndAllHitsByMaskAndDistance) {
     Frames(1);
     far->object()->SetActive(true);
     EXPECT_EQ(eng::Physics::RaycastAll(ray).size(), 1u);
+}
+
+TEST_F(ColliderTest, MaskedRaysFollowALayerChange) {
+    auto box = Box("box", {0, 0, 5}, 2);
+    eng::Ray ray({0, 0, 0}, {0, 0, 1});
+    eng::RaycastHit hit;
+    auto hits_on = [&](int layer) { return eng::Physics::Raycast(ray, hit, 100, 1 << layer); };
+    EXPECT_TRUE(hits_on(2));
+
+    box->object()->layer(7);
+    EXPECT_FALSE(hits_on(2)) << "the old layer no longer finds it";
+    EXPECT_TRUE(hits_on(7));
+    box->object()->layer(2);
+    EXPECT_TRUE(hits_on(2)) << "back on a layer it was listed under before";
+    EXPECT_FALSE(hits_on(7));
+    EXPECT_EQ(eng::Physics::RaycastAll(ray).size(), 1u) << "listed once however often it moved";
+    // A layer outside 0 to 31 is never hit, whatever the mask; a move back in is.
+    box->object()->layer(40);
+    EXPECT_FALSE(eng::Physics::Raycast(ray, hit));
+    box->object()->layer(31);
+    EXPECT_TRUE(hits_on(31));
+
+    // Layers changed before any query, and changed again after a component was added.
+    auto late = eng::Object::Create("late");
+    late->transform()->position(Vec3(0, 0, 3));
+    late->layer(4);
+    auto late_box = late->AddComponent<eng::BoxCollider>();
+    late->layer(5);
+    EXPECT_FALSE(hits_on(4));
+    ASSERT_TRUE(hits_on(5));
+    EXPECT_EQ(hit.collider, eng::Handle<eng::Collider>(late_box));
+    late->layer(4);
+    late->layer(6);
+    EXPECT_FALSE(hits_on(4));
+    EXPECT_FALSE(hits_on(5));
+    EXPECT_TRUE(hits_on(6));
+}
+
+TEST_F(ColliderTest, DestroyedCollidersAreNeverVisited) {
+    eng::Ray ray({0, 0, 0}, {0, 0, 1});
+    eng::RaycastHit hit;
+    // Many on one layer, destroyed and replaced over several frames while no ray walks
+    // their layer's list, which then holds the dead ones' entries.
+    std::vector<eng::Handle<eng::BoxCollider>> boxes;
+    for (int round = 0; round < 4; ++round) {
+        for (auto &box : boxes) eng::Object::DestroyImmediate(box->object());
+        boxes.clear();
+        for (int i = 0; i < 40; ++i) boxes.push_back(Box("box", {0, 0, 50.0f - float(i)}, 9));
+        // A ray on another layer files them without walking theirs.
+        EXPECT_FALSE(eng::Physics::Raycast(ray, hit, 100, 1 << 0));
+        Frames(1);
+    }
+    ASSERT_TRUE(eng::Physics::Raycast(ray, hit, 100, 1 << 9));
+    EXPECT_EQ(hit.collider, eng::Handle<eng::Collider>(boxes.back()));
+    EXPECT_EQ(eng::Physics::RaycastAll(ray, 100, 1 << 9).size(), 40u);
+
+    // A collider destroyed on its own, and one whose object changed layer and then died.
+    eng::Object::DestroyImmediate(eng::Handle<eng::Component>(boxes.back()));
+    ASSERT_TRUE(eng::Physics::Raycast(ray, hit, 100, 1 << 9));
+    EXPECT_EQ(hit.collider, eng::Handle<eng::Collider>(boxes[38]));
+    boxes[38]->object()->layer(3);
+    eng::Object::Destroy(boxes[38]->object());
+    Frames(1);
+    EXPECT_FALSE(eng::Physics::Raycast(ray, hit, 100, 1 << 3));
+    EXPECT_EQ(eng::Physics::RaycastAll(ray).size(), 38u);
+}
+
+TEST_F(ColliderTest, EqualDistancesGoToTheColliderMadeFirst) {
+    // Two boxes in one place on different layers: the first made wins whatever its layer.
+    for (auto [first_layer, second_layer] : {std::pair{5, 2}, std::pair{2, 5}}) {
+        auto first = Box("first", {0, 0, 5}, first_layer);
+        auto second = Box("second", {0, 0, 5}, second_layer);
+        eng::RaycastHit hit;
+        ASSERT_TRUE(eng::Physics::Raycast(eng::Ray({0, 0, 0}, {0, 0, 1}), hit));
+        EXPECT_EQ(hit.collider, eng::Handle<eng::Collider>(first)) << first_layer;
+        auto all = eng::Physics::RaycastAll(eng::Ray({0, 0, 0}, {0, 0, 1}));
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[1].collider, eng::Handle<eng::Collider>(second));
+        eng::Object::DestroyImmediate(first->object());
+        eng::Object::DestroyImmediate(second->object());
+    }
 }
 
 TEST_F(ColliderTest, BoxesFollowRotationAndScale) {
