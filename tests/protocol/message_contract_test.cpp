@@ -277,6 +277,11 @@ TEST(MessageContract, RepeatedOccurrencesFollowTheirKind) {
     ASSERT_EQ(array->PartnerList().size(), 2u);
     EXPECT_EQ(array->PartnerList().begin()->first, 1);
     EXPECT_EQ(array->PartnerList().at(1), 5);
+    // So does a key of a map of messages: the later member replaces the earlier, unmerged.
+    auto formation = Parse<M::GuildFormationInfo>("0a 06 08 01 12 02 20 02 0a 06 08 01 12 02 28 03");
+    ASSERT_EQ(formation->GuildMemberInfoMap().size(), 1u);
+    EXPECT_EQ(formation->GuildMemberInfoMap().Get(1)->Job(), 0);
+    EXPECT_EQ(formation->GuildMemberInfoMap().Get(1)->LvNum(), 3);
     // A list of messages adds one element per record.
     EXPECT_EQ(Parse<M::RewardDetailedInfo>("0a 02 08 01 0a 02 08 02")->RewardList().size(), 2u);
 }
