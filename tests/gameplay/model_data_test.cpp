@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/records/actor_info.h"
 #include "actors/records/actor_model_data.h"
 #include "gameplay/records_fixture.h"
 
@@ -55,6 +56,54 @@ TEST_F(RecordsTest, UnitLooksTakeFashionAndShownMounts) {
     unit.Model()->FashionId(3);
     recordstest::SetMount(unit, 3, true);
     EXPECT_EQ(ModelFashionDataUtil::GetModelDataByUnitInfo(unit).mountId, 0);
+}
+
+// A look takes the tactical mount when the record shows it, and a unit in battle whatever the
+// flag says; without the tactical model, or with it hidden, the body's default mount stands
+// (body 1 has none, body 2 has mount 3).
+TEST_F(RecordsTest, TacticalMountsShowWhenFlaggedOrInBattle) {
+    enum class Tactical { Unset, Hidden, Shown };
+    const struct {
+        Tactical tactical;
+        bool battle;
+        std::int32_t body, unitMount, playerMount;
+    } cases[] = {
+        {Tactical::Unset, false, 1, 0, 0},  {Tactical::Hidden, false, 1, 0, 0},
+        {Tactical::Shown, false, 1, 5, 5},  {Tactical::Unset, true, 1, 0, 0},
+        {Tactical::Hidden, true, 1, 5, 0},  {Tactical::Shown, true, 1, 5, 5},
+        {Tactical::Hidden, false, 2, 3, 3}, {Tactical::Unset, false, 2, 3, 3},
+    };
+    for (const auto &c : cases) {
+        auto unit = recordstest::Unit(7, 1, 1001);
+        unit.Model()->BodyId(c.body);
+        Message::Model::RoleBaseInfo role;
+        role.ModelInfo(std::make_unique<Message::Model::ModelInfo>());
+        role.ModelInfo()->BodyId(c.body);
+        if (c.tactical != Tactical::Unset) {
+            recordstest::SetMount(unit, 5, c.tactical == Tactical::Shown);
+            role.TacticalModelInfo(
+                std::make_unique<Message::Model::TacticalModelInfo>(*unit.TacticalModelInfo()));
+        }
+        const int what = int(c.tactical);
+        ActorInfo info(unit);
+        info.isBattleMode = c.battle;
+        info.InitModelData(unit);
+        EXPECT_EQ(info.modelData.mountId, c.unitMount)
+            << what << " battle " << c.battle << " body " << c.body;
+        if (c.battle) continue;
+        EXPECT_EQ(ModelFashionDataUtil::GetModelDataByUnitInfo(unit).mountId, c.unitMount) << what;
+        EXPECT_EQ(PlayerInfo(role).modelData.mountId, c.playerMount) << what << " body " << c.body;
+    }
+
+    // A newer record without the tactical model never counts as a mount change.
+    auto unit = recordstest::Unit(7, 1, 1001);
+    unit.Model()->BodyId(1);
+    recordstest::SetMount(unit, 5, true);
+    const ActorModelData shown = ModelFashionDataUtil::GetModelDataByUnitInfo(unit);
+    unit.TacticalModelInfo(nullptr);
+    EXPECT_FALSE(ModelFashionDataUtil::IsModelDataChange(shown, unit));
+    recordstest::SetMount(unit, 5, false);
+    EXPECT_TRUE(ModelFashionDataUtil::IsModelDataChange(shown, unit)) << "hidden now";
 }
 
 TEST_F(RecordsTest, ChangedPartsCompareIdsInPartOrder) {

@@ -277,6 +277,11 @@ TEST(MessageContract, RepeatedOccurrencesFollowTheirKind) {
     ASSERT_EQ(array->PartnerList().size(), 2u);
     EXPECT_EQ(array->PartnerList().begin()->first, 1);
     EXPECT_EQ(array->PartnerList().at(1), 5);
+    // So does a key of a map of messages: the later member replaces the earlier, unmerged.
+    auto formation = Parse<M::GuildFormationInfo>("0a 06 08 01 12 02 20 02 0a 06 08 01 12 02 28 03");
+    ASSERT_EQ(formation->GuildMemberInfoMap().size(), 1u);
+    EXPECT_EQ(formation->GuildMemberInfoMap().Get(1)->Job(), 0);
+    EXPECT_EQ(formation->GuildMemberInfoMap().Get(1)->LvNum(), 3);
     // A list of messages adds one element per record.
     EXPECT_EQ(Parse<M::RewardDetailedInfo>("0a 02 08 01 0a 02 08 02")->RewardList().size(), 2u);
 }
@@ -306,6 +311,10 @@ TEST(MessageContract, KeepsUnknownFieldsAndWritesThemLast) {
         {RoundTripHex<M::ServerBaseInfo>, "2a 00 30 05 2d 01 00 00 00 28 07 31 02 00 00 00 00 00 00 00",
          "28 07 2d 01 00 00 00 2a 00 30 05 31 02 00 00 00 00 00 00 00"},
         {RoundTripHex<M::HeroMiniInfo>, "12 01 07 48 02", "48 02 12 01 07"},
+        // The free numbers of the member, hero showcase and account records, of any wire type.
+        {RoundTripHex<M::GuildMemberInfo>, "58 05 5a 01 61 68 02", "68 02 58 05 5a 01 61"},
+        {RoundTripHex<M::RoleHeroShowBaseInfo>, "38 01 62 00 68 03", "68 03 38 01 62 00"},
+        {RoundTripHex<M::AccountInfoShare>, "80 01 07 28 09 92 01 01 76", "92 01 01 76 80 01 07 28 09"},
         // A group is skipped whole and not kept.
         {RoundTripHex<M::ServerBaseInfo>, "2b 08 01 2c 08 03", "08 03"},
     };
