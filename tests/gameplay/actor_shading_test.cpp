@@ -71,6 +71,26 @@ TEST_F(Looks, AGrazingLightThrowsAShadowNoLongerThanASteepOne) {
     EXPECT_LT(grazing.centreX(), float(kWidth) / 2 - 5) << "still thrown away from the light";
 }
 
+TEST_F(Looks, ATranslucentShadowDarkensTheGroundOnceWhereShadowsOverlap) {
+    Ground();
+    // Two bodies on one spot throw the same shadow, as a character's body, head and cape do.
+    for (const char *name : {"Hero", "Twin"}) {
+        auto character = Character(name, 0, {1, 0, 0, 1});
+        character->sm->actor = character->object()->AddComponent<Actor>();
+        character->sm->UpdateActorShadow({2, 2, 0}, {0, 0, 0, 0.5f});
+    }
+    float darkest = 1;
+    Blob shadow = Find(Picture("shadow_overlap"), [&](eng::Color c) {
+        bool grey = std::abs(c.r - c.g) < 0.03f && std::abs(c.g - c.b) < 0.03f && c.r < 0.55f;
+        if (grey) darkest = std::min(darkest, c.r);
+        return grey;
+    });
+    ASSERT_GT(shadow.count, 30) << "the ground darkens";
+    // The ground is 0.6 grey: half-dark once is 0.3, twice 0.15.
+    EXPECT_GT(darkest, 0.27f) << "overlapping shadows do not darken the ground twice";
+    EXPECT_LT(darkest, 0.33f) << "the shadow is drawn at its colour's opacity";
+}
+
 TEST_F(Looks, ShadowDirectionWritesSkipChangesBelowTheirThresholds) {
     auto character = Character("Hero", 0, {1, 0, 0, 1});
     auto &sm = *character->sm;

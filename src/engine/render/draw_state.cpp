@@ -132,6 +132,14 @@ void ApplyState(const ShaderPass &pass, bool mirrored) {
         glBlendFunc(GL_SRC_ALPHA, pass.blend == BlendMode::Alpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
     }
     glDepthMask(pass.zwrite ? GL_TRUE : GL_FALSE);
+    if (pass.stencilOnce) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
     if (pass.ztest) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

@@ -35,6 +35,8 @@ bool ParseOption(ShaderPass &pass, int &queue, const std::string &word, std::str
         pass.zwrite = value == "on";
     } else if (key == "ztest" && (value == "lequal" || value == "always")) {
         pass.ztest = value == "lequal";
+    } else if (key == "stencil" && value == "once") {
+        pass.stencilOnce = true;
     } else if (key == "queue") {
         try {
             queue = std::stoi(value);

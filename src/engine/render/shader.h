@@ -36,6 +36,9 @@ struct ShaderPass {
     BlendMode blend = BlendMode::Off;
     bool zwrite = true;
     bool ztest = true;  ///< Less-or-equal against the depth buffer.
+    /// Writes each pixel at most once until the target's stencil is cleared ("stencil=once"):
+    /// a translucent projected shadow darkens the ground once where its parts overlap.
+    bool stencilOnce = false;
     unsigned program = 0;
     bool failed = false;  ///< Compiled once and failed: it will not be tried again.
 };

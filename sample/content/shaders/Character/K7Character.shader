@@ -5,7 +5,8 @@
 // character is always seen from the same pitch whatever the scene camera's pitch. "_Flatten"
 // is 1 on renderers that a material control refreshes and 0 (the plain model-matrix path)
 // elsewhere. The last pass throws the planar shadow of the card along "_LightDir" onto its w
-// height, or, where no light was given (previews), onto "_FloorPos".y.
+// height, or, where no light was given (previews), onto "_FloorPos".y; each ground pixel is
+// darkened once, however many of the character's parts fall on it.
 #pass Outline cull=front zwrite=on blend=off queue=2450
 #vertex
 in vec3 a_position;
@@ -101,7 +102,7 @@ void main() {
     }
     fragColor = vec4(c.rgb, clamp(c.a * _Opacity * _Alpha, 0.0, 1.0));
 }
-#pass Shadow cull=off zwrite=off blend=alpha queue=2450
+#pass Shadow cull=off zwrite=off blend=alpha stencil=once queue=2450
 #vertex
 in vec3 a_position;
 uniform mat4 eng_ObjectToWorld;
