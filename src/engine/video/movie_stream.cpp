@@ -18,6 +18,9 @@ std::shared_ptr<Texture2D> PictureTexture::Get(const VideoFrame &frame, int vers
     image.height = frame.height;
     image.rgba = frame.rgba;
     texture_ = Texture2D::FromImage(std::move(image), name);
+    // A picture stretched over a screen is sampled up to its edges: wrapping would blend
+    // its bottom rows into its top ones.
+    texture_->wrapMode(TextureWrapMode::Clamp);
     return texture_;
 }
 

@@ -43,6 +43,9 @@ TEST_F(MoviePlayerTest, StartLeavesStoppedAtOnceAndPlaysToTheEnd) {
     Frames(4);
     EXPECT_EQ(player().frameInfo()->frameNo, 4);
     EXPECT_EQ(Shown(player()), 4);
+    ASSERT_TRUE(player().texture());
+    EXPECT_EQ(player().texture()->wrapMode(), eng::TextureWrapMode::Clamp)
+        << "the picture's edges do not blend into the opposite ones";
     // A pause holds the picture; the clock waits.
     screen_->Pause(true);
     Frames(3);
