@@ -47,6 +47,7 @@
 #include "presentation/media/cri_atom.h"
 #include "presentation/presentation_ports.h"
 #include "presentation/shaders/shader_helper.h"
+#include "presentation/shaders/shader_variant_collection.h"
 #include "presentation/sound/anim_sound_config.h"
 #include "presentation/sound/sound_manager.h"
 #include "resources/bundles/asset_bundle_manager.h"
@@ -769,6 +770,7 @@ std::string WireServices(const ClientOptions &options) {
     // the resource loader finds by their type under the data-asset extension.
     ResExt::AddType(typeid(Battle::SkillHitConfig), ResExt::SERILIZER_OBJECT);
     ResExt::AddType(typeid(Sound::AnimSoundConfig), ResExt::SERILIZER_OBJECT);
+    ResExt::AddType(typeid(ShaderVariantCollection), ResExt::SHADER_VAR);
     return "";
 }
 

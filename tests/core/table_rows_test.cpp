@@ -126,13 +126,13 @@ TEST_F(TableRows, AutomaticIdsAndClashingKeys) {
     auto table = DataListManager::Inst().GetDataList("Keys");
     auto rows = table->GetEnumerator();
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0].first, -10000);
-    EXPECT_EQ(rows[1].first, -10001);
-    EXPECT_EQ(rows[2].first, 5);
+    EXPECT_EQ(rows[0].Key, -10000);
+    EXPECT_EQ(rows[1].Key, -10001);
+    EXPECT_EQ(rows[2].Key, 5);
     // An explicit -999 counts as no id: three rows came before it.
-    EXPECT_EQ(rows[3].first, -10003);
+    EXPECT_EQ(rows[3].Key, -10003);
     // The last row of an id replaces the first at its place; the first row of a name keeps it.
-    EXPECT_EQ(rows[2].second->GetInt("v"), 5);
+    EXPECT_EQ(rows[2].Value->GetInt("v"), 5);
     EXPECT_EQ(table->Get("dup")->GetInt("v"), 3);
     EXPECT_EQ(table->GetByIndex(4)->GetInt("v"), 6);
     EXPECT_EQ(table->GetByIndex(5), nullptr);

@@ -18,9 +18,9 @@ TEST(XmlTable, RowsNeedAnIdOrAName) {
     auto table = registry.GetDataList("InitXml");
     auto rows = table->GetEnumerator();
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].first, -10000);
-    EXPECT_EQ(rows[1].first, -10001);
-    EXPECT_EQ(rows[1].second->GetString("time_type"), "2");
+    EXPECT_EQ(rows[0].Key, -10000);
+    EXPECT_EQ(rows[1].Key, -10001);
+    EXPECT_EQ(rows[1].Value->GetString("time_type"), "2");
     EXPECT_EQ(table->Get(7)->Name(), "x");
     EXPECT_EQ(table->Get(7)->GetString("extra"), "e");
     // A row without an attribute reads "" for it.

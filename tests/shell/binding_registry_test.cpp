@@ -8,6 +8,7 @@
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "battle/records/battle_records.h"
+#include "core/tables/data_list_manager.h"
 #include "engine/app/profiler.h"
 #include "engine/device/desktop_device.h"
 #include "engine/lua/lua_state.h"
@@ -315,6 +316,7 @@ const char *const kEntries[] = {
     "DataProperty.Data",
     "DataProperty.DataList",
     "DataProperty.DataListManager",
+    "DataProperty.DataListEntry",
     "ScrollSnap.OnReleaseEvent",
     "RecyclingLists.RecyclingListItem",
     "RecyclingLists.RecyclingListView",
@@ -425,6 +427,26 @@ TEST_F(BindingRegistry, AScriptReadsABattleRecord) {
     EXPECT_EQ(lua.GetGlobal("seen").AsText(), "Ember Knight/301/2/1007");
 }
 
+// A script walks a table's rows in order and stores a text cell by its index.
+TEST_F(BindingRegistry, AScriptWalksATableAndStoresATextCell) {
+    lua.DoString(R"(
+        local tables = DataProperty.DataListManager.Inst()
+        tables:ParseCSV('', ',Scores\nid,name,n\nint,string,int\n7,a,1\n3,b,2\n')
+        local seen = {}
+        for _, entry in ipairs(tables:GetDataList('Scores'):GetEnumerator()) do
+            seen[#seen + 1] = entry.Key .. '=' .. entry.Value:GetString('name') .. entry.Value:GetInt('n')
+        end
+        walked = table.concat(seen, ',')
+        local row = tables:GetData('Scores', 3)
+        row:Add(0, 'c')
+        renamed = row:GetString('name')
+    )",
+                 "=test");
+    EXPECT_EQ(lua.GetGlobal("walked").AsText(), "7=a1,3=b2");
+    EXPECT_EQ(lua.GetGlobal("renamed").AsText(), "c");
+    DataProperty::DataListManager::Inst().ClearAllData();
+}
+
 // The local player's record, touch and facing after a transfer, read and written by a script.
 TEST_F(BindingRegistry, AScriptReadsAndWritesTheLocalPlayer) {
     auto own = std::make_shared<PlayerInfo>();
@@ -454,6 +476,7 @@ TEST(BindingRegistryReport, KeepsNoneOfTheMembersTheScriptsCall) {
                                   "PlayerInfo.New",
                                   "CommonUtility.Vec2.Equal",
                                   "CommonUtility.Vec2.RandomPos",
+                                  "DataProperty.DataList.GetEnumerator",
                                   "AnimalKillPreviewTool.UpdatePreviewShadow"};
     for (const std::string &line : eng::reflect::TypeRegistry::Get().Unconverted())
         for (const char *member : wanted) EXPECT_NE(line.rfind(std::string(member) + ":", 0), 0u) << line;

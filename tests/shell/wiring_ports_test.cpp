@@ -10,6 +10,7 @@
 #include "core/pools/game_object_pool.h"
 #include "core/ports.h"
 #include "core/settings/cfg.h"
+#include "core/settings/res_ext.h"
 #include "engine/app/frame_loop.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -22,6 +23,7 @@
 #include "platform/ports.h"
 #include "presentation/effects/effect_fade.h"
 #include "presentation/effects/scroll_uv.h"
+#include "presentation/shaders/shader_variant_collection.h"
 #include "presentation/sound/anim_sound_config.h"
 #include "resources/loader/res_manager.h"
 #include "resources/update/res_service_in_game_handler.h"
@@ -106,6 +108,7 @@ TEST(WiredPorts, ConfigurationAssetsLoadByTheirType) {
     ASSERT_TRUE(sounds);
     EXPECT_EQ(sounds->skillName, "run");
     EXPECT_FALSE(log.Contains("GetExtByType"));
+    EXPECT_EQ(ResExt::GetExtByType(typeid(ShaderVariantCollection)), ".shadervariants");
     EXPECT_FALSE(ResManager::ResLoad<Sound::AnimSoundConfig>("Sound/SoundConfig/Hero/Hero_idle"))
         << "most animations have none";
 }

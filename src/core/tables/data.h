@@ -97,7 +97,9 @@ public:
     void Foreach(const eng::Callback<void(const std::string &, const eng::Value &)> &callback) const;
 
     void Add(std::uint8_t index, const std::string &text);
-    void Add(const KeyData &key, const std::string &text);
+    /// Stores a cell by its column's type. The scripts hold no columns; they store texts by
+    /// index.
+    HIDDEN void Add(const KeyData &key, const std::string &text);
     /// Appends the texts, as they are, after the row's text cells.
     void SetData(const std::vector<std::string> &texts);
     /// Marks the row complete: records how many text cells it has.

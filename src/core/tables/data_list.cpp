@@ -51,9 +51,12 @@ DataList::RowMap DataList::AllData() {
     return id2DataDict;
 }
 
-std::vector<std::pair<std::int32_t, std::shared_ptr<Data>>> DataList::GetEnumerator() {
+std::vector<DataListEntry> DataList::GetEnumerator() {
     FlushCacheTime();
-    return {id2DataDict.begin(), id2DataDict.end()};
+    std::vector<DataListEntry> entries;
+    entries.reserve(id2DataDict.size());
+    for (const auto &[id, row] : id2DataDict) entries.push_back({id, row});
+    return entries;
 }
 
 void DataList::Reserve(std::size_t rows) {

@@ -19,6 +19,12 @@
 
 namespace DataProperty {
 
+/// One (row id, row) pair of a table's enumeration.
+struct REFLECTED DataListEntry {
+    std::int32_t Key = 0;
+    std::shared_ptr<Data> Value;
+};
+
 class REFLECTED DataList : public std::enable_shared_from_this<DataList> {
 public:
     using RowMap = eng::OrderedMap<std::int32_t, std::shared_ptr<Data>>;
@@ -40,7 +46,7 @@ public:
     /// A copy of the id-to-row map, in enumeration order.
     RowMap AllData();
     /// The (id, row) pairs in enumeration order, taken when called.
-    std::vector<std::pair<std::int32_t, std::shared_ptr<Data>>> GetEnumerator();
+    std::vector<DataListEntry> GetEnumerator();
 
     /// Marks the table used now and loads its rows if they were dropped.
     void FlushCacheTime();
