@@ -157,6 +157,40 @@ TEST_F(LinkFixture, APeerThatClosesEndsTheLinkWithoutSignals) {
     EXPECT_FALSE(protocol->tcp->Write(*record));
 }
 
+// An orderly close is the peer's end and always logged; a reset is a receive error,
+// logged only with the TCP log on. Either way the link closes and the login server is tried
+// again.
+TEST_F(LinkFixture, APeerThatResetsIsAReceiveErrorAndOneThatClosesIsAnEnd) {
+    const struct {
+        bool reset, tcpLog;
+        bool endLine, errorLine;
+    } cases[] = {
+        {false, false, true, false},
+        {false, true, true, false},
+        {true, false, false, false},
+        {true, true, false, true},
+    };
+    for (const auto &c : cases) {
+        LoadConfig(
+            {{"SendCacheMax", "10"}, {"HeartBeatTime", "60"}, {"TcpLogEnable", c.tcpLog ? "true" : "false"}});
+        protocol = MakeConnection();
+        Listener peer;
+        ASSERT_TRUE(ConnectTo(*protocol, peer, false, *fake));
+        support::LogCapture log;
+        if (c.reset)
+            peer.ResetPeer();
+        else
+            peer.ClosePeer();
+        ASSERT_TRUE(StepUntil([&] { return protocol->CurConnectType() != State::CONNECTED_BARRACK; },
+                              [&] { Step(*protocol, 0.02f); }));
+        const std::string label = std::string(c.reset ? "reset" : "close") + (c.tcpLog ? ", TCP log" : "");
+        EXPECT_EQ(protocol->CurConnectType(), State::CONNECTING_BARRACK) << label;
+        EXPECT_EQ(log.Contains("RecvComplete len = 0 - Call Disconnect"), c.endLine) << label;
+        EXPECT_EQ(log.Contains("[Tcp.RecvComplete]: RecvComplete Exception : connection lost: "), c.errorLine)
+            << label;
+    }
+}
+
 TEST(TcpLink, HexDumpAndIdleClose) {
     std::vector<std::uint8_t> bytes = {0x0A, 0xFF, 0x10};
     EXPECT_EQ(Tcp::ByteToHexStr(bytes, 0, 3), "0A FF 10 ");

@@ -97,8 +97,17 @@ void Tcp::PollRunning() {
     if (!socket || state != TCPState::RUN) return;
     auto socketState = socket->state();
     if (socketState == eng::TcpSocket::State::Closed || socketState == eng::TcpSocket::State::Failed) {
-        RecvComplete(0);
-        return;
+        switch (socket->loss()) {
+            case eng::TcpSocket::Loss::SendFailed:
+                // The write's own error line; the broken socket then fails its receive too.
+                LogUtil::Error("Tcp", "SendComplete", socket->error());
+                return RecvFailed(socket->error());
+            case eng::TcpSocket::Loss::ReceiveFailed:
+                return RecvFailed(socket->error());
+            default:
+                // The peer closed in order: the receive completes with 0 bytes.
+                return RecvComplete(0);
+        }
     }
     if (mIsSending && socket->bytes_pending() == 0) SendComplete();
 }
@@ -149,10 +158,14 @@ void Tcp::RecvComplete(int n) {
     try {
         ParsePacket(n);
     } catch (const std::exception &error) {
-        if (CFG::IsTcpLogEnable())
-            LogUtil::Error("Tcp", "RecvComplete", std::string("RecvComplete Exception : ") + error.what());
-        Disconnect();
+        RecvFailed(error.what());
     }
+}
+
+void Tcp::RecvFailed(const std::string &why) {
+    if (!socket || state != TCPState::RUN) return;
+    if (CFG::IsTcpLogEnable()) LogUtil::Error("Tcp", "RecvComplete", "RecvComplete Exception : " + why);
+    Disconnect();
 }
 
 void Tcp::ParsePacket(int received_length) {
