@@ -65,8 +65,9 @@ bool CanCutConnections() {
 }
 
 /// The error lines that a lost connection could cause: of the network, the loading, the
-/// frameworks and the scripts, less the link's own line for a lost connection. (The zone's
-/// models and pictures are the zone journeys' to check.)
+/// frameworks and the scripts, less the link's own lines for a lost connection (a close by
+/// the peer, or a receive that failed because the connection was cut). (The zone's models
+/// and pictures are the zone journeys' to check.)
 std::vector<std::string> ConnectionErrors(const std::vector<std::string> &lines) {
     static const char *const kSources[] = {
         "[Tcp.",        "[NET", "NetProtocol", "[LoadingManager", "[FrameworkManager",
@@ -74,6 +75,7 @@ std::vector<std::string> ConnectionErrors(const std::vector<std::string> &lines)
     std::vector<std::string> found;
     for (const std::string &line : lines) {
         if (line.find("RecvComplete len = 0") != std::string::npos) continue;
+        if (line.find("RecvComplete Exception : connection lost: ") != std::string::npos) continue;
         for (const char *source : kSources)
             if (line.find(source) != std::string::npos) {
                 found.push_back(line);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "net/cipher/blow_fish.h"
 #include "net_fixture.h"
 #include "support/refused_port.h"
@@ -28,6 +30,47 @@ struct ConnectionFixture : testing::Test {
 };
 
 }  // namespace
+
+// The rows read as the table's typed cells read them, as the login continuation reads
+// "BlowFishEncrypt": both sides agree whether the gate works with a key.
+TEST_F(ConnectionFixture, ReadsItsRowsAsTheTableReadsTheirCells) {
+    struct Case {
+        const char *encrypt;
+        const char *heartbeat;
+        const char *cacheMax;
+        const char *waiting;
+        bool useEncrypt;
+        float heartBeatTime;
+        std::int32_t sendCacheMax;
+        float waitSeconds;
+    };
+    const Case cases[] = {
+        {"true", "60", "10", "5", true, 60, 10, 5},
+        {"TRUE", "2.5", "3", "0.5", true, 2.5f, 3, 0.5f},
+        {"1", "10", "32", "8", true, 10, 32, 8},
+        {"0", "10", "32", "8", false, 10, 32, 8},
+        {"false", "10", "32", "8", false, 10, 32, 8},
+        {nullptr, nullptr, nullptr, nullptr, false, 0, INT_MIN, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        if (c.encrypt)
+            rows = {{"BlowFishEncrypt", c.encrypt},
+                    {"HeartBeatTime", c.heartbeat},
+                    {"SendCacheMax", c.cacheMax},
+                    {"WaitingTime", c.waiting}};
+        else
+            rows = {{"Version", "1"}};
+        LoadConfig(rows);
+        protocol = MakeConnection();
+        const std::string label = c.encrypt ? c.encrypt : "(absent)";
+        EXPECT_EQ(protocol->useEncrypt, c.useEncrypt) << label;
+        EXPECT_FLOAT_EQ(protocol->heartBeatTime, c.heartBeatTime) << label;
+        EXPECT_EQ(protocol->SendCacheMax, c.sendCacheMax) << label;
+        protocol->ShowReconnectWait(2);
+        EXPECT_FLOAT_EQ(fake->waitSeconds, c.waitSeconds) << label;
+    }
+}
 
 TEST_F(ConnectionFixture, ReachesTheLoginServerAfterASecondAndAsksForTheTime) {
     Listener listener;

@@ -63,6 +63,15 @@ TEST_F(LinkFixture, CutsFramesHoweverTheStreamIsSplit) {
     Feed({b.begin() + 4, b.end()});
     protocol->Process(0);
     EXPECT_EQ(got.size(), 2u);
+
+    got.clear();
+    auto largest = ServerFrame(7, std::vector<std::uint8_t>(8192, 0x5A));
+    Feed({largest.begin(), largest.begin() + 100});
+    EXPECT_FALSE(protocol->tcp->IsClosed()) << "the largest body waits for its rest";
+    Feed({largest.begin() + 100, largest.end()});
+    protocol->Process(0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].second.size(), 8192u);
 }
 
 TEST_F(LinkFixture, FramesArriveWholeOverTheSocketAByteAtATime) {
@@ -83,15 +92,13 @@ TEST_F(LinkFixture, OversizedOrBrokenFramesCloseTheLink) {
     const struct {
         const char *what;
         std::uint16_t length;
-    } cases[] = {{"body over 8192", 8192 + 7}, {"length below 6", 3}};
+    } cases[] = {{"body over 8192", 8192 + 7}, {"length below 6", 3}, {"length 0", 0}};
     for (auto c : cases) {
         protocol = MakeConnection();
         Listener peer;
         ASSERT_TRUE(ConnectTo(*protocol, peer, false, *fake)) << c.what;
-        std::vector<std::uint8_t> frame = {
-            std::uint8_t(c.length), std::uint8_t(c.length >> 8), 0, 0, 1, 0, 0, 0};
-        frame.resize(Tcp::kRecvBufferSize, 0);  // exactly fills the receive buffer
-        Feed(frame);
+        // The header alone is enough: the link does not wait for a frame it cannot hold.
+        Feed({std::uint8_t(c.length), std::uint8_t(c.length >> 8), 0, 0, 1, 0, 0, 0});
         EXPECT_EQ(protocol->CurConnectType(), State::WAIT_CONNECTING_BARRACK) << c.what;
         EXPECT_TRUE(protocol->tcp->IsClosed()) << c.what;
     }
@@ -155,6 +162,40 @@ TEST_F(LinkFixture, APeerThatClosesEndsTheLinkWithoutSignals) {
     // Writing after the peer left fails quietly instead of raising SIGPIPE.
     auto record = SocketShared::SocketData::Get(3, std::vector<std::uint8_t>(16), 16, 8, 0);
     EXPECT_FALSE(protocol->tcp->Write(*record));
+}
+
+// An orderly close is the peer's end and always logged; a reset is a receive error,
+// logged only with the TCP log on. Either way the link closes and the login server is tried
+// again.
+TEST_F(LinkFixture, APeerThatResetsIsAReceiveErrorAndOneThatClosesIsAnEnd) {
+    const struct {
+        bool reset, tcpLog;
+        bool endLine, errorLine;
+    } cases[] = {
+        {false, false, true, false},
+        {false, true, true, false},
+        {true, false, false, false},
+        {true, true, false, true},
+    };
+    for (const auto &c : cases) {
+        LoadConfig(
+            {{"SendCacheMax", "10"}, {"HeartBeatTime", "60"}, {"TcpLogEnable", c.tcpLog ? "true" : "false"}});
+        protocol = MakeConnection();
+        Listener peer;
+        ASSERT_TRUE(ConnectTo(*protocol, peer, false, *fake));
+        support::LogCapture log;
+        if (c.reset)
+            peer.ResetPeer();
+        else
+            peer.ClosePeer();
+        ASSERT_TRUE(StepUntil([&] { return protocol->CurConnectType() != State::CONNECTED_BARRACK; },
+                              [&] { Step(*protocol, 0.02f); }));
+        const std::string label = std::string(c.reset ? "reset" : "close") + (c.tcpLog ? ", TCP log" : "");
+        EXPECT_EQ(protocol->CurConnectType(), State::CONNECTING_BARRACK) << label;
+        EXPECT_EQ(log.Contains("RecvComplete len = 0 - Call Disconnect"), c.endLine) << label;
+        EXPECT_EQ(log.Contains("[Tcp.RecvComplete]: RecvComplete Exception : connection lost: "), c.errorLine)
+            << label;
+    }
 }
 
 TEST(TcpLink, HexDumpAndIdleClose) {

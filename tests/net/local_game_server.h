@@ -2,6 +2,7 @@
 // The local game server's TCP side, started for a test and stopped with it.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ public:
     /// `options` are further command-line options of the server ("--queue", "2").
     explicit LocalGameServer(bool trickle, std::vector<std::string> options = {})
         : keys_((support::DataDir() / "server_keys").string()),
-          record_((support::DataDir() / (trickle ? "trickle.jsonl" : "frames.jsonl")).string()),
+          record_(FreshRecord(trickle ? "trickle.jsonl" : "frames.jsonl")),
           process_(support::SourceDir() / "sample/server/tcp_server.py", Args(trickle, std::move(options))) {
         // The server prints the port it listens on as its first line.
         auto line = process_.Announcement();
@@ -48,6 +49,14 @@ public:
     }
 
 private:
+    /// The server appends to its record; each server of a test run starts with an empty one,
+    /// so that it holds only the frames this server received.
+    static std::string FreshRecord(const char *name) {
+        auto path = support::DataDir() / name;
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return path.string();
+    }
     std::vector<std::string> Args(bool trickle, std::vector<std::string> options) const {
         std::vector<std::string> args = {
             "--descriptors", CLIENT_PROTOCOL_DESCRIPTORS, "--keys", keys_, "--record", record_};

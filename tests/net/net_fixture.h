@@ -35,13 +35,17 @@ struct FakePorts : NetPorts::WaitPanelPort,
                    NetPorts::MovementPort,
                    NetPorts::LocalBattleServerPort {
     int waits = 0, closes = 0, reconnects = 0, keyRequests = 0;
+    float waitSeconds = -1;  ///< The seconds of the last wait panel.
     NetPorts::Endpoint gate{"127.0.0.1", 1};
     std::vector<std::pair<float, float>> moves;
     bool localStarted = false;
     std::uint32_t localId = 0;
     std::vector<std::uint32_t> localGot;
 
-    void Wait(int, float) override { ++waits; }
+    void Wait(int, float seconds) override {
+        ++waits;
+        waitSeconds = seconds;
+    }
     void CloseWait() override { ++closes; }
     NetPorts::Endpoint CurrentGate() override { return gate; }
     void ReqReconnectLogin() override { ++reconnects; }

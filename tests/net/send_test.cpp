@@ -127,6 +127,7 @@ TEST_F(SendFixture, SendsThatCannotGoOutAreLostOrDiverted) {
 
     Connect();
     support::LogCapture log;
+    protocol->heartBeatWaitTime = 7;
     protocol->Send(9, std::vector<std::uint8_t>(8177));
     EXPECT_TRUE(log.lines().empty()) << "raw sends drop silently";
     Message::ReqAccountLogin login;
@@ -135,6 +136,7 @@ TEST_F(SendFixture, SendsThatCannotGoOutAreLostOrDiverted) {
     EXPECT_TRUE(log.Contains("[Protocol.Send]: message\xEF\xBC\x9A "));
     EXPECT_FALSE(log.Contains("aaaa")) << "the request's text stays out of the log";
     EXPECT_EQ(protocol->GetSendQueueCount(), 0);
+    EXPECT_EQ(protocol->heartBeatWaitTime, 7) << "what could not be built was no traffic";
     Message::ReqRoleMove move;
     EXPECT_FALSE(protocol->Send(move)) << "written: still false";
     EXPECT_EQ(Frames(1).size(), 1u);

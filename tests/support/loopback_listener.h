@@ -55,6 +55,13 @@ public:
         if (peer_ >= 0) close(peer_);
         peer_ = -1;
     }
+    /// Closes the accepted connection with a reset instead of an orderly close.
+    void ResetPeer() {
+        if (peer_ < 0) return;
+        linger abort{1, 0};
+        setsockopt(peer_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ClosePeer();
+    }
     void StopListening() {
         close(fd_);
         fd_ = -1;

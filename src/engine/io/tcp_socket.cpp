@@ -31,6 +31,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     asio::steady_timer timer{Context()};
     State state = State::Idle;
     std::string error;
+    Loss loss = Loss::None;
     std::vector<std::uint8_t> inbox;
     std::deque<std::string> outbox;
     std::size_t sent_of_front = 0;  ///< Bytes of outbox.front() already written.
@@ -50,17 +51,19 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
         writing = false;
     }
 
-    void Fail(State to, std::string why) {
+    void Fail(State to, std::string why, Loss how = Loss::None) {
         if (state == State::Failed || state == State::Closed) return;
         Reset();
         state = to;
         error = std::move(why);
+        loss = how;
     }
 
     void Connect(const std::string &host, std::uint16_t port, double timeout) {
         Reset();
         inbox.clear();
         error.clear();
+        loss = Loss::None;
         state = State::Connecting;
         unsigned mine = attempt;
         auto self = shared_from_this();
@@ -99,8 +102,9 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
             if (mine != self->attempt) return;
             self->inbox.insert(self->inbox.end(), self->chunk.begin(),
                                self->chunk.begin() + std::ptrdiff_t(n));
-            if (ec == asio::error::eof) return self->Fail(State::Closed, "closed by the peer");
-            if (ec) return self->Fail(State::Closed, "connection lost: " + ec.message());
+            if (ec == asio::error::eof)
+                return self->Fail(State::Closed, "closed by the peer", Loss::PeerClosed);
+            if (ec) return self->Fail(State::Closed, "connection lost: " + ec.message(), Loss::ReceiveFailed);
             self->Read();
         });
     }
@@ -115,7 +119,9 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                                 [self, mine](const asio::error_code &ec, std::size_t n) {
                                     if (mine != self->attempt) return;
                                     self->writing = false;
-                                    if (ec) return self->Fail(State::Closed, "send failed: " + ec.message());
+                                    if (ec)
+                                        return self->Fail(State::Closed, "send failed: " + ec.message(),
+                                                          Loss::SendFailed);
                                     // The system may take only part of what was offered.
                                     self->sent_of_front += n;
                                     if (self->sent_of_front == self->outbox.front().size()) {
@@ -157,10 +163,12 @@ void TcpSocket::Close() {
     if (impl_->state == State::Idle) return;
     impl_->Reset();
     impl_->state = State::Closed;
+    impl_->loss = Loss::None;
 }
 
 TcpSocket::State TcpSocket::state() const { return impl_->state; }
 const std::string &TcpSocket::error() const { return impl_->error; }
+TcpSocket::Loss TcpSocket::loss() const { return impl_->loss; }
 std::size_t TcpSocket::bytes_available() const { return impl_->inbox.size(); }
 
 std::size_t TcpSocket::bytes_pending() const {

@@ -15,6 +15,10 @@ namespace eng {
 class TcpSocket {
 public:
     enum class State { Idle, Connecting, Connected, Closed, Failed };
+    /// How a connected socket was lost: the peer closed it in order, a receive failed (a
+    /// reset, say), or a send failed. None while connected, after Close and for a connect
+    /// that failed.
+    enum class Loss { None, PeerClosed, ReceiveFailed, SendFailed };
 
     TcpSocket();
     ~TcpSocket();
@@ -34,6 +38,7 @@ public:
     State state() const;
     /// Why the socket failed or closed; "" otherwise.
     const std::string &error() const;
+    Loss loss() const;
     std::size_t bytes_available() const;
     /// Bytes queued and not yet handed to the system.
     std::size_t bytes_pending() const;

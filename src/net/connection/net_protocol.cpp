@@ -1,8 +1,6 @@
 #include "net/connection/net_protocol.h"
 
-#include <charconv>
 #include <climits>
-#include <optional>
 
 #include "core/events/event_manager.h"
 #include "core/tables/data_list_manager.h"
@@ -16,33 +14,28 @@ namespace {
 constexpr const char *kConfigTable = "GameClientConfig";
 constexpr const char *kConfigColumn = "default";
 
-std::optional<std::string> ConfigText(const char *row) {
-    auto data = DataProperty::DataListManager::Inst().GetData(kConfigTable, std::string(row));
-    if (!data) return std::nullopt;
-    return data->Get(kConfigColumn);
+/// The row of "GameClientConfig", or none when the table or the row is absent.
+std::shared_ptr<const DataProperty::Data> ConfigRow(const char *row) {
+    return DataProperty::DataListManager::Inst().GetData(kConfigTable, std::string(row));
 }
 
+// The rows read through the table's own typed getters, as every other reader of them does
+// (the login continuation reads "BlowFishEncrypt" the same way), so that "1" or "True"
+// mean the same to the connection as to the login; an absent row reads as an absent cell.
 bool ConfigBool(const char *row) {
-    auto text = ConfigText(row);
-    if (!text) return false;
-    std::string lower;
-    for (char c : *text) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower == "true";
+    auto data = ConfigRow(row);
+    return data && data->GetBoolean(kConfigColumn);
 }
 
 float ConfigFloat(const char *row) {
-    auto text = ConfigText(row);
-    float value = 0;
-    if (text) std::from_chars(text->data(), text->data() + text->size(), value);
-    return value;
+    auto data = ConfigRow(row);
+    return data ? data->GetFloat(kConfigColumn) : 0.0f;
 }
 
 /// An absent integer reads as the type's minimum, as every table cell does.
 std::int32_t ConfigInt(const char *row) {
-    auto text = ConfigText(row);
-    std::int32_t value = INT_MIN;
-    if (text) std::from_chars(text->data(), text->data() + text->size(), value);
-    return value;
+    auto data = ConfigRow(row);
+    return data ? data->GetInt(kConfigColumn) : INT_MIN;
 }
 
 }  // namespace

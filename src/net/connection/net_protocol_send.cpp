@@ -116,8 +116,10 @@ bool NetProtocol::SendBody(std::uint32_t id, std::span<const std::uint8_t> body,
         SetSendQueue(id, body, x, y);
         return false;
     }
-    if (resetIdle) heartBeatWaitTime = 0;
     WriteBody(id, body, isMove, x, y);
+    // A frame that could be built counts as traffic whether or not the link took it; one
+    // too long to build was never sent and leaves the heartbeat's idle time running.
+    if (resetIdle) heartBeatWaitTime = 0;
     return true;
 }
 

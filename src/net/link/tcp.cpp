@@ -97,8 +97,17 @@ void Tcp::PollRunning() {
     if (!socket || state != TCPState::RUN) return;
     auto socketState = socket->state();
     if (socketState == eng::TcpSocket::State::Closed || socketState == eng::TcpSocket::State::Failed) {
-        RecvComplete(0);
-        return;
+        switch (socket->loss()) {
+            case eng::TcpSocket::Loss::SendFailed:
+                // The write's own error line; the broken socket then fails its receive too.
+                LogUtil::Error("Tcp", "SendComplete", socket->error());
+                return RecvFailed(socket->error());
+            case eng::TcpSocket::Loss::ReceiveFailed:
+                return RecvFailed(socket->error());
+            default:
+                // The peer closed in order: the receive completes with 0 bytes.
+                return RecvComplete(0);
+        }
     }
     if (mIsSending && socket->bytes_pending() == 0) SendComplete();
 }
@@ -149,10 +158,14 @@ void Tcp::RecvComplete(int n) {
     try {
         ParsePacket(n);
     } catch (const std::exception &error) {
-        if (CFG::IsTcpLogEnable())
-            LogUtil::Error("Tcp", "RecvComplete", std::string("RecvComplete Exception : ") + error.what());
-        Disconnect();
+        RecvFailed(error.what());
     }
+}
+
+void Tcp::RecvFailed(const std::string &why) {
+    if (!socket || state != TCPState::RUN) return;
+    if (CFG::IsTcpLogEnable()) LogUtil::Error("Tcp", "RecvComplete", "RecvComplete Exception : " + why);
+    Disconnect();
 }
 
 void Tcp::ParsePacket(int received_length) {
@@ -161,10 +174,15 @@ void Tcp::ParsePacket(int received_length) {
     int pos = 0;
     while (total > 4) {
         const std::uint8_t *at = transferred.data() + pos;
-        // The length field counts 6 header bytes; a smaller value wraps to a huge body.
-        std::uint16_t body = std::uint16_t(NetFrames::ReadU16(at) - SocketHeader::HeadRecvSize);
-        if (int(body) > total - int(SocketHeader::HeadRecvTotalSize)) break;
+        // The length field counts 6 header bytes. A smaller value, or a body the record
+        // cannot hold, is a broken stream: waiting for such a frame to complete would hold
+        // every later frame back until the buffer filled, so the link closes at once.
+        std::uint16_t length = NetFrames::ReadU16(at);
+        if (length < SocketHeader::HeadRecvSize)
+            throw eng::Error("frame length field of " + std::to_string(length));
+        std::uint16_t body = std::uint16_t(length - SocketHeader::HeadRecvSize);
         if (body > kMaxBody) throw eng::Error("frame body of " + std::to_string(body) + " bytes");
+        if (int(body) > total - int(SocketHeader::HeadRecvTotalSize)) break;
         std::uint16_t code = NetFrames::ReadU16(at + 2);
         std::uint32_t id = NetFrames::ReadU32(at + 4);
         auto record = SocketData::Get(id, {at + SocketHeader::HeadRecvTotalSize, body}, body, 0, code);

@@ -62,6 +62,9 @@ public:
     void Receive(std::span<const std::uint8_t> bytes);
     /// `n` new bytes stand in the receive buffer after the kept tail; 0 means closed.
     void RecvComplete(int n);
+    /// A receive that failed (a reset, a frame the record cannot hold): the error line when
+    /// the TCP log is on, and the link closes.
+    void RecvFailed(const std::string &why);
     void SendComplete();
     void ParsePacket(int received_length);
 

@@ -96,6 +96,28 @@ TEST(TcpSocket, PeerThatGoesAwayClosesWithoutSigpipe) {
     EXPECT_FALSE(socket.error().empty());
 }
 
+// An orderly close, a reset and a socket closed here tell apart how the connection ended.
+TEST(TcpSocket, TellsAnOrderlyCloseFromAResetAndFromItsOwnClose) {
+    using Loss = eng::TcpSocket::Loss;
+    const struct {
+        const char *how;
+        Loss loss;
+    } cases[] = {{"close", Loss::PeerClosed}, {"reset", Loss::ReceiveFailed}, {"own", Loss::None}};
+    for (const auto &c : cases) {
+        Listener listener;
+        eng::TcpSocket socket;
+        socket.Connect("127.0.0.1", listener.port());
+        ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+        EXPECT_EQ(socket.loss(), Loss::None) << c.how;
+        const std::string how = c.how;
+        if (how == "close") listener.ClosePeer();
+        if (how == "reset") listener.ResetPeer();
+        if (how == "own") socket.Close();
+        ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connected; })) << c.how;
+        EXPECT_EQ(socket.loss(), c.loss) << c.how;
+    }
+}
+
 TEST(TcpSocket, ConnectFailuresAreReported) {
     support::RefusedPort unused;
     ASSERT_GT(unused.port(), 0);
