@@ -14,6 +14,11 @@ std::vector<std::uint8_t> ZipHelper::GZipDecompress(const std::vector<std::uint8
     return eng::GzipDecompress(eng::AsChars(bytes));
 }
 
+std::vector<std::uint8_t> ZipHelper::GZipDecompress(const std::vector<std::uint8_t> &bytes,
+                                                    std::size_t limit) {
+    return eng::GzipDecompress(eng::AsChars(bytes), limit);
+}
+
 void ZipHelper::UnZip(const std::string &zipedFile, const std::string &strDirectory,
                       const std::string &password, bool overWrite) {
     std::string folder = strDirectory;

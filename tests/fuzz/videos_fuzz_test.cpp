@@ -132,3 +132,39 @@ TEST_F(VideosFuzz, DamagedDownloadsAreRefusedOrStoredAndRead) {
     EXPECT_GT(tally.refused, 0u) << "damaged gzip is refused";
     EXPECT_LT(fuzz::LargestAllocation(), fuzz::kLargestAllocation);
 }
+
+TEST_F(VideosFuzz, DownloadsThatExpandPastTheirStatedLengthOrAnyRealVideoAreRefused) {
+    using Brenic::Core::Common::Helper::ZipHelper;
+    const auto whole = RecordedBattle();
+    auto understated = whole.Gzip();
+    // The trailer's last four bytes: the length, little-endian, here one byte short.
+    const std::uint32_t stated = std::uint32_t(whole.bytes.size() - 1);
+    for (int i = 0; i < 4; ++i)
+        understated[understated.size() - 4 + std::size_t(i)] = std::uint8_t(stated >> (8 * i));
+    // Each member states its own length of a mebibyte; together they expand eighty-fold.
+    const auto member = ZipHelper::GZipCompress(std::vector<std::uint8_t>(std::size_t(1) << 20, 0));
+    std::vector<std::uint8_t> members;
+    for (int i = 0; i < 80; ++i) members.insert(members.end(), member.begin(), member.end());
+    const auto oversized = ZipHelper::GZipCompress(std::vector<std::uint8_t>(std::size_t(40) << 20, 0));
+    const struct {
+        const char *what;
+        const std::vector<std::uint8_t> &download;
+    } cases[] = {
+        {"a trailer that understates the battle", understated},
+        {"members that expand past the last one's stated length", members},
+        {"a stated length past any real video", oversized},
+    };
+    support::LogCapture quiet;
+    fuzz::ResetLargestAllocation();
+    for (const auto &c : cases) {
+        const std::string name = "bomb.log";
+        std::filesystem::remove(video->videoSavePath + name);
+        video->ReadVideoFileByFileName(name);
+        const std::string bytes(c.download.begin(), c.download.end());
+        EXPECT_THROW(video->OnResBattleVideo(true, bytes), eng::Error) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(video->videoSavePath + name)) << c.what;
+        Run(1);
+        video->StopVideo();
+    }
+    EXPECT_LE(fuzz::LargestAllocation(), fuzz::kLargestAllocation / 2);
+}

@@ -121,13 +121,17 @@ TEST_F(Maps, AReturnFromBattleShowsTheCachedZoneWithoutALoad) {
     EXPECT_TRUE(map->IsDungeonMap());
 
     int loads = 0;
-    eng::SceneManager::AddSceneLoaded([&loads](eng::Handle<eng::Scene>, eng::LoadSceneMode) { ++loads; });
+    // Taken off again before the case ends: the list outlives the counter.
+    const eng::SceneManager::LoadedListener countLoads(
+        [&loads](eng::Handle<eng::Scene>, eng::LoadSceneMode) { ++loads; });
+    eng::SceneManager::AddSceneLoaded(countLoads);
     map->LoadScene(worldtest::kMeadowScene);
-    ASSERT_TRUE(map->IsSavedScene(kMeadow));
-    ASSERT_TRUE(map->UseCachedScene(kMeadow));
+    EXPECT_TRUE(map->IsSavedScene(kMeadow));
+    EXPECT_TRUE(map->UseCachedScene(kMeadow));
     map->OnEnterZone();
     map->LoadMapGrid();
     Frames(2);
+    eng::SceneManager::RemoveSceneLoaded(countLoads);
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(map->curMapRoot, zoneRoot);
     EXPECT_TRUE(zoneRoot->activeInHierarchy());

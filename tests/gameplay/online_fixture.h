@@ -21,6 +21,7 @@
 #include "net/net_fixture.h"
 #include "net/records/net_msg_stream.h"
 #include "online/net.h"
+#include "online/net_game_req.h"
 #include "online/online_ports.h"
 #include "online/server_manager.h"
 #include "platform/ports.h"
@@ -71,6 +72,7 @@ protected:
 
     void SetUp() override {
         HostTest::SetUp();
+        ForgetEarlierSessions();
         for (const char *stem : {"LoginRequest", "LoginResponse", "ShareModel", "SystemMsg"}) {
             std::ifstream in(std::string(CLIENT_PROTOCOL_DESCRIPTORS) + "/" + stem + ".pb", std::ios::binary);
             resources->builtin[std::string("Lua/PBLua/") + stem] =
@@ -97,6 +99,16 @@ protected:
         HostTest::TearDown();
     }
 
+    /// The connection's key of an earlier login and the pacing of the movement reports
+    /// start as at the game's start: a point that an earlier case reported is not taken as
+    /// this case's last report.
+    static void ForgetEarlierSessions() {
+        PLAYER::OldBlowFish.reset();
+        NET::GAME_REQ::mLastMovePoint = {};
+        NET::GAME_REQ::mLastSendPoint = {};
+        NET::GAME_REQ::mMoveElapsedTime = 0;
+        NET::GAME_REQ::isForceSend = false;
+    }
     static void Config(bool encrypt) {
         LoadConfig({{"BlowFishEncrypt", encrypt ? "true" : "false"},
                     {"SendCacheMax", "20"},

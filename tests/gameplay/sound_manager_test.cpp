@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "actors/player.h"
 #include "core/settings/setting_config.h"
 #include "core/tables/data_list_manager.h"
@@ -27,6 +29,7 @@ using Sound::AudioSourcePoolObj;
 class Sounds : public scripttest::HostTest {
 protected:
     eng::Handle<SoundManager> sounds;
+    std::tuple<bool, bool, float, float> settings;  ///< The sound settings before the case.
 
     void SetUp() override {
         HostTest::SetUp();
@@ -46,6 +49,8 @@ protected:
             "",
             ",CueSheet,sheets\nID,Name,Type,FileName_Job7\nint,string,int,string\n"
             "1,Hero_voice,7,\n2,Steps,9,\n3,PlayerVoice,2,PV_seven\n");
+        settings = {SettingConfig::mBGMOn, SettingConfig::mSEOn, SettingConfig::mBGMValue,
+                    SettingConfig::mSEValue};
         SettingConfig::mBGMOn = true;
         SettingConfig::mSEOn = true;
         SettingConfig::mBGMValue = 0.5f;
@@ -55,6 +60,13 @@ protected:
     }
     void TearDown() override {
         PLAYER::currentActor.reset();
+        // The switches go back for the cases after this one; so do the bundle mapping and
+        // the in-game download list, which outlive a case that fills them.
+        std::tie(SettingConfig::mBGMOn, SettingConfig::mSEOn, SettingConfig::mBGMValue,
+                 SettingConfig::mSEValue) = settings;
+        ResService::ResXmlParserUtil::inGameWaitResDict->clear();
+        BundleManager::AssetBundleManager::mAllResList.reset();
+        BundleManager::AssetBundleManager::mBundleMapping.reset();
         HostTest::TearDown();
     }
     void Clip(const std::string &path, std::size_t samples) {

@@ -1,5 +1,6 @@
 #include "battle/video/battle_play_back_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "core/settings/cfg.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/io/folders.h"
+#include "engine/io/gzip.h"
 #include "engine/time/time.h"
 #include "net/records/net_msg_stream.h"
 #include "online/net.h"
@@ -29,6 +31,8 @@ using Listener = CustomEventSystem::EventManager::EventListenerDelegate;
 using BrenicLog::LogUtil;
 
 constexpr std::size_t kShortest = 100;
+/// No download expands past this: a long battle records well under a mebibyte.
+constexpr std::size_t kLongestVideo = std::size_t(32) << 20;
 constexpr std::uint64_t kSliceBytes = 4096;
 constexpr int kGuildDefenceScene = 5;
 
@@ -186,7 +190,12 @@ bool BattlePlayBackManager::DecompressPlayBack(const std::vector<std::uint8_t> &
         Tip("not_playback");
         return false;
     }
-    std::vector<std::uint8_t> plain = Brenic::Core::Common::Helper::ZipHelper::GZipDecompress(bytes);
+    // The server sends a video as one gzip stream, whose trailer states its length; the
+    // stream is refused as soon as it expands past that, so that a few bytes cannot claim
+    // the memory of a whole video or more.
+    const std::size_t stated = eng::GzipStatedLength(eng::AsChars(bytes)).value_or(kLongestVideo);
+    std::vector<std::uint8_t> plain =
+        Brenic::Core::Common::Helper::ZipHelper::GZipDecompress(bytes, std::min(stated, kLongestVideo));
     if (name.empty()) {
         LogUtil::Error("BattlePlayBackManager", "DecompressPlayBack", "文件名不能为空！");
         return false;

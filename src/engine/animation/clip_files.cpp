@@ -50,12 +50,17 @@ std::vector<float> ReadFloats(const tinygltf::Model &model, int accessor_index, 
     if (view.buffer < 0 || std::size_t(view.buffer) >= model.buffers.size())
         Fail(origin, "a buffer view without its buffer");
     const std::vector<unsigned char> &data = model.buffers[std::size_t(view.buffer)].data;
-    std::size_t element = sizeof(float) * std::size_t(width);
-    std::size_t stride = view.byteStride ? view.byteStride : element;
-    std::size_t start = view.byteOffset + accessor.byteOffset;
-    std::size_t count = accessor.count;
-    if (count && (start + (count - 1) * stride + element > data.size() ||
-                  start + (count - 1) * stride + element > view.byteOffset + view.byteLength))
+    const std::size_t element = sizeof(float) * std::size_t(width);
+    const std::size_t stride = view.byteStride ? view.byteStride : element;
+    const std::size_t count = accessor.count;
+    // The file's counts and offsets may be anything: every key must lie inside its view
+    // and its buffer, and no sum or product on the way may wrap.
+    std::size_t start = 0, need = 0, in_view = 0, end = 0;
+    if (count &&
+        (__builtin_add_overflow(view.byteOffset, accessor.byteOffset, &start) ||
+         __builtin_mul_overflow(count - 1, stride, &need) || __builtin_add_overflow(need, element, &need) ||
+         __builtin_add_overflow(accessor.byteOffset, need, &in_view) || in_view > view.byteLength ||
+         __builtin_add_overflow(start, need, &end) || end > data.size()))
         Fail(origin, "animation keys run past their buffer");
     std::vector<float> out(count * std::size_t(width));
     for (std::size_t i = 0; i < count; ++i)

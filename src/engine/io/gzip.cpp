@@ -37,7 +37,7 @@ std::vector<std::uint8_t> GzipCompress(std::string_view bytes) {
     return out;
 }
 
-std::vector<std::uint8_t> GzipDecompress(std::string_view bytes) {
+std::vector<std::uint8_t> GzipDecompress(std::string_view bytes, std::size_t limit) {
     CheckSize(bytes);
     z_stream stream{};
     if (inflateInit2(&stream, kGzipWindow) != Z_OK) throw Error("gzip: cannot start the decompressor");
@@ -50,7 +50,12 @@ std::vector<std::uint8_t> GzipDecompress(std::string_view bytes) {
         stream.next_out = chunk;
         stream.avail_out = kChunk;
         result = inflate(&stream, Z_NO_FLUSH);
-        out.insert(out.end(), chunk, chunk + (kChunk - stream.avail_out));
+        const std::size_t produced = kChunk - stream.avail_out;
+        if (produced > limit - out.size()) {
+            inflateEnd(&stream);
+            throw Error("gzip: the data expands past " + std::to_string(limit) + " bytes");
+        }
+        out.insert(out.end(), chunk, chunk + produced);
         if (result == Z_STREAM_END) {
             // Another gzip member may follow the first.
             if (stream.avail_in == 0) break;
@@ -67,6 +72,15 @@ std::vector<std::uint8_t> GzipDecompress(std::string_view bytes) {
     inflateEnd(&stream);
     if (result != Z_STREAM_END) throw Error("gzip: " + message);
     return out;
+}
+
+std::optional<std::uint32_t> GzipStatedLength(std::string_view bytes) {
+    constexpr std::size_t kShortestStream = 18;  ///< A 10-byte header and an 8-byte trailer at the least.
+    if (bytes.size() < kShortestStream) return std::nullopt;
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        length |= std::uint32_t(std::uint8_t(bytes[bytes.size() - 4 + i])) << (8 * i);
+    return length;
 }
 
 }  // namespace eng

@@ -23,6 +23,7 @@ public:
     }
     dtNavMesh *mesh = nullptr;
     dtNavMeshQuery *query = nullptr;
+    float low[3] = {}, high[3] = {};  ///< The bounds of its one tile.
 };
 
 namespace {
@@ -31,6 +32,20 @@ constexpr int kMaxPolys = 4096;
 constexpr int kMaxQueryNodes = 8192;
 constexpr int kMaxCells = 2048;  ///< Cells along a side; a wider ground bakes coarser.
 constexpr unsigned short kWalkFlag = 1;
+/// The most cells that a length may span, up or across; far more than any ground or walker
+/// needs, and far below where the builder's integer cell indices would overflow.
+constexpr float kMaxCellSpan = float(1 << 20);
+/// How many tile widths from its mesh a query may start; its tile index must stay an int.
+constexpr float kMaxQueryTiles = float(1 << 20);
+
+/// The cells that `length` spans at `cell` a cell, rounded up or down; false when it is
+/// not a number or spans more than kMaxCellSpan.
+bool Cells(float length, float cell, bool up, int &cells) {
+    const float span = length / cell;
+    if (!(span >= 0 && span <= kMaxCellSpan)) return false;
+    cells = int(up ? std::ceil(span) : std::floor(span));
+    return true;
+}
 
 struct RecastBuffers {
     rcHeightfield *solid = nullptr;
@@ -70,6 +85,11 @@ std::unique_ptr<NavMeshBake> BakeGround(const NavMeshData &data, std::string &fa
         failure = "cell size and agent height must be above 0";
         return nullptr;
     }
+    for (const Vec3 &v : data.vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            failure = "a vertex that is not a finite point";
+            return nullptr;
+        }
     const float *verts = &data.vertices[0].x;
     static_assert(sizeof(Vec3) == 3 * sizeof(float));
 
@@ -79,10 +99,22 @@ std::unique_ptr<NavMeshBake> BakeGround(const NavMeshData &data, std::string &fa
     config.cs = std::max(data.cellSize, widest / float(kMaxCells));
     config.ch = config.cs * 0.5f;
     config.walkableSlopeAngle = data.maxSlope;
-    config.walkableHeight = std::max(3, int(std::ceil(data.agentHeight / config.ch)));
-    config.walkableClimb = int(std::floor(data.agentClimb / config.ch));
-    config.walkableRadius = int(std::ceil(data.agentRadius / config.cs));
-    config.maxEdgeLen = int(12.0f / config.cs);
+    // The builder turns every length, the ground's own height included, into whole cells.
+    const float tallest = config.bmax[1] - config.bmin[1] + 2 * data.agentHeight;
+    int height_cells = 0, climb_cells = 0, radius_cells = 0, edge_cells = 0, tallest_cells = 0;
+    if (!(widest / config.cs <= float(kMaxCells) + 1) || !std::isfinite(1 / config.ch) ||
+        !Cells(tallest, config.ch, true, tallest_cells) ||
+        !Cells(data.agentHeight, config.ch, true, height_cells) ||
+        !Cells(data.agentClimb, config.ch, false, climb_cells) ||
+        !Cells(data.agentRadius, config.cs, true, radius_cells) ||
+        !Cells(12.0f, config.cs, false, edge_cells)) {
+        failure = "the ground or the agent is too large for the cell size";
+        return nullptr;
+    }
+    config.walkableHeight = std::max(3, height_cells);
+    config.walkableClimb = climb_cells;
+    config.walkableRadius = radius_cells;
+    config.maxEdgeLen = edge_cells;
     config.maxSimplificationError = 1.3f;
     config.minRegionArea = 8 * 8;
     config.mergeRegionArea = 20 * 20;
@@ -167,6 +199,8 @@ std::unique_ptr<NavMeshBake> BakeGround(const NavMeshData &data, std::string &fa
         return nullptr;
     }
     auto bake = std::make_unique<NavMeshBake>();
+    rcVcopy(bake->low, params.bmin);
+    rcVcopy(bake->high, params.bmax);
     bake->mesh = dtAllocNavMesh();
     if (!bake->mesh || dtStatusFailed(bake->mesh->init(tile, tile_size, DT_TILE_FREE_DATA))) {
         dtFree(tile);
@@ -189,9 +223,21 @@ dtQueryFilter WalkFilter() {
 
 /// The nearest polygon to p on this bake, with the point on it.
 bool Nearest(const NavMeshBake &bake, Vec3 p, float reach, dtPolyRef &ref, Vec3 &on) {
-    dtQueryFilter filter = WalkFilter();
-    const float extents[3] = {reach, reach, reach};
     ref = 0;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !(reach >= 0)) return false;
+    // The search box turns into tile indices. A reach past the far side of the tile finds
+    // nothing more, so it is cut there; a start very far from the tile finds nothing at all.
+    const float at[3] = {p.x, p.y, p.z};
+    float extents[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        const float width = bake.high[axis] - bake.low[axis];
+        const float from = std::fabs(at[axis] - bake.low[axis]);
+        const bool across = axis != 1;  // tiles are laid out in x and z only
+        if (across && !(from <= kMaxQueryTiles * width)) return false;
+        extents[axis] = std::min(reach, from + width);
+        if (!std::isfinite(extents[axis])) return false;
+    }
+    dtQueryFilter filter = WalkFilter();
     if (dtStatusFailed(bake.query->findNearestPoly(&p.x, extents, &filter, &ref, &on.x))) return false;
     return ref != 0;
 }

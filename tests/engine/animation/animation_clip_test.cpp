@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_fixtures.h"
@@ -199,6 +200,38 @@ TEST_F(ClipTest, GltfAnimationsPoseModelNodes) {
     EXPECT_NEAR(hip->transform()->localRotation().w, 1, 1e-5f) << "a step key holds until the next";
     clips[0]->SampleAnimation(model, 2);
     EXPECT_NEAR(std::fabs(hip->transform()->localRotation().y), 1, 1e-5f);
+}
+
+TEST_F(ClipTest, GltfKeysThatClaimMoreThanTheirBufferAreRefused) {
+    const nlohmann::ordered_json model = nlohmann::ordered_json::parse(WalkModel());
+    constexpr std::uint64_t kHuge = std::uint64_t(1) << 62;  // four or twelve bytes a key wrap to 0
+    constexpr std::uint64_t kLast = ~std::uint64_t(0);
+    const struct {
+        const char *what, *list;
+        int index;
+        const char *key;
+        std::uint64_t value;
+    } cases[] = {
+        {"a key count whose byte size wraps", "accessors", 0, "count", kHuge},
+        {"a value count whose byte size wraps", "accessors", 1, "count", kHuge},
+        {"the largest key count", "accessors", 0, "count", kLast},
+        {"an accessor offset that wraps", "accessors", 0, "byteOffset", kLast - 7},
+        {"a view offset that wraps", "bufferViews", 0, "byteOffset", kLast - 3},
+        {"a stride that wraps", "bufferViews", 1, "byteStride", kLast - 3},
+        {"a key count one past its view", "accessors", 0, "count", 3},
+    };
+    for (const auto &c : cases) {
+        nlohmann::ordered_json changed = model;
+        changed[c.list][c.index][c.key] = c.value;
+        const std::string text = changed.dump();
+        try {
+            auto clips = eng::AnimationClip::FromGltf(std::vector<std::uint8_t>(text.begin(), text.end()),
+                                                      "Models/hero.gltf");
+            ADD_FAILURE() << c.what << ": read " << clips.size() << " clips";
+        } catch (const eng::Error &e) {
+            EXPECT_NE(std::string(e.what()).find("Models/hero.gltf"), std::string::npos) << c.what;
+        }
+    }
 }
 
 TEST_F(ClipTest, ThePlayerPlaysNamedClipsAndFiresTheirEvents) {

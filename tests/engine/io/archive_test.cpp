@@ -37,9 +37,14 @@ TEST(Gzip, RoundTripsAndRejectsDamage) {
         ASSERT_GE(packed.size(), 18u);
         EXPECT_EQ(packed[0], 0x1f);
         EXPECT_EQ(packed[1], 0x8b);
-        auto unpacked = eng::GzipDecompress(eng::AsChars(packed));
+        auto unpacked = eng::GzipDecompress(eng::AsChars(packed), input.size());
         EXPECT_EQ(std::string(unpacked.begin(), unpacked.end()), input);
+        EXPECT_EQ(eng::GzipStatedLength(eng::AsChars(packed)), input.size());
+        if (!input.empty()) {
+            EXPECT_THROW(eng::GzipDecompress(eng::AsChars(packed), input.size() - 1), eng::Error);
+        }
     }
+    EXPECT_EQ(eng::GzipStatedLength("short"), std::nullopt);
     auto packed = eng::GzipCompress("some text to pack");
     auto truncated = eng::AsChars(packed).substr(0, packed.size() - 4);
     EXPECT_THROW(eng::GzipDecompress(truncated), eng::Error);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/data_asset.h"
 #include "engine/content/content_readers.h"
@@ -11,6 +12,7 @@
 #include "engine/engine_fixture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -105,6 +107,66 @@ TEST_F(NavMeshTest, BadGroundLogsAnErrorNamingTheData) {
     EXPECT_NE(errors[0].find("Zone/broken"), std::string::npos) << errors[0];
     std::vector<Vec3> corners;
     EXPECT_FALSE(eng::NavMesh::CalculatePath(Vec3(1, 0, 1), Vec3(3, 0, 3), corners));
+}
+
+TEST_F(NavMeshTest, GroundAndWalkersBeyondTheCellRangeAreRefused) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char *what;
+        void (*spoil)(eng::NavMeshData &);
+    } cases[] = {
+        {"a vertex that is not a number", [](eng::NavMeshData &d) { d.vertices[3].y = kNaN; }},
+        {"an infinite vertex", [](eng::NavMeshData &d) { d.vertices[3].x = -kInf; }},
+        {"ground wider than a float",
+         [](eng::NavMeshData &d) {
+             d.vertices[0].x = -3e38f;
+             d.vertices[24].x = 3e38f;
+         }},
+        {"ground taller than a float",
+         [](eng::NavMeshData &d) {
+             d.vertices[0].y = -3e38f;
+             d.vertices[24].y = 3e38f;
+         }},
+        {"a walker taller than any cell count", [](eng::NavMeshData &d) { d.agentHeight = 1e30f; }},
+        {"an infinitely tall walker", [](eng::NavMeshData &d) { d.agentHeight = kInf; }},
+        {"a climb beyond any cell count", [](eng::NavMeshData &d) { d.agentClimb = 1e30f; }},
+        {"a radius beyond any cell count", [](eng::NavMeshData &d) { d.agentRadius = 1e30f; }},
+        {"a cell too small to divide by",
+         [](eng::NavMeshData &d) {
+             d.cellSize = 1e-44f;
+             for (auto &v : d.vertices) v.x = v.z = 0;
+         }},
+    };
+    support::LogCapture log;
+    for (const auto &c : cases) {
+        auto data = Floor(4, 0, 0);
+        data->set_name("Zone/huge");
+        c.spoil(*data);
+        log.Clear();
+        EXPECT_EQ(data->Bake(), nullptr) << c.what;
+        EXPECT_EQ(log.Count("Zone/huge"), 1) << c.what;
+    }
+}
+
+TEST_F(NavMeshTest, QueriesFromNowhereFindNothingAndFarReachStillFinds) {
+    Surface(Floor(10, 0, 0));
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    std::vector<Vec3> corners;
+    Vec3 hit;
+    const Vec3 nowhere[] = {Vec3(kNaN, 0, 5), Vec3(5, kInf, 5), Vec3(3e38f, 0, -3e38f), Vec3(1e12f, 0, 5)};
+    for (Vec3 p : nowhere) {
+        EXPECT_FALSE(eng::NavMesh::CalculatePath(p, Vec3(5, 0, 5), corners)) << p.x << ", " << p.y;
+        EXPECT_FALSE(eng::NavMesh::CalculatePath(Vec3(5, 0, 5), p, corners)) << p.x << ", " << p.y;
+        EXPECT_FALSE(eng::NavMesh::SamplePosition(p, hit, kInf)) << p.x << ", " << p.y;
+    }
+    EXPECT_FALSE(eng::NavMesh::SamplePosition(Vec3(5, 0, 5), hit, kNaN));
+    // A reach far past the mesh searches all of it.
+    for (float reach : {1e30f, kInf}) {
+        ASSERT_TRUE(eng::NavMesh::SamplePosition(Vec3(5, 40, 5), hit, reach)) << reach;
+        EXPECT_NEAR(hit.y, 0, 0.2f);
+    }
 }
 
 }  // namespace
