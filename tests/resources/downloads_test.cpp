@@ -247,6 +247,21 @@ TEST_F(DownloadsTest, InGameDownloadRecordsFilesAnnouncesItsStatesAndMarksTheEnd
     CustomEventSystem::EventManager::RemoveListener(ResServiceInGameHandler::kStateEvent, listener);
 }
 
+TEST_F(DownloadsTest, InGameListSavedByTheScriptsMidDownloadStillRecordsTheRest) {
+    const std::string list = Publish("main/Assets_7/", {{"s1.ab", "one", 2}, {"s2.ab", "two", 2}}, "7");
+    ASSERT_TRUE(ResXmlParserUtil::ParseMultiXml("", list, ""));
+    auto handler = ResServiceInGameHandler::Inst();
+    handler->StartTask();
+    ASSERT_TRUE(FramesUntil([] { return ResXmlParserUtil::IsLocalBundle("s1.ab"); }));
+    ASSERT_FALSE(ResXmlParserUtil::IsLocalBundle("s2.ab"));
+    // The scripts save the list and drop the handler's table while s2.ab is still due.
+    handler->OnDestroy();
+    EXPECT_NE(ReadText(AssetsUtil::persistPath + "LocalInGameRes.xml").find("s1.ab"), std::string::npos);
+    ASSERT_TRUE(FramesUntil([&handler] { return !handler->IsActive(); }));
+    EXPECT_TRUE(ResXmlParserUtil::IsLocalBundle("s2.ab"));
+    EXPECT_NE(ReadText(AssetsUtil::persistPath + "LocalInGameRes.xml").find("s2.ab"), std::string::npos);
+}
+
 TEST_F(DownloadsTest, InGameStartedTwiceRunsOneLoopAndFinishesOnlyWhenEveryFileIsIn) {
     const float saved = ResService::stallSeconds;
     ResService::stallSeconds = 0.3f;

@@ -1,6 +1,7 @@
 // Text requests, the image cache and the downloadable videos.
 #include "core/events/event_manager.h"
 #include "core/settings/cfg.h"
+#include "core/tables/table_clock.h"
 #include "resources/http/http_post_get_manager.h"
 #include "resources_fixture.h"
 
@@ -145,9 +146,9 @@ TEST_F(HttpManagerTest, ImagesAreSavedServedFromMemoryReplacedWhenFetchedAgainAn
 }
 
 TEST_F(HttpManagerTest, VideosAreCheckedSavedAndRecordedOnlyWhenWrittenWhole) {
-    DataProperty::DataListManager::Inst().Parse(
-        "", "<idspace id=\"UrlConfig\"><class name=\"RelicURL\" Url=\"" + server_->Url("/video/") +
-                "\"/></idspace>");
+    const std::string urlConfig = "<idspace id=\"UrlConfig\"><class name=\"RelicURL\" Url=\"" +
+                                  server_->Url("/video/") + "\"/></idspace>";
+    DataProperty::DataListManager::Inst().Parse("", urlConfig);
     server_->Put("video/relic/clip.usm", "movie bytes");
     server_->Put("video/relic/bad.usm", "changed bytes");
     server_->Put("video/relic/blocked.usm", "blocked bytes");
@@ -173,6 +174,19 @@ TEST_F(HttpManagerTest, VideosAreCheckedSavedAndRecordedOnlyWhenWrittenWhole) {
     EXPECT_NE(ReadText(fs::path(AssetsUtil::relicVideoSavePath) / "DownloadDiskVideo.xml").find("clip.usm"),
               std::string::npos);
     server_->TakeRequests();
+    EXPECT_EQ(fetch("relic/clip.usm"), true);
+    EXPECT_TRUE(server_->TakeRequests().empty());
+    // The downloaded list and record outlive the tables' idle expiry: nothing could load
+    // them again, and every video would then read as unlisted.
+    auto &tables = DataProperty::DataListManager::Inst();
+    const auto later = std::chrono::system_clock::now() + std::chrono::seconds(301);
+    DataProperty::TableClock::source = [later] { return later; };
+    tables.StartCheckCache(true);
+    tables.CheckDataListCache();
+    tables.StartCheckCache(false);
+    DataProperty::TableClock::source = nullptr;
+    // The address table comes from the configuration, which loads it again on use.
+    tables.Parse("", urlConfig);
     EXPECT_EQ(fetch("relic/clip.usm"), true);
     EXPECT_TRUE(server_->TakeRequests().empty());
 

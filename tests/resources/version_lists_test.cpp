@@ -121,6 +121,17 @@ TEST_F(VersionListsTest, DiffSortsEntriesByTimingAndDropsWhatIsCurrentOrStale) {
 TEST_F(VersionListsTest, APageThatIsNotAListChangesNothing) {
     Record("LocalRes.xml", "LocalRes", "keep.ab", "keep");
     const std::string before = ReadText(AssetsUtil::persistPath + "LocalRes.xml");
+    const std::string whole = ListText({{"other.ab", "other", 0}, {"keep.ab", "keep", 0}});
+    // A list cut short, before its end tag or inside an entry, would drop "keep.ab".
+    const std::string cutLists[] = {whole.substr(0, whole.find("<class name=\"keep.ab\"")),
+                                    whole.substr(0, whole.find("keep.ab") + 3),
+                                    whole.substr(0, whole.rfind("</idspace>") + 5)};
+    for (const std::string &cut : cutLists) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(ResXmlParserUtil::IsResListText(cut));
+        EXPECT_FALSE(ResXmlParserUtil::ParseMultiXml("", cut, ""));
+        EXPECT_FALSE(ResXmlParserUtil::ParseMultiXml("", ListText({}), cut));
+    }
     EXPECT_FALSE(ResXmlParserUtil::ParseMultiXml("", "<html>error</html>", ""));
     EXPECT_FALSE(ResXmlParserUtil::ParseMultiXml("", ListText({}), "<html>error</html>"));
     EXPECT_TRUE(fs::exists(Downloaded("keep.ab")));

@@ -54,6 +54,8 @@ protected:
     }
     void TearDown() override {
         AssetsUtil::ChannelAddr1 = AssetsUtil::ChannelAddr2 = "";
+        // A route without a backup patch address keeps the one read before.
+        AssetsUtil::AndroidPatchUrl = AssetsUtil::AndroidPatchBackUpUrl = "";
         eng::SetDevice(std::make_unique<eng::DesktopDevice>());
         LaunchTest::TearDown();
     }
@@ -149,12 +151,29 @@ TEST_F(EntryStepsTest, AChangedChannelMemberOpensTheValidityDialogAtOnce) {
 }
 
 TEST_F(EntryStepsTest, TextsThatAreNotWhatTheStepExpectsCountAsFailedFetches) {
+    // A patch route under which this version fetches the patch list of folder "p".
+    const std::string patchedRoute =
+        R"({"patch":"p","reset_patch_version":"","white_list":[],"ingore_apk_version":"","start_apk_version":"1.0.0","end_apk_version":"1.0.0"})";
     const struct {
         const char *file, *text, *dialog;
-    } cases[] = {{"route.txt", "[\"not\", \"an object\"]", "GetRouteError"},
-                 {"Res.xml", "<html>503 Service Unavailable</html>", "GetResXMLError"}};
+        bool patched;
+    } cases[] = {
+        {"route.txt", "[\"not\", \"an object\"]", "GetRouteError", false},
+        {"Res.xml", "<html>503 Service Unavailable</html>", "GetResXMLError", false},
+        {"Res.xml", "<idspace id=\"Res\" Version=\"7\">\n<class name=\"a.ab\" size=\"1\" md5=\"A",
+         "GetResXMLError", false},
+        {"patch_route.txt", "<html>502 Bad Gateway</html>", "DownloadAndroidPatchRouteError", false},
+        {"p/AndroidPatch.txt", "<html>502 Bad Gateway</html>", "DownloadAndroidPatchCfgError", true},
+        {"p/AndroidPatch.txt", "{\"patch_version\":\"2\",\"asset_bin.zip\":{\"md5\":\"A",
+         "DownloadAndroidPatchCfgError", true},
+    };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
         ServeUpToThePackageList();
+        if (c.patched) {
+            WriteText(root_ / "a/patch_route.txt", patchedRoute);
+            WriteText(root_ / "b/patch_route.txt", patchedRoute);
+        }
         WriteText(root_ / "a" / c.file, c.text);
         WriteText(root_ / "b" / c.file, c.text);
         auto logic = eng::Object::Create(std::string("Main ") + c.file)->AddComponent<GameEntryLogic>();
@@ -163,6 +182,7 @@ TEST_F(EntryStepsTest, TextsThatAreNotWhatTheStepExpectsCountAsFailedFetches) {
         EXPECT_EQ(DialogText(), panel_->GetLaunchStr(c.dialog)) << c.file;
         Panel_StartGameTips::Inst()->Close();
         eng::Object::DestroyImmediate(logic->object());
+        for (const char *folder : {"a", "b"}) fs::remove(root_ / folder / c.file);
     }
 }
 

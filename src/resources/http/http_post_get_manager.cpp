@@ -18,6 +18,9 @@ using BrenicLog::LogUtil;
 using DataProperty::DataListManager;
 using ResService::AssetsUtil;
 constexpr const char *kClass = "HttpPostGetManager";
+/// The server's video list and the record of downloaded videos, as tables.
+constexpr const char *kVideoListTable = "DiskVideo_Res";
+constexpr const char *kVideoRecordTable = "DownloadDiskVideo";
 
 bool RequestFailed(const eng::HttpRequest &request) {
     return request.result() != eng::HttpRequest::Result::Success || request.status() != 200;
@@ -43,6 +46,14 @@ std::optional<std::string> VideoFileName(const std::string &relicUsmName) {
     if (!AssetsUtil::IsPlainPathPart(name) || name.find_first_of("<>&\"'") != std::string::npos)
         return std::nullopt;
     return name;
+}
+
+/// Parses a downloaded table (the text, or the file when the text is empty) and keeps it
+/// from expiring: the table loader cannot load it again once it is dropped.
+void ParseDownloadedTable(const std::string &path, const std::string &content, const char *id) {
+    auto &registry = DataListManager::Inst();
+    registry.Parse(path, content);
+    if (registry.IsParse(id)) registry.GetDataList(id)->SetKeepCache(true);
 }
 
 }  // namespace
@@ -206,10 +217,10 @@ void HttpPostGetManager::DownloadConfig(const std::string &url, TextCallback suc
 void HttpPostGetManager::DownloadVideoSuccess(const std::string &content) {
     retryCount = 0;
     WriteLocalRVL(content, AssetsUtil::RelicVideoResXml());
-    if (!content.empty()) DataListManager::Inst().Parse("", content);
+    if (!content.empty()) ParseDownloadedTable("", content, kVideoListTable);
     isDiskInit = true;
     const std::string record = AssetsUtil::relicVideoSavePath + AssetsUtil::RelicVideoXml();
-    if (eng::FileExists(record)) DataListManager::Inst().Parse(record, "");
+    if (eng::FileExists(record)) ParseDownloadedTable(record, "", kVideoRecordTable);
 }
 
 void HttpPostGetManager::DownloadVideoError() {
@@ -231,14 +242,14 @@ void HttpPostGetManager::DownloadRelicUsmVideo(const std::string &relicUsmName, 
     CreateSaveFolder(folder);
     auto fileName = VideoFileName(relicUsmName);
     auto &registry = DataListManager::Inst();
-    auto listed = fileName ? registry.GetData("DiskVideo_Res", *fileName) : nullptr;
+    auto listed = fileName ? registry.GetData(kVideoListTable, *fileName) : nullptr;
     if (!listed) {
         FloatingTip();
         if (callback) callback(false);
         return;
     }
     const std::string md5 = listed->GetString("Md5");
-    auto recorded = registry.GetData("DownloadDiskVideo", *fileName);
+    auto recorded = registry.GetData(kVideoRecordTable, *fileName);
     if (recorded && recorded->GetString("Md5") == md5) {
         if (callback) callback(true);
         return;
@@ -270,10 +281,10 @@ eng::Routine HttpPostGetManager::DownloadVideo(std::string url, std::string fold
 void HttpPostGetManager::RefreshDownloadDiskVideo(const std::string &relicUsmName) {
     auto &registry = DataListManager::Inst();
     eng::OrderedMap<std::string, std::string> record;
-    if (auto table = registry.GetDataList("DownloadDiskVideo"))
+    if (auto table = registry.GetDataList(kVideoRecordTable))
         for (auto &[id, row] : table->GetEnumerator())
             record.insert_or_assign(row->Name().value_or(""), row->GetString("Md5"));
-    auto listed = registry.GetData("DiskVideo_Res", relicUsmName);
+    auto listed = registry.GetData(kVideoListTable, relicUsmName);
     record.insert_or_assign(relicUsmName, listed ? listed->GetString("Md5") : "");
     std::string text = "<idspace id=\"DownloadDiskVideo\">\n";
     for (auto &[name, md5] : record) text += "\t<class name=\"" + name + "\" Md5=\"" + md5 + "\" />\n";
@@ -283,5 +294,5 @@ void HttpPostGetManager::RefreshDownloadDiskVideo(const std::string &relicUsmNam
         LogUtil::Error(kClass, "RefreshDownloadDiskVideo", result.error);
         return;
     }
-    registry.Parse(file, "");
+    ParseDownloadedTable(file, "", kVideoRecordTable);
 }

@@ -120,6 +120,8 @@ eng::Routine ResServiceInGameHandler::Run() {
             curGetResData.reset();
             loadingSize = 0;
             if (StoreFetched(kClass, "", *result, entry, url) == Stored::Written) {
+                // The scripts' OnDestroy lets go of the table while the loop may still run.
+                if (!localResDict) localResDict = SharedLocalList(ResXmlParserUtil::localInGameResDict);
                 localResDict->set(entry);
                 loadedSize += entry.size;
                 LogUtil::Debug(kClass, "Run", "游戏内下载成功 " + url);

@@ -150,7 +150,8 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 /// thousands of files read in time proportional to their length. It calls onClass with
 /// the attributes of each "class" element directly inside the first top-level "idspace",
 /// in document order, skipping comments, processing instructions and declarations.
-/// False when the text has no top-level "idspace" element.
+/// False when the text has no top-level "idspace" element or ends before that element
+/// closes: a list cut short by a dropped connection is not a list.
 template <class F>
 bool ScanList(std::string_view text, F &&onClass) {
     std::size_t i = 0;
@@ -179,6 +180,7 @@ bool ScanList(std::string_view text, F &&onClass) {
             continue;
         }
         if (i < n && text[i] == '/') {
+            if (text.find('>', i) == std::string_view::npos) return false;
             skipTo(">");
             if (depth > 0) --depth;
             if (depth == 0 && inList) return true;
@@ -242,7 +244,7 @@ bool ScanList(std::string_view text, F &&onClass) {
         else if (depth == 0 && inList)
             return true;
     }
-    return listSeen;
+    return false;
 }
 
 std::string LocalFile(const std::string &name) { return AssetsUtil::persistPath + name; }
@@ -279,7 +281,9 @@ std::optional<ResTable> ResXmlParserUtil::TryParseXml(const std::string &xmlCont
 
 ResTable ResXmlParserUtil::ParseXml(const std::string &xmlContent) {
     auto table = TryParseXml(xmlContent);
-    return table ? std::move(*table) : ResTable();
+    if (table) return std::move(*table);
+    if (!xmlContent.empty()) LogUtil::Error(kClass, "ParseXml", "not a whole version list; read as empty");
+    return ResTable();
 }
 
 bool ResXmlParserUtil::IsResListText(const std::string &xmlContent) {

@@ -280,6 +280,13 @@ void GameEntryLogic::DownloadAndroidPatchCfgError() {
 }
 
 void GameEntryLogic::DownloadAndroidPatchCfgSuccess(const std::string &content) {
+    // A patch list that is not a JSON object (an error page, a text cut short) counts as
+    // a failed fetch: read as a list that offers nothing, it would skip the patch silently.
+    const auto json = nlohmann::ordered_json::parse(content, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        DownloadAndroidPatchCfgError();
+        return;
+    }
     Succeeded();
     Raise(int(GameEntryState::DOWNLOADING_ANDROID_PATCH));
     androidPatchDownloader->SetPatchDownloadUrl(AssetsUtil::AndroidPatchUrl + androidPatchPath + "/",
