@@ -200,6 +200,35 @@ TEST_F(PanelTest, AFailingDestroyHookStillUnregisters) {
     EXPECT_FALSE(UIManager::Inst().uiDict.contains("Panel_A"));
 }
 
+TEST_F(PanelTest, AFailingScriptHookIsLoggedAndThePanelStillOpensAndClosesInFull) {
+    AddLoggingPanel("Panel_A", "\"isHighFpsPanel\": true, \"isFullScreen\": true");
+    AddLoggingPanel("Panel_B");
+    StartUI();
+    Open("Panel_B");
+    Lua().DoString(
+        "Reactions = {['Panel_A:OnOpen'] = function() error('open boom') end,"
+        " ['Panel_A:OnSetDepth'] = function() error('depth boom') end,"
+        " ['Panel_A:OnClose'] = function() error('close boom') end}");
+    support::LogCapture log;
+    EXPECT_NO_THROW(Open("Panel_A"));
+    eng::Handle<IPanel> panel = Panel("Panel_A");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(log.Contains("open boom"));
+    EXPECT_TRUE(log.Contains("depth boom"));
+    EXPECT_EQ(panel->transform()->parent(), UGUIRoot::Inst()->PanelContainer->transform());
+    EXPECT_EQ(panel->GetPanelDepth(), 2050) << "given its depth above the panel opened before";
+    EXPECT_EQ(stage->fps, std::vector<std::string>{"high"});
+    Frames(1);
+    EXPECT_FALSE(stage->cameraOn) << "the end-of-frame check of a full-screen panel still runs";
+
+    EXPECT_NO_THROW(Close("Panel_A"));
+    EXPECT_TRUE(log.Contains("close boom"));
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(panel->object()->activeSelf());
+    EXPECT_TRUE(stage->cameraOn);
+    EXPECT_EQ(stage->fps, (std::vector<std::string>{"high", "default"})) << "the frame rate goes back";
+}
+
 TEST_F(PanelTest, TheModulePathComesFromTheMappingTableOrTheFolder) {
     const char *prefab = R"({"objects": [{"name": "NAME", "components": [{"type": "eng.RectTransform"},
         {"type": "Panel_Lua", "fields": {"panelName": "NAME", "luaFilePath": "Feature"}}]}]})";
