@@ -116,6 +116,29 @@ TEST_F(BlurPanel, WithoutTheMaskTemplateItStillShows) {
     EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0);
 }
 
+TEST_F(BlurPanel, WithNothingToMakeTheScreenshotItShowsAtOnce) {
+    StartUI();
+    eng::Handle<BlurEffectManager> manager = BlurEffectManager::Instance();
+    ASSERT_TRUE(manager);
+    // First the UI camera has no blur effect, then the scene has no manager at all.
+    for (bool withoutManager : {false, true}) {
+        if (withoutManager)
+            eng::Object::DestroyImmediate(manager->object());
+        else
+            manager->uiCameraBlur = nullptr;
+        Open("Panel_Blur");
+        eng::Handle<IPanel> panel = Panel("Panel_Blur");
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->object()->activeSelf()) << "without a manager: " << withoutManager;
+        EXPECT_TRUE(panel->IsVisible());
+        EXPECT_FALSE(panel->isDelayVisible);
+        EXPECT_NE(TakeHooks().find("Panel_Blur:OnOpen"), std::string::npos);
+        Close("Panel_Blur");
+        EXPECT_FALSE(panel->IsVisible());
+    }
+    EXPECT_TRUE(stage->waiting.empty());
+}
+
 TEST_F(PanelTest, HidingAPanelStampsItsCloseTimeAndShowingPutsItLast) {
     AddLoggingPanel("Panel_A");
     AddLoggingPanel("Panel_B");
