@@ -81,12 +81,11 @@ void IPanel::SetHide(bool isHide) { object()->SetActive(!isHide); }
 
 void IPanel::CheckPanelOpen() {
     if (!object()->activeInHierarchy()) return;
-    auto wait = WaitCheckOpen();
-    StartRoutine(std::move(wait));
+    StartRoutine(CheckOpenAtEndOfFrame());
 }
 
-eng::Routine IPanel::WaitCheckOpen() {
-    co_await eng::EndOfFrame();
+eng::Routine IPanel::CheckOpenAtEndOfFrame() {
+    co_await waitCheckOpen;
     UIManager::Inst().CheckPanelOpen(eng::Handle<IPanel>(this));
 }
 
