@@ -16,10 +16,12 @@ void BlurEffectManager::Awake() {
     if (!uiCameraBlur && eng::Object::Find(kUICameraPath)) uiCameraBlur = UIPorts::Installed().blur;
 }
 
-void BlurEffectManager::EnableBlurScreenshot(eng::Handle<IPanel> panel,
+bool BlurEffectManager::EnableBlurScreenshot(eng::Handle<IPanel> panel,
                                              UIPorts::BlurPort::Receiver callback) {
     curPanel = panel;
-    if (uiCameraBlur) uiCameraBlur->EnableBlurRender(std::move(callback));
+    if (!uiCameraBlur) return false;
+    uiCameraBlur->EnableBlurRender(std::move(callback));
+    return true;
 }
 
 void BlurEffectManager::ClearCurPanel(eng::Handle<IPanel> panel) {

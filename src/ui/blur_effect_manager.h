@@ -19,8 +19,9 @@ public:
     /// The panel whose screenshot is pending.
     eng::Handle<IPanel> curPanel;
 
-    /// Asks for one blurred screenshot for the panel, handed to the callback.
-    HIDDEN void EnableBlurScreenshot(eng::Handle<IPanel> panel, UIPorts::BlurPort::Receiver callback);
+    /// Asks for one blurred screenshot for the panel, handed to the callback; false when
+    /// there is no blur effect to make one, so that none will come.
+    HIDDEN bool EnableBlurScreenshot(eng::Handle<IPanel> panel, UIPorts::BlurPort::Receiver callback);
     /// Forgets the panel as the pending one.
     void ClearCurPanel(eng::Handle<IPanel> panel);
     /// Cancels the pending request when it is this panel's, or when none is pending.

@@ -81,20 +81,20 @@ void IPanel::SetHide(bool isHide) { object()->SetActive(!isHide); }
 
 void IPanel::CheckPanelOpen() {
     if (!object()->activeInHierarchy()) return;
-    auto wait = WaitCheckOpen();
-    StartRoutine(std::move(wait));
+    StartRoutine(CheckOpenAtEndOfFrame());
 }
 
-eng::Routine IPanel::WaitCheckOpen() {
-    co_await eng::EndOfFrame();
+eng::Routine IPanel::CheckOpenAtEndOfFrame() {
+    co_await waitCheckOpen;
     UIManager::Inst().CheckPanelOpen(eng::Handle<IPanel>(this));
 }
 
 void IPanel::RefershUIBlurOpen() {
     if (blurCanvasGroup) blurCanvasGroup->alpha(0);
+    bool asked = false;
     if (eng::Handle<BlurEffectManager> blur = BlurEffectManager::Instance()) {
         eng::Handle<IPanel> self(this);
-        blur->EnableBlurScreenshot(self, [self](std::shared_ptr<eng::RenderTexture> texture) {
+        asked = blur->EnableBlurScreenshot(self, [self](std::shared_ptr<eng::RenderTexture> texture) {
             if (self) {
                 self->SetRawBlur(std::move(texture));
             } else if (texture) {
@@ -103,6 +103,13 @@ void IPanel::RefershUIBlurOpen() {
         });
     }
     isDelayVisible = true;
+    // With nothing to make the screenshot the panel would wait for good: it shows at
+    // once, without a blurred backdrop.
+    if (!asked) {
+        if (eng::Handle<BlurEffectManager> blur = BlurEffectManager::Instance())
+            blur->ClearCurPanel(eng::Handle<IPanel>(this));
+        SetVisible(true);
+    }
 }
 
 void IPanel::SetRawBlur(std::shared_ptr<eng::RenderTexture> texture) {

@@ -15,6 +15,7 @@
 #include "engine/core/value.h"
 #include "engine/render/texture.h"
 #include "engine/scene/behaviour.h"
+#include "engine/time/routine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 
@@ -118,7 +119,9 @@ protected:
 private:
     void BuildBlurMask();
     void ReleaseBlur();
-    eng::Routine WaitCheckOpen();
+    eng::Routine CheckOpenAtEndOfFrame();
 
     std::int64_t last_close_ms_;
+    /// The one wait until the end of the frame that every open check reuses.
+    eng::Wait waitCheckOpen = eng::EndOfFrame();
 };

@@ -56,8 +56,14 @@ eng::LuaTable Panel_Lua::LuaModule() {
 
 eng::Value Panel_Lua::GetLuaModule() { return ScriptValue(LuaModule()); }
 
-void Panel_Lua::CallModule(std::string_view function) {
-    if (m_luaBridge) m_luaBridge->Call(function);
+template <class... A>
+void Panel_Lua::CallModule(std::string_view function, const A &...args) {
+    if (!m_luaBridge) return;
+    try {
+        m_luaBridge->Call(function, args...);
+    } catch (const std::exception &error) {
+        BrenicLog::LogUtil::Error("Panel_Lua", std::string(function), panelName + ": " + error.what());
+    }
 }
 
 // ---- Hooks ----
@@ -73,7 +79,7 @@ void Panel_Lua::OnAwake() {
     }
     if (!m_luaBridge) return;
     if (!maskName.empty()) maskNode = transform()->Find(maskName);
-    m_luaBridge->Call("OnAwake", object(), eng::Handle<Panel_Lua>(this));
+    CallModule("OnAwake", object(), eng::Handle<Panel_Lua>(this));
 }
 
 void Panel_Lua::OnStart() { CallModule("OnStart"); }
@@ -88,14 +94,14 @@ void Panel_Lua::OnMoveToHideNode() { CallModule("OnMoveToHideNode"); }
 
 void Panel_Lua::OnOpen(const eng::Value &param) {
     if (!m_luaBridge) return;
-    m_luaBridge->Call("OnOpen", param);
+    CallModule("OnOpen", param);
     // Opening also ends a close tween still running, so the panel stays open.
     UIAnimationController::OpenUI(animationMode, eng::Handle<Panel_Lua>(this), maskName);
 }
 
 void Panel_Lua::OnClose() {
     if (!m_luaBridge) return;
-    m_luaBridge->Call("OnClose");
+    CallModule("OnClose");
     UIAnimationController::CloseUI(animationMode, eng::Handle<Panel_Lua>(this), maskName);
 }
 
@@ -108,14 +114,8 @@ void Panel_Lua::CloseAll() {
 void Panel_Lua::OnDestroy() {
     ClearClick();
     if (m_luaBridge) {
-        try {
-            m_luaBridge->Call("OnDestroy");
-        } catch (const std::exception &) {
-            // The panel still leaves the registry when its script fails here.
-            m_luaBridge->Dispose();
-            DestroyPanel();
-            throw;
-        }
+        // A failing script still lets the panel leave the registry.
+        CallModule("OnDestroy");
         m_luaBridge->Dispose();
     }
     // Also a panel without a module leaves the registry, so that no dead entry stays.

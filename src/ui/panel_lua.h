@@ -115,7 +115,10 @@ protected:
     bool HideDeactivates() const override { return animationMode == ::UIAnimationMode::None || !m_luaBridge; }
 
 private:
-    void CallModule(std::string_view function);
+    /// Calls a module function as a hook. A script error is logged and the caller goes
+    /// on: the registry's open and close requests finish whatever the module does.
+    template <class... A>
+    void CallModule(std::string_view function, const A &...args);
     eng::Handle<UIEventListener> AddClickOn(eng::Handle<eng::Object> object, const eng::Value &function,
                                             const std::optional<std::string> &soundName);
 

@@ -413,13 +413,16 @@ void UIManager::CheckLoadingAutoShow() {
     panels.swap(hidePanelList);
     for (eng::Handle<IPanel> panel : panels) {
         if (!panel) continue;
-        if (!panel->isAutoOpenAfterLoading) {
+        // A panel of a name that another live panel holds now (the same panel opened
+        // again during the trip) would come back as a copy nothing can close: it goes.
+        const eng::Handle<IPanel> *holder = panel->panelKey.empty() ? nullptr : uiDict.get(panel->panelKey);
+        const bool taken = holder && *holder && *holder != panel;
+        if (!panel->isAutoOpenAfterLoading || taken) {
             eng::Object::DestroyImmediate(panel->object());
             continue;
         }
         if (root) root->SetShowParent(panel);
-        if (!panel->panelKey.empty() && !uiDict.contains(panel->panelKey))
-            uiDict.insert_or_assign(panel->panelKey, panel);
+        if (!panel->panelKey.empty()) uiDict.insert_or_assign(panel->panelKey, panel);
         std::int32_t &kindMax = panel->isOverlayPanel ? overlayMax : normalMax;
         std::int32_t &counter = panel->isOverlayPanel ? curOverlayOrder : curOrder;
         if (panel->GetPanelDepth() > kindMax) {

@@ -116,6 +116,29 @@ TEST_F(BlurPanel, WithoutTheMaskTemplateItStillShows) {
     EXPECT_EQ(eng::RenderTexture::temporaryInUse(), 0);
 }
 
+TEST_F(BlurPanel, WithNothingToMakeTheScreenshotItShowsAtOnce) {
+    StartUI();
+    eng::Handle<BlurEffectManager> manager = BlurEffectManager::Instance();
+    ASSERT_TRUE(manager);
+    // First the UI camera has no blur effect, then the scene has no manager at all.
+    for (bool withoutManager : {false, true}) {
+        if (withoutManager)
+            eng::Object::DestroyImmediate(manager->object());
+        else
+            manager->uiCameraBlur = nullptr;
+        Open("Panel_Blur");
+        eng::Handle<IPanel> panel = Panel("Panel_Blur");
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->object()->activeSelf()) << "without a manager: " << withoutManager;
+        EXPECT_TRUE(panel->IsVisible());
+        EXPECT_FALSE(panel->isDelayVisible);
+        EXPECT_NE(TakeHooks().find("Panel_Blur:OnOpen"), std::string::npos);
+        Close("Panel_Blur");
+        EXPECT_FALSE(panel->IsVisible());
+    }
+    EXPECT_TRUE(stage->waiting.empty());
+}
+
 TEST_F(PanelTest, HidingAPanelStampsItsCloseTimeAndShowingPutsItLast) {
     AddLoggingPanel("Panel_A");
     AddLoggingPanel("Panel_B");
@@ -198,6 +221,35 @@ TEST_F(PanelTest, AFailingDestroyHookStillUnregisters) {
     Frames(1);
     EXPECT_TRUE(log.Contains("boom"));
     EXPECT_FALSE(UIManager::Inst().uiDict.contains("Panel_A"));
+}
+
+TEST_F(PanelTest, AFailingScriptHookIsLoggedAndThePanelStillOpensAndClosesInFull) {
+    AddLoggingPanel("Panel_A", "\"isHighFpsPanel\": true, \"isFullScreen\": true");
+    AddLoggingPanel("Panel_B");
+    StartUI();
+    Open("Panel_B");
+    Lua().DoString(
+        "Reactions = {['Panel_A:OnOpen'] = function() error('open boom') end,"
+        " ['Panel_A:OnSetDepth'] = function() error('depth boom') end,"
+        " ['Panel_A:OnClose'] = function() error('close boom') end}");
+    support::LogCapture log;
+    EXPECT_NO_THROW(Open("Panel_A"));
+    eng::Handle<IPanel> panel = Panel("Panel_A");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(log.Contains("open boom"));
+    EXPECT_TRUE(log.Contains("depth boom"));
+    EXPECT_EQ(panel->transform()->parent(), UGUIRoot::Inst()->PanelContainer->transform());
+    EXPECT_EQ(panel->GetPanelDepth(), 2050) << "given its depth above the panel opened before";
+    EXPECT_EQ(stage->fps, std::vector<std::string>{"high"});
+    Frames(1);
+    EXPECT_FALSE(stage->cameraOn) << "the end-of-frame check of a full-screen panel still runs";
+
+    EXPECT_NO_THROW(Close("Panel_A"));
+    EXPECT_TRUE(log.Contains("close boom"));
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(panel->object()->activeSelf());
+    EXPECT_TRUE(stage->cameraOn);
+    EXPECT_EQ(stage->fps, (std::vector<std::string>{"high", "default"})) << "the frame rate goes back";
 }
 
 TEST_F(PanelTest, TheModulePathComesFromTheMappingTableOrTheFolder) {

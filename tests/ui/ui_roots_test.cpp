@@ -102,6 +102,33 @@ TEST_F(SceneEnd, APanelKeptAcrossADungeonTripComesBackOnTop) {
     EXPECT_FALSE(chat);
 }
 
+TEST_F(SceneEnd, APanelOpenedAgainDuringADungeonTripComesBackOnceAndCanBeClosed) {
+    AddLoggingPanel("Panel_Chat", "\"isAutoOpenAfterLoading\": true");
+    StartUI();
+    Open("Panel_Chat");
+    eng::Handle<IPanel> before = Panel("Panel_Chat");
+    UI::OnEndScene(false);  // into the dungeon: the chat is kept off-screen
+    Open("Panel_Chat");     // and opened anew inside it
+    eng::Handle<IPanel> inside = Panel("Panel_Chat");
+    ASSERT_TRUE(inside);
+    ASSERT_NE(inside, before);
+    UI::OnEndScene(false);  // out of the dungeon with the new one open too
+    UIManager::Inst().CheckLoadingAutoRefresh();
+    UI::OnStartScene();
+    Frames(1);
+
+    int shown = 0;
+    eng::Handle<eng::Transform> node = UGUIRoot::Inst()->PanelContainer->transform();
+    for (int i = 0; i < node->childCount(); ++i)
+        if (node->GetChild(i)->object()->name == "Panel_Chat") ++shown;
+    EXPECT_EQ(shown, 1) << "one chat panel per name comes back";
+    EXPECT_TRUE(before) << "the first one kept is the one that returns";
+    EXPECT_EQ(Panel("Panel_Chat"), before);
+    EXPECT_FALSE(inside);
+    Close("Panel_Chat");
+    EXPECT_FALSE(before->IsVisible()) << "the returned panel closes by its name";
+}
+
 TEST_F(SceneEnd, TheReturnToTheLoginClearsTheHudAndTheWorldPicture) {
     StartUI();
     eng::Handle<UGUIRoot> root = UGUIRoot::Inst();

@@ -150,7 +150,9 @@ void UGUIHyperlinkText::BuildHrefInfos(const std::string &text, int vertexCount)
     const int total = VisibleLength(text);
     // A text generator that also made quads for tags and spaces.
     const bool tagMode = 4 * total < vertexCount;
-    std::string built, tail;
+    std::string &built = s_TextBuilder;
+    built.clear();
+    std::string tail;
     for (const Link &link : FindLinks(text, tail)) {
         built += link.before;
         const std::u32string b = eng::DecodeUtf8(built);

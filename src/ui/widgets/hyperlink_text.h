@@ -70,6 +70,9 @@ private:
 
     std::string m_OutputText;
     std::vector<HrefInfo_> m_HrefInfos;
+    /// The display text a pass builds while it counts the links' vertices; one buffer for
+    /// every instance, as passes run one at a time on the main thread.
+    static inline std::string s_TextBuilder;
     /// A mesh pass has run, so it can be repeated.
     bool _toFill = false;
     eng::Callback<void(const std::string &)> linkFunc_Cb;
