@@ -29,13 +29,22 @@ bool PollWhile(Condition condition, double bound_seconds = 10) {
     return true;
 }
 
+/// Polls until the socket's connect has ended and, when it was made, the listener has taken
+/// it; a failed connect ends the wait at once, so the next check shows the socket's error.
+bool ConnectedAndAccepted(eng::TcpSocket &socket, Listener &listener) {
+    return PollWhile([&] {
+        return socket.state() == State::Connecting ||
+               (socket.state() == State::Connected && !listener.Accept());
+    });
+}
+
 TEST(TcpSocket, ConnectsByNameAndExchangesBytes) {
     Listener listener;
     eng::TcpSocket socket;
     socket.Connect("localhost", listener.port());
     EXPECT_EQ(socket.state(), State::Connecting);
     EXPECT_FALSE(socket.Send("too early"));
-    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+    ASSERT_TRUE(ConnectedAndAccepted(socket, listener));
     ASSERT_EQ(socket.state(), State::Connected) << socket.error();
     ASSERT_TRUE(socket.Send("ping"));
     char buffer[16] = {};
@@ -59,7 +68,7 @@ TEST(TcpSocket, LargeSendArrivesWholeAndInOrder) {
     listener.ShrinkReceiveBuffer();
     eng::TcpSocket socket;
     socket.Connect("127.0.0.1", listener.port());
-    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+    ASSERT_TRUE(ConnectedAndAccepted(socket, listener));
     ASSERT_EQ(socket.state(), State::Connected) << socket.error();
     std::string big;
     for (int i = 0; i < (8 << 20); ++i) big += char(i % 253);
@@ -83,8 +92,8 @@ TEST(TcpSocket, PeerThatGoesAwayClosesWithoutSigpipe) {
     Listener listener;
     eng::TcpSocket socket;
     socket.Connect("127.0.0.1", listener.port());
-    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
-    ASSERT_EQ(socket.state(), State::Connected);
+    ASSERT_TRUE(ConnectedAndAccepted(socket, listener));
+    ASSERT_EQ(socket.state(), State::Connected) << socket.error();
     listener.ClosePeer();
     // Writing into a closed connection raises SIGPIPE unless the socket prevents it.
     std::string chunk(1 << 16, 'x');
@@ -167,7 +176,8 @@ TEST(TcpSocket, CloseDropsTheConnectionAndAllowsReconnect) {
     Listener listener;
     eng::TcpSocket socket;
     socket.Connect("127.0.0.1", listener.port());
-    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
+    ASSERT_TRUE(ConnectedAndAccepted(socket, listener));
+    ASSERT_EQ(socket.state(), State::Connected) << socket.error();
     socket.Close();
     EXPECT_EQ(socket.state(), State::Closed);
     EXPECT_FALSE(socket.Send("x"));
@@ -175,8 +185,8 @@ TEST(TcpSocket, CloseDropsTheConnectionAndAllowsReconnect) {
     ASSERT_TRUE(PollWhile([&] { return recv(listener.peer(), &byte, 1, MSG_DONTWAIT) != 0; }));
     listener.ClosePeer();
     socket.Connect("127.0.0.1", listener.port());
-    ASSERT_TRUE(PollWhile([&] { return socket.state() == State::Connecting || !listener.Accept(); }));
-    EXPECT_EQ(socket.state(), State::Connected);
+    ASSERT_TRUE(ConnectedAndAccepted(socket, listener));
+    EXPECT_EQ(socket.state(), State::Connected) << socket.error();
 }
 
 }  // namespace
