@@ -95,9 +95,9 @@ protected:
     /// Writes the matrices of the last placement to every bound renderer; bodyShadow, when
     /// set, adds "_PosM_Body_Shadow".
     void WriteMatrices(const eng::Handle<eng::Transform> &bodyShadow);
-    /// Reads a renderer's block into materialBlock; false (index recorded) when destroyed.
-    bool BeginWrite(std::size_t index);
-    void EndWrite(std::size_t index);
+    /// The bound renderer's own block, to change in place; null (index recorded) when the
+    /// renderer is destroyed.
+    eng::MaterialPropertyBlock *BoundBlock(std::size_t index);
     /// Drops the recorded destroyed renderers, highest index first, each once.
     void CleanRemoved();
     /// The yaw of the camera whose rotation turns the distance camera's parent.

@@ -39,6 +39,43 @@ TEST(OrderedMap, WalksInInsertionOrderAfterErase) {
     EXPECT_EQ(map.get("a"), nullptr);
 }
 
+TEST(OrderedMap, CopyOverAnotherMapTakesItsKeysOrderAndValues) {
+    using Map = eng::OrderedMap<std::string, int>;
+    const auto walk = [](const Map &map) {
+        std::string order;
+        for (auto &[key, value] : map) order += key + std::to_string(value);
+        return order;
+    };
+    const Map source{{"b", 1}, {"a", 2}, {"c", 3}};
+    const struct {
+        const char *name;
+        Map target;
+    } cases[] = {
+        {"same keys, same order", {{"b", 7}, {"a", 8}, {"c", 9}}},
+        {"same keys, other order", {{"a", 7}, {"b", 8}, {"c", 9}}},
+        {"other keys", {{"b", 7}, {"x", 8}, {"c", 9}}},
+        {"fewer keys", {{"b", 7}}},
+        {"more keys", {{"b", 7}, {"a", 8}, {"c", 9}, {"d", 0}}},
+        {"empty", {}},
+    };
+    for (const auto &c : cases) {
+        Map target = c.target;
+        target = source;
+        EXPECT_EQ(walk(target), "b1a2c3") << c.name;
+        EXPECT_EQ(target, source) << c.name;
+        for (auto &[key, value] : source) {
+            const int *found = target.get(key);
+            ASSERT_NE(found, nullptr) << c.name << ": " << key;
+            EXPECT_EQ(*found, value) << c.name << ": " << key;
+        }
+        EXPECT_EQ(target.get("x"), nullptr) << c.name;
+        EXPECT_EQ(target.get("d"), nullptr) << c.name;
+        // Keys added after the copy find their own entries.
+        target["z"] = 5;
+        EXPECT_EQ(walk(target), "b1a2c3z5") << c.name;
+    }
+}
+
 TEST(Callback, MethodCallbacksCompareByOwnerAndMethod) {
     Thing a, b;
     auto first = eng::Callback<void()>::Method(&a, &Thing::Hit);

@@ -96,6 +96,10 @@ TEST_F(Looks, ShadowDirectionWritesSkipChangesBelowTheirThresholds) {
     auto &sm = *character->sm;
     auto actor = character->object()->AddComponent<Actor>();
     sm.actor = actor;
+    // A value that another component set in the renderer's block stays beside the shadow's.
+    eng::MaterialPropertyBlock others;
+    others.SetFloat("_EffectOpacity", 0.25f);
+    sm.GetRendererList().front()->SetPropertyBlock(others);
     auto written = [&] {
         eng::MaterialPropertyBlock block;
         sm.GetRendererList().front()->GetPropertyBlock(block);
@@ -115,6 +119,7 @@ TEST_F(Looks, ShadowDirectionWritesSkipChangesBelowTheirThresholds) {
     eng::MaterialPropertyBlock block;
     sm.GetRendererList().front()->GetPropertyBlock(block);
     EXPECT_FLOAT_EQ(block.GetFloat("_ShadowFalloff"), 1) << "the falloff follows the no-shadow flag";
+    EXPECT_FLOAT_EQ(block.GetFloat("_EffectOpacity"), 0.25f);
 }
 
 TEST_F(Looks, TheShadowLightBlendsEveryRegisteredCharacter) {

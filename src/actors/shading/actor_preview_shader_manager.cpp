@@ -123,11 +123,11 @@ void ActorPreviewShaderManager::SetActorShadowConfig(float y, float falloff, eng
 void ActorPreviewShaderManager::UpdateActorShadow() {
     if (!actor) return;
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        if (!BeginWrite(i)) continue;
-        materialBlock.SetVector(kFloorPos, curFloorPos);
-        materialBlock.SetColor(kShadowColor, curShadowColor);
-        materialBlock.SetFloat(kShadowFalloff, curShadowFalloff);
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        if (!block) continue;
+        block->SetVector(kFloorPos, curFloorPos);
+        block->SetColor(kShadowColor, curShadowColor);
+        block->SetFloat(kShadowFalloff, curShadowFalloff);
     }
 }
 
@@ -148,9 +148,8 @@ void ActorPreviewShaderManager::RefreshActorOpacity(float opacity) {
             removeRenderList.push_back(int(i));
             continue;
         }
-        BeginWrite(i);
-        materialBlock.SetFloat(kOpacity, opacity);
-        materialBlock.SetColor(kShadowColor, {curShadowColor.r, curShadowColor.g, curShadowColor.b, alpha});
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        block->SetFloat(kOpacity, opacity);
+        block->SetColor(kShadowColor, {curShadowColor.r, curShadowColor.g, curShadowColor.b, alpha});
     }
 }

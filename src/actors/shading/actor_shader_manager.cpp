@@ -164,19 +164,19 @@ void ActorShaderManager::UpdateActorShadow(eng::Vec3 lightDir, eng::Color color)
 
 void ActorShaderManager::WriteShadow(bool withColor) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        if (!BeginWrite(i)) continue;
-        materialBlock.SetVector(kLightDir, curForwardShadow);
-        if (withColor) materialBlock.SetColor(kShadowColor, curShadowColor);
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        if (!block) continue;
+        block->SetVector(kLightDir, curForwardShadow);
+        if (withColor) block->SetColor(kShadowColor, curShadowColor);
     }
 }
 
 void ActorShaderManager::SetActorShadowColor(eng::Color color) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        if (!BeginWrite(i)) continue;
-        materialBlock.SetColor(kShadowColor, color);
-        materialBlock.SetFloat(kShadowFalloff, isNoShadow ? 1.0f : 0.0f);
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        if (!block) continue;
+        block->SetColor(kShadowColor, color);
+        block->SetFloat(kShadowFalloff, isNoShadow ? 1.0f : 0.0f);
     }
 }
 
@@ -197,9 +197,8 @@ void ActorShaderManager::WriteOpacity(float opacity) {
         auto shared = renderers[i]->sharedMaterial();
         if (!shared || !shared->HasProperty(kOpacity)) continue;
         float cap = shared->Has(kOpacity) ? shared->GetFloat(kOpacity) : 1.0f;
-        BeginWrite(i);
-        materialBlock.SetFloat(kOpacity, std::min(opacity, cap));
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        block->SetFloat(kOpacity, std::min(opacity, cap));
     }
 }
 
@@ -273,10 +272,10 @@ void ActorShaderManager::GetHitGlowValue() {
 
 void ActorShaderManager::UpdateHitGlow(eng::Color color, float glow) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        if (!BeginWrite(i)) continue;
-        materialBlock.SetFloat(kHitGlow, glow);
-        materialBlock.SetColor(kHitColor, color);
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        if (!block) continue;
+        block->SetFloat(kHitGlow, glow);
+        block->SetColor(kHitColor, color);
     }
     CleanRemoved();
 }
@@ -305,21 +304,21 @@ void ActorShaderManager::SetSelectDisabledGlow() { UpdateHitGlow(darkColor, 1); 
 void ActorShaderManager::SetMapGroundLightColor(eng::Vec3 worldPos, eng::Color color1, eng::Color color2,
                                                 float gradientPosition, float gradientFactor) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        if (!BeginWrite(i)) continue;
-        materialBlock.SetVector(kWorldPos, {worldPos.x, worldPos.y, worldPos.z, 0});
-        materialBlock.SetColor(kGradientColors1, color1);
-        materialBlock.SetColor(kGradientColors2, color2);
-        materialBlock.SetFloat(kGradientPosition1, gradientPosition);
-        materialBlock.SetFloat(kGradientFactor, gradientFactor);
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        if (!block) continue;
+        block->SetVector(kWorldPos, {worldPos.x, worldPos.y, worldPos.z, 0});
+        block->SetColor(kGradientColors1, color1);
+        block->SetColor(kGradientColors2, color2);
+        block->SetFloat(kGradientPosition1, gradientPosition);
+        block->SetFloat(kGradientFactor, gradientFactor);
     }
 }
 
 void ActorShaderManager::SetMapGroundLightRange(float srcLightRadius, float srcLightFactor) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        if (!BeginWrite(i)) continue;
-        materialBlock.SetFloat(kMaxLightRadius, srcLightRadius);
-        materialBlock.SetFloat(kLightFactor, srcLightFactor);
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        if (!block) continue;
+        block->SetFloat(kMaxLightRadius, srcLightRadius);
+        block->SetFloat(kLightFactor, srcLightFactor);
     }
 }

@@ -152,15 +152,15 @@ void ActorShaderManagerBase::WriteMatrices(const eng::Handle<eng::Transform> &bo
         distVP = mDistCam->projectionMatrix() * distV;
     }
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        if (!BeginWrite(i)) continue;
-        materialBlock.SetMatrix(k2DCamVP, cur_2d_cam_vp_);
-        materialBlock.SetMatrix(kPosM, axis);
-        materialBlock.SetMatrix(kPosMShadow, shadow);
-        if (bodyShadow) materialBlock.SetMatrix(kPosMBodyShadow, body);
-        materialBlock.SetMatrix(k2DV, distV);
-        materialBlock.SetMatrix(kAxisM, distVP);
-        materialBlock.SetFloat(kFlatten, 1);
-        EndWrite(i);
+        eng::MaterialPropertyBlock *block = BoundBlock(i);
+        if (!block) continue;
+        block->SetMatrix(k2DCamVP, cur_2d_cam_vp_);
+        block->SetMatrix(kPosM, axis);
+        block->SetMatrix(kPosMShadow, shadow);
+        if (bodyShadow) block->SetMatrix(kPosMBodyShadow, body);
+        block->SetMatrix(k2DV, distV);
+        block->SetMatrix(kAxisM, distVP);
+        block->SetFloat(kFlatten, 1);
     }
     last_render_update_ = eng::CurrentClock().MonotonicSeconds();
     needUpdateRender = false;
@@ -168,18 +168,13 @@ void ActorShaderManagerBase::WriteMatrices(const eng::Handle<eng::Transform> &bo
     CleanRemoved();
 }
 
-bool ActorShaderManagerBase::BeginWrite(std::size_t index) {
+eng::MaterialPropertyBlock *ActorShaderManagerBase::BoundBlock(std::size_t index) {
     const auto &renderer = renderers[index];
     if (!renderer) {
         removeRenderList.push_back(int(index));
-        return false;
+        return nullptr;
     }
-    renderer->GetPropertyBlock(materialBlock);
-    return true;
-}
-
-void ActorShaderManagerBase::EndWrite(std::size_t index) {
-    renderers[index]->SetPropertyBlock(materialBlock);
+    return &renderer->propertyBlock();
 }
 
 void ActorShaderManagerBase::CleanRemoved() {

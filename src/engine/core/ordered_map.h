@@ -23,6 +23,21 @@ public:
     OrderedMap(std::initializer_list<value_type> items) {
         for (auto &item : items) insert_or_assign(item.first, item.second);
     }
+    OrderedMap(const OrderedMap &) = default;
+    OrderedMap(OrderedMap &&) noexcept = default;
+    OrderedMap &operator=(OrderedMap &&) noexcept = default;
+    /// A copy over a map of the same keys in the same order (a value block read, changed and
+    /// written back every frame) copies the values alone and keeps the index as it is.
+    OrderedMap &operator=(const OrderedMap &other) {
+        if (this == &other) return *this;
+        if (SameKeys(other)) {
+            for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].second = other.entries_[i].second;
+            return *this;
+        }
+        entries_ = other.entries_;
+        index_ = other.index_;
+        return *this;
+    }
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -117,6 +132,13 @@ public:
 private:
     std::vector<value_type> entries_;
     std::unordered_map<K, std::size_t, Hash> index_;
+
+    bool SameKeys(const OrderedMap &other) const {
+        if (entries_.size() != other.entries_.size()) return false;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!(entries_[i].first == other.entries_[i].first)) return false;
+        return true;
+    }
 };
 
 }  // namespace eng

@@ -69,6 +69,9 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlock &block) { block_ = block; }
     bool HasPropertyBlock() const { return !block_.isEmpty(); }
     HIDDEN const MaterialPropertyBlock &propertyBlock() const { return block_; }
+    /// The block itself, for a caller that changes a few of its values every frame: the
+    /// same as getting, changing and setting it, without copying it out and back.
+    HIDDEN MaterialPropertyBlock &propertyBlock() { return block_; }
 
     /// World-space box, for culling and distance sorting.
     virtual Bounds bounds() const;
