@@ -119,7 +119,7 @@ TEST_F(Drawing, TheMovieCoversTheZonesPanelsAndTheActorsNames) {
     auto names = root->transform()->Find("Title/ActorTitle");
     ASSERT_TRUE(names);
     auto plate = eng::Object::Create("Title_PC", names->object());
-    plate->layer = eng::Layers::NameToLayer("UI");
+    plate->layer(eng::Layers::NameToLayer("UI"));
     plate->AddComponent<eng::RectTransform>()->sizeDelta({400, 100});
     plate->AddComponent<eng::UIImage>()->color(kGreen);
     Frames(1);
