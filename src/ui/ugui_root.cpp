@@ -25,14 +25,12 @@ eng::Handle<eng::Transform> ChildTransform(const eng::Object &root, std::string_
     return child ? child->transform() : eng::Handle<eng::Transform>();
 }
 
-/// Puts a panel under a node at local position zero. A panel made before it had a parent
-/// laid its anchored children out on a rectangle of no size; the new parent's rectangle
-/// places them again (a button anchored to the right edge goes to that edge).
+/// Puts a panel under a node at local position zero; the new parent lays out its anchored
+/// children.
 void PlaceUnder(eng::Handle<IPanel> panel, eng::Handle<eng::Transform> node) {
     eng::Handle<eng::Transform> transform = panel->transform();
     transform->SetParent(node, false);
     transform->localPosition(eng::Vec3{});
-    if (auto rect = panel->object()->GetComponent<eng::RectTransform>()) rect->NotifyDimensions();
 }
 
 void ShowUnder(eng::Handle<IPanel> panel, eng::Handle<eng::RectTransform> node) {

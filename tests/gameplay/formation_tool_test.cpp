@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "actors/shading/actor_preview_shader_manager.h"
 #include "core/events/event_manager.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
@@ -16,6 +19,8 @@
 #include "presentation/preview/formation_tool.h"
 #include "presentation/preview/line_up_hero.h"
 #include "support/bus_listeners.h"
+#include "support/test_env.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -234,6 +239,49 @@ TEST_F(FormationToolTest, SlotEffectsShowHideAndEndAfterTheirLife) {
     EXPECT_TRUE(slot->lineUpEff->activeSelf());
     Frames(65);
     EXPECT_FALSE(slot->lineUpEff->activeSelf());
+}
+
+/// The box of the pixels that show a blue shirt; width 0 when there are none.
+struct ShirtBox {
+    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
+    int width() const { return right < left ? 0 : right - left + 1; }
+    int height() const { return top < bottom ? 0 : top - bottom + 1; }
+};
+
+ShirtBox Shirt(const eng::Image &picture) {
+    ShirtBox box;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const eng::Color c = picture.GetPixel(x, y);
+            if (!(c.b > 0.45f && c.b > c.r + 0.3f && c.b > c.g + 0.2f)) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.bottom = std::min(box.bottom, y);
+            box.top = std::max(box.top, y);
+        }
+    return box;
+}
+
+// A hero on the grid is drawn through the view of its own camera and placed by an axis
+// scaled for that view's shape; a window that takes another shape after the heroes were
+// placed leaves their shape in the stage's texture as it was, also once their matrices
+// are written again.
+TEST_F(FormationToolTest, AHeroKeepsItsShapeWhenTheWindowTakesAnotherShape) {
+    if (!support::OpenTestWindow(1024, 576, "formation")) GTEST_SKIP() << "no GLES 3.0 context";
+    tool->InitLineupHero("2,h12,2,1", false);
+    Frames(3);
+    const ShirtBox wide = Shirt(tool->rt->ReadPixels());
+    ASSERT_GT(wide.width(), 10) << "the hero's shirt shows";
+
+    ASSERT_TRUE(support::OpenTestWindow(1024, 768, "formation"));
+    // The next refresh of the figure's matrices, as a move or a change of scale brings.
+    tool->heroActorDict["h12"]->CurActor->sm->UpdateRendererImmdiate();
+    Frames(3);
+    const eng::Image picture = tool->rt->ReadPixels();
+    picture.SavePng(support::PicturePath("formation_after_resize.png"));
+    const ShirtBox square = Shirt(picture);
+    EXPECT_NEAR(square.width(), wide.width(), 2) << "as wide as before";
+    EXPECT_NEAR(square.height(), wide.height(), 2) << "as tall as before";
 }
 
 }  // namespace

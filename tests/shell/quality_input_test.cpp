@@ -3,6 +3,7 @@
 // thresholds, taps on characters and the idle dimming.
 #include "core/settings/constants.h"
 #include "core/settings/setting_config.h"
+#include "engine/app/frame_loop.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
@@ -17,6 +18,7 @@
 #include "shell/input/input_manager.h"
 #include "shell/settings/quality_manager.h"
 #include "shell_fixture.h"
+#include "support/bus_listeners.h"
 
 namespace shelltest {
 namespace {
@@ -53,6 +55,28 @@ TEST_F(QualityTest, EachLevelSetsItsWidthTheCameraAspectItsHeightAndItsSamples) 
     SettingConfig::mAntiAliasing = 0;
     QualityManager::SetAntiAliasing(3);
     EXPECT_EQ(eng::Display::antiAliasing(), 0);
+}
+
+// The player gives the window another shape: the UI lays out on it and the scene cameras'
+// texture is made again in its shape, at the level's width, once per change.
+TEST_F(QualityTest, AWindowGivenAnotherShapeGivesTheCameraTextureItsShape) {
+    SettingConfig::mDisplayQuality = 3;
+    QualityManager::Init();
+    ASSERT_EQ(QualityManager::MapTextureHeight(), 960);
+    int refreshes = 0;
+    support::BusListeners listeners;
+    listeners.Add("SCENE_CAMERA_RESOLUTION_REFRESH", [&](const eng::Value &) { ++refreshes; });
+    eng::FrameLoop::RunFrame();
+    EXPECT_EQ(refreshes, 0) << "the window has the level's size";
+
+    eng::Display::SetResolution(1024, 768);
+    eng::FrameLoop::RunFrame();
+    eng::FrameLoop::RunFrame();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(QualityManager::MapTextureWidth(), 1920);
+    EXPECT_EQ(QualityManager::MapTextureHeight(), 1440);
+    EXPECT_EQ(eng::UIScreen::size(), (eng::Vec2{1024, 768}));
+    EXPECT_EQ(eng::Display::width(), 1024) << "the window keeps the player's size";
 }
 
 TEST_F(QualityTest, TheHighFrameRateRisesOnlyInAZoneAndTheSettingKeepsItUp) {

@@ -5,6 +5,7 @@ CShapeInterface = require 'Framework/CShapeInterface'
 ErrorCodeUtil = require 'Framework/ErrorCodeUtil'
 LimitUtil = require 'Framework/LimitUtil'
 LoginLogic = require 'Logic/LoginLogic'
+ZoneLogic = require 'Logic/ZoneLogic'
 -- Loaded at once: it hears a battle's units from the dungeon entry on.
 BattleFlow = require 'Battle/BattleFlow'
 
@@ -13,6 +14,7 @@ function Main()
     CustomEventSystem.EventManager.AddListener('DISCONNECT_TIPS', function()
         CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
     end)
+    ZoneLogic.Start()
     print('sample scripts ready')
 end
 

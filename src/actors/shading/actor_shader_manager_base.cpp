@@ -56,6 +56,9 @@ void ActorShaderManagerBase::SetupPersonalCamera(const eng::Handle<eng::Camera> 
             aspect = float(sizeCamera->pixelWidth()) / float(sizeCamera->pixelHeight());
         mAxis->localScale({aspect * 0.5f * 1.7f, 0.85f, 0.85f});
         mShadowAxis = mAxis->Find("ShadowAxis");
+        // The personal camera's view keeps the shape the axis was scaled for: its x scale
+        // undoes the view's, and a window that changes shape later leaves the figure as it is.
+        if (mCam) mCam->aspect(aspect);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_world.h"
+#include "engine/ui/rect_transform.h"
 
 namespace eng {
 namespace {
@@ -149,13 +150,17 @@ void Transform::SetParent(Handle<Transform> parent, bool worldPositionStays) {
     Quat world_rotation = rotation();
     Vec3 world_scale = lossyScale();
     if (!SceneWorld::SetParent(*object, parent_object)) return;
-    if (!worldPositionStays) return;
-    Transform *now = ParentTransform();
-    Vec3 parent_scale = now ? now->lossyScale() : Vec3::one();
-    localScale({SafeDivide(world_scale.x, parent_scale.x), SafeDivide(world_scale.y, parent_scale.y),
-                SafeDivide(world_scale.z, parent_scale.z)});
-    position(world_position);
-    rotation(world_rotation);
+    if (worldPositionStays) {
+        Transform *now = ParentTransform();
+        Vec3 parent_scale = now ? now->lossyScale() : Vec3::one();
+        localScale({SafeDivide(world_scale.x, parent_scale.x), SafeDivide(world_scale.y, parent_scale.y),
+                    SafeDivide(world_scale.z, parent_scale.z)});
+        position(world_position);
+        rotation(world_rotation);
+    }
+    // A UI rectangle is sized and placed on its parent's rectangle: on the new parent it
+    // and its anchored children are laid out again.
+    if (RectTransform *rect = object->GetComponent<RectTransform>().Get()) rect->NotifyDimensions();
 }
 
 Handle<Transform> Transform::root() const {

@@ -5,6 +5,7 @@
 #include "core/events/event_const.h"
 #include "core/events/event_manager.h"
 #include "core/settings/setting_config.h"
+#include "engine/app/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/time/time.h"
@@ -13,6 +14,8 @@
 #include "shell/ports.h"
 
 void QualityManager::Init() {
+    static const int follow = eng::FrameLoop::AddStep(eng::FramePhase::Input, "window size", &FollowWindow);
+    (void)follow;
     eng::Display::vSync(false);
     eng::Time::targetFrameRate(kDefaultFps);
     screenWidth = mapTextureWidth = eng::Display::width();
@@ -111,4 +114,17 @@ void QualityManager::SwitchToHighFps() {
 void QualityManager::SwitchToDefaultFps() {
     if (SettingConfig::HighFps() == 1) return;
     if (eng::Time::targetFrameRate() != kDefaultFps) eng::Time::targetFrameRate(kDefaultFps);
+}
+
+void QualityManager::FollowWindow() {
+    const int width = eng::Display::width(), height = eng::Display::height();
+    if (width <= 0 || height <= 0 || (width == screenWidth && height == screenHeight)) return;
+    screenWidth = width;
+    screenHeight = height;
+    eng::UIScreen::size({float(width), float(height)});
+    // The screen's own width for the levels that take it is now the window's.
+    const int quality = SettingConfig::DisplayQuality();
+    mapTextureWidth = quality >= 4 ? width : WidthOf(quality);
+    mapTextureHeight = int(std::lround(double(mapTextureWidth) * height / width));
+    CustomEventSystem::EventManager::Dispatch(CustomEventSystem::EventConst::SCENE_CAMERA_RESOLUTION_REFRESH);
 }

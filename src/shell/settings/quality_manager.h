@@ -24,6 +24,10 @@ public:
     static void SetAntiAliasing(int quality);
     static void SwitchToHighFps();
     static void SwitchToDefaultFps();
+    /// A window that the player gave another size: the UI lays out on it and the scene
+    /// cameras' texture takes its shape at the current level's width. Init runs it once a
+    /// frame from then on.
+    static void FollowWindow();
 
     static std::int32_t ScreenWidth() { return screenWidth; }
     static std::int32_t ScreenHeight() { return screenHeight; }

@@ -203,6 +203,24 @@ TEST_F(RenderTest, TheRadialBlurShaderSmearsTowardsItsCentre) {
     EXPECT_TRUE(Near(At(image, -0.8f, -0.8f), Color::black()));
 }
 
+// A camera drawing into a texture of another shape than the window takes the texture's
+// shape: a square stays square in a texture twice as wide as high.
+TEST_F(RenderTest, ACameraIntoATextureDrawsWithTheTexturesShape) {
+    auto wide = std::make_shared<eng::RenderTexture>(2 * kSize, kSize);
+    camera->targetTexture(wide);
+    AddQuad("Square", {0, 0, 0}, {1, 1, 1}, eng::Material::Create("Unlit/Color"));
+    for (bool orthographic : {true, false}) {
+        camera->orthographic = orthographic;
+        camera->Render();
+        const eng::Image image = wide->ReadPixels();
+        int across = 0, down = 0;
+        for (int x = 0; x < image.width; ++x) across += Near(image.GetPixel(x, kSize / 2), Color::white());
+        for (int y = 0; y < image.height; ++y) down += Near(image.GetPixel(kSize, y), Color::white());
+        EXPECT_GT(down, 4) << orthographic;
+        EXPECT_NEAR(across, down, 1) << (orthographic ? "orthographic" : "perspective");
+    }
+}
+
 TEST_F(RenderTest, CamerasDrawInDepthOrderIntoOneTexture) {
     auto white = eng::Material::Create("Unlit/Color");
     auto quad = AddQuad("Quad", {0, 0, 0}, {1, 1, 1}, white);

@@ -84,6 +84,38 @@ TEST_F(UITest, SizeChangeNoticeReachesChildrenOnlyWhenTheirSizeChanges) {
     EXPECT_EQ(f->changes, 0);
 }
 
+// A panel made with no parent rectangle (size 0) and then put under one, either way of
+// re-parenting: its stretched rectangle takes the new parent's size, a child anchored to
+// its right edge goes to that edge, and the child's size watcher hears of it.
+TEST_F(UITest, ReparentingLaysAnchoredChildrenOutOnTheNewParent) {
+    for (bool worldPositionStays : {false, true}) {
+        auto panel = Object::Create("Panel");
+        auto &rt = *panel->AddComponent<RectTransform>();
+        rt.anchorMin({0, 0});
+        rt.anchorMax({1, 1});
+        rt.sizeDelta({0, 0});
+        auto button = Child(panel, "Button", {100, 50});
+        auto &brt = *button->GetComponent<RectTransform>();
+        brt.anchorMin({1, 0.5f});
+        brt.anchorMax({1, 0.5f});
+        brt.anchoredPosition({-60, 0});
+        auto stretched = Child(panel, "Stretched", {0, 0});
+        stretched->GetComponent<RectTransform>()->anchorMin({0, 0});
+        stretched->GetComponent<RectTransform>()->anchorMax({1, 1});
+        auto watcher = stretched->AddComponent<SizeWatcher>();
+
+        panel->transform()->SetParent(root->transform(), worldPositionStays);
+        panel->transform()->localPosition({0, 0, 0});
+        ExpectNear(rt.rect().size(), {800, 600}, "the panel fills the root");
+        // The button's right edge 10 units in from the root's right edge (x 800 in world).
+        auto corners = brt.GetWorldCorners();
+        EXPECT_NEAR(corners[2].x, 790, 1e-3f) << worldPositionStays;
+        ExpectNear(brt.anchoredPosition(), {-60, 0}, "anchored kept");
+        EXPECT_EQ(watcher->changes, 1) << worldPositionStays;
+        Object::DestroyImmediate(panel);
+    }
+}
+
 TEST_F(UITest, ScreenPointMapsIntoARotatedRectThroughACameraAndBack) {
     auto camera = std::make_shared<FixedUICamera>();
     camera->pixels = {800, 600};
