@@ -105,7 +105,10 @@ std::optional<std::string> LuaFileUtils::ReadFromBundle(std::string_view name) {
 
 std::optional<std::string> LuaFileUtils::ReadZipPBFile(const std::string &fileName) {
     if (!ScriptBundle()) return std::nullopt;
-    return zipFile->ReadText(SchemaAssetName(fileName));
+    // A schema file is binary: its bytes as they stand, with nothing taken off its start.
+    auto bytes = zipFile->ReadBytes(SchemaAssetName(fileName));
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<std::string> LuaFileUtils::ReadPBFile(const std::string &fileName) {

@@ -96,10 +96,16 @@ TEST_F(LuaHost, BundleAndSchemaAssetNames) {
 }
 
 TEST_F(LuaHost, ReadsSchemaFilesFromTheBundle) {
-    UseBundle(
-        {{"start.bytes", "return ''"}, {"Main.bytes", ""}, {"PBLua$Login.pb", std::string("\x0a\x01x", 3)}});
+    // A schema file's bytes come back as they stand, also when they happen to begin like a
+    // text's byte order mark.
+    const std::string marked("\xEF\xBB\xBF\x0a\x01y", 6);
+    UseBundle({{"start.bytes", "return ''"},
+               {"Main.bytes", ""},
+               {"PBLua$Login.pb", std::string("\x0a\x01x", 3)},
+               {"PBLua$Marked.pb", marked}});
     Start();
     EXPECT_EQ(LuaFramework::LuaFileUtils::ReadPBFile("PBLua/Login"), std::string("\x0a\x01x", 3));
+    EXPECT_EQ(LuaFramework::LuaFileUtils::ReadPBFile("PBLua/Marked.pb"), marked);
     EXPECT_EQ(LuaFramework::LuaFileUtils::ReadPBFile("PBLua/Missing"), std::nullopt);
     EXPECT_TRUE(LuaFramework::LuaFileUtils::ReadsFromBundle());
 }
