@@ -120,6 +120,48 @@ TEST_F(LuaHost, WithoutTheScriptBundleTheStartErrorIsLogged) {
     EXPECT_TRUE(log.Contains("no asset 'start.bytes' in no script bundle"));
 }
 
+TEST_F(LuaHost, ADamagedOrMissingScriptFailsItsOwnRunOnly) {
+    // The damaged entry comes first in the bundle, so its data follows the first local
+    // header, right after the bundle's offset.
+    const std::string broken = "return '" + std::string(400, 'a') + "'";
+    UseBundle({{"UI$Broken.bytes", broken},
+               {"UI$Bad.bytes", "return {{{"},
+               {"start.bytes", "return ''"},
+               {"Main.bytes", kMain}});
+    std::filesystem::path file = resources->bundles["lua/lua.ab"];
+    eng::Bytes bytes = *eng::ReadFile(file);
+    std::size_t header = 100;
+    std::size_t data = header + 30 + (bytes[header + 26] | bytes[header + 27] << 8) +
+                       (bytes[header + 28] | bytes[header + 29] << 8);
+    bytes[data + 2] ^= 0xFF;
+    eng::WriteFileAtomically(file, bytes);
+    auto host = Start();
+    ASSERT_TRUE(host);
+    support::LogCapture log;
+    const struct {
+        const char *file, *message;
+    } cases[] = {
+        {"UI/Broken.lua", "cannot open UI/Broken.lua: No such file or directory"},
+        {"UI/Broken.lua", ".ab could not be read"},
+        {"UI/Bad.lua", "UI/Bad.lua"},
+        {"UI/Bad.lua", ":1: unexpected symbol near '<eof>'"},
+        {"UI/Gone.lua", "no asset 'UI$Gone.bytes' in "},
+    };
+    for (auto [name, message] : cases) {
+        for (bool module : {false, true}) {
+            try {
+                module ? (void)host->DoModuleFile(name) : host->DoFile(name);
+                ADD_FAILURE() << name << " ran";
+            } catch (const eng::Error &e) {
+                EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(Lua().stack_top(), 0);
+        }
+    }
+    EXPECT_TRUE(log.Contains("bundle: ")) << "the damaged entry's read error is logged";
+    EXPECT_EQ(host->Invoke<int>("Mod.Add", 2, 2), 4);
+}
+
 TEST_F(LuaHost, TheDebugLoaderReadsBuiltinScriptsFirst) {
     CFG::debugMode = true;
     UseFolder({{"start.lua", "return ''"}, {"Main.lua", "function Main() from = 'folder' end"}});
