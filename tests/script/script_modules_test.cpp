@@ -256,6 +256,17 @@ TEST_F(ScriptModules, ABridgeDrivesAModuleAndItsInstance) {
     classOnly.Call("OnUpdate");  // no hook: nothing happens
 }
 
+TEST_F(ScriptModules, TheFirstModuleStartsTheHost) {
+    UseFolder({{"start.lua", "return ''"},
+               {"Main.lua", "function Main() mainRan = true end"},
+               {"UI/Panel_First.lua", "return { Hello = function(self) return 'first' end }"}});
+    ASSERT_FALSE(LuaManager::Current());
+    LuaBridge bridge("UI/Panel_First", false, true);
+    ASSERT_TRUE(LuaManager::Current());
+    EXPECT_EQ(Global("mainRan"), "true");
+    EXPECT_EQ(bridge.Invoke<std::string>("Hello"), "first");
+}
+
 TEST_F(ScriptModules, StringFormatTakesAFixedNumberOfArguments) {
     StartWith("");
     EXPECT_EQ(Run("result = LuaFramework.LuaStringUtil.StringFormat('{0}')"), "{0}");
