@@ -279,6 +279,25 @@ TEST_F(LuaHost, SceneLoadsReachTheScripts) {
     EXPECT_EQ(Global("levels"), "2;7;");
 }
 
+TEST_F(LuaHost, AnErrorInMainLeavesTheHostRunningAndTellingSceneLoads) {
+    UseFolder({{"start.lua", "return ''"}, {"Main.lua", R"(
+        function OnLevelWasLoaded(level) levels = (levels or '') .. level .. ';' end
+        function Main() error('main broke') end
+        function Plain() return 'plain' end
+    )"}});
+    support::LogCapture log;
+    auto host = Start();
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(log.Contains("main broke"));
+    EXPECT_EQ(host->Invoke<std::string>("Plain"), "plain");
+    eng::SceneManager::InstallSource(std::make_shared<IndexedSource>());
+    auto load = eng::SceneManager::LoadSceneAsync("Bag", eng::LoadSceneMode::Additive);
+    for (int i = 0; i < 5 && !load->isDone(); ++i) Frames(1);
+    eng::SceneManager::InstallSource(nullptr);
+    ASSERT_TRUE(load->isDone());
+    EXPECT_EQ(Global("levels"), "7;");
+}
+
 TEST_F(LuaHost, WithoutMainTheMissIsLogged) {
     UseFolder({{"start.lua", "return ''"}, {"Main.lua", "x = 1"}});
     support::LogCapture log;
