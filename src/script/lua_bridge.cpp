@@ -17,7 +17,8 @@ eng::LuaTable TableOf(const eng::Value &value) {
 
 LuaBridge::LuaBridge(const std::string &luaFilePath, bool isLuaClass, bool returnLuaTable)
     : m_luaFilePath(luaFilePath) {
-    eng::Handle<LuaManager> host = LuaManager::Current();
+    // The first module to ask starts the host, as any first use of it does.
+    eng::Handle<LuaManager> host = LuaManager::Inst();
     if (!host || !host->luaState) throw eng::Error("LuaBridge: the script host is not running");
     if (!returnLuaTable) {
         host->DoFile(luaFilePath);

@@ -18,7 +18,8 @@ public:
     static constexpr std::string_view kOnUpdate = "OnUpdate";
     static constexpr std::string_view kOnLateUpdate = "OnLateUpdate";
 
-    /// Runs the file through the host. A file that cannot be found or fails throws.
+    /// Runs the file through the host, which starts on this first use when nothing started
+    /// it before. A file that cannot be found or fails throws.
     LuaBridge(const std::string &luaFilePath, bool isLuaClass, bool returnLuaTable);
     ~LuaBridge();
     LuaBridge(const LuaBridge &) = delete;

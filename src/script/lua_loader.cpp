@@ -105,7 +105,10 @@ std::optional<std::string> LuaFileUtils::ReadFromBundle(std::string_view name) {
 
 std::optional<std::string> LuaFileUtils::ReadZipPBFile(const std::string &fileName) {
     if (!ScriptBundle()) return std::nullopt;
-    return zipFile->ReadText(SchemaAssetName(fileName));
+    // A schema file is binary: its bytes as they stand, with nothing taken off its start.
+    auto bytes = zipFile->ReadBytes(SchemaAssetName(fileName));
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<std::string> LuaFileUtils::ReadPBFile(const std::string &fileName) {
@@ -126,8 +129,12 @@ std::optional<std::string> LuaFileUtils::ReadFile(std::string_view name) {
 
 std::string LuaFileUtils::PlacesLooked(std::string_view name) const {
     if (beZip) {
-        std::string bundle = zipFile ? zipFile->address() : "no script bundle";
-        return "\n\tno asset '" + BundleAssetName(name) + "' in " + bundle;
+        std::string asset = BundleAssetName(name);
+        if (!zipFile) return "\n\tno asset '" + asset + "' in no script bundle";
+        // An asset that is there but did not read (a damaged entry) is named as such.
+        if (zipFile->FindEntry(asset))
+            return "\n\tasset '" + asset + "' in " + zipFile->address() + " could not be read";
+        return "\n\tno asset '" + asset + "' in " + zipFile->address();
     }
     return eng::LuaFileLoader::PlacesLooked(name);
 }

@@ -85,11 +85,18 @@ void LuaManager::InitAwake() {
     looper = object()->AddComponent<eng::LuaLooperComponent>();
     looper->Bind(*luaState);
 
+    // The scene notification is added after the start also when a script error ends the
+    // start early: the state stays usable, and scene loads still reach whatever the entry
+    // script defined before it failed.
+    struct ListenAfterStart {
+        LuaManager &host;
+        ~ListenAfterStart() {
+            eng::SceneManager::AddSceneLoaded(
+                eng::SceneManager::LoadedListener::Method(&host, &LuaManager::OnSceneLoaded));
+            host.scene_listener_ = true;
+        }
+    } listen{*this};
     InitStart();
-
-    eng::SceneManager::AddSceneLoaded(
-        eng::SceneManager::LoadedListener::Method(this, &LuaManager::OnSceneLoaded));
-    scene_listener_ = true;
 }
 
 void LuaManager::CheckFormatterArguments() {

@@ -96,10 +96,16 @@ TEST_F(LuaHost, BundleAndSchemaAssetNames) {
 }
 
 TEST_F(LuaHost, ReadsSchemaFilesFromTheBundle) {
-    UseBundle(
-        {{"start.bytes", "return ''"}, {"Main.bytes", ""}, {"PBLua$Login.pb", std::string("\x0a\x01x", 3)}});
+    // A schema file's bytes come back as they stand, also when they happen to begin like a
+    // text's byte order mark.
+    const std::string marked("\xEF\xBB\xBF\x0a\x01y", 6);
+    UseBundle({{"start.bytes", "return ''"},
+               {"Main.bytes", ""},
+               {"PBLua$Login.pb", std::string("\x0a\x01x", 3)},
+               {"PBLua$Marked.pb", marked}});
     Start();
     EXPECT_EQ(LuaFramework::LuaFileUtils::ReadPBFile("PBLua/Login"), std::string("\x0a\x01x", 3));
+    EXPECT_EQ(LuaFramework::LuaFileUtils::ReadPBFile("PBLua/Marked.pb"), marked);
     EXPECT_EQ(LuaFramework::LuaFileUtils::ReadPBFile("PBLua/Missing"), std::nullopt);
     EXPECT_TRUE(LuaFramework::LuaFileUtils::ReadsFromBundle());
 }
@@ -112,6 +118,48 @@ TEST_F(LuaHost, WithoutTheScriptBundleTheStartErrorIsLogged) {
     // The creation hook's error is caught and logged by the engine around the hook.
     EXPECT_TRUE(log.Contains("cannot open start.lua: No such file or directory"));
     EXPECT_TRUE(log.Contains("no asset 'start.bytes' in no script bundle"));
+}
+
+TEST_F(LuaHost, ADamagedOrMissingScriptFailsItsOwnRunOnly) {
+    // The damaged entry comes first in the bundle, so its data follows the first local
+    // header, right after the bundle's offset.
+    const std::string broken = "return '" + std::string(400, 'a') + "'";
+    UseBundle({{"UI$Broken.bytes", broken},
+               {"UI$Bad.bytes", "return {{{"},
+               {"start.bytes", "return ''"},
+               {"Main.bytes", kMain}});
+    std::filesystem::path file = resources->bundles["lua/lua.ab"];
+    eng::Bytes bytes = *eng::ReadFile(file);
+    std::size_t header = 100;
+    std::size_t data = header + 30 + (bytes[header + 26] | bytes[header + 27] << 8) +
+                       (bytes[header + 28] | bytes[header + 29] << 8);
+    bytes[data + 2] ^= 0xFF;
+    eng::WriteFileAtomically(file, bytes);
+    auto host = Start();
+    ASSERT_TRUE(host);
+    support::LogCapture log;
+    const struct {
+        const char *file, *message;
+    } cases[] = {
+        {"UI/Broken.lua", "cannot open UI/Broken.lua: No such file or directory"},
+        {"UI/Broken.lua", ".ab could not be read"},
+        {"UI/Bad.lua", "UI/Bad.lua"},
+        {"UI/Bad.lua", ":1: unexpected symbol near '<eof>'"},
+        {"UI/Gone.lua", "no asset 'UI$Gone.bytes' in "},
+    };
+    for (auto [name, message] : cases) {
+        for (bool module : {false, true}) {
+            try {
+                module ? (void)host->DoModuleFile(name) : host->DoFile(name);
+                ADD_FAILURE() << name << " ran";
+            } catch (const eng::Error &e) {
+                EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(Lua().stack_top(), 0);
+        }
+    }
+    EXPECT_TRUE(log.Contains("bundle: ")) << "the damaged entry's read error is logged";
+    EXPECT_EQ(host->Invoke<int>("Mod.Add", 2, 2), 4);
 }
 
 TEST_F(LuaHost, TheDebugLoaderReadsBuiltinScriptsFirst) {
@@ -229,6 +277,25 @@ TEST_F(LuaHost, SceneLoadsReachTheScripts) {
     eng::SceneManager::InstallSource(nullptr);
     ASSERT_TRUE(load->isDone());
     EXPECT_EQ(Global("levels"), "2;7;");
+}
+
+TEST_F(LuaHost, AnErrorInMainLeavesTheHostRunningAndTellingSceneLoads) {
+    UseFolder({{"start.lua", "return ''"}, {"Main.lua", R"(
+        function OnLevelWasLoaded(level) levels = (levels or '') .. level .. ';' end
+        function Main() error('main broke') end
+        function Plain() return 'plain' end
+    )"}});
+    support::LogCapture log;
+    auto host = Start();
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(log.Contains("main broke"));
+    EXPECT_EQ(host->Invoke<std::string>("Plain"), "plain");
+    eng::SceneManager::InstallSource(std::make_shared<IndexedSource>());
+    auto load = eng::SceneManager::LoadSceneAsync("Bag", eng::LoadSceneMode::Additive);
+    for (int i = 0; i < 5 && !load->isDone(); ++i) Frames(1);
+    eng::SceneManager::InstallSource(nullptr);
+    ASSERT_TRUE(load->isDone());
+    EXPECT_EQ(Global("levels"), "7;");
 }
 
 TEST_F(LuaHost, WithoutMainTheMissIsLogged) {

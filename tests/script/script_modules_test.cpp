@@ -222,7 +222,12 @@ TEST_F(ScriptModules, ABridgeDrivesAModuleAndItsInstance) {
         function C:OnUpdate() self.count = self.count + 1 end
         function C:Hello(a, b) return self.tag .. a .. b end
         return C)"},
-               {"UI/Panel_Empty.lua", "x = 1"}});
+               {"UI/Panel_Empty.lua", "x = 1"},
+               {"UI/Panel_NoInstance.lua", R"(
+        local C = { tag = 'class' }
+        function C:New() end
+        function C:Hello() return self.tag end
+        return C)"}});
     Start();
     LuaBridge bridge("UI/Panel_Class", true, true);
     ASSERT_TRUE(bridge.IsInitLuaModule());
@@ -242,6 +247,24 @@ TEST_F(ScriptModules, ABridgeDrivesAModuleAndItsInstance) {
     EXPECT_FALSE(empty.IsInitLuaModule());
     EXPECT_EQ(empty.Invoke<int>("Hello"), 0);
     EXPECT_THROW(LuaBridge("UI/Nope", true, true), eng::Error);
+
+    // A class whose New makes no instance is driven as the class table itself.
+    LuaBridge classOnly("UI/Panel_NoInstance", true, true);
+    ASSERT_TRUE(classOnly.IsInitLuaModule());
+    EXPECT_EQ(classOnly.Invoke<std::string>("Hello"), "class");
+    EXPECT_FALSE(classOnly.GetLuaFunction("OnUpdate"));
+    classOnly.Call("OnUpdate");  // no hook: nothing happens
+}
+
+TEST_F(ScriptModules, TheFirstModuleStartsTheHost) {
+    UseFolder({{"start.lua", "return ''"},
+               {"Main.lua", "function Main() mainRan = true end"},
+               {"UI/Panel_First.lua", "return { Hello = function(self) return 'first' end }"}});
+    ASSERT_FALSE(LuaManager::Current());
+    LuaBridge bridge("UI/Panel_First", false, true);
+    ASSERT_TRUE(LuaManager::Current());
+    EXPECT_EQ(Global("mainRan"), "true");
+    EXPECT_EQ(bridge.Invoke<std::string>("Hello"), "first");
 }
 
 TEST_F(ScriptModules, StringFormatTakesAFixedNumberOfArguments) {
