@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/loopback_port.h"
+
 namespace support {
 
 /// A listening loopback socket; the test accepts, reads and writes between frames.
@@ -19,14 +21,8 @@ class Listener {
 public:
     Listener() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        port_ = BindLoopbackPort(fd_);
         listen(fd_, 8);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
-        port_ = ntohs(address.sin_port);
         fcntl(fd_, F_SETFL, O_NONBLOCK);
     }
     ~Listener() {

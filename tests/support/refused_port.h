@@ -1,10 +1,10 @@
 #pragma once
 // A loopback port where nothing listens, for tests of failed connects.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "support/loopback_port.h"
 
 namespace support {
 
@@ -15,13 +15,7 @@ class RefusedPort {
 public:
     RefusedPort() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
+        port_ = BindLoopbackPort(fd_);
     }
     ~RefusedPort() {
         if (fd_ >= 0) close(fd_);
