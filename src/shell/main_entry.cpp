@@ -186,7 +186,9 @@ int RunClient(int argc, char **argv) {
 
     eng::Application::RunOptions run;
     run.frames = o.frames;
-    run.paceFrames = !o.headless && !o.fixedDelta;
+    // Headless frames keep to the frame rate too, so that N frames last as long as in a
+    // window; only a fixed frame time runs them as fast as they come.
+    run.paceFrames = !o.fixedDelta;
     run.stopRequested = [first_failed] { return g_stop.load() || first_failed(); };
     eng::Application::Run(run);
     int status = 0;
