@@ -52,14 +52,12 @@ class Desktop:
                               timeout=30).stdout
 
     def find_window(self, title, seconds):
-        """Waits for the window of that title and moves it to the screen's corner, so that all
-        of it lies on the screen whatever size the client gives it."""
+        """Waits for the window of that title; it stays where the client put it."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             found = self.xdotool("search", "--name", f"^{title}$").split()
             if found:
                 self.window = found[0]
-                self.xdotool("windowmove", self.window, 0, 0)
                 return True
             time.sleep(0.2)
         return False

@@ -83,9 +83,9 @@ bool IsOffscreen() {
     return driver && std::string_view(driver) == "offscreen";
 }
 
-/// The room a window may take on the desktop it stands on, its frame left out; nullopt
-/// where there is no desktop to keep within.
-std::optional<PixelSize> UsableDesktop(SDL_Window *window) {
+/// The room a window's drawing may take on the desktop it stands on, its frame left out;
+/// nullopt where there is no desktop to keep within.
+std::optional<SDL_Rect> UsableDesktop(SDL_Window *window) {
     if (IsOffscreen()) return std::nullopt;
     const int index = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
     SDL_Rect usable{};
@@ -93,17 +93,30 @@ std::optional<PixelSize> UsableDesktop(SDL_Window *window) {
         return std::nullopt;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
-        usable.w -= left + right;
-        usable.h -= top + bottom;
+        usable.x += left;
+        usable.y += top;
+        usable.w = std::max(1, usable.w - left - right);
+        usable.h = std::max(1, usable.h - top - bottom);
     }
-    return PixelSize{std::max(1, usable.w), std::max(1, usable.h)};
+    return usable;
 }
 
 /// The window's size for a drawing size: the size itself where it fits the desktop, else
 /// the largest of its shape that does.
 PixelSize WindowSizeFor(SDL_Window *window, PixelSize wanted) {
-    if (auto room = UsableDesktop(window)) return Display::FitWithin(wanted, *room);
+    if (auto room = UsableDesktop(window)) return Display::FitWithin(wanted, {room->w, room->h});
     return wanted;
+}
+
+/// Moves a window that has grown past the desktop's edge back onto it.
+void KeepOnDesktop(SDL_Window *window, PixelSize size) {
+    auto room = UsableDesktop(window);
+    if (!room) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const int kept_x = std::clamp(x, room->x, std::max(room->x, room->x + room->w - size.width));
+    const int kept_y = std::clamp(y, room->y, std::max(room->y, room->y + room->h - size.height));
+    if (kept_x != x || kept_y != y) SDL_SetWindowPosition(window, kept_x, kept_y);
 }
 
 /// The offscreen driver cannot resize its surface, so the window is made again at the new
@@ -171,14 +184,15 @@ bool Display::Open(const DisplayOptions &options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const PixelSize size = WindowSizeFor(nullptr, {d.width, d.height});
-    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    // Centred on the desktop, where a smaller screen leaves it room on every side.
+    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 size.width, size.height, flags);
     if (!d.window && d.msaa) {
         // Some drivers have no multisampled back buffer; go on without one.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         d.msaa = 0;
-        d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.width, size.height, flags);
     }
     if (!d.window) {
@@ -229,6 +243,7 @@ void Display::SetResolution(int width, int height) {
         if (now_width != size.width || now_height != size.height) RemakeOffscreenWindow(size);
     } else {
         SDL_SetWindowSize(d.window, size.width, size.height);
+        KeepOnDesktop(d.window, size);
     }
     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
 }
