@@ -108,25 +108,33 @@ TEST(Client, QuitsInOrderOnSigterm) {
     EXPECT_EQ(frames, 3);
 }
 
-TEST(Client, WritesTheLastFrameAsAScreenshot) {
+// The last frame goes to the screenshot in a window and headless alike: headless there is
+// no window, but the frames are drawn offscreen for the picture.
+TEST(Client, WritesTheLastFrameAsAScreenshotWithOrWithoutAWindow) {
     auto package = MakePackage();
-    auto shot = support::DataDir() / "shot.png";
-    int frames = 0;
-    int step = eng::FrameLoop::AddStep(eng::FramePhase::Input, "test camera", [&frames] {
-        if (++frames != 2) return;
-        auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();
-        camera->backgroundColor = {0, 1, 0, 1};
-    });
-    int status = RunWith({"--package", package.string(), "--frames", "3", "--fixed-delta", "0.02",
-                          "--screenshot", shot.string()});
-    eng::FrameLoop::RemoveStep(step);
-    EXPECT_EQ(status, 0);
-    auto image = eng::Texture2D::Load(shot.string());
-    ASSERT_TRUE(image) << "no screenshot written";
-    EXPECT_EQ(image->width(), 1280);
-    eng::Color centre = image->GetPixel(640, 360);
-    EXPECT_NEAR(centre.g, 1, 0.01f);
-    EXPECT_NEAR(centre.r, 0, 0.01f);
+    for (bool headless : {false, true}) {
+        auto shot = support::DataDir() / (headless ? "headless.png" : "window.png");
+        int frames = 0;
+        int step = eng::FrameLoop::AddStep(eng::FramePhase::Input, "test camera", [&frames] {
+            if (++frames != 2) return;
+            auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();
+            camera->backgroundColor = {0, 1, 0, 1};
+        });
+        std::vector<std::string> args = {"--package",     package.string(), "--frames",     "3",
+                                         "--fixed-delta", "0.02",           "--screenshot", shot.string()};
+        if (headless) args.push_back("--headless");
+        int status = RunWith(args);
+        eng::FrameLoop::RemoveStep(step);
+        EXPECT_EQ(status, 0) << (headless ? "headless" : "in a window");
+        auto image = eng::Texture2D::Load(shot.string());
+        ASSERT_TRUE(image) << "no screenshot written " << (headless ? "headless" : "in a window");
+        EXPECT_EQ(image->width(), 1280);
+        for (auto [x, y] : {std::pair{640, 360}, std::pair{1279, 719}}) {
+            eng::Color pixel = image->GetPixel(x, y);
+            EXPECT_NEAR(pixel.g, 1, 0.01f) << x << ", " << y << (headless ? " headless" : " in a window");
+            EXPECT_NEAR(pixel.r, 0, 0.01f) << x << ", " << y << (headless ? " headless" : " in a window");
+        }
+    }
 }
 
 std::filesystem::path WriteFile(const std::string &name, const std::string &text) {
@@ -208,25 +216,6 @@ TEST(ClientStart, AFolderThatCannotServeIsNamedAndANonZeroExit) {
             EXPECT_NE(err.find(c.line), std::string::npos) << err;
         }
     }
-}
-
-// Headless there is no window, but a screenshot asked for is still drawn and written.
-TEST(Client, WritesTheScreenshotOfAHeadlessRun) {
-    auto package = MakePackage();
-    auto shot = support::DataDir() / "headless.png";
-    int frames = 0;
-    int step = eng::FrameLoop::AddStep(eng::FramePhase::Input, "test camera", [&frames] {
-        if (++frames != 1) return;
-        auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();
-        camera->backgroundColor = {1, 0, 0, 1};
-    });
-    int status = RunWith({"--package", package.string(), "--headless", "--frames", "2", "--fixed-delta",
-                          "0.02", "--screenshot", shot.string()});
-    eng::FrameLoop::RemoveStep(step);
-    ASSERT_EQ(status, 0);
-    auto image = eng::Texture2D::Load(shot.string());
-    ASSERT_TRUE(image) << "no screenshot written";
-    EXPECT_NEAR(image->GetPixel(image->width() - 1, image->height() - 1).r, 1, 0.01f);
 }
 
 TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
