@@ -27,10 +27,12 @@ sanitize: setup
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS) $(CTEST_ARGS)
 
+# Standard output carries only the ratio lines: the build's own output goes to standard
+# error. INSTRUCTIONS=1 also counts each timed ratio's instructions under callgrind.
 bench: setup
-	cmake --preset bench
-	cmake --build --preset bench -j $(JOBS)
-	bench/run.sh build/bench/bin
+	@cmake --preset bench >&2
+	@cmake --build --preset bench -j $(JOBS) >&2
+	@bench/run.sh build/bench/bin $(if $(INSTRUCTIONS),--instructions)
 
 clean:
 	rm -rf build
