@@ -17,13 +17,8 @@ namespace {
 
 /// The window's size as last laid out on; the window may be smaller than the level's
 /// resolution, which then still sets the drawing size.
-struct Shown {
-    int width = 0;
-    int height = 0;
-};
-
-Shown &LastShown() {
-    static Shown shown;
+eng::PixelSize &LastShown() {
+    static eng::PixelSize shown;
     return shown;
 }
 
