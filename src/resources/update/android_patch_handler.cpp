@@ -1,5 +1,7 @@
 #include "resources/update/android_patch_handler.h"
 
+#include "resources/update/content_signature.h"
+
 #include <charconv>
 #include <ctime>
 #include <exception>
@@ -17,6 +19,7 @@
 #include "platform/device/phone_native_util.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
+#include "resources/update/content_signature.h"
 #include "resources/update/download_common.h"
 #include "resources/update/game_entry_state.h"
 #include "resources/zip_helper.h"
@@ -170,7 +173,17 @@ eng::Routine AndroidPatchHandler::FetchText(std::string url,
         if (failedCallback) failedCallback();
         co_return;
     }
-    if (successCallback) successCallback(request->text());
+    // The patch route and the patch list decide what native code runs: only a proven one
+    // counts as fetched.
+    const std::string text = request->text();
+    auto signature = eng::HttpRequest::Get(ResService::ContentSignature::SignatureUrl(url), options);
+    while (!signature->isDone()) co_await eng::NextFrame();
+    const bool signed_ = signature->result() == eng::HttpRequest::Result::Success && signature->status() == 200;
+    if (!ResService::ContentSignature::Check(url, text, signed_ ? std::optional<std::string>(signature->text()) : std::nullopt)) {
+        if (failedCallback) failedCallback();
+        co_return;
+    }
+    if (successCallback) successCallback(text);
 }
 
 void AndroidPatchHandler::SetPatchDownloadUrl(const std::string &url, const std::string &backUpUrl) {
