@@ -3,9 +3,9 @@
 // chosen by name.
 #include "shell/frameworks/framework_manager.h"
 #include "core/events/event_const.h"
-#include "shell/frameworks/frame_work_login.h"
-#include "resources/update/content_signature.h"
 #include "engine/device/desktop_device.h"
+#include "resources/update/content_signature.h"
+#include "shell/frameworks/frame_work_login.h"
 #include "shell_fixture.h"
 #include "support/content_signing.h"
 

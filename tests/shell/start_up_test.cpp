@@ -251,7 +251,8 @@ TEST_F(EntryStepsTest, AStartUpTextWithoutItsPublishersSignatureIsRefusedNamingT
                 }
             }
             auto logic = eng::Object::Create("Main forged")->AddComponent<GameEntryLogic>();
-            eng::Object::Create("ResServiceHandler", logic->object())->AddComponent<ResService::ResServiceHandler>();
+            eng::Object::Create("ResServiceHandler", logic->object())
+                ->AddComponent<ResService::ResServiceHandler>();
             logic->StartSystem(panel_);
             ASSERT_TRUE(FramesUntil([&] { return DialogShows(); }));
             EXPECT_EQ(DialogText(), panel_->GetLaunchStr(step.dialog));
@@ -275,7 +276,8 @@ TEST_F(EntryStepsTest, WithoutThePublishersKeyInTheSettingsNothingIsTrusted) {
     logic_->StartSystem(panel_);
     ASSERT_TRUE(FramesUntil([&] { return DialogShows(); }));
     EXPECT_EQ(DialogText(), panel_->GetLaunchStr("GetRouteError"));
-    EXPECT_GE(log.Count("refused route.txt: the settings name no content publisher's key (content.publicKey)"), 1);
+    EXPECT_GE(
+        log.Count("refused route.txt: the settings name no content publisher's key (content.publicKey)"), 1);
     EXPECT_EQ(States(GameEntry::GameEntryState::CHECK_ANDROID_PATCH), 0);
 }
 

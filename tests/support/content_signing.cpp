@@ -17,12 +17,14 @@ struct ContentSigner::Key {
 
 ContentSigner::ContentSigner() : key_(std::make_unique<Key>()) {
     EVP_PKEY_CTX *context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-    const bool made = context && EVP_PKEY_keygen_init(context) == 1 && EVP_PKEY_keygen(context, &key_->pkey) == 1;
+    const bool made =
+        context && EVP_PKEY_keygen_init(context) == 1 && EVP_PKEY_keygen(context, &key_->pkey) == 1;
     EVP_PKEY_CTX_free(context);
     if (!made) throw std::runtime_error("no signing key could be made");
     std::vector<std::uint8_t> raw(32);
     std::size_t size = raw.size();
-    if (EVP_PKEY_get_raw_public_key(key_->pkey, raw.data(), &size) != 1) throw std::runtime_error("no public key");
+    if (EVP_PKEY_get_raw_public_key(key_->pkey, raw.data(), &size) != 1)
+        throw std::runtime_error("no public key");
     publicKey_ = eng::Base64Encode(raw);
 }
 
@@ -35,9 +37,10 @@ std::string ContentSigner::Sign(std::string_view fileName, std::string_view text
     std::vector<std::uint8_t> signature(64);
     std::size_t size = signature.size();
     EVP_MD_CTX *context = EVP_MD_CTX_new();
-    const bool signed_ = context && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key_->pkey) == 1 &&
-                         EVP_DigestSign(context, signature.data(), &size,
-                                        reinterpret_cast<const unsigned char *>(message.data()), message.size()) == 1;
+    const bool signed_ =
+        context && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key_->pkey) == 1 &&
+        EVP_DigestSign(context, signature.data(), &size,
+                       reinterpret_cast<const unsigned char *>(message.data()), message.size()) == 1;
     EVP_MD_CTX_free(context);
     if (!signed_) throw std::runtime_error("signing failed");
     return eng::Base64Encode(signature) + "\n";

@@ -86,7 +86,9 @@ void Wrap(lua_State *L, const char *library, const char *name, lua_CFunction wra
 std::string CheckedPath(lua_State *L, int index, const char *function) {
     const char *path = luaL_checkstring(L, index);
     std::optional<fs::path> inside = InsideDataFolder(path);
-    if (!inside) luaL_error(L, "%s: '%s' lies outside the data folder; scripts may use files only there", function, path);
+    if (!inside)
+        luaL_error(L, "%s: '%s' lies outside the data folder; scripts may use files only there", function,
+                   path);
     return inside->string();
 }
 
@@ -218,7 +220,8 @@ int SystemSearcher(lua_State *L) {
         const std::size_t end = patterns.find(';');
         std::string candidate(patterns.substr(0, end));
         patterns = end == std::string_view::npos ? std::string_view() : patterns.substr(end + 1);
-        for (std::size_t at = candidate.find('?'); at != std::string::npos; at = candidate.find('?', at + module.size()))
+        for (std::size_t at = candidate.find('?'); at != std::string::npos;
+             at = candidate.find('?', at + module.size()))
             candidate.replace(at, 1, module);
         std::error_code ignored;
         if (!fs::is_regular_file(candidate, ignored)) {
@@ -226,8 +229,8 @@ int SystemSearcher(lua_State *L) {
             continue;
         }
         if (luaL_loadfilex(L, candidate.c_str(), "t") == 0) return 1;
-        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1), candidate.c_str(),
-                          lua_tostring(L, -1));
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1),
+                          candidate.c_str(), lua_tostring(L, -1));
     }
     lua_pushlstring(L, places.data(), places.size());
     return 1;

@@ -31,7 +31,8 @@ public:
     static std::string Refusal(const std::string &url, std::string_view text,
                                const std::optional<std::string> &signature);
     /// True when proven; a refusal is logged as an error.
-    static bool Check(const std::string &url, std::string_view text, const std::optional<std::string> &signature);
+    static bool Check(const std::string &url, std::string_view text,
+                      const std::optional<std::string> &signature);
 
     /// For a text already fetched from `url` through the HTTP manager: fetches its
     /// signature the same way and hands the text to `onProven` only when it is proven.

@@ -77,19 +77,22 @@ void FrameWork_Login::CheckRes() {
     const std::string address = AssetsUtil::GetResXmlAddr(false);
     if (address.empty() || AssetsUtil::openRGXLog) return;
     if (auto http = HttpPostGetManager::Inst())
-        http->SendRequestAsync(
-            address, [address](const std::string &text) { ContentSignature::FetchProven(address, text, &GetResCfgSuccess); },
-            {});
+        http->SendRequestAsync(address,
+                               [address](const std::string &text) {
+                                   ContentSignature::FetchProven(address, text, &GetResCfgSuccess);
+                               },
+                               {});
 }
 
 void FrameWork_Login::CheckServerList() {
     if (AssetsUtil::ServerListAddr1.empty()) return;
     const std::string address = AssetsUtil::ServerListAddr1;
     if (auto http = HttpPostGetManager::Inst())
-        http->SendRequestAsync(
-            address,
-            [address](const std::string &text) { ContentSignature::FetchProven(address, text, &GetServerListSuccess); },
-            {});
+        http->SendRequestAsync(address,
+                               [address](const std::string &text) {
+                                   ContentSignature::FetchProven(address, text, &GetServerListSuccess);
+                               },
+                               {});
 }
 
 void FrameWork_Login::RefreshServerList(const eng::Value &) {

@@ -62,10 +62,12 @@ TEST_F(LuaSandbox, WhatReachesTheMachineRaisesAnErrorNamingIt) {
     }
     EXPECT_FALSE(fs::exists(marker));
     // A module of the system's native libraries is not found either.
-    EXPECT_NE(ErrorOf(lua, "require 'socket.core'").find("module 'socket.core' not found"), std::string::npos);
+    EXPECT_NE(ErrorOf(lua, "require 'socket.core'").find("module 'socket.core' not found"),
+              std::string::npos);
     // What the game's scripts use stays.
-    lua.DoString("ok = type(os.time()) == 'number' and type(os.clock()) == 'number' and "
-                 "debug.traceback('x'):find('stack traceback') ~= nil and string.format('%d', 3) == '3'");
+    lua.DoString(
+        "ok = type(os.time()) == 'number' and type(os.clock()) == 'number' and "
+        "debug.traceback('x'):find('stack traceback') ~= nil and string.format('%d', 3) == '3'");
     EXPECT_TRUE(lua.GetGlobal("ok").AsBool());
 }
 
@@ -83,7 +85,8 @@ TEST_F(LuaSandbox, FilesOpenOnlyBelowTheDataFolder) {
         {"for l in io.lines('/etc/hostname') do end", ""},
         {"dofile('/etc/hostname')", ""},
         {"loadfile(" + Quoted(outside_ / "e.lua") + ")", ""},
-        {"os.rename(" + Quoted(data_ / "kept.txt") + ", " + Quoted(outside_ / "f.txt") + ")", outside_ / "f.txt"},
+        {"os.rename(" + Quoted(data_ / "kept.txt") + ", " + Quoted(outside_ / "f.txt") + ")",
+         outside_ / "f.txt"},
     };
     std::ofstream(data_ / "kept.txt") << "kept";
     for (const auto &[code, target] : refused) {
@@ -99,9 +102,12 @@ TEST_F(LuaSandbox, FilesOpenOnlyBelowTheDataFolder) {
     EXPECT_TRUE(fs::exists(outside_));
 
     // Below the data folder files work as usual; a relative name is taken from there.
-    lua.DoString("local f = assert(io.open('notes/../saved.txt', 'w')); f:write('mine'); f:close()\n"
-                 "read = io.open(" + Quoted(data_ / "saved.txt") + "):read('*a')\n"
-                 "assert(os.rename('saved.txt', 'moved.txt')); assert(os.remove('moved.txt'))");
+    lua.DoString(
+        "local f = assert(io.open('notes/../saved.txt', 'w')); f:write('mine'); f:close()\n"
+        "read = io.open(" +
+        Quoted(data_ / "saved.txt") +
+        "):read('*a')\n"
+        "assert(os.rename('saved.txt', 'moved.txt')); assert(os.remove('moved.txt'))");
     EXPECT_EQ(lua.GetGlobal("read").AsText(), "mine");
     EXPECT_FALSE(fs::exists(data_ / "moved.txt"));
 }
@@ -125,18 +131,18 @@ TEST_F(LuaSandbox, BytecodeLoadsOnlyFromALoaderThatVouchesForIt) {
     ASSERT_EQ(bytecode.substr(0, 3), "\x1bLJ");
 
     // Scripts' own loads take text only, from a string or a reader function.
-    lua.DoString("local f, e = load(dumped); load_error = e\n"
-                 "local g, e2 = loadstring(dumped); loadstring_error = e2\n"
-                 "local sent = false\n"
-                 "local h, e3 = load(function() if sent then return nil end sent = true return dumped end)\n"
-                 "reader_error = e3\n"
-                 "text_ok = load('return 1 + 1')() == 2 and loadstring('return ...', 'x')(5) == 5");
+    lua.DoString(
+        "local f, e = load(dumped); load_error = e\n"
+        "local g, e2 = loadstring(dumped); loadstring_error = e2\n"
+        "local sent = false\n"
+        "local h, e3 = load(function() if sent then return nil end sent = true return dumped end)\n"
+        "reader_error = e3\n"
+        "text_ok = load('return 1 + 1')() == 2 and loadstring('return ...', 'x')(5) == 5");
     for (const char *name : {"load_error", "loadstring_error", "reader_error"})
         EXPECT_NE(lua.GetGlobal(name).AsText().find("bytecode is refused"), std::string::npos) << name;
     EXPECT_TRUE(lua.GetGlobal("text_ok").AsBool());
     std::ofstream(data_ / "dumped.lua", std::ios::binary) << bytecode;
-    EXPECT_NE(ErrorOf(lua, "assert(loadfile('dumped.lua'))").find("bytecode is refused"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf(lua, "assert(loadfile('dumped.lua'))").find("bytecode is refused"), std::string::npos);
 
     for (bool vouches : {false, true}) {
         lua.SetLoader(std::make_unique<MapLoader>(bytecode, vouches));
