@@ -101,45 +101,38 @@ int CallOriginal(lua_State *L) {
     return lua_gettop(L);
 }
 
-int Open(lua_State *L) {
-    const std::string path = CheckedPath(L, 1, "io.open");
+/// Puts the checked form of the path argument at `index` in its place.
+void CheckPathArgument(lua_State *L, int index, const char *function) {
+    const std::string path = CheckedPath(L, index, function);
     lua_pushlstring(L, path.data(), path.size());
-    lua_replace(L, 1);
+    lua_replace(L, index);
+}
+
+int Open(lua_State *L) {
+    CheckPathArgument(L, 1, "io.open");
     return CallOriginal(L);
 }
 
 int Lines(lua_State *L) {
-    if (!lua_isnoneornil(L, 1)) {
-        const std::string path = CheckedPath(L, 1, "io.lines");
-        lua_pushlstring(L, path.data(), path.size());
-        lua_replace(L, 1);
-    }
+    if (!lua_isnoneornil(L, 1)) CheckPathArgument(L, 1, "io.lines");
     return CallOriginal(L);
 }
 
 int InputOrOutput(lua_State *L) {
     // A file handle or nothing is the caller's own business; a name opens a file.
-    if (lua_type(L, 1) == LUA_TSTRING) {
-        const std::string path = CheckedPath(L, 1, "io.input/io.output");
-        lua_pushlstring(L, path.data(), path.size());
-        lua_replace(L, 1);
-    }
+    if (lua_type(L, 1) == LUA_TSTRING) CheckPathArgument(L, 1, "io.input/io.output");
     return CallOriginal(L);
 }
 
 int Remove(lua_State *L) {
-    const std::string path = CheckedPath(L, 1, "os.remove");
-    lua_pushlstring(L, path.data(), path.size());
-    lua_replace(L, 1);
+    CheckPathArgument(L, 1, "os.remove");
     return CallOriginal(L);
 }
 
 int Rename(lua_State *L) {
-    const std::string from = CheckedPath(L, 1, "os.rename");
-    const std::string to = CheckedPath(L, 2, "os.rename");
-    lua_settop(L, 0);
-    lua_pushlstring(L, from.data(), from.size());
-    lua_pushlstring(L, to.data(), to.size());
+    lua_settop(L, 2);
+    CheckPathArgument(L, 1, "os.rename");
+    CheckPathArgument(L, 2, "os.rename");
     return CallOriginal(L);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/io/folders.h"
 #include "engine/lua/lua_file_loader.h"
 #include "engine/lua/lua_state.h"
+#include "script_errors.h"
 #include "support/test_env.h"
 
 namespace {
@@ -17,14 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using eng::LuaState;
 
-std::string ErrorOf(LuaState &lua, const std::string &code) {
-    try {
-        lua.DoString(code, "=hostile");
-    } catch (const eng::Error &e) {
-        return e.what();
-    }
-    return "";
-}
+using luatest::ErrorOf;
 
 std::string Quoted(const fs::path &path) { return "'" + path.string() + "'"; }
 
