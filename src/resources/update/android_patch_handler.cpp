@@ -1,7 +1,5 @@
 #include "resources/update/android_patch_handler.h"
 
-#include "resources/update/content_signature.h"
-
 #include <charconv>
 #include <ctime>
 #include <exception>
@@ -178,10 +176,7 @@ eng::Routine AndroidPatchHandler::FetchText(std::string url,
     const std::string text = request->text();
     auto signature = eng::HttpRequest::Get(ResService::ContentSignature::SignatureUrl(url), options);
     while (!signature->isDone()) co_await eng::NextFrame();
-    const bool signed_ =
-        signature->result() == eng::HttpRequest::Result::Success && signature->status() == 200;
-    if (!ResService::ContentSignature::Check(
-            url, text, signed_ ? std::optional<std::string>(signature->text()) : std::nullopt)) {
+    if (!ResService::ContentSignature::Check(url, text, ResService::ContentSignature::Fetched(*signature))) {
         if (failedCallback) failedCallback();
         co_return;
     }

@@ -6,6 +6,7 @@
 #include "engine/crypto/bytes.h"
 #include "engine/crypto/signature.h"
 #include "engine/device/device.h"
+#include "engine/io/http.h"
 #include "resources/http/http_post_get_manager.h"
 
 using BrenicLog::LogUtil;
@@ -51,6 +52,11 @@ std::string ContentSignature::Refusal(const std::string &url, std::string_view t
     if (!proof || !eng::VerifySignature(*key, Bytes(SignedMessage(file, text)), *proof))
         return refused + "its signature does not match the content publisher's key";
     return "";
+}
+
+std::optional<std::string> ContentSignature::Fetched(const eng::HttpRequest &request) {
+    if (request.result() != eng::HttpRequest::Result::Success || request.status() != 200) return std::nullopt;
+    return request.text();
 }
 
 bool ContentSignature::Check(const std::string &url, std::string_view text,

@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+namespace eng {
+class HttpRequest;
+}
+
 namespace ResService {
 
 class ContentSignature {
@@ -25,6 +29,9 @@ public:
     static std::string FileName(const std::string &url);
     /// What the publisher signs for a file of that name.
     static std::string SignedMessage(std::string_view fileName, std::string_view text);
+
+    /// The signature that a finished request of SignatureUrl brought; none when it failed.
+    static std::optional<std::string> Fetched(const eng::HttpRequest &request);
 
     /// Empty when `signature` proves the text fetched from `url`; otherwise why the text is
     /// refused, naming the file. `signature` is absent when none could be fetched.

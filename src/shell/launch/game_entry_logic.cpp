@@ -104,9 +104,8 @@ eng::Routine GameEntryLogic::GetConfig(std::string url,
         const std::string signatureUrl = ResService::ContentSignature::SignatureUrl(url);
         auto signature = eng::HttpRequest::Get(signatureUrl, {.timeout_seconds = reqTimeout});
         co_await signature;
-        const std::optional<std::string> proof =
-            Answered(*signature) ? std::optional<std::string>(signature->text()) : std::nullopt;
-        if (!ResService::ContentSignature::Check(url, text, proof)) {
+        if (!ResService::ContentSignature::Check(url, text,
+                                                 ResService::ContentSignature::Fetched(*signature))) {
             if (failedCallback) failedCallback();
             co_return;
         }
