@@ -13,8 +13,8 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PYTHON = "/usr/bin/python3"
-# Frames that an offscreen run draws when no display is at hand: at the client's 30 frames a
-# second, long enough for the start-up's update to reach the login screen.
+# Frames that an offscreen run draws when no display is at hand: at the client's frame rate
+# (60 a second, 30 from the title scene on), long enough for the update to reach the login screen.
 OFFSCREEN_FRAMES = 600
 
 
