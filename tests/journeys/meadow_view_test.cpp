@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/renderer.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "journeys/meadow_fixture.h"
@@ -42,6 +44,24 @@ struct Shot {
         return sum(at(x, y)) - sum(other.at(x, y));
     }
 };
+
+/// The pixels that something switched off for the middle picture changed: they differ there
+/// from the pictures before and after, which agree. The walkers walk on in the server's time,
+/// and the pixels they cross between the first and the last picture count for nothing.
+std::vector<bool> Changed(const Shot &before, const Shot &off, const Shot &after) {
+    std::vector<bool> out(off.pixels.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = before.pixels[i] == after.pixels[i] && off.pixels[i] != before.pixels[i];
+    return out;
+}
+
+std::size_t Both(const std::vector<bool> &a, const std::vector<bool> &b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] && b[i];
+    return n;
+}
+
+std::size_t Count(const std::vector<bool> &a) { return std::size_t(std::count(a.begin(), a.end(), true)); }
 
 std::uint32_t Rgb(eng::Color c) {
     auto byte = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -130,6 +150,103 @@ TEST_F(MeadowViewTest, TheStickShowsUnderThePointerAndThePlayerWalksItsWay) {
         Frames(40);
         EXPECT_LE(stick->canvasGroup->alpha(), 0.0f) << "the stick fades out at release";
     }
+}
+
+/// A frame drawn as it is now.
+Shot Now() {
+    eng::FrameLoop::RunFrame();
+    return Shot::Last();
+}
+
+/// The pixels of some objects: those that change when they are switched off for a frame.
+std::vector<bool> PixelsOf(const std::vector<eng::Handle<eng::Object>> &objects) {
+    const Shot with = Now();
+    for (const auto &object : objects) object->SetActive(false);
+    const Shot without = Now();
+    for (const auto &object : objects) object->SetActive(true);
+    return Changed(with, without, Now());
+}
+
+/// The pixels of a character's figure, drawn without the UI over it.
+std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Handle<eng::Object>> &overlays) {
+    for (const auto &object : overlays) object->SetActive(false);
+    const Shot with = Now();
+    std::vector<eng::Handle<eng::Renderer>> shown;
+    for (const auto &renderer : actor->object()->GetComponentsInChildren<eng::Renderer>())
+        if (renderer->enabled()) shown.push_back(renderer);
+    for (const auto &renderer : shown) renderer->enabled(false);
+    const Shot without = Now();
+    for (const auto &renderer : shown) renderer->enabled(true);
+    const Shot again = Now();
+    for (const auto &object : overlays) object->SetActive(true);
+    return Changed(with, without, again);
+}
+
+// With the meadow held still, each character's figure is found as the pixels that change
+// when only its renderers are off, its name plate as those that change when only the plate
+// is off, and the zone's buttons likewise: neither a plate nor a button lies on a figure.
+TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
+    Enter();
+    if (HasFatalFailure()) return;
+    eng::Time::timeScale(0);
+    Frames(3);
+    Keep("meadow-still");
+    eng::Handle<IPanel> buttons = UIManager::Inst().GetPanel("Panel_BattleEntry");
+    ASSERT_TRUE(buttons);
+    const std::vector<bool> buttonPixels = PixelsOf({buttons->object()});
+    EXPECT_GT(Count(buttonPixels), 0u);
+    const std::vector<eng::Handle<eng::Object>> overlays = {
+        buttons->object(), TitleManager::ActorTitleNode->object(), TitleManager::PlayerTitleNode->object()};
+    std::vector<eng::Handle<Actor>> characters;
+    for (const auto *list : {&CharacterManager::Inst()->mActorList, &CharacterManager::Inst()->mNPCActorList,
+                             &CharacterManager::Inst()->mGoodsActorList})
+        for (const auto &[id, actor] : *list)
+            if (actor && actor->mTitleManager) characters.push_back(actor);
+    EXPECT_GE(characters.size(), 4u) << "the player, the walkers and the elder at least";
+    for (const eng::Handle<Actor> &actor : characters) {
+        const eng::Vec3 at = actor->transform()->position();
+        SCOPED_TRACE(testing::Message() << "character at " << at.x << ", " << at.z);
+        const std::vector<bool> figure = FigureOf(actor, overlays);
+        const std::vector<bool> plate = PixelsOf({actor->mTitleManager->object()});
+        EXPECT_EQ(Both(plate, figure), 0u) << "of " << Count(plate) << " plate pixels";
+        EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
+    }
+    eng::Time::timeScale(1);
+}
+
+void PressEscape() {
+    eng::Input::InjectKey(eng::KeyCode::Escape, true);
+    eng::FrameLoop::RunFrame();
+    eng::Input::InjectKey(eng::KeyCode::Escape, false);
+    eng::FrameLoop::RunFrame();
+}
+
+// The line-up panel opens from its zone button under its title and closes by its own
+// button; Escape closes it over the zone and leaves the zone's buttons, and with no panel
+// open it goes back to the login screen.
+TEST_F(MeadowViewTest, TheLineUpClosesByItsButtonOrEscapeAndEscapeThenLeavesTheZone) {
+    Enter();
+    if (HasFatalFailure()) return;
+    // The waits of the start looked at the registry before the tables were read, so it
+    // took the back key's switch as off; the sample's "AndroidEscapeClose" is "true".
+    UIManager::Inst().enableAndroidEscapeClose = true;
+    const eng::Vec2 lineUpButton = At(780, -250), closeButton = At(-960 + 900, 540 - 45);
+    Click(lineUpButton);
+    ASSERT_TRUE(FramesUntil([] { return Shown("Panel_HeroFormation"); }, 5));
+    Frames(20);
+    Keep("line-up");
+    EXPECT_EQ(LabelText("Panel_HeroFormation/TitleBar/Text_Title"), "阵容");
+    EXPECT_EQ(LabelText("Panel_HeroFormation/TitleBar/Button_Close/Text_Close"), "关闭");
+    Click(closeButton);
+    EXPECT_TRUE(FramesUntil([] { return !Shown("Panel_HeroFormation"); }, 5)) << "the close button";
+    EXPECT_TRUE(Shown("Panel_BattleEntry"));
+    Click(lineUpButton);
+    ASSERT_TRUE(FramesUntil([] { return Shown("Panel_HeroFormation"); }, 5)) << "opens again at one click";
+    PressEscape();
+    EXPECT_TRUE(FramesUntil([] { return !Shown("Panel_HeroFormation"); }, 5)) << "Escape closes the line-up";
+    EXPECT_TRUE(Shown("Panel_BattleEntry")) << "the zone's buttons stay";
+    PressEscape();
+    EXPECT_TRUE(FramesUntil([] { return Shown("Panel_Login"); }, 30)) << "Escape goes back to the login";
 }
 
 }  // namespace

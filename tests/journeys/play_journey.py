@@ -43,7 +43,7 @@ REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_ACTION_END = 12103, 1210
 
 # Points of the 1920 x 1080 layout, from its centre with y upwards: the zone's battle and
 # replay buttons, the battle panel's first skill and first target, the result's return.
-BATTLE, REPLAY = (720, -300), (720, -420)
+BATTLE, REPLAY = (780, -350), (780, -450)
 SKILL_1, FIRST_TARGET, RETURN = (-210, -430), (-640, 160), (0, -200)
 BUTTON_SIZE, RETURN_SIZE, TARGET_SIZE = (380, 120), (420, 110), (460, 110)
 TARGET_STEP = 130  # from one target button down to the next
