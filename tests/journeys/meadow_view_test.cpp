@@ -188,13 +188,8 @@ std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Hand
 TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
     Enter();
     if (HasFatalFailure()) return;
-    eng::Time::timeScale(0);
-    Frames(3);
-    Keep("meadow-still");
     eng::Handle<IPanel> buttons = UIManager::Inst().GetPanel("Panel_BattleEntry");
     ASSERT_TRUE(buttons);
-    const std::vector<bool> buttonPixels = PixelsOf({buttons->object()});
-    EXPECT_GT(Count(buttonPixels), 0u);
     const std::vector<eng::Handle<eng::Object>> overlays = {
         buttons->object(), TitleManager::ActorTitleNode->object(), TitleManager::PlayerTitleNode->object()};
     std::vector<eng::Handle<Actor>> characters;
@@ -203,15 +198,25 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
         for (const auto &[id, actor] : *list)
             if (actor && actor->mTitleManager) characters.push_back(actor);
     EXPECT_GE(characters.size(), 4u) << "the player, the walkers and the elder at least";
-    for (const eng::Handle<Actor> &actor : characters) {
-        const eng::Vec3 at = actor->transform()->position();
-        SCOPED_TRACE(testing::Message() << "character at " << at.x << ", " << at.z);
-        const std::vector<bool> figure = FigureOf(actor, overlays);
-        const std::vector<bool> plate = PixelsOf({actor->mTitleManager->object()});
-        EXPECT_EQ(Both(plate, figure), 0u) << "of " << Count(plate) << " plate pixels";
-        EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
+    for (float wheel : {0.0f, 1.0f}) {
+        SCOPED_TRACE(wheel > 0 ? "near" : "far");
+        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
+        Frames(90);
+        eng::Time::timeScale(0);
+        Frames(3);
+        Keep(wheel > 0 ? "meadow-still-near" : "meadow-still-far");
+        const std::vector<bool> buttonPixels = PixelsOf({buttons->object()});
+        EXPECT_GT(Count(buttonPixels), 0u);
+        for (const eng::Handle<Actor> &actor : characters) {
+            const eng::Vec3 at = actor->transform()->position();
+            SCOPED_TRACE(testing::Message() << "character at " << at.x << ", " << at.z);
+            const std::vector<bool> figure = FigureOf(actor, overlays);
+            const std::vector<bool> plate = PixelsOf({actor->mTitleManager->object()});
+            EXPECT_EQ(Both(plate, figure), 0u) << "of " << Count(plate) << " plate pixels";
+            EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
+        }
+        eng::Time::timeScale(1);
     }
-    eng::Time::timeScale(1);
 }
 
 void PressEscape() {

@@ -24,7 +24,7 @@ import desktop  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SKIP = 77
-ESCAPES = 3  # presses of Escape at most from the zone to the login screen
+ESCAPES = 1  # one press of Escape leads from the zone, with no panel open, to the login screen
 # Error lines that the replay writes, and only the replay: the sample battle calls in a third
 # slime, and a video keeps no call of monsters, so the replay's steps of that slime name a
 # unit that the replay never made; they are logged and skipped.
@@ -421,7 +421,6 @@ class Journey:
         # Escape with no panel open asks the platform to quit; its stand-in asks the game to
         # log out, and the login screen connects to the login server again.
         self.step = "back to login"
-        # Escape closes the open panels first, the zone's battle buttons among them.
         times = self.frame_count(REQ_TIME)
         for _ in range(ESCAPES):
             screen.key("Escape")
