@@ -275,7 +275,7 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     EXPECT_FALSE(Active("Panel_BattleEntry/Button_Replay")) << "no video yet";
 
     // The zone's battle button.
-    Click(At(720, -300));
+    Click(At(780, -350));
     ASSERT_TRUE(
         FramesUntil([] { return Standing(true) && Shown("Panel_Battle") && !Shown("Panel_Loading"); }, 40))
         << Last() << RecordedFrames();
@@ -311,7 +311,7 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     ASSERT_TRUE(Active("Panel_BattleEntry/Button_Replay"));
 
     // The replay: downloaded, stored and played with no turn to choose.
-    Click(At(720, -420));
+    Click(At(780, -450));
     ASSERT_TRUE(FramesUntil(
         [] {
             auto frameworks = eng::Object::FindComponent<FrameworkManager>();

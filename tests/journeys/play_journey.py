@@ -24,7 +24,7 @@ import desktop  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SKIP = 77
-ESCAPES = 3  # presses of Escape at most from the zone to the login screen
+ESCAPES = 1  # one press of Escape leads from the zone, with no panel open, to the login screen
 # Error lines that the replay writes, and only the replay: the sample battle calls in a third
 # slime, and a video keeps no call of monsters, so the replay's steps of that slime name a
 # unit that the replay never made; they are logged and skipped.
@@ -43,7 +43,7 @@ REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_ACTION_END = 12103, 1210
 
 # Points of the 1920 x 1080 layout, from its centre with y upwards: the zone's battle and
 # replay buttons, the battle panel's first skill and first target, the result's return.
-BATTLE, REPLAY = (720, -300), (720, -420)
+BATTLE, REPLAY = (780, -350), (780, -450)
 SKILL_1, FIRST_TARGET, RETURN = (-210, -430), (-640, 160), (0, -200)
 BUTTON_SIZE, RETURN_SIZE, TARGET_SIZE = (380, 120), (420, 110), (460, 110)
 TARGET_STEP = 130  # from one target button down to the next
@@ -429,7 +429,6 @@ class Journey:
         # Escape with no panel open asks the platform to quit; its stand-in asks the game to
         # log out, and the login screen connects to the login server again.
         self.step = "back to login"
-        # Escape closes the open panels first, the zone's battle buttons among them.
         times = self.frame_count(REQ_TIME)
         for _ in range(ESCAPES):
             screen.key("Escape")
