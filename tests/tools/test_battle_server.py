@@ -116,6 +116,15 @@ class LiveBattle(BattleServerTest):
         stop = MAKE("Message.MsgBattleStop")
         stop.ParseFromString(body)
         self.assertEqual((stop.Result, stop.DungeonId), (1, 2001))
+        # The video keeps the battle's messages as they came, the wave right behind its cast,
+        # and none of the replies to the client's own requests.
+        plain, ids, at = gzip.decompress(battle.VIDEOS[stop.VideoGuid]), [], 0
+        while at < len(plain) - 6:
+            length, msg_id = struct.unpack_from("<HI", plain, at)
+            ids.append(msg_id)
+            at += 6 + length
+        self.assertEqual(ids, [12104, 12202, 12206] + [i for i in seen if i != 12108])
+        self.assertEqual(ids[ids.index(12134) - 1], 12200)
         self.ack()  # late answers are ignored
         self.nothing_comes()
 
