@@ -327,14 +327,16 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
         40))
         << Last(30) << RecordedFrames() << Frameworks();
     EXPECT_TRUE(Battle::BattlePlayBackManager::Inst()->CheckIsPlayBack(video.substr(0, video.size() - 4)));
-    // The replay plays the recorded rounds by itself: no turn is offered.
+    // The replay plays the recorded rounds by itself, up to the slime that the battle called
+    // in: no turn is offered.
+    constexpr std::int32_t kCalledSlime = 33;
     bool choseInReplay = false;
     ASSERT_TRUE(FramesUntil(
         [&] {
             choseInReplay = choseInReplay || Active(panel + "Group_Skills");
-            return Eval("BattleFlow.operation") == "3";
+            return bool(CharacterManager::Inst()->GetActorById(kCalledSlime));
         },
-        60))
+        120))
         << Last(30) << Characters() << Frameworks();
     EXPECT_FALSE(choseInReplay) << "a replay offers no turn";
     EXPECT_EQ(Eval("BattleFlow.replaying"), "true");
