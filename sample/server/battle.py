@@ -55,8 +55,9 @@ STATE_OPEN = 1
 ATTACK_TEAM, DEFEND_TEAM = 1, 2
 WIN, LOSE = 1, 2
 HERO, MONSTER = 2, 3
-# The hero card the role fights with (the sample's HeroCardClient row).
-KNIGHT_CARD = 3001
+# The hero card the role fights with, by the commander's sex (the sample's HeroCardClient
+# rows: the knight and the female knight), so the role fights in its own figure.
+KNIGHT_CARDS = {1: 3001, 2: 3003}
 
 # Skill id: (hit moments, damage per moment, largest number of targets).
 SKILLS = {100101: (1, 350, 1), 100102: (3, 90, 3)}
@@ -78,7 +79,8 @@ class Unit:
 
 
 def sample_units(role):
-    return [Unit(11, HERO, KNIGHT_CARD, ATTACK_TEAM, 1200, [100101, 100102], queue_pos=1, name=role.RoleName),
+    card = KNIGHT_CARDS.get(role.CommanderSex, KNIGHT_CARDS[1])
+    return [Unit(11, HERO, card, ATTACK_TEAM, 1200, [100101, 100102], queue_pos=1, name=role.RoleName),
             Unit(31, MONSTER, 4001, DEFEND_TEAM, 600, [SLIME_SKILL], dm_id=300101, name="Slime"),
             Unit(32, MONSTER, 4001, DEFEND_TEAM, 400, [SLIME_SKILL], dm_id=300102, name="Slime")]
 

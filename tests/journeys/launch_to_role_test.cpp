@@ -132,8 +132,8 @@ protected:
         EXPECT_TRUE(Shown("Panel_FloatingTips"));
         EXPECT_EQ(LabelText("Panel_FloatingTips/Image_Bg/Text_Tip"), "请输入账号");
         Keep("4-no-account");
-        EXPECT_TRUE(PLAYER::accountName.empty());
         EXPECT_FALSE(FramesUntil([] { return !Shown("Panel_Login"); }, 1));
+        EXPECT_EQ(RecordedFrames().find("\"id\": 11001"), std::string::npos) << "an account login went out";
         EXPECT_TRUE(FramesUntil([] { return !Shown("Panel_FloatingTips"); }, 5)) << "the tip goes by itself";
 
         // The account, the start button: the platform's stand-in logs in, the account logs
@@ -208,7 +208,8 @@ protected:
         }
         EXPECT_TRUE(role->IsMyActor());
         ASSERT_TRUE(role->mObject);
-        EXPECT_EQ(role->mObject->name, "Player_Blank(Clone)");
+        // The female role stands in her own figure: the female knight's.
+        EXPECT_EQ(role->mObject->name, "Player_F_01(Clone)");
 
         // The road ends where the role enters the world.
         auto entered = std::make_shared<std::string>();

@@ -161,6 +161,24 @@ class LiveBattle(BattleServerTest):
             return True
         return False
 
+    def test_the_hero_is_the_knight_of_the_commanders_sex(self):
+        entry = self.enter()
+        self.assertEqual(entry.UnitList[0].UnitInfo.Id, 3001)
+        self.assertEqual(entry.UnitList[0].UnitInfo.Name, "Ada")
+        # A female commander's role on another account fights as the female knight.
+        reply = self.account_login("other")
+        gate, _, _ = self.gate(reply)
+        request = message("Message.ReqCreateRole", UserId=reply.UserId, RoleName="Bea", Sex=2)
+        code, created = gate.ask(11009, request, "Message.ResCreateRole")
+        self.assertEqual(code, 0)
+        gate.ask(11011, message("Message.ReqRoleEnterWorld", RoleGuid=created.RoleBaseInfo.RoleGuid),
+                 "Message.ResRoleEnterWorld")
+        gate.send(12103, message("Message.ReqEnterDungeon", DungeonId=2001))
+        _, _, body = gate.receive()
+        entry = MAKE("Message.ResEnterDungeon")
+        entry.ParseFromString(body)
+        self.assertEqual((entry.UnitList[0].UnitInfo.Id, entry.UnitList[0].UnitInfo.Name), (3003, "Bea"))
+
     def test_a_skip_settles_the_battle_and_late_answers_are_ignored(self):
         self.enter()
         self.ack()
