@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 using EnterZoneTest = MeadowTest;
 
 TEST_F(EnterZoneTest, TheRoleScreensRoleEntersTheMeadowAndStandsAmongTheWalkers) {
+    shelltest::ErrorLines errors;
     net_test::LocalGameServer game(false);
     EnterTheMeadow(game);
     if (HasFatalFailure()) return;
@@ -45,6 +46,7 @@ TEST_F(EnterZoneTest, TheRoleScreensRoleEntersTheMeadowAndStandsAmongTheWalkers)
         // The zone camera's picture: the ground before the sky, not one colour.
         EXPECT_GT(ColoursInTheMiddle(), 1u);
     }
+    EXPECT_EQ(errors.lines, std::vector<std::string>{});
     // As the client does when it quits.
     NET::Terminate();
 }
@@ -54,6 +56,7 @@ TEST_F(EnterZoneTest, TheRoleScreensRoleEntersTheMeadowAndStandsAmongTheWalkers)
 TEST_F(EnterZoneTest, ATapOnTheElderWalksThePlayerToHimAndATapOnFreeGroundDoesNothing) {
     constexpr std::int32_t kElder = 1;
     constexpr float kElderReach = 2;  // the elder's radius in the NPC table, map units
+    shelltest::ErrorLines errors;
     net_test::LocalGameServer game(false);
     EnterTheMeadow(game);
     if (HasFatalFailure()) return;
@@ -91,7 +94,10 @@ TEST_F(EnterZoneTest, ATapOnTheElderWalksThePlayerToHimAndATapOnFreeGroundDoesNo
     EXPECT_TRUE(FramesUntil([&] { return own->isMoving; }, 5)) << "the tap on the elder starts a walk";
     EXPECT_TRUE(FramesUntil([&] { return !own->isMoving && distance() <= kElderReach + 0.1f; }, 60))
         << "the player stops " << distance() << " units from the elder";
+    // In the elder's reach his task marker sparkles over him.
+    EXPECT_TRUE(elder->taskEff);
     Keep("8-at-the-elder");
+    EXPECT_EQ(errors.lines, std::vector<std::string>{});
     NET::Terminate();
 }
 

@@ -6,7 +6,7 @@ From an empty data folder the player waits out the update, logs in, creates a ro
 the meadow and walks (with --battle fights the meadow's battle and watches its replay), goes
 back to the login screen with Escape and closes the window. Each screen is kept as a picture in
 --pictures. The journey fails when a step does not come, when the client ends with another
-exit code than 0, or on any error line in its log but the known ones below.
+exit code than 0, or on any error line in its log.
 
 Exit code 77 when this machine has no X server for it (Xvfb, xdotool, ImageMagick)."""
 import argparse
@@ -25,10 +25,6 @@ import desktop  # noqa: E402
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SKIP = 77
 ESCAPES = 1  # one press of Escape leads from the zone, with no panel open, to the login screen
-# Error lines that the replay writes, and only the replay: the sample battle calls in a third
-# slime, and a video keeps no call of monsters, so the replay's steps of that slime name a
-# unit that the replay never made; they are logged and skipped.
-KNOWN_REPLAY_ERRORS = ("id:33",)
 
 # The intro movie's skip control: a white button at the top right of the layout, and a
 # corner of it that its label leaves white.
@@ -102,7 +98,6 @@ class Journey:
         self.lines = []
         self.step = "start"
         self.shown = []
-        self.replay_from = None  # the first log line of the replay
 
     # ---- what the client and the server say ----
 
@@ -381,7 +376,6 @@ class Journey:
         alone, with no turn and no answer at the server; its result's return asks the server
         for the meadow again."""
         self.step = "replay"
-        self.replay_from = len(self.lines)
         screen = self.screen
         answers = (self.frame_count(REQ_ACTION_END), self.frame_count(REQ_OPERATION))
         screen.click(*REPLAY)
@@ -474,12 +468,7 @@ def main():
             print(f"journey: {failure}")
             print("\n".join("  " + line for line in journey.lines[-30:]))
             return 1
-        replay = journey.replay_from if journey.replay_from is not None else len(journey.lines)
-        errors = [(i, line) for i, line in enumerate(journey.lines) if line.startswith("E ")]
-        known = [line for i, line in errors if i >= replay and any(text in line for text in KNOWN_REPLAY_ERRORS)]
-        errors = [line for i, line in errors if line not in known]
-        for line in known:
-            print("  known: " + line[:300])
+        errors = [line for line in journey.lines if line.startswith("E ")]
         code = journey.client.returncode
         print(f"journey: client exit code {code}, {len(journey.lines)} log lines, "
               f"{len(errors)} error lines, pictures in {pictures}")
