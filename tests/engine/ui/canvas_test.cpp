@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
@@ -85,6 +86,35 @@ TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
                           canvas->drawVertices()[2].uv0.x, canvas->drawVertices()[3].uv0.x}),
                 glyph->uv.x, 1e-6f)
         << "the label's quad reads the glyph where the grown atlas holds it";
+}
+
+TEST_F(UITest, ATextThatGrowsTheAtlasLeavesNoTextBuiltBeforeItInTheSameFrameAtTheOldPlaces) {
+    auto font = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    ASSERT_TRUE(font);
+    auto first = Child(root, "First", {200, 60})->AddComponent<Text>();
+    first->font(font);
+    first->fontSize(24);
+    first->text("\xE4\xB8\xAD");  // one Chinese character, drawn first
+    auto second = Child(root, "Second", {1900, 1000})->AddComponent<Text>();
+    second->font(font);
+    second->fontSize(90);
+    Frames(1);
+    // In one frame the first label changes and the second, laid out after it, brings so many
+    // new glyphs that the atlas grows.
+    first->text("\xE5\x9B\xBD");  // another one
+    std::string many;
+    for (char32_t c = U'\u6000'; c < U'\u6000' + 200; ++c)
+        many += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    second->text(many);
+    const int size = font->atlasSize();
+    Frames(1);
+    ASSERT_GT(font->atlasSize(), size) << "the second label grew the atlas";
+    const Glyph *glyph = font->GetGlyph(U'\u56FD', 24, false);
+    ASSERT_TRUE(glyph);
+    const auto &v = canvas->drawVertices();
+    EXPECT_NEAR(std::min({v.at(0).uv0.x, v.at(1).uv0.x, v.at(2).uv0.x, v.at(3).uv0.x}), glyph->uv.x, 1e-6f)
+        << "the first label's quad reads its glyph where the grown atlas holds it";
+    EXPECT_NEAR(std::min({v[0].uv0.y, v[1].uv0.y, v[2].uv0.y, v[3].uv0.y}), glyph->uv.y, 1e-6f);
 }
 
 TEST_F(UITest, MeshModifiersRunInComponentOrderBehindTheOriginal) {
