@@ -59,8 +59,10 @@ protected:
     std::string unframed;
     /// Looks at this frame's framing, keeping its picture and text the first time it fails.
     void WatchFraming(const std::string &where) {
-        // Under the loading screen the battle is not seen yet and its camera not yet placed.
-        if (!unframed.empty() || Shown("Panel_Loading")) return;
+        // Under the loading screen the battle is not seen yet, and until its first round
+        // shows the camera is still on its way from the start offset.
+        if (!unframed.empty() || Shown("Panel_Loading") || LabelText("Panel_Battle/Text_Round").empty())
+            return;
         const std::string found = Unframed();
         if (found.empty()) return;
         const auto camera = eng::Camera::main()->transform();

@@ -65,12 +65,19 @@ TEST_F(UITest, UnchangedGraphicsAreNotRebuiltAndMovedOnesAre) {
     EXPECT_EQ(a->passes, 2) << "writing the same colour changes nothing";
 }
 
-TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
-    auto font = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-    ASSERT_TRUE(font);
-    auto label = Child(root, "Label", {200, 60})->AddComponent<Text>();
+/// A label of the Chinese font on a new rectangle.
+Handle<Text> ChineseLabel(Handle<Object> object, int fontSize) {
+    static auto font = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    auto label = object->AddComponent<Text>();
     label->font(font);
-    label->fontSize(24);
+    label->fontSize(fontSize);
+    return label;
+}
+
+TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
+    auto label = ChineseLabel(Child(root, "Label", {200, 60}), 24);
+    auto font = label->font();
+    ASSERT_TRUE(font);
     label->text("\xE4\xB8\xAD");  // one Chinese character
     Frames(1);
     const float before = canvas->drawVertices().at(0).uv0.x;
@@ -89,15 +96,11 @@ TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
 }
 
 TEST_F(UITest, ATextThatGrowsTheAtlasLeavesNoTextBuiltBeforeItInTheSameFrameAtTheOldPlaces) {
-    auto font = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    auto first = ChineseLabel(Child(root, "First", {200, 60}), 24);
+    auto font = first->font();
     ASSERT_TRUE(font);
-    auto first = Child(root, "First", {200, 60})->AddComponent<Text>();
-    first->font(font);
-    first->fontSize(24);
     first->text("\xE4\xB8\xAD");  // one Chinese character, drawn first
-    auto second = Child(root, "Second", {1900, 1000})->AddComponent<Text>();
-    second->font(font);
-    second->fontSize(90);
+    auto second = ChineseLabel(Child(root, "Second", {1900, 1000}), 90);
     Frames(1);
     // In one frame the first label changes and the second, laid out after it, brings so many
     // new glyphs that the atlas grows.
