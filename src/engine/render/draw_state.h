@@ -1,6 +1,8 @@
 #pragma once
 /// Binding a shader pass with its uniforms and render state; shared by cameras and blits.
 
+#include <span>
+
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 
@@ -14,6 +16,9 @@ struct FrameUniforms {
     Mat4 viewProjection;
     Vec3 cameraPosition;
     const Camera *camera = nullptr;
+    /// A skinned draw's palette, mesh space to world per bind pose; empty for a plain draw,
+    /// which uses the pass's plain program.
+    std::span<const Mat4> bones;
 };
 
 /// Makes pass current with its render state and every active uniform set: engine values,

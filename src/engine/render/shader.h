@@ -16,6 +16,12 @@
 /// `eng_PointLightColor[4]` of the point lights nearest the object; the rest come from the material and the
 /// property block by their uniform names ("_Color", "_MainTex"). Programs compile on first use or at warm-up;
 /// a compile error is logged with the file name and the pass does not draw.
+///
+/// Every pass also has a skinned program, made from the same text on first use by a skinned
+/// mesh: its vertex stage receives `a_position` and `a_normal` already moved into world space
+/// by up to four bones of the palette `eng_Bones` (bone indices and weights are attributes 4
+/// and 5), and `eng_ObjectToWorld` is the identity, so a pass written for plain meshes draws
+/// skinned ones unchanged.
 
 #include <memory>
 #include <string>
@@ -40,8 +46,13 @@ struct ShaderPass {
     /// a translucent projected shadow darkens the ground once where its parts overlap.
     bool stencilOnce = false;
     unsigned program = 0;
-    bool failed = false;  ///< Compiled once and failed: it will not be tried again.
+    bool failed = false;          ///< Compiled once and failed: it will not be tried again.
+    unsigned skinnedProgram = 0;  ///< The same pass skinned on the GPU from a bone palette.
+    bool skinnedFailed = false;
 };
+
+/// Bones a skinned program takes at most; a mesh with more is posed on the CPU.
+constexpr int kMaxGpuBones = 64;
 
 class REFLECTED Shader : public Asset {
 public:
@@ -68,6 +79,8 @@ public:
     int FindPass(const std::string &passName) const;
     /// Compiles the pass if needed; false when it cannot draw.
     HIDDEN bool Prepare(int pass);
+    /// The pass's program, plain or skinned, compiled if needed; 0 when it cannot draw.
+    HIDDEN unsigned Program(int pass, bool skinned);
     /// True once every pass has compiled.
     bool isSupported();
 };
