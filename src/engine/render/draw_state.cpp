@@ -156,6 +156,15 @@ void ApplyState(const ShaderPass &pass, bool mirrored) {
 
 }  // namespace
 
+bool PassIsOn(const Shader &shader, int pass, const PropertySet &material, const PropertySet *block) {
+    if (pass < 0 || pass >= shader.passCount()) return false;
+    const std::string &when = shader.passes[std::size_t(pass)].when;
+    if (when.empty()) return true;
+    const ShaderValue *value = Lookup(when, material, block);
+    const float *f = value ? std::get_if<float>(value) : nullptr;
+    return !f || *f > 0;
+}
+
 float Determinant3x3(const Mat4 &m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +

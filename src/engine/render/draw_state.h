@@ -27,6 +27,10 @@ struct FrameUniforms {
 bool BindPass(Shader &shader, int pass, const PropertySet &material, const PropertySet *block,
               const FrameUniforms &frame, bool mirrored);
 
+/// False when the pass's "when" value is set, by block or material, to 0 or less; a value
+/// set by neither leaves the pass on (the uniform keeps what the last draw gave it).
+bool PassIsOn(const Shader &shader, int pass, const PropertySet &material, const PropertySet *block);
+
 /// The 3x3 determinant of the upper-left of m (negative: the transform mirrors).
 float Determinant3x3(const Mat4 &m);
 

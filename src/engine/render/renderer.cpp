@@ -33,7 +33,7 @@ void DrawContext::DrawMesh(Mesh &mesh, const Mat4 &objectToWorld, const Material
 void DrawContext::DrawMeshPass(Mesh &mesh, const Mat4 &objectToWorld, const Material &material, int pass,
                                const PropertySet *block, bool mirrored, std::span<const Mat4> bones) const {
     Shader *shader = ShaderFor(material);
-    if (!shader) return;
+    if (!shader || !PassIsOn(*shader, pass, material, block)) return;
     FrameUniforms frame{objectToWorld, view, viewProjection, cameraPosition, camera, bones};
     bool flip = (Determinant3x3(objectToWorld) < 0) != mirrored;
     if (BindPass(*shader, pass, material, block, frame, flip)) mesh.Draw();

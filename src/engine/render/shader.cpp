@@ -38,6 +38,8 @@ bool ParseOption(ShaderPass &pass, int &queue, const std::string &word, std::str
         pass.ztest = value == "lequal";
     } else if (key == "stencil" && value == "once") {
         pass.stencilOnce = true;
+    } else if (key == "when" && !value.empty()) {
+        pass.when = value;
     } else if (key == "queue") {
         try {
             queue = std::stoi(value);

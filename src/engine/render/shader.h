@@ -3,7 +3,7 @@
 ///
 /// A shader file holds its passes one after another:
 ///
-///     #pass Forward cull=back zwrite=on ztest=lequal blend=off queue=2000
+///     #pass Forward cull=back zwrite=on ztest=lequal blend=off queue=2000 when=_Width
 ///     #vertex
 ///     ... vertex stage (the "#version 300 es" line and float precision are added) ...
 ///     #fragment
@@ -15,7 +15,9 @@
 /// brightest directional light and the arrays `eng_PointLightPos[4]` (xyz, w = range) and
 /// `eng_PointLightColor[4]` of the point lights nearest the object; the rest come from the material and the
 /// property block by their uniform names ("_Color", "_MainTex"). Programs compile on first use or at warm-up;
-/// a compile error is logged with the file name and the pass does not draw.
+/// a compile error is logged with the file name and the pass does not draw. A pass with
+/// "when=NAME" is skipped, draw call and all, where the material and block give NAME a value
+/// of 0 or less (a stage that draws nothing then, such as an outline of no width).
 ///
 /// Every pass also has a skinned program, made from the same text on first use by a skinned
 /// mesh: its vertex stage receives `a_position` and `a_normal` already moved into world space
@@ -45,6 +47,7 @@ struct ShaderPass {
     /// Writes each pixel at most once until the target's stencil is cleared ("stencil=once"):
     /// a translucent projected shadow darkens the ground once where its parts overlap.
     bool stencilOnce = false;
+    std::string when;  ///< The value that must be above 0 for the pass to draw; empty: always.
     unsigned program = 0;
     bool failed = false;          ///< Compiled once and failed: it will not be tried again.
     unsigned skinnedProgram = 0;  ///< The same pass skinned on the GPU from a bone palette.

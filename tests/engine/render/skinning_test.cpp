@@ -255,5 +255,52 @@ void main() { fragColor = vec4(1.0 - texture(_MainTex, v_uv).rgb, 1.0); }
     EXPECT_EQ(eng::RenderStats::Current().drawCalls, 0) << "no copy of the picture for the effect";
 }
 
+TEST_F(Skinning, APassWhoseWhenValueIsZeroIsNotDrawn) {
+    // A green outline pass that draws only while "_Width" is above 0, then the red body.
+    auto shader = eng::Shader::Load("Test/When", R"(#pass Outline cull=off when=_Width
+#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+uniform float _Width;
+void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position * (1.0 + _Width), 1.0); }
+#fragment
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
+#pass Body cull=off ztest=always
+#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
+#fragment
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
+)",
+                                    "test shader");
+    ASSERT_TRUE(shader);
+    auto material = std::make_shared<eng::Material>(shader);
+    auto quad = eng::Object::Create("Quad")->AddComponent<eng::MeshRenderer>();
+    quad->mesh = eng::Mesh::Quad();
+    quad->sharedMaterial(material);
+    const struct {
+        bool set;
+        float width;
+        long draws;
+        bool outline;
+    } cases[] = {{true, 0.5f, 2, true}, {true, 0, 1, false}, {true, -1, 1, false}, {false, 0, 2, true}};
+    for (auto [set, width, draws, outline] : cases) {
+        SCOPED_TRACE(width);
+        material->Clear();
+        // Unset, the uniform keeps the last value drawn with (0.5 from the first case).
+        if (set) material->SetFloat("_Width", width);
+        eng::RenderStats::Reset();
+        eng::Image image = Shoot();
+        EXPECT_EQ(eng::RenderStats::Current().drawCalls, draws);
+        EXPECT_GT(At(image, 0, 0).r, 0.9f);
+        EXPECT_EQ(At(image, 0.6f, 0).g > 0.9f, outline);
+    }
+}
+
 }  // namespace
 }  // namespace rendertest
