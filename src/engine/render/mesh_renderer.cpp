@@ -103,11 +103,10 @@ Bounds SkinnedMeshRenderer::bounds() const {
     if (!sharedMesh) return Bounds(transform()->position(), {});
     const auto &boxes = sharedMesh->boneBounds();
     if (boxes.empty()) return TransformBounds(sharedMesh->bounds(), transform()->localToWorldMatrix());
-    std::vector<Mat4> skin;
-    Skin(skin);
-    Bounds out = TransformBounds(boxes.front().second, skin[std::size_t(boxes.front().first)]);
+    Skin(palette_);
+    Bounds out = TransformBounds(boxes.front().second, palette_[std::size_t(boxes.front().first)]);
     for (std::size_t i = 1; i < boxes.size(); ++i)
-        out.Encapsulate(TransformBounds(boxes[i].second, skin[std::size_t(boxes[i].first)]));
+        out.Encapsulate(TransformBounds(boxes[i].second, palette_[std::size_t(boxes[i].first)]));
     return out;
 }
 

@@ -46,8 +46,8 @@ private:
     bool Skin(std::vector<Mat4> &skin) const;
     /// Draws every pass of material in the current pose.
     void DrawPosed(const DrawContext &context, const Material &material, const PropertySet *block);
-    std::vector<Mat4> palette_;    ///< Reused from draw to draw.
-    std::shared_ptr<Mesh> posed_;  ///< The CPU pose, for passes that cannot skin.
+    mutable std::vector<Mat4> palette_;  ///< Reused from draw to draw and by bounds.
+    std::shared_ptr<Mesh> posed_;        ///< The CPU pose, for passes that cannot skin.
 };
 
 }  // namespace eng

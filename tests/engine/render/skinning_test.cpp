@@ -268,12 +268,7 @@ void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position *
 out vec4 fragColor;
 void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
 #pass Body cull=off ztest=always
-#vertex
-in vec3 a_position;
-uniform mat4 eng_ObjectToWorld;
-uniform mat4 eng_MatrixVP;
-void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
-#fragment
+)" + std::string(kPlacedVertex) + R"(#fragment
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
 )",
