@@ -54,8 +54,10 @@ struct ShaderPass {
     bool skinnedFailed = false;
 };
 
-/// Bones a skinned program takes at most; a mesh with more is posed on the CPU.
-constexpr int kMaxGpuBones = 64;
+/// Bones a skinned program takes at most; a mesh with more is posed on the CPU. 48 palette
+/// matrices take 192 of the 256 vertex uniform vectors that every GLES 3.0 device has,
+/// leaving the rest to the pass's own uniforms.
+constexpr int kMaxGpuBones = 48;
 
 class REFLECTED Shader : public Asset {
 public:
