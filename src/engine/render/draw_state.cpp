@@ -177,7 +177,7 @@ bool BindPass(Shader &shader, int index, const PropertySet &material, const Prop
     if (!program) return false;
     const ShaderPass &pass = shader.passes[std::size_t(index)];
     glUseProgram(program);
-    ++RenderStats::Current().programSwitches;
+    ++RenderStats::Current().passBinds;
     ApplyState(pass, mirrored);
     int unit = 0;
     for (const UniformInfo &u : Uniforms(program)) {
