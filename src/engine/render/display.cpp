@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/screen.h"
 
 namespace eng {
@@ -224,7 +225,12 @@ void Display::PollEvents() {
 }
 
 void Display::Present() {
-    if (D().window && D().context) SDL_GL_SwapWindow(D().window);
+    if (!D().window || !D().context) return;
+    SDL_GL_SwapWindow(D().window);
+    // The offscreen driver's surface swaps nothing and so sends nothing to the rasteriser:
+    // without a flush the driver keeps every frame's commands and their memory.
+    glFlush();
+    ++RenderCounters().frames;
 }
 
 }  // namespace eng

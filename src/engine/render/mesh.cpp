@@ -2,6 +2,7 @@
 
 #include "engine/render/display.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 
 namespace eng {
 namespace {
@@ -122,6 +123,7 @@ void Mesh::Upload() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void *>(offsetof(GpuVertex, color)));
     dirty_ = false;
+    ++RenderCounters().bufferUploads;
 }
 
 void Mesh::Draw() {
@@ -129,6 +131,7 @@ void Mesh::Draw() {
     if (dirty_) Upload();
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT, nullptr);
+    ++RenderCounters().drawCalls;
     glBindVertexArray(0);
 }
 

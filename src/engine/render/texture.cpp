@@ -10,6 +10,7 @@
 #include "engine/io/files.h"
 #include "engine/render/display.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 
 namespace eng {
 namespace {
@@ -162,6 +163,7 @@ unsigned Texture2D::Bind() {
                      image_.rgba.data());
         ApplySampler();
         dirty_ = false;
+        ++RenderCounters().textureUploads;
     }
     return id_;
 }

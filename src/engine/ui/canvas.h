@@ -17,6 +17,7 @@ namespace eng {
 
 class Graphic;
 class Material;
+class Mesh;
 class Texture;
 class UICamera;
 
@@ -55,6 +56,9 @@ public:
     HIDDEN const std::vector<UIVertex> &drawVertices() const { return vertices_; }
     HIDDEN const std::vector<int> &drawIndices() const { return indices_; }
     HIDDEN const std::vector<UIDrawBatch> &drawBatches() const { return batches_; }
+    /// The mesh of one batch: made from the batch's vertices at its first draw after a
+    /// build and drawn as it is until the next build, which refills the same mesh.
+    HIDDEN Mesh &batchMesh(std::size_t batch);
     /// Graphics in draw order after the last build.
     HIDDEN const std::vector<Graphic *> &drawOrder() const { return order_; }
     /// Something below changed: gather again at the next update.
@@ -92,6 +96,8 @@ private:
     std::vector<UIVertex> vertices_;
     std::vector<int> indices_;
     std::vector<UIDrawBatch> batches_;
+    std::vector<std::shared_ptr<Mesh>> batch_meshes_;
+    std::vector<bool> batch_mesh_stale_;
 };
 
 /// Alpha and hit blocking for a subtree; groups multiply down unless one ignores its

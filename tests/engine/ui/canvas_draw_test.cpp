@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "engine/app/frame_loop.h"
 #include "engine/render/camera.h"
@@ -6,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_fixture.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/texture.h"
 #include "engine/text/font.h"
 #include "engine/text/text_generator.h"
@@ -19,6 +21,15 @@ using namespace eng;
 namespace {
 
 constexpr int kSize = rendertest::kSize;
+
+/// Bytes that malloc has handed out and not had back, mapped blocks included, once the
+/// frames sent are drawn (reading the screen waits for them).
+std::size_t HeapInUse() {
+    (void)Graphics::ReadScreen();
+    malloc_trim(0);
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 class CanvasDrawTest : public uitest::UITest {
 protected:
@@ -203,3 +214,55 @@ TEST_F(CanvasDrawTest, MaskedSlicedImageAndWrappedTextWithAFallbackDrawIntoAText
 }
 
 }  // namespace
+
+TEST_F(CanvasDrawTest, AnUnchangedCanvasSendsItsBuffersAndTexturesOnceAndAChangeSendsThemAgain) {
+    auto image = Child(root, "Image", {32, 64}, {-16, 0})->AddComponent<UIImage>();
+    image->color({1, 0, 0, 1});
+    auto label = Child(root, "Label", {32, 64}, {16, 0})->AddComponent<Text>();
+    label->font(Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    label->fontSize(40);
+    label->text("W");
+    Frames(2);
+    const RenderCounts before = RenderCounters();
+    Frames(10);
+    const RenderCounts still = RenderCounters() - before;
+    EXPECT_EQ(still.frames, 10u);
+    EXPECT_GE(still.drawCalls, 20u) << "the image and the glyph draw every frame";
+    EXPECT_EQ(still.bufferUploads, 0u) << "nothing changed, so no buffer is filled again";
+    EXPECT_EQ(still.textureUploads, 0u) << "nor is the font's atlas sent again";
+
+    image->color({0, 1, 0, 1});
+    const RenderCounts changing = RenderCounters();
+    Frames(1);
+    EXPECT_GE((RenderCounters() - changing).bufferUploads, 1u) << "the changed colour is sent";
+    EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(8, 32), {0, 1, 0, 1})) << "and drawn";
+    const RenderCounts after = RenderCounters();
+    Frames(3);
+    EXPECT_EQ((RenderCounters() - after).bufferUploads, 0u);
+}
+
+TEST_F(CanvasDrawTest, DrawnFramesGiveBackWhatTheyTake) {
+    // A changing canvas, as a launch screen with its spinner: its buffers are filled again
+    // every frame, and the heap must not grow with the frames. Nothing reads the frames
+    // back, as in the client.
+    Graphics::keepLastFrame(false);
+    auto image = Child(root, "Image", {32, 64}, {-16, 0})->AddComponent<UIImage>();
+    auto label = Child(root, "Label", {32, 64}, {16, 0})->AddComponent<Text>();
+    label->font(Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    label->fontSize(40);
+    label->text("W");
+    auto frames = [&image](int n) {
+        for (int i = 0; i < n; ++i) {
+            image->color({float(i % 2), 0, 1, 1});
+            Frames(1);
+        }
+    };
+    frames(300);
+    const std::size_t start = HeapInUse();
+    constexpr int kFrames = 500;
+    frames(kFrames);
+    const std::size_t end = HeapInUse();
+    constexpr std::size_t kMargin = 256 * 1024;
+    EXPECT_LT(end, start + kMargin) << "heap " << start << " bytes before " << kFrames << " frames, " << end
+                                    << " after";
+}
