@@ -25,6 +25,7 @@ struct DisplayState {
     int quality = kMaxQuality;
     int msaa = 0;
     bool vsync = false;
+    bool redraw = true;
 };
 
 DisplayState &D() {
@@ -130,6 +131,7 @@ bool Display::Open(const DisplayOptions &options) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
+    d.redraw = true;
     vSync(options.vsync);
     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
     return true;
@@ -155,6 +157,7 @@ void Display::SetResolution(int width, int height) {
     if (!d.window) return;
     SDL_SetWindowSize(d.window, d.width, d.height);
     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
+    d.redraw = true;
 }
 
 int Display::qualityLevel() { return D().quality; }
@@ -183,6 +186,10 @@ void Display::PollEvents() {
                     Application::Pause(false);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    d.redraw = true;
                 break;
             case SDL_MOUSEMOTION:
                 Input::InjectMouseMove(ScreenPoint(e.motion.x, e.motion.y));
@@ -222,6 +229,12 @@ void Display::PollEvents() {
                 break;
         }
     }
+}
+
+bool Display::TakeRedraw() {
+    const bool redraw = D().redraw;
+    D().redraw = false;
+    return redraw;
 }
 
 void Display::Present() {

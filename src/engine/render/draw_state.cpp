@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
 #include "engine/render/height_fog.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
@@ -58,6 +59,7 @@ void SetEngineUniform(const UniformInfo &u, const FrameUniforms &frame) {
         glUniformMatrix4fv(u.location, 1, GL_FALSE, frame.viewProjection.m);
     } else if (u.name == "eng_Time") {
         glUniform1f(u.location, Time::time());
+        ++RenderCounters().liveDraws;
     } else if (u.name == "eng_Ambient") {
         Color c = RenderSettings::ambientLight();
         glUniform4f(u.location, c.r, c.g, c.b, c.a);

@@ -37,6 +37,7 @@ void Mesh::Clear() {
 void Mesh::MarkChanged() {
     RecalculateBounds();
     dirty_ = true;
+    ++RenderCounters().meshChanges;
 }
 
 void Mesh::RecalculateBounds() {

@@ -178,6 +178,7 @@ void Canvas::OnDisable() {
     batches_.clear();
     batch_meshes_.clear();
     batch_mesh_stale_.clear();
+    ++builds_;
 }
 
 void Canvas::UpdateRootRect() {
@@ -303,6 +304,7 @@ void Canvas::Gather(Object *object, float alpha, bool blocked) {
 
 void Canvas::BuildBatches() {
     hierarchy_dirty_ = false;
+    ++builds_;
     order_.clear();
     order_handles_.clear();
     order_matrices_.clear();

@@ -1,7 +1,9 @@
 #include "engine/ui/canvas_draw.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
@@ -75,6 +77,23 @@ void DrawCanvas(Canvas &canvas, const DrawContext &context) {
     }
 }
 
+/// A material's values as bytes: names, kinds and values (textures by identity).
+void AddValuesKey(const PropertySet &values, FrameKey &key) {
+    for (const auto &[name, value] : values.values()) {
+        key.Add(name.data(), name.size());
+        key.Add(value.index());
+        std::visit(
+            [&key](const auto &v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::shared_ptr<Texture>>)
+                    key.Add(v.get());
+                else
+                    key.Add(v);
+            },
+            value);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> FontTexture(const std::shared_ptr<Font> &font) {
@@ -121,10 +140,29 @@ void AddCameraCanvases(const Camera &camera, std::vector<CameraPassDraw> &draws)
     }
 }
 
+void AddCanvasFrameKey(FrameKey &key) {
+    for (Canvas *canvas : Canvas::SortedCanvases()) {
+        key.Add(canvas);
+        key.Add(canvas->builds());
+        const UICamera *camera = canvas->eventCamera();
+        key.Add(camera);
+        if (camera && !camera->sceneCamera()) key.Add(camera->viewProjection());
+        for (const UIDrawBatch &batch : canvas->drawBatches()) {
+            key.Add(batch.material.get());
+            key.Add(batch.texture.get());
+            if (const Material *material = batch.material ? batch.material.get() : DefaultMaterial().get()) {
+                key.Add(material->shader().get());
+                AddValuesKey(*material, key);
+            }
+        }
+    }
+}
+
 void EnsureCanvasDrawing() {
     static bool added = false;
     if (added) return;
     added = true;
+    Graphics::addFrameKey(&AddCanvasFrameKey);
     Graphics::afterCameras([] { DrawCanvases(Display::width(), Display::height()); });
     Camera::AddPassSource(&AddCameraCanvases);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <functional>
+
 #include "engine/app/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -215,9 +217,12 @@ TEST_F(CanvasDrawTest, MaskedSlicedImageAndWrappedTextWithAFallbackDrawIntoAText
 
 }  // namespace
 
-TEST_F(CanvasDrawTest, AnUnchangedCanvasSendsItsBuffersAndTexturesOnceAndAChangeSendsThemAgain) {
+TEST_F(CanvasDrawTest, AnUnchangedPictureIsShownAsItStandsAndAChangeDrawsItAgain) {
     auto image = Child(root, "Image", {32, 64}, {-16, 0})->AddComponent<UIImage>();
     image->color({1, 0, 0, 1});
+    auto material = Material::Create("Unlit/Transparent");
+    material->color({0.5f, 0.5f, 0.5f, 1});
+    image->material(material);
     auto label = Child(root, "Label", {32, 64}, {16, 0})->AddComponent<Text>();
     label->font(Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     label->fontSize(40);
@@ -226,19 +231,57 @@ TEST_F(CanvasDrawTest, AnUnchangedCanvasSendsItsBuffersAndTexturesOnceAndAChange
     const RenderCounts before = RenderCounters();
     Frames(10);
     const RenderCounts still = RenderCounters() - before;
-    EXPECT_EQ(still.frames, 10u);
-    EXPECT_GE(still.drawCalls, 20u) << "the image and the glyph draw every frame";
-    EXPECT_EQ(still.bufferUploads, 0u) << "nothing changed, so no buffer is filled again";
-    EXPECT_EQ(still.textureUploads, 0u) << "nor is the font's atlas sent again";
+    EXPECT_EQ(still.framesKept, 10u) << "nothing changed: the window keeps the last picture";
+    EXPECT_EQ(still.frames + still.drawCalls + still.bufferUploads + still.textureUploads, 0u)
+        << "and nothing is drawn, filled or sent again";
 
-    image->color({0, 1, 0, 1});
-    const RenderCounts changing = RenderCounters();
-    Frames(1);
-    EXPECT_GE((RenderCounters() - changing).bufferUploads, 1u) << "the changed colour is sent";
-    EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(8, 32), {0, 1, 0, 1})) << "and drawn";
-    const RenderCounts after = RenderCounters();
-    Frames(3);
-    EXPECT_EQ((RenderCounters() - after).bufferUploads, 0u);
+    // Each change draws the picture again, once; the canvas's buffers are filled again only
+    // when its own graphics changed.
+    auto camera = Camera::main();
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        bool refills;
+    } changes[] = {
+        {"the image's colour",
+         [&image] {
+             image->color({0, 1, 0, 1});
+         },
+         true},
+        {"the camera's clear colour",
+         [&camera] {
+             camera->backgroundColor = {0, 0, 0.5f, 1};
+         },
+         false},
+        {"the image's material",
+         [&material] {
+             material->color({1, 1, 1, 1});
+         },
+         false},
+    };
+    for (const auto &c : changes) {
+        c.make();
+        const RenderCounts changing = RenderCounters();
+        Frames(3);
+        const RenderCounts drawn = RenderCounters() - changing;
+        EXPECT_EQ(drawn.frames, 1u) << c.change;
+        EXPECT_EQ(drawn.framesKept, 3 - drawn.frames) << c.change;
+        EXPECT_EQ(drawn.bufferUploads > 0, c.refills) << c.change;
+    }
+    EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(8, 32), {0, 1, 0, 1})) << "the new colour is drawn";
+    EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(60, 4), {0, 0, 0.5f, 1})) << "over the new clear";
+}
+
+TEST_F(CanvasDrawTest, APictureThatChangesOnItsOwnIsDrawnEveryFrame) {
+    Child(root, "Image", {32, 64}, {-16, 0})->AddComponent<UIImage>()->color({1, 0, 0, 1});
+    auto spark = Object::Create("Spark")->AddComponent<ParticleSystem>();
+    spark->sharedMaterial(Material::Create("Unlit/Transparent"));
+    Frames(2);
+    const RenderCounts before = RenderCounters();
+    Frames(5);
+    const RenderCounts drawn = RenderCounters() - before;
+    EXPECT_EQ(drawn.frames, 5u) << "a scene renderer may move without telling";
+    EXPECT_EQ(drawn.framesKept, 0u);
 }
 
 TEST_F(CanvasDrawTest, DrawnFramesGiveBackWhatTheyTake) {
