@@ -6,181 +6,42 @@
 // registry's step, as the zone framework runs it. Prints "crowd_scale RATIO LIMIT": the
 // frame of 500 walkers over the frame of 50; linear growth gives 10.
 #include <cstdio>
-#include <memory>
-#include <utility>
-#include <vector>
 
-#include "actors/actor.h"
-#include "actors/character_manager.h"
-#include "actors/player.h"
 #include "bench_util.h"
-#include "core/settings/setting_config.h"
-#include "engine/app/frame_loop.h"
-#include "engine/time/time.h"
-#include "gameplay/own_character.h"
-#include "gameplay/world_fixture.h"
-#include "protocol/share_model.h"
+#include "crowd_rig.h"
 #include "support/test_env.h"
 
 namespace {
 
 constexpr double kLimit = 11;
 constexpr int kSmall = 50;
-constexpr int kLarge = 500;
-constexpr float kFrameSeconds = 1.0f / 60;
+constexpr int kLarge = crowd::kMostWalkers;
 constexpr int kFrames = 60;
 constexpr int kRepeats = 9;
-/// Frames run before timing, so that every walker is built and on its way.
-constexpr int kWarmFrames = 60;
-/// The first instance id of the walkers, above the own character's.
-constexpr std::int32_t kFirstId = 2001;
-constexpr float kSpeed = 2;  ///< Map units a second, as the sample's server walks them.
 
-using CommonUtility::Vec2;
-
-/// Straight corridors of the meadow's walkable cells, walked end to end and back.
-const std::pair<Vec2, Vec2> kRoutes[] = {
-    {{1, 8}, {9, 8}}, {{2, 7}, {10, 7}}, {{1, 2}, {1, 8}},
-    {{2, 1}, {2, 6}}, {{1, 1}, {7, 1}},  {{6, 3}, {6, 1}},
-};
-
-/// One walker: its character's id, and the corner it was last sent to.
-struct Walker {
-    std::int32_t id = 0;
-    std::pair<Vec2, Vec2> route;
-    bool outward = true;
-};
-
-/// The world tests' meadow with the sample's characters, run outside a test runner.
-class CrowdRig : public worldtest::WorldTest {
-public:
-    /// False when the sample's tables, models or meadow could not be set up.
-    bool Up() {
-        SetUp();
-        if (!map) return false;
-        owncharacter::PrepareCharacters(package);
-        EnterMeadow();
-        // Every walker is shown: the limit on shown players would hide all but a few.
-        SettingConfig::mShownPcCountLevel = 0;
-        SettingConfig::PlayerShownHigh = kLarge + 1;
-        registry = CharacterManager::Inst();
-        registry->OnEnterZone();
-        eng::FrameLoop::fixedFrameDelta(kFrameSeconds);
-        return registry && owncharacter::BuildOwnCharacter({2, 1}) && !testing::Test::HasFailure();
-    }
-    void Down() {
-        if (registry) registry->OnLeaveZone();
-        TearDown();
-    }
-    void TestBody() override {}
-
-    /// Players enter until count walk; their characters are built one a frame, as the
-    /// registry builds them, and each starts on its route.
-    bool Populate(int count) {
-        while (int(walkers.size()) < count) {
-            const int index = int(walkers.size());
-            Walker walker;
-            walker.id = kFirstId + index;
-            walker.route = kRoutes[index % std::size(kRoutes)];
-            walker.outward = index % 2 == 0;
-            Enter(walker);
-            walkers.push_back(walker);
-        }
-        // A build waits 0.1 s after its turn: frames enough for every queued build.
-        const int buildFrames = count + int(0.2f / kFrameSeconds) + kWarmFrames;
-        for (int f = 0; f < buildFrames; ++f) Frame();
-        for (const Walker &walker : walkers) {
-            eng::Handle<Actor> actor = registry->GetActorById(walker.id);
-            // One that reached its corner in the last frame starts its next leg in the next.
-            const bool turning =
-                actor && (actor->mPosition == walker.route.first || actor->mPosition == walker.route.second);
-            if (!actor || !actor->isCreatedActor ||
-                (!turning && (!actor->isMoving || actor->mCurrentAnim != "walk"))) {
-                std::fprintf(stderr, "crowd_scale: walker %d is not built and walking\n", walker.id);
-                return false;
-            }
-        }
-        return true;
-    }
-
-    /// One zone frame: the engine's frame, the registry's step, then the server's next
-    /// moves for the walkers that reached their corner.
-    void Frame() {
-        eng::FrameLoop::RunFrame();
-        registry->OnProcess(eng::Time::deltaTime());
-        for (Walker &walker : walkers) {
-            eng::Handle<Actor> actor = registry->GetActorById(walker.id);
-            if (!actor || !actor->isCreatedActor) continue;
-            const Vec2 corner = walker.outward ? walker.route.second : walker.route.first;
-            if (actor->mPosition != corner) continue;
-            walker.outward = !walker.outward;
-            Send(actor, walker);
-        }
-    }
-
-    /// Median seconds of one frame of the walkers there are.
-    double FrameSeconds() {
-        return bench::MedianSeconds(kRepeats,
-                                    [this] {
-                                        for (int f = 0; f < kFrames; ++f) Frame();
-                                    }) /
-               kFrames;
-    }
-
-private:
-    eng::Handle<CharacterManager> registry;
-    std::vector<Walker> walkers;
-
-    /// The player's unit in a region broadcast: the sample's body and hair, a sword and a
-    /// cape, at the start of its leg.
-    void Enter(const Walker &walker) {
-        const Vec2 from = walker.outward ? walker.route.first : walker.route.second;
-        auto unit = std::make_unique<Message::Model::UnitInfo>();
-        unit->InstanceId(walker.id);
-        unit->UnitType(1);
-        unit->Id(1);
-        unit->RoleGuid((std::int64_t(1) << 40) + walker.id);
-        unit->MoveSpeed(kSpeed);
-        auto pos = std::make_unique<Message::Model::PositionInfo>();
-        pos->X(from.x);
-        pos->Y(from.y);
-        unit->Postion(std::move(pos));
-        auto look = std::make_unique<Message::Model::ModelInfo>();
-        look->BodyId(1);
-        look->HairId(1);
-        look->WeaponId(1);
-        look->BackId(1);
-        unit->Model(std::move(look));
-        Message::Model::UnitRegionInfo region;
-        region.UnitInfo(std::move(unit));
-        registry->BindActorInfo(region);
-        registry->CheckLimitToShowPC(walker.id, false);
-        if (eng::Handle<Actor> actor = registry->GetActorById(walker.id)) Send(actor, walker);
-    }
-
-    /// The server's move of the walker toward the other end of its leg.
-    static void Send(const eng::Handle<Actor> &actor, const Walker &walker) {
-        const Vec2 from = walker.outward ? walker.route.first : walker.route.second;
-        const Vec2 to = walker.outward ? walker.route.second : walker.route.first;
-        actor->SetSpeed(kSpeed);
-        actor->SetupMovement(from.x, from.y, to.x, to.y, false);
-    }
-};
+/// Median seconds of one frame of the walkers there are.
+double FrameSeconds(crowd::CrowdRig &rig) {
+    return bench::MedianSeconds(kRepeats,
+                                [&rig] {
+                                    for (int f = 0; f < kFrames; ++f) rig.Frame();
+                                }) /
+           kFrames;
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
     const bool ratios_only = bench::RatiosOnly(argc, argv);
     support::PrepareTestProcess();
-    CrowdRig rig;
+    crowd::CrowdRig rig;
     if (!rig.Up()) {
         std::fprintf(stderr, "crowd_scale: the sample's zone and characters could not be set up\n");
         return 1;
     }
     bool walking = rig.Populate(kSmall);
-    const double small = walking ? rig.FrameSeconds() : 0;
+    const double small = walking ? FrameSeconds(rig) : 0;
     walking = walking && rig.Populate(kLarge);
-    const double large = walking ? rig.FrameSeconds() : 0;
+    const double large = walking ? FrameSeconds(rig) : 0;
     rig.Down();
     const double ratio = small > 0 ? large / small : 0;
     if (!ratios_only)

@@ -7,8 +7,6 @@
 //   zone_frame: a frame of the meadow over the floor.
 //   replay_drawn: the wall seconds of a drawn replay of the meadow's battle over the game
 //   time it shows, played at a fixed frame time of 1/60 s.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -16,7 +14,7 @@
 
 #include "bench_util.h"
 #include "client_session.h"
-#include "engine/render/graphics.h"
+#include "drawn_cpu.h"
 #include "engine/render/render_stats.h"
 
 namespace {
@@ -30,21 +28,6 @@ constexpr int kFramesPerRound = 30;
 constexpr int kWarmFrames = 120;
 constexpr float kReplayFrameSeconds = 1.0f / 60;
 
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-/// CPU seconds of every thread over count runs of frame, until GL has drawn them all.
-double CpuOfFrames(int count, const std::function<void()> &frame) {
-    eng::Graphics::Finish();
-    const double start = ProcessCpuSeconds();
-    for (int i = 0; i < count; ++i) frame();
-    eng::Graphics::Finish();
-    return ProcessCpuSeconds() - start;
-}
-
 struct Ratio {
     double median = 0, low = 0, high = 0;
     double drawnMs = 0, floorMs = 0;  ///< per frame, medians of the rounds
@@ -57,8 +40,8 @@ Ratio DrawnOverFloor() {
     std::vector<double> ratios, drawn, floor;
     const eng::RenderCounts before = eng::RenderCounters();
     for (int round = 0; round < kRounds; ++round) {
-        const double d = CpuOfFrames(kFramesPerRound, [] { eng::FrameLoop::RunFrame(); });
-        const double f = CpuOfFrames(kFramesPerRound, [] { eng::Graphics::PresentCleared(); });
+        const double d = bench::CpuOfFrames(kFramesPerRound, [] { eng::FrameLoop::RunFrame(); });
+        const double f = bench::CpuOfFrames(kFramesPerRound, [] { eng::Graphics::PresentCleared(); });
         drawn.push_back(d / kFramesPerRound);
         floor.push_back(f / kFramesPerRound);
         ratios.push_back(f > 0 ? d / f : 0);
