@@ -4,9 +4,8 @@
 // (every thread of the process, the GL rasteriser's included) over that of one of 50;
 // linear growth gives 10. Also prints the milliseconds of CPU each drawn walker adds and
 // the draw calls each character takes.
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "bench_util.h"
 #include "crowd_rig.h"
@@ -24,16 +23,11 @@ constexpr double kLimit = 10;
 constexpr int kSmall = 50;
 constexpr int kLarge = crowd::kMostWalkers;
 constexpr int kFrames = 30;
-constexpr int kRepeats = 7;
+constexpr int kRounds = 5;
 /// From the crowd's centre to the camera: above and behind, as the zone's camera stands,
 /// far enough back to see every corridor.
 const eng::Vec3 kCameraOffset{0, 24, -16};
 constexpr float kFieldOfView = 30;
-
-struct Drawn {
-    double seconds = 0;    ///< CPU a frame, the median of the repeats
-    double drawCalls = 0;  ///< a frame
-};
 
 /// A camera over the middle of the walkers, looking at them.
 void AimCamera(eng::Camera &camera, const crowd::CrowdRig &rig) {
@@ -46,19 +40,27 @@ void AimCamera(eng::Camera &camera, const crowd::CrowdRig &rig) {
     camera.transform()->rotation(eng::Quat::LookRotation(centre - eye, {0, 1, 0}));
 }
 
-Drawn DrawnFrame(crowd::CrowdRig &rig) {
-    std::vector<double> samples;
+/// Draw calls of the drawn frames of each crowd.
+struct Calls {
+    std::uint64_t calls = 0, frames = 0;
+    double perFrame() const { return frames ? double(calls) / double(frames) : 0; }
+};
+
+/// CPU seconds of one drawn frame of count walkers, over a run of frames; 0 when the crowd
+/// could not be made.
+double DrawnFrameSeconds(crowd::CrowdRig &rig, eng::Camera &camera, int count, Calls &calls) {
+    if (!rig.Crowd(count)) return 0;
+    AimCamera(camera, rig);
     const eng::RenderCounts before = eng::RenderCounters();
-    for (int r = 0; r < kRepeats; ++r)
-        samples.push_back(bench::CpuOfFrames(kFrames, [&rig] { rig.Frame(); }) / kFrames);
-    const eng::RenderCounts counts = eng::RenderCounters() - before;
-    return {bench::Median(samples), double(counts.drawCalls) / (kRepeats * kFrames)};
+    const double seconds = bench::CpuOfFrames(kFrames, [&rig] { rig.Frame(); });
+    calls.calls += (eng::RenderCounters() - before).drawCalls;
+    calls.frames += kFrames;
+    return seconds / kFrames;
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    const bool ratiosOnly = bench::RatiosOnly(argc, argv);
+int main() {
     support::PrepareTestProcess();
     if (!eng::Display::Open({1280, 720, false, true, 0, false, "crowd_drawn"})) {
         std::fprintf(stderr, "crowd_drawn: no GL context to draw with\n");
@@ -73,23 +75,25 @@ int main(int argc, char **argv) {
     auto camera = eye->AddComponent<eng::Camera>();
     camera->fieldOfView = kFieldOfView;
     camera->backgroundColor = {0.05f, 0.06f, 0.1f, 1};
-    bool walking = rig.Populate(kSmall);
-    AimCamera(*camera, rig);
-    const Drawn small = walking ? DrawnFrame(rig) : Drawn{};
-    walking = walking && rig.Populate(kLarge);
-    AimCamera(*camera, rig);
-    const Drawn large = walking ? DrawnFrame(rig) : Drawn{};
+    Calls small, large;
+    const bench::Ratio ratio = bench::Interleaved(
+        "crowd_drawn", kRounds, [&] { return DrawnFrameSeconds(rig, *camera, kLarge, large); },
+        [&] { return DrawnFrameSeconds(rig, *camera, kSmall, small); });
+    const bool walking = !rig.failed;
     rig.Down();
     eng::Display::Close();
-    const double ratio = small.seconds > 0 ? large.seconds / small.seconds : 0;
-    const double perWalkerMs = (large.seconds - small.seconds) / (kLarge - kSmall) * 1e3;
-    const double callsPerCharacter = (large.drawCalls - small.drawCalls) / (kLarge - kSmall);
-    if (!ratiosOnly) {
-        std::printf(
-            "# drawn frame of %d walkers: %.2f ms of CPU, %.0f draw calls; of %d: %.2f ms, %.0f draw calls\n",
-            kSmall, small.seconds * 1e3, small.drawCalls, kLarge, large.seconds * 1e3, large.drawCalls);
-        std::printf("# each drawn walker: %.3f ms of CPU, %.2f draw calls\n", perWalkerMs, callsPerCharacter);
+    if (!walking || ratio.rounds.empty()) return bench::Report("crowd_drawn", 0, kLimit) ? 0 : 1;
+    const double smallSeconds = bench::Median(ratio.bottom), largeSeconds = bench::Median(ratio.top);
+    const double perWalkerMs = (largeSeconds - smallSeconds) / (kLarge - kSmall) * 1e3;
+    const double callsPerCharacter = (large.perFrame() - small.perFrame()) / (kLarge - kSmall);
+    {
+        std::fprintf(
+            stderr,
+            "# drawn frame of %d walkers: %.2f ms of CPU, %.0f draw calls; of %d: %.2f ms, %.0f draw "
+            "calls\n",
+            kSmall, smallSeconds * 1e3, small.perFrame(), kLarge, largeSeconds * 1e3, large.perFrame());
+        std::fprintf(stderr, "# each drawn walker: %.3f ms of CPU, %.2f draw calls\n", perWalkerMs,
+                     callsPerCharacter);
     }
-    std::printf("crowd_drawn %.2f %g\n", ratio, kLimit);
-    return walking && ratio <= kLimit ? 0 : 1;
+    return bench::Report("crowd_drawn", ratio, kLimit) ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The crowd benchmarks' rig: other players enter the sample's meadow as a region broadcast
 // enters them (the registry binds their records and builds their characters over frames,
-// with the sample's models), and walk back and forth along the meadow's corridors as the
-// server's moves send them, with their walk animation. A frame is the engine's frame
-// followed by the registry's step, as the zone framework runs it.
+// with the sample's models), walk back and forth along the meadow's corridors as the
+// server's moves send them, with their walk animation, and leave as a region broadcast
+// removes them. A frame is the engine's frame followed by the registry's step, as the zone
+// framework runs it.
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -24,6 +25,8 @@ namespace crowd {
 /// The most walkers a benchmark enters; all of them are shown.
 constexpr int kMostWalkers = 500;
 constexpr float kFrameSeconds = 1.0f / 60;
+/// Frames that the leaving players are given to be removed.
+constexpr int kRemovalFrames = 600;
 /// Frames run before timing, so that every walker is built and on its way.
 constexpr int kWarmFrames = 60;
 /// The first instance id of the walkers, above the own character's.
@@ -71,19 +74,21 @@ public:
     /// Players enter until count walk; their characters are built one a frame, as the
     /// registry builds them, and each starts on its route.
     bool Populate(int count) {
-        while (int(walkers.size()) < count) {
-            const int index = int(walkers.size());
-            Walker walker;
-            walker.id = kFirstId + index;
-            walker.route = kRoutes[index % std::size(kRoutes)];
-            walker.outward = index % 2 == 0;
+        const int before = present;
+        for (; present < count; ++present) {
+            if (int(walkers.size()) <= present) walkers.emplace_back();
+            Walker &walker = walkers[std::size_t(present)];
+            walker.id = kFirstId + present;
+            walker.route = kRoutes[std::size_t(present) % std::size(kRoutes)];
+            walker.outward = present % 2 == 0;
             Enter(walker);
-            walkers.push_back(walker);
         }
+        if (before == count) return true;
         // A build waits 0.1 s after its turn: frames enough for every queued build.
-        const int buildFrames = count + int(0.2f / kFrameSeconds) + kWarmFrames;
+        const int buildFrames = (count - before) + int(0.2f / kFrameSeconds) + kWarmFrames;
         for (int f = 0; f < buildFrames; ++f) Frame();
-        for (const Walker &walker : walkers) {
+        for (int i = 0; i < present; ++i) {
+            const Walker &walker = walkers[std::size_t(i)];
             eng::Handle<Actor> actor = registry->GetActorById(walker.id);
             // One that reached its corner in the last frame starts its next leg in the next.
             const bool turning =
@@ -97,12 +102,42 @@ public:
         return true;
     }
 
+    /// Players leave until count walk, as a region broadcast removes them.
+    bool Trim(int count) {
+        if (present <= count) return true;
+        for (int i = count; i < present; ++i) registry->RemoveActorAsync(walkers[std::size_t(i)].id);
+        const int leaving = present;
+        present = count;
+        auto gone = [&] {
+            for (int i = count; i < leaving; ++i)
+                if (registry->GetActorById(walkers[std::size_t(i)].id)) return false;
+            return true;
+        };
+        for (int f = 0; f < kRemovalFrames && !gone(); ++f) Frame();
+        if (!gone()) {
+            std::fprintf(stderr, "crowd: the leaving players were not removed\n");
+            return false;
+        }
+        for (int f = 0; f < kWarmFrames; ++f) Frame();
+        return true;
+    }
+
+    /// Players enter or leave until count walk; false, and failed set, when they did not.
+    bool Crowd(int count) {
+        if (count > present ? Populate(count) : Trim(count)) return true;
+        failed = true;
+        return false;
+    }
+
+    bool failed = false;
+
     /// One zone frame: the engine's frame, the registry's step, then the server's next
     /// moves for the walkers that reached their corner.
     void Frame() {
         eng::FrameLoop::RunFrame();
         registry->OnProcess(eng::Time::deltaTime());
-        for (Walker &walker : walkers) {
+        for (int i = 0; i < present; ++i) {
+            Walker &walker = walkers[std::size_t(i)];
             eng::Handle<Actor> actor = registry->GetActorById(walker.id);
             if (!actor || !actor->isCreatedActor) continue;
             const Vec2 corner = walker.outward ? walker.route.second : walker.route.first;
@@ -115,8 +150,9 @@ public:
     /// The walkers' characters that are built.
     std::vector<eng::Handle<Actor>> Characters() const {
         std::vector<eng::Handle<Actor>> built;
-        for (const Walker &walker : walkers)
-            if (eng::Handle<Actor> actor = registry->GetActorById(walker.id); actor && actor->isCreatedActor)
+        for (int i = 0; i < present; ++i)
+            if (eng::Handle<Actor> actor = registry->GetActorById(walkers[std::size_t(i)].id);
+                actor && actor->isCreatedActor)
                 built.push_back(actor);
         return built;
     }
@@ -124,6 +160,7 @@ public:
 private:
     eng::Handle<CharacterManager> registry;
     std::vector<Walker> walkers;
+    int present = 0;  ///< The walkers in the zone: the first ones of walkers.
 
     /// The player's unit in a region broadcast: the sample's body and hair, a sword and a
     /// cape, at the start of its leg.

@@ -4,7 +4,9 @@
 // walk back and forth along the meadow's corridors as the server's moves send them, with
 // their walk animation. A frame is the engine's frame without drawing followed by the
 // registry's step, as the zone framework runs it. Prints "crowd_scale RATIO LIMIT": the
-// frame of 500 walkers over the frame of 50; linear growth gives 10.
+// frame of 500 walkers over the frame of 50; linear growth gives 10. The two crowds take
+// turns round by round: 450 players leave as a region broadcast removes them, and enter
+// again for the next round of 500.
 #include <cstdio>
 
 #include "bench_util.h"
@@ -13,19 +15,22 @@
 
 namespace {
 
-constexpr double kLimit = 11;
+constexpr double kLimit = 10.5;
 constexpr int kSmall = 50;
 constexpr int kLarge = crowd::kMostWalkers;
-constexpr int kFrames = 60;
-constexpr int kRepeats = 9;
+/// Walker frames a timed run holds: the small crowd runs ten times the frames.
+constexpr int kWalkerFrames = 30000;
+constexpr int kRounds = 7;
 
-/// Median seconds of one frame of the walkers there are.
-double FrameSeconds(crowd::CrowdRig &rig) {
-    return bench::MedianSeconds(kRepeats,
-                                [&rig] {
-                                    for (int f = 0; f < kFrames; ++f) rig.Frame();
-                                }) /
-           kFrames;
+/// Seconds of one frame of count walkers, over a run of frames; 0 when the crowd could
+/// not be made.
+double FrameSeconds(crowd::CrowdRig &rig, int count) {
+    if (!rig.Crowd(count)) return 0;
+    const int frames = kWalkerFrames / count;
+    return bench::Seconds([&] {
+               for (int f = 0; f < frames; ++f) rig.Frame();
+           }) /
+           frames;
 }
 
 }  // namespace
@@ -38,15 +43,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "crowd_scale: the sample's zone and characters could not be set up\n");
         return 1;
     }
-    bool walking = rig.Populate(kSmall);
-    const double small = walking ? FrameSeconds(rig) : 0;
-    walking = walking && rig.Populate(kLarge);
-    const double large = walking ? FrameSeconds(rig) : 0;
+    const bench::Ratio ratio = bench::Interleaved(
+        "crowd_scale", kRounds, [&] { return FrameSeconds(rig, kLarge); },
+        [&] { return FrameSeconds(rig, kSmall); });
+    const bool walking = !rig.failed;
     rig.Down();
-    const double ratio = small > 0 ? large / small : 0;
     if (!ratios_only)
-        std::printf("frame of %d walkers: %.3f ms, of %d: %.3f ms\n", kSmall, small * 1e3, kLarge,
-                    large * 1e3);
-    std::printf("crowd_scale %.2f %g\n", ratio, kLimit);
-    return walking && ratio <= kLimit ? 0 : 1;
+        std::printf("frame of %d walkers: %.3f ms, of %d: %.3f ms\n", kSmall,
+                    bench::Median(ratio.bottom) * 1e3, kLarge, bench::Median(ratio.top) * 1e3);
+    return bench::Report("crowd_scale", walking ? ratio : bench::Ratio(), kLimit) && walking ? 0 : 1;
 }

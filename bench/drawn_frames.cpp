@@ -28,67 +28,58 @@ constexpr int kFramesPerRound = 30;
 constexpr int kWarmFrames = 120;
 constexpr float kReplayFrameSeconds = 1.0f / 60;
 
-struct Ratio {
-    double median = 0, low = 0, high = 0;
-    double drawnMs = 0, floorMs = 0;  ///< per frame, medians of the rounds
-    double drawCalls = 0;             ///< per drawn frame
-};
-
-/// Rounds of drawn frames and floor frames, alternating.
-Ratio DrawnOverFloor() {
+/// Rounds of drawn frames and floor frames, taking turns; the draw calls of a drawn frame.
+bench::Ratio DrawnOverFloor(const char *name, double &drawCalls) {
     bench::ClientSession::Frames(kWarmFrames);
-    std::vector<double> ratios, drawn, floor;
     const eng::RenderCounts before = eng::RenderCounters();
-    for (int round = 0; round < kRounds; ++round) {
-        const double d = bench::CpuOfFrames(kFramesPerRound, [] { eng::FrameLoop::RunFrame(); });
-        const double f = bench::CpuOfFrames(kFramesPerRound, [] { eng::Graphics::PresentCleared(); });
-        drawn.push_back(d / kFramesPerRound);
-        floor.push_back(f / kFramesPerRound);
-        ratios.push_back(f > 0 ? d / f : 0);
-    }
-    const eng::RenderCounts counts = eng::RenderCounters() - before;
-    Ratio r;
-    r.median = bench::Median(ratios);
-    r.low = *std::min_element(ratios.begin(), ratios.end());
-    r.high = *std::max_element(ratios.begin(), ratios.end());
-    r.drawnMs = bench::Median(drawn) * 1e3;
-    r.floorMs = bench::Median(floor) * 1e3;
-    r.drawCalls = double(counts.drawCalls) / (kRounds * kFramesPerRound);
-    return r;
+    const bench::Ratio ratio = bench::Interleaved(
+        name, kRounds,
+        [] {
+            return bench::CpuOfFrames(kFramesPerRound, [] { eng::FrameLoop::RunFrame(); }) / kFramesPerRound;
+        },
+        [] {
+            return bench::CpuOfFrames(kFramesPerRound, [] { eng::Graphics::PresentCleared(); }) /
+                   kFramesPerRound;
+        });
+    // The warming round and the counted rounds drew.
+    drawCalls = double((eng::RenderCounters() - before).drawCalls) / ((kRounds + 1) * kFramesPerRound);
+    return ratio;
 }
 
-void Print(const char *name, const Ratio &r, double limit, bool ratiosOnly) {
-    if (!ratiosOnly)
-        std::printf("# %s: drawn frame %.2f ms of CPU, %.0f draw calls; floor %.2f ms; ratios %.2f to %.2f\n",
-                    name, r.drawnMs, r.drawCalls, r.floorMs, r.low, r.high);
-    std::printf("%s %.2f %g\n", name, r.median, limit);
+void Print(const char *name, const bench::Ratio &ratio, double drawCalls) {
+    if (ratio.rounds.empty()) return;
+    std::fprintf(stderr, "# %s: drawn frame %.2f ms of CPU, %.1f draw calls; floor %.2f ms\n", name,
+                 bench::Median(ratio.top) * 1e3, drawCalls, bench::Median(ratio.bottom) * 1e3);
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    const bool ratiosOnly = bench::RatiosOnly(argc, argv);
+int main() {
     eng::SetLogToStderr(false);
     bench::ClientSession session("drawn_frames");
-    if (!session.Start(1280, 720) || !session.AtTheLogin()) return 1;
-    const Ratio login = DrawnOverFloor();
-    Print("login_frame", login, kLoginLimit, ratiosOnly);
-
-    if (!session.EnterTheMeadow()) return 1;
-    const Ratio zone = DrawnOverFloor();
-    Print("zone_frame", zone, kZoneLimit, ratiosOnly);
-
-    // The replay needs a battle to replay: the meadow's, fought to its result.
-    if (!session.Battle(true)) return 1;
-    eng::FrameLoop::fixedFrameDelta(kReplayFrameSeconds);
-    double seconds = 0;
-    const int frames = session.Replay(seconds);
-    if (frames <= 0) return 1;
-    const double gameSeconds = frames * double(kReplayFrameSeconds);
-    const double replay = seconds / gameSeconds;
-    if (!ratiosOnly)
-        std::printf("# replay_drawn: %d frames (%.1f s of game time) in %.2f s\n", frames, gameSeconds,
-                    seconds);
-    std::printf("replay_drawn %.3f %g\n", replay, kReplayLimit);
-    return login.median <= kLoginLimit && zone.median <= kZoneLimit && replay <= kReplayLimit ? 0 : 1;
+    bench::Ratio login, zone;
+    double seconds = 0, gameSeconds = 0;
+    {
+        // The sample's scripts print as they start; the ratio lines are the output.
+        const bench::StdoutToStderr scriptsPrint;
+        if (!session.Start(1280, 720) || !session.AtTheLogin()) return 1;
+        double calls = 0;
+        login = DrawnOverFloor("login_frame", calls);
+        Print("login_frame", login, calls);
+        if (!session.EnterTheMeadow()) return 1;
+        zone = DrawnOverFloor("zone_frame", calls);
+        Print("zone_frame", zone, calls);
+        // The replay needs a battle to replay: the meadow's, fought to its result.
+        if (!session.Battle(true)) return 1;
+        eng::FrameLoop::fixedFrameDelta(kReplayFrameSeconds);
+        const int frames = session.Replay(seconds);
+        gameSeconds = frames * double(kReplayFrameSeconds);
+        std::fprintf(stderr, "# replay_drawn: %d frames (%.1f s of game time) in %.2f s\n", frames,
+                     gameSeconds, seconds);
+    }
+    bool held = bench::Report("login_frame", login, kLoginLimit);
+    held = bench::Report("zone_frame", zone, kZoneLimit) && held;
+    held =
+        bench::Report("replay_drawn", gameSeconds > 0 ? seconds / gameSeconds : 0, kReplayLimit, 3) && held;
+    return held ? 0 : 1;
 }
