@@ -46,10 +46,20 @@ bench::Ratio DrawnOverFloor(const char *name, double &drawCalls) {
     return ratio;
 }
 
+/// The drawn frame's CPU and draw calls, the floor's CPU, and the wall time of a drawn
+/// frame (unpaced: the rate the screen could keep).
 void Print(const char *name, const bench::Ratio &ratio, double drawCalls) {
     if (ratio.rounds.empty()) return;
-    std::fprintf(stderr, "# %s: drawn frame %.2f ms of CPU, %.1f draw calls; floor %.2f ms\n", name,
-                 bench::Median(ratio.top) * 1e3, drawCalls, bench::Median(ratio.bottom) * 1e3);
+    const double wall = bench::Seconds([] {
+                            for (int i = 0; i < kFramesPerRound; ++i) eng::FrameLoop::RunFrame();
+                            eng::Graphics::Finish();
+                        }) /
+                        kFramesPerRound;
+    std::fprintf(stderr,
+                 "# %s: drawn frame %.2f ms of CPU, %.1f draw calls, %.2f ms of wall time (%.0f a second); "
+                 "floor %.2f ms of CPU\n",
+                 name, bench::Median(ratio.top) * 1e3, drawCalls, wall * 1e3, 1 / wall,
+                 bench::Median(ratio.bottom) * 1e3);
 }
 
 }  // namespace
