@@ -23,6 +23,12 @@ constexpr int kLaunchFrames = 10000;
 constexpr int kLaunchSettleFrames = 300;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
+/// The memory held once the scripts' garbage is collected: what is left is kept.
+std::size_t HeldAfterCollecting() {
+    bench::ClientSession::Script("collectgarbage('collect')");
+    return bench::ResidentBytes();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -37,7 +43,7 @@ int main(int argc, char **argv) {
         const bench::StdoutToStderr scriptsPrint;
         if (!session.Start(1280, 720) || !session.AtTheLogin()) return 1;
         bench::ClientSession::Frames(kLaunchSettleFrames);
-        atLogin = bench::ResidentBytes();
+        atLogin = HeldAfterCollecting();
         // The account field changes every frame, as the player types, so every frame draws.
         const eng::RenderCounts before = eng::RenderCounters();
         for (int frame = 0; frame < kLaunchFrames; ++frame) {
@@ -46,12 +52,12 @@ int main(int argc, char **argv) {
             eng::FrameLoop::RunFrame();
         }
         launchFramesDrawn = (eng::RenderCounters() - before).frames;
-        afterLaunchFrames = bench::ResidentBytes();
+        afterLaunchFrames = HeldAfterCollecting();
         bool ran = session.EnterTheMeadow();
         for (int round = 1; ran && round <= kRounds; ++round) {
             ran = session.Battle() && session.ToTheValleyAndBack();
-            if (round == 1) afterFirst = bench::ResidentBytes();
-            if (round == kRounds) afterAll = bench::ResidentBytes();
+            if (round == 1) afterFirst = HeldAfterCollecting();
+            if (round == kRounds) afterAll = HeldAfterCollecting();
         }
         if (!ran) return 1;
     }
