@@ -15,8 +15,9 @@ for program in "$dir"/bench_*; do
   "$program" --ratios-only || status=1
 done
 
-# Memory, and times against the game clock, have no second timed side.
-untimed="bench_soak_memory bench_table_memory bench_replay_speed"
+# Memory, and times against the game clock, have no second timed side; drawn frames are
+# counted in the CPU of the GL rasteriser's threads, which callgrind runs as one.
+untimed="bench_soak_memory bench_table_memory bench_replay_speed bench_drawn_frames bench_crowd_drawn"
 if [ "$instructions" = --instructions ]; then
   for program in "$dir"/bench_*; do
     [ -x "$program" ] || continue

@@ -24,6 +24,7 @@
 namespace eng {
 
 class DrawContext;
+class FrameKey;
 class Material;
 class RenderTexture;
 class Shader;
@@ -104,6 +105,8 @@ public:
     static std::vector<Handle<Camera>> allCameras();
     /// Draws all enabled cameras in depth order; the frame loop's Render phase calls it.
     HIDDEN static void RenderAll();
+    /// Adds what the enabled cameras' pictures depend on to a frame's key.
+    HIDDEN static void AddFrameKey(FrameKey &key);
     /// Adds a source of pass draws; every pass of every camera asks each source for the
     /// draws that belong to that camera.
     HIDDEN static void AddPassSource(

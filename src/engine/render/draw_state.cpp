@@ -64,6 +64,7 @@ void SetEngineUniform(const UniformInfo &u, const FrameUniforms &frame) {
                                GL_FALSE, frame.bones.front().m);
     } else if (u.name == "eng_Time") {
         glUniform1f(u.location, Time::time());
+        ++RenderCounters().liveDraws;
     } else if (u.name == "eng_Ambient") {
         Color c = RenderSettings::ambientLight();
         glUniform4f(u.location, c.r, c.g, c.b, c.a);
@@ -177,7 +178,7 @@ bool BindPass(Shader &shader, int index, const PropertySet &material, const Prop
     if (!program) return false;
     const ShaderPass &pass = shader.passes[std::size_t(index)];
     glUseProgram(program);
-    ++RenderStats::Current().passBinds;
+    ++RenderCounters().passBinds;
     ApplyState(pass, mirrored);
     int unit = 0;
     for (const UniformInfo &u : Uniforms(program)) {

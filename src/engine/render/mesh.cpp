@@ -30,11 +30,6 @@ void Attribute(GLuint location, GLint size, std::size_t offset) {
 
 }  // namespace
 
-RenderStats &RenderStats::Current() {
-    static RenderStats stats;
-    return stats;
-}
-
 Mesh::~Mesh() {
     if (!Display::hasContext()) return;
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -56,6 +51,7 @@ void Mesh::Clear() {
 void Mesh::MarkChanged() {
     RecalculateBounds();
     dirty_ = true;
+    ++RenderCounters().meshChanges;
 }
 
 void Mesh::RecalculateBounds() {
@@ -168,8 +164,8 @@ void Mesh::Upload() {
         glDisableVertexAttribArray(4);
         glDisableVertexAttribArray(5);
     }
-    ++RenderStats::Current().meshUploads;
     dirty_ = false;
+    ++RenderCounters().bufferUploads;
 }
 
 void Mesh::Draw() {
@@ -177,7 +173,7 @@ void Mesh::Draw() {
     if (dirty_) Upload();
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT, nullptr);
-    ++RenderStats::Current().drawCalls;
+    ++RenderCounters().drawCalls;
     glBindVertexArray(0);
 }
 

@@ -75,11 +75,13 @@ Texture::~Texture() {
 
 void Texture::filterMode(FilterMode mode) {
     filter_ = mode;
+    ++RenderCounters().textureChanges;
     if (id_) ApplySampler();
 }
 
 void Texture::wrapMode(TextureWrapMode mode) {
     wrap_ = mode;
+    ++RenderCounters().textureChanges;
     if (id_) ApplySampler();
 }
 
@@ -144,13 +146,17 @@ void Texture2D::SetPixel(int x, int y, Color c) {
     p[3] = ToByte(c.a);
 }
 
-void Texture2D::Apply() { dirty_ = true; }
+void Texture2D::Apply() {
+    dirty_ = true;
+    ++RenderCounters().textureChanges;
+}
 
 void Texture2D::SetImage(Image image) {
     width_ = image.width;
     height_ = image.height;
     image_ = std::move(image);
     dirty_ = true;
+    ++RenderCounters().textureChanges;
 }
 
 unsigned Texture2D::Bind() {
@@ -162,8 +168,8 @@ unsigned Texture2D::Bind() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image_.rgba.data());
         ApplySampler();
-        ++RenderStats::Current().textureUploads;
         dirty_ = false;
+        ++RenderCounters().textureUploads;
     }
     return id_;
 }

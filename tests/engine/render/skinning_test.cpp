@@ -197,21 +197,21 @@ TEST_F(Skinning, FiguresOfOneMeshShareItsBuffersAndUnchangedRenderersFillNothing
         // Every figure in a pose of its own, every frame.
         for (std::size_t i = 0; i < figures.size(); ++i)
             figures[i].arm->localRotation(eng::Quat::Euler(0, 0, float(20 * frame + 30 * int(i))));
-        eng::RenderStats::Reset();
+        const eng::RenderCounts before = eng::RenderCounters();
         Shoot();
-        EXPECT_EQ(eng::RenderStats::Current().meshUploads, 0) << "frame " << frame;
-        EXPECT_EQ(eng::RenderStats::Current().textureUploads, 0) << "frame " << frame;
-        EXPECT_EQ(eng::RenderStats::Current().drawCalls, 5) << "one a figure, the sprite and the tiles";
+        EXPECT_EQ((eng::RenderCounters() - before).bufferUploads, 0u) << "frame " << frame;
+        EXPECT_EQ((eng::RenderCounters() - before).textureUploads, 0u) << "frame " << frame;
+        EXPECT_EQ((eng::RenderCounters() - before).drawCalls, 5u) << "one a figure, the sprite and the tiles";
     }
     // What changes is filled again, once.
     sprite->color = Color::red();
     tiles->SetTile({-7, -8}, sprite->sprite);
-    eng::RenderStats::Reset();
+    const eng::RenderCounts changed = eng::RenderCounters();
     Shoot();
-    EXPECT_EQ(eng::RenderStats::Current().meshUploads, 2);
-    eng::RenderStats::Reset();
+    EXPECT_EQ((eng::RenderCounters() - changed).bufferUploads, 2u);
+    const eng::RenderCounts unchanged = eng::RenderCounters();
     Shoot();
-    EXPECT_EQ(eng::RenderStats::Current().meshUploads, 0);
+    EXPECT_EQ((eng::RenderCounters() - unchanged).bufferUploads, 0u);
 }
 
 /// Turns the picture negative while on; off, it says it leaves the picture alone.
@@ -249,10 +249,10 @@ void main() { fragColor = vec4(1.0 - texture(_MainTex, v_uv).rgb, 1.0); }
     EXPECT_EQ(effect->drawn, 1);
 
     effect->on = false;
-    eng::RenderStats::Reset();
+    const eng::RenderCounts before = eng::RenderCounters();
     EXPECT_LT(At(Shoot(), 0, 0).r, 0.01f);
     EXPECT_EQ(effect->drawn, 1);
-    EXPECT_EQ(eng::RenderStats::Current().drawCalls, 0) << "no copy of the picture for the effect";
+    EXPECT_EQ((eng::RenderCounters() - before).drawCalls, 0u) << "no copy of the picture for the effect";
 }
 
 TEST_F(Skinning, APassWhoseWhenValueIsZeroIsNotDrawn) {
@@ -281,7 +281,7 @@ void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
     const struct {
         bool set;
         float width;
-        long draws;
+        std::uint64_t draws;
         bool outline;
     } cases[] = {{true, 0.5f, 2, true}, {true, 0, 1, false}, {true, -1, 1, false}, {false, 0, 2, true}};
     for (auto [set, width, draws, outline] : cases) {
@@ -289,9 +289,9 @@ void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
         material->Clear();
         // Unset, the uniform keeps the last value drawn with (0.5 from the first case).
         if (set) material->SetFloat("_Width", width);
-        eng::RenderStats::Reset();
+        const eng::RenderCounts before = eng::RenderCounters();
         eng::Image image = Shoot();
-        EXPECT_EQ(eng::RenderStats::Current().drawCalls, draws);
+        EXPECT_EQ((eng::RenderCounters() - before).drawCalls, draws);
         EXPECT_GT(At(image, 0, 0).r, 0.9f);
         EXPECT_EQ(At(image, 0.6f, 0).g > 0.9f, outline);
     }
