@@ -12,8 +12,8 @@ function Panel_HeroFormation.New(class)
 end
 
 function Panel_HeroFormation:OnAwake(gameObject, panel)
-    self.preview = gameObject:FindChild('HeroPreview'):GetComponent('ActorPreviewTool')
-    self.formation = gameObject:FindChild('Formation'):GetComponent('Formation.FormationTool')
+    self.preview = gameObject:FindChild('HeroPreview'):GetComponent(ActorPreviewTool)
+    self.formation = gameObject:FindChild('Formation'):GetComponent(Formation.FormationTool)
     self.onUpdate = function() self.lineUp = self.formation:GetHeroLineUps() end
     CustomEventSystem.EventManager.AddListener('UI_FORMATION_HERO_UPDATE', self.onUpdate)
 end
