@@ -4,7 +4,9 @@
 // walk back and forth along the meadow's corridors as the server's moves send them, with
 // their walk animation. A frame is the engine's frame without drawing followed by the
 // registry's step, as the zone framework runs it. Prints "crowd_scale RATIO LIMIT": the
-// frame of 500 walkers over the frame of 50; linear growth gives 10.
+// frame of 500 walkers over the frame of 50; linear growth gives 10. The two crowds take
+// turns round by round: 450 players leave as a region broadcast removes them, and enter
+// again for the next round of 500.
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -24,12 +26,15 @@
 
 namespace {
 
-constexpr double kLimit = 11;
+constexpr double kLimit = 10.5;
 constexpr int kSmall = 50;
 constexpr int kLarge = 500;
 constexpr float kFrameSeconds = 1.0f / 60;
-constexpr int kFrames = 60;
-constexpr int kRepeats = 9;
+/// Walker frames a timed run holds: the small crowd runs ten times the frames.
+constexpr int kWalkerFrames = 30000;
+constexpr int kRounds = 7;
+/// Frames that the leaving players are given to be removed.
+constexpr int kRemovalFrames = 600;
 /// Frames run before timing, so that every walker is built and on its way.
 constexpr int kWarmFrames = 60;
 /// The first instance id of the walkers, above the own character's.
@@ -77,19 +82,21 @@ public:
     /// Players enter until count walk; their characters are built one a frame, as the
     /// registry builds them, and each starts on its route.
     bool Populate(int count) {
-        while (int(walkers.size()) < count) {
-            const int index = int(walkers.size());
-            Walker walker;
-            walker.id = kFirstId + index;
-            walker.route = kRoutes[index % std::size(kRoutes)];
-            walker.outward = index % 2 == 0;
+        const int before = present;
+        for (; present < count; ++present) {
+            if (int(walkers.size()) <= present) walkers.emplace_back();
+            Walker &walker = walkers[std::size_t(present)];
+            walker.id = kFirstId + present;
+            walker.route = kRoutes[std::size_t(present) % std::size(kRoutes)];
+            walker.outward = present % 2 == 0;
             Enter(walker);
-            walkers.push_back(walker);
         }
+        if (before == count) return true;
         // A build waits 0.1 s after its turn: frames enough for every queued build.
-        const int buildFrames = count + int(0.2f / kFrameSeconds) + kWarmFrames;
+        const int buildFrames = (count - before) + int(0.2f / kFrameSeconds) + kWarmFrames;
         for (int f = 0; f < buildFrames; ++f) Frame();
-        for (const Walker &walker : walkers) {
+        for (int i = 0; i < present; ++i) {
+            const Walker &walker = walkers[std::size_t(i)];
             eng::Handle<Actor> actor = registry->GetActorById(walker.id);
             // One that reached its corner in the last frame starts its next leg in the next.
             const bool turning =
@@ -103,12 +110,49 @@ public:
         return true;
     }
 
+    /// Players leave until count walk, as a region broadcast removes them.
+    bool Trim(int count) {
+        if (present <= count) return true;
+        for (int i = count; i < present; ++i) registry->RemoveActorAsync(walkers[std::size_t(i)].id);
+        const int leaving = present;
+        present = count;
+        auto gone = [&] {
+            for (int i = count; i < leaving; ++i)
+                if (registry->GetActorById(walkers[std::size_t(i)].id)) return false;
+            return true;
+        };
+        for (int f = 0; f < kRemovalFrames && !gone(); ++f) Frame();
+        if (!gone()) {
+            std::fprintf(stderr, "crowd_scale: the leaving players were not removed\n");
+            return false;
+        }
+        for (int f = 0; f < kWarmFrames; ++f) Frame();
+        return true;
+    }
+
+    /// Seconds of one frame of count walkers, over a run of frames; 0 when the crowd could
+    /// not be made.
+    double FrameSeconds(int count) {
+        if (!(count > present ? Populate(count) : Trim(count))) {
+            failed = true;
+            return 0;
+        }
+        const int frames = kWalkerFrames / count;
+        return bench::Seconds([&] {
+                   for (int f = 0; f < frames; ++f) Frame();
+               }) /
+               frames;
+    }
+
+    bool failed = false;
+
     /// One zone frame: the engine's frame, the registry's step, then the server's next
     /// moves for the walkers that reached their corner.
     void Frame() {
         eng::FrameLoop::RunFrame();
         registry->OnProcess(eng::Time::deltaTime());
-        for (Walker &walker : walkers) {
+        for (int i = 0; i < present; ++i) {
+            Walker &walker = walkers[std::size_t(i)];
             eng::Handle<Actor> actor = registry->GetActorById(walker.id);
             if (!actor || !actor->isCreatedActor) continue;
             const Vec2 corner = walker.outward ? walker.route.second : walker.route.first;
@@ -118,18 +162,10 @@ public:
         }
     }
 
-    /// Median seconds of one frame of the walkers there are.
-    double FrameSeconds() {
-        return bench::MedianSeconds(kRepeats,
-                                    [this] {
-                                        for (int f = 0; f < kFrames; ++f) Frame();
-                                    }) /
-               kFrames;
-    }
-
 private:
     eng::Handle<CharacterManager> registry;
     std::vector<Walker> walkers;
+    int present = 0;  ///< The walkers in the zone: the first ones of walkers.
 
     /// The player's unit in a region broadcast: the sample's body and hair, a sword and a
     /// cape, at the start of its leg.
@@ -177,15 +213,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "crowd_scale: the sample's zone and characters could not be set up\n");
         return 1;
     }
-    bool walking = rig.Populate(kSmall);
-    const double small = walking ? rig.FrameSeconds() : 0;
-    walking = walking && rig.Populate(kLarge);
-    const double large = walking ? rig.FrameSeconds() : 0;
+    const bench::Ratio ratio = bench::Interleaved(
+        "crowd_scale", kRounds, [&] { return rig.FrameSeconds(kLarge); },
+        [&] { return rig.FrameSeconds(kSmall); });
+    const bool walking = !rig.failed;
     rig.Down();
-    const double ratio = small > 0 ? large / small : 0;
     if (!ratios_only)
-        std::printf("frame of %d walkers: %.3f ms, of %d: %.3f ms\n", kSmall, small * 1e3, kLarge,
-                    large * 1e3);
-    std::printf("crowd_scale %.2f %g\n", ratio, kLimit);
-    return walking && ratio <= kLimit ? 0 : 1;
+        std::printf("frame of %d walkers: %.3f ms, of %d: %.3f ms\n", kSmall,
+                    bench::Median(ratio.bottom) * 1e3, kLarge, bench::Median(ratio.top) * 1e3);
+    return bench::Report("crowd_scale", walking ? ratio : bench::Ratio(), kLimit) && walking ? 0 : 1;
 }

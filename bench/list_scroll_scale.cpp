@@ -24,7 +24,7 @@ constexpr double kLimit = 1.2;
 constexpr int kSmall = 100;
 constexpr int kLarge = 100000;
 constexpr int kFrames = 200;
-constexpr int kRepeats = 7;
+constexpr int kRounds = 15;
 constexpr float kPitch = 45;
 /// Units the content moves a frame: rows come and go every few frames.
 constexpr float kStep = 17;
@@ -66,18 +66,17 @@ List MakeList(int rows) {
     return {scroller, content};
 }
 
-/// Median seconds of one scrolling frame.
+/// Seconds of one scrolling frame, over a run of frames.
 double FrameSeconds(const List &list) {
     float y = 0;
-    return bench::MedianSeconds(kRepeats,
-                                [&] {
-                                    for (int f = 0; f < kFrames; ++f) {
-                                        y = std::fmod(y + kStep, kSpan);
-                                        list.content->anchoredPosition({0, y});
-                                        list.scroller->OnValueChange({0, y});
-                                        eng::Canvas::ForceUpdateCanvases();
-                                    }
-                                }) /
+    return bench::Seconds([&] {
+               for (int f = 0; f < kFrames; ++f) {
+                   y = std::fmod(y + kStep, kSpan);
+                   list.content->anchoredPosition({0, y});
+                   list.scroller->OnValueChange({0, y});
+                   eng::Canvas::ForceUpdateCanvases();
+               }
+           }) /
            kFrames;
 }
 
@@ -88,17 +87,13 @@ int main(int argc, char **argv) {
     eng::UIScreen::size({1280, 720});
     List small = MakeList(kSmall);
     List large = MakeList(kLarge);
-    // Warm both, then alternate so that neither gains from the other's caches.
-    FrameSeconds(small);
-    FrameSeconds(large);
-    double small_frame = FrameSeconds(small);
-    double large_frame = FrameSeconds(large);
+    const bench::Ratio ratio = bench::Interleaved(
+        "list_scroll_scale", kRounds, [&] { return FrameSeconds(large); },
+        [&] { return FrameSeconds(small); });
     int alive = large.content->owner()->childCount();
     eng::SceneWorld::DestroyEverything();
-    double ratio = small_frame > 0 ? large_frame / small_frame : 0;
     if (!ratios_only)
         std::printf("frame of %d rows: %.1f us, of %d rows: %.1f us, rows alive: %d\n", kSmall,
-                    small_frame * 1e6, kLarge, large_frame * 1e6, alive);
-    std::printf("list_scroll_scale %.3f %g\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+                    bench::Median(ratio.bottom) * 1e6, kLarge, bench::Median(ratio.top) * 1e6, alive);
+    return bench::Report("list_scroll_scale", ratio, kLimit, 3) ? 0 : 1;
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kLimit = 3;
 constexpr int kCalls = 2'000'000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 /// The object both calls reach.
 class Meter : public eng::Entity {
@@ -93,16 +93,11 @@ int main(int argc, char **argv) {
         function run_bound() local m, s = bound, 0 for i = 1, calls do s = s + m:Add(i, 2) end return s end
         function run_hand() local m, s = hand, 0 for i = 1, calls do s = s + m:Add(i, 2) end return s end
     )");
-    // Interleaved rounds; the best of each side counts.
-    double bound = 1e9, hand = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        bound = std::min(bound, Seconds(lua, "run_bound"));
-        hand = std::min(hand, Seconds(lua, "run_hand"));
-    }
-    double ratio = bound / hand;
+    const bench::Ratio ratio = bench::Interleaved(
+        "lua_call", kRounds, [&] { return Seconds(lua, "run_bound"); },
+        [&] { return Seconds(lua, "run_hand"); });
     if (!ratios_only)
-        std::printf("bound %.1f ns a call, hand-written %.1f ns a call\n", bound / kCalls * 1e9,
-                    hand / kCalls * 1e9);
-    std::printf("lua_call %.2f %.0f\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+        std::printf("bound %.1f ns a call, hand-written %.1f ns a call\n",
+                    bench::Median(ratio.top) / kCalls * 1e9, bench::Median(ratio.bottom) / kCalls * 1e9);
+    return bench::Report("lua_call", ratio, kLimit) ? 0 : 1;
 }

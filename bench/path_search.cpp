@@ -19,7 +19,7 @@ constexpr double kLimit = 0.25;
 constexpr int kSize = 512;
 constexpr int kRoom = 32;  ///< Rooms of 31 x 31 cells behind walls one cell thick.
 constexpr int kQueries = 20;
-constexpr int kRepeats = 5;
+constexpr int kRounds = 11;
 constexpr float kDiagonal = 1.41421356f;
 
 /// Walls between rooms, each wall with a door of three cells at a random place, and a few
@@ -47,40 +47,65 @@ std::vector<eng::GridCell> Rooms() {
     return cells;
 }
 
-/// Plain A* over the eight neighbours with the same costs and heuristic.
-float AStar(const eng::WalkableGrid &grid, eng::GridCell start, eng::GridCell end) {
-    std::vector<float> g(kSize * kSize, INFINITY);
-    std::vector<std::uint8_t> closed(kSize * kSize, 0);
-    using Item = std::pair<float, int>;
-    std::vector<Item> open;
-    auto heuristic = [&](int x, int y) {
-        float dx = float(x - end.x), dy = float(y - end.y);
-        return std::sqrt(dx * dx + dy * dy);
-    };
-    g[std::size_t(start.y * kSize + start.x)] = 0;
-    open.push_back({heuristic(start.x, start.y), start.y * kSize + start.x});
-    while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), std::greater<>());
-        int index = open.back().second;
-        open.pop_back();
-        if (closed[std::size_t(index)]) continue;
-        closed[std::size_t(index)] = 1;
-        int x = index % kSize, y = index / kSize;
-        if (x == end.x && y == end.y) return g[std::size_t(index)];
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                int nx = x + dx, ny = y + dy;
-                if ((!dx && !dy) || !grid.IsWalkable(nx, ny)) continue;
-                int next = ny * kSize + nx;
-                float cost = g[std::size_t(index)] + (dx && dy ? kDiagonal : 1.0f);
-                if (closed[std::size_t(next)] || cost >= g[std::size_t(next)]) continue;
-                g[std::size_t(next)] = cost;
-                open.push_back({cost + heuristic(nx, ny), next});
-                std::push_heap(open.begin(), open.end(), std::greater<>());
-            }
+/// Plain A* over the eight neighbours with the same costs and heuristic. Its arrays are made
+/// once and reused by every search: a cell's cost and closed mark hold only when its stamp
+/// is the current search's, so a search clears nothing.
+class AStar {
+public:
+    explicit AStar(const eng::WalkableGrid &grid)
+        : grid_(grid), g_(kSize * kSize), stamp_(kSize * kSize, 0), closed_(kSize * kSize, 0) {}
+
+    float Find(eng::GridCell start, eng::GridCell end) {
+        ++search_;
+        open_.clear();
+        auto heuristic = [&](int x, int y) {
+            float dx = float(x - end.x), dy = float(y - end.y);
+            return std::sqrt(dx * dx + dy * dy);
+        };
+        const int first = start.y * kSize + start.x;
+        Cost(first) = 0;
+        open_.push_back({heuristic(start.x, start.y), first});
+        while (!open_.empty()) {
+            std::pop_heap(open_.begin(), open_.end(), std::greater<>());
+            const int index = open_.back().second;
+            open_.pop_back();
+            if (closed_[std::size_t(index)] == search_) continue;
+            closed_[std::size_t(index)] = search_;
+            const int x = index % kSize, y = index / kSize;
+            const float here = g_[std::size_t(index)];
+            if (x == end.x && y == end.y) return here;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((!dx && !dy) || !grid_.IsWalkable(nx, ny)) continue;
+                    const int next = ny * kSize + nx;
+                    const float cost = here + (dx && dy ? kDiagonal : 1.0f);
+                    if (closed_[std::size_t(next)] == search_ || cost >= Cost(next)) continue;
+                    Cost(next) = cost;
+                    open_.push_back({cost + heuristic(nx, ny), next});
+                    std::push_heap(open_.begin(), open_.end(), std::greater<>());
+                }
+        }
+        return -1;
     }
-    return -1;
-}
+
+private:
+    /// The cell's cost in this search; a cell the search has not reached costs infinity.
+    float &Cost(int index) {
+        const auto i = std::size_t(index);
+        if (stamp_[i] != search_) {
+            stamp_[i] = search_;
+            g_[i] = INFINITY;
+        }
+        return g_[i];
+    }
+
+    const eng::WalkableGrid &grid_;
+    std::vector<float> g_;
+    std::vector<std::uint32_t> stamp_, closed_;
+    std::vector<std::pair<float, int>> open_;
+    std::uint32_t search_ = 0;
+};
 
 }  // namespace
 
@@ -94,18 +119,23 @@ int main(int argc, char **argv) {
     std::vector<std::pair<eng::GridCell, eng::GridCell>> queries;
     for (int q = 0; q < kQueries; ++q) queries.push_back({cells[pick(random)], cells[pick(random)]});
 
+    AStar astar(grid);
     std::size_t found = 0;
-    double jump = bench::MedianSeconds(kRepeats, [&] {
-        for (auto [from, to] : queries) found += search.FindPath(from, to).size();
-    });
     float total = 0;
-    double astar = bench::MedianSeconds(kRepeats, [&] {
-        for (auto [from, to] : queries) total += AStar(grid, from, to);
-    });
-    double ratio = astar > 0 ? jump / astar : 0;
+    const bench::Ratio ratio = bench::Interleaved(
+        "path_search", kRounds,
+        [&] {
+            return bench::Seconds([&] {
+                for (auto [from, to] : queries) found += search.FindPath(from, to).size();
+            });
+        },
+        [&] {
+            return bench::Seconds([&] {
+                for (auto [from, to] : queries) total += astar.Find(from, to);
+            });
+        });
     if (!ratios_only)
         std::printf("%d searches: jump points %.2f ms, A* %.2f ms (%zu points, length %.0f)\n", kQueries,
-                    jump * 1e3, astar * 1e3, found, double(total));
-    std::printf("path_search %.3f %g\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+                    bench::Median(ratio.top) * 1e3, bench::Median(ratio.bottom) * 1e3, found, double(total));
+    return bench::Report("path_search", ratio, kLimit, 3) ? 0 : 1;
 }

@@ -1,13 +1,19 @@
 // Parse and write speed of the generated message classes against stock protoc C++ on the
 // same schema, for a region broadcast of 50 units and a cast result of ten unit refreshes.
-// Prints "NAME RATIO LIMIT" lines; with --ratios-only nothing else.
+// Stock is taken at its best: "proto_parse" parses into a message on an arena that each
+// parse resets, "proto_parse_reused" into one message that every parse reuses, and
+// "proto_write" writes a message that lives on an arena. Ours parses as the game does, into
+// a new message. Each line is the worse of the two messages.
 
-#include <benchmark/benchmark.h>
+#include <google/protobuf/arena.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "bench_util.h"
 
 #include "DungeonResponse.pb.h"
 #include "SceneResponse.pb.h"
@@ -120,117 +126,115 @@ const std::string &Cast() {
     return bytes;
 }
 
-void OursParseBroadcast(benchmark::State &state) {
-    for (auto _ : state) {
-        auto message = Message::MsgRegionBroadCast::Parser.ParseFrom(Broadcast());
-        benchmark::DoNotOptimize(message.get());
-    }
-}
-void StockParseBroadcast(benchmark::State &state) {
-    for (auto _ : state) {
-        stock::Message::MsgRegionBroadCast message;
-        if (!message.ParseFromString(Broadcast())) state.SkipWithError("stock parse failed");
-        benchmark::DoNotOptimize(&message);
-    }
-}
-void OursWriteBroadcast(benchmark::State &state) {
-    auto message = Message::MsgRegionBroadCast::Parser.ParseFrom(Broadcast());
-    for (auto _ : state) benchmark::DoNotOptimize(protocol::ToBytes(*message));
-}
-void StockWriteBroadcast(benchmark::State &state) {
-    stock::Message::MsgRegionBroadCast message;
-    message.ParseFromString(Broadcast());
-    for (auto _ : state) benchmark::DoNotOptimize(message.SerializeAsString());
-}
+/// The parsed message and the written bytes go here, so that no work is left out.
+volatile std::size_t sink = 0;
 
-void OursParseCast(benchmark::State &state) {
-    for (auto _ : state) {
-        auto message = Message::MsgCastSkill::Parser.ParseFrom(Cast());
-        benchmark::DoNotOptimize(message.get());
+/// One kind of message in its two class families.
+template <class Ours, class Stock>
+struct Kind {
+    /// Seconds of `times` parses of ours, each into a new message as the game parses.
+    static double OursParse(const std::string &bytes, int times) {
+        return bench::Seconds([&] {
+            for (int i = 0; i < times; ++i) {
+                auto message = Ours::Parser.ParseFrom(bytes);
+                sink = sink + std::size_t(message.get() != nullptr);
+            }
+        });
     }
-}
-void StockParseCast(benchmark::State &state) {
-    for (auto _ : state) {
-        stock::Message::MsgCastSkill message;
-        if (!message.ParseFromString(Cast())) state.SkipWithError("stock parse failed");
-        benchmark::DoNotOptimize(&message);
+    /// Seconds of `times` stock parses, each into a message on an arena that each parse resets.
+    static double StockParseArena(const std::string &bytes, int times, google::protobuf::Arena &arena) {
+        return bench::Seconds([&] {
+            for (int i = 0; i < times; ++i) {
+                arena.Reset();
+                auto *message = google::protobuf::Arena::CreateMessage<Stock>(&arena);
+                sink = sink + std::size_t(message->ParseFromString(bytes));
+            }
+        });
     }
-}
-void OursWriteCast(benchmark::State &state) {
-    auto message = Message::MsgCastSkill::Parser.ParseFrom(Cast());
-    for (auto _ : state) benchmark::DoNotOptimize(protocol::ToBytes(*message));
-}
-void StockWriteCast(benchmark::State &state) {
-    stock::Message::MsgCastSkill message;
-    message.ParseFromString(Cast());
-    for (auto _ : state) benchmark::DoNotOptimize(message.SerializeAsString());
-}
-
-struct Case {
-    const char *name;
-    void (*run)(benchmark::State &);
+    /// Seconds of `times` stock parses into one message that every parse reuses.
+    static double StockParseReused(const std::string &bytes, int times, Stock &message) {
+        return bench::Seconds([&] {
+            for (int i = 0; i < times; ++i) sink = sink + std::size_t(message.ParseFromString(bytes));
+        });
+    }
+    static double OursWrite(const Ours &message, int times) {
+        return bench::Seconds([&] {
+            for (int i = 0; i < times; ++i) sink = sink + protocol::ToBytes(message).size();
+        });
+    }
+    static double StockWrite(const Stock &message, int times) {
+        return bench::Seconds([&] {
+            for (int i = 0; i < times; ++i) sink = sink + message.SerializeAsString().size();
+        });
+    }
 };
-const Case kCases[] = {
-    {"OursParseBroadcast", OursParseBroadcast}, {"StockParseBroadcast", StockParseBroadcast},
-    {"OursWriteBroadcast", OursWriteBroadcast}, {"StockWriteBroadcast", StockWriteBroadcast},
-    {"OursParseCast", OursParseCast},           {"StockParseCast", StockParseCast},
-    {"OursWriteCast", OursWriteCast},           {"StockWriteCast", StockWriteCast},
-};
-// Rounds alternate the two sides so that a busy machine slows both alike; the best round counts.
-constexpr int kRounds = 5;
-constexpr double kSecondsPerRun = 0.1;
 
-/// Keeps each run's time per iteration; prints the usual table unless told to be quiet.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    explicit Collector(bool quiet) : quiet_(quiet) {}
-    bool ReportContext(const Context &context) override {
-        return quiet_ || ConsoleReporter::ReportContext(context);
-    }
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (auto &run : runs) {
-            const double t = run.GetAdjustedRealTime();
-            auto [it, fresh] = times.emplace(run.run_name.function_name, t);
-            if (!fresh && t < it->second) it->second = t;
-        }
-        if (!quiet_) ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
+constexpr int kRounds = 15;
+/// Seconds that one side of a round should take about.
+constexpr double kSideSeconds = 0.02;
 
-private:
-    bool quiet_;
-};
+/// Calls of one run that fill a side of a round, from a first timing of a few calls.
+template <class Run>
+int Times(Run &&run) {
+    int times = 16;
+    double seconds = 0;
+    while ((seconds = run(times)) < kSideSeconds / 10 && times < (1 << 24)) times *= 2;
+    return std::max(1, int(double(times) * kSideSeconds / std::max(seconds, 1e-9)));
+}
+
+/// The three ratios of one kind of message, in the order of kLines.
+template <class Ours, class Stock>
+std::vector<bench::Ratio> Measure(const char *what, const std::string &bytes) {
+    using K = Kind<Ours, Stock>;
+    google::protobuf::Arena arena;
+    Stock reused;
+    auto ours = Ours::Parser.ParseFrom(bytes);
+    Stock stock;
+    stock.ParseFromString(bytes);
+    auto *onArena = google::protobuf::Arena::CreateMessage<Stock>(&arena);
+    onArena->ParseFromString(bytes);
+    google::protobuf::Arena writeArena;
+    auto *written = google::protobuf::Arena::CreateMessage<Stock>(&writeArena);
+    written->ParseFromString(bytes);
+
+    const int parses = Times([&](int n) { return K::OursParse(bytes, n); });
+    const int writes = Times([&](int n) { return K::OursWrite(*ours, n); });
+    const std::string parse = std::string("proto_parse ") + what;
+    const std::string parseReused = std::string("proto_parse_reused ") + what;
+    const std::string write = std::string("proto_write ") + what;
+    return {
+        bench::Interleaved(
+            parse.c_str(), kRounds, [&] { return K::OursParse(bytes, parses); },
+            [&] { return K::StockParseArena(bytes, parses, arena); }),
+        bench::Interleaved(
+            parseReused.c_str(), kRounds, [&] { return K::OursParse(bytes, parses); },
+            [&] { return K::StockParseReused(bytes, parses, reused); }),
+        bench::Interleaved(
+            write.c_str(), kRounds, [&] { return K::OursWrite(*ours, writes); },
+            [&] { return K::StockWrite(*written, writes); }),
+    };
+}
+
+const char *const kLines[] = {"proto_parse", "proto_parse_reused", "proto_write"};
+/// Ours must not be slower than stock at its best, on any line.
+constexpr double kLimit = 1.0;
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    bool quiet = false;
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--ratios-only") == 0)
-            quiet = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    for (int round = 0; round < kRounds; ++round)
-        for (auto &c : kCases) benchmark::RegisterBenchmark(c.name, c.run)->MinTime(kSecondsPerRun);
-    Collector collector(quiet);
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    // The ratio of each operation is the worse of the two messages: ours over stock.
-    constexpr double kLimit = 1.0;
+    const bool ratios_only = bench::RatiosOnly(argc, argv);
+    const std::vector<bench::Ratio> broadcast =
+        Measure<Message::MsgRegionBroadCast, stock::Message::MsgRegionBroadCast>("broadcast", Broadcast());
+    const std::vector<bench::Ratio> cast =
+        Measure<Message::MsgCastSkill, stock::Message::MsgCastSkill>("cast", Cast());
     int status = 0;
-    for (const char *op : {"Parse", "Write"}) {
-        double worst = 0;
-        for (const char *what : {"Broadcast", "Cast"}) {
-            const double ours = collector.times[std::string("Ours") + op + what];
-            const double stock = collector.times[std::string("Stock") + op + what];
-            if (stock > 0) worst = std::max(worst, ours / stock);
-        }
-        std::printf("proto_%s %.2f %.1f\n", op[0] == 'P' ? "parse" : "write", worst, kLimit);
-        if (worst > kLimit) status = 1;
+    for (std::size_t line = 0; line < std::size(kLines); ++line) {
+        if (!ratios_only)
+            std::printf("# %s: broadcast %.3f, cast %.3f\n", kLines[line], broadcast[line].median(),
+                        cast[line].median());
+        const bench::Ratio &worse =
+            broadcast[line].median() >= cast[line].median() ? broadcast[line] : cast[line];
+        if (!bench::Report(kLines[line], worse, kLimit)) status = 1;
     }
     return status;
 }

@@ -24,7 +24,7 @@ constexpr double kLimit = 1.5;
 constexpr int kFrames = 100'000;
 constexpr std::size_t kFrameSize = 200;
 constexpr std::uint32_t kId = 11122;
-constexpr int kRepeats = 5;
+constexpr int kRounds = 9;
 /// Bytes handed to the link per receive, as a busy socket would.
 constexpr std::size_t kReceiveChunk = 16 * 1024;
 
@@ -115,22 +115,20 @@ int main(int argc, char **argv) {
     auto stream = Stream(body);
     Connected connection;
     if (!connection.protocol->IsConnected()) {
-        std::printf("receive_path 0 %g\n", kLimit);
+        bench::Report("receive_path", 0, kLimit);
         std::fprintf(stderr, "receive_path: the loopback connection failed\n");
         return 1;
     }
     int units = 0;
-    std::vector<double> alone, path;
-    for (int r = 0; r < kRepeats; ++r) {
-        alone.push_back(ParseAlone(stream, body, units));
-        path.push_back(ReceivePath(connection, stream));
-    }
-    double ratio = bench::Median(path) / bench::Median(alone);
-    bool whole = connection.handled == long(kFrames) * kRepeats && connection.units == units;
+    const bench::Ratio ratio = bench::Interleaved(
+        "receive_path", kRounds, [&] { return ReceivePath(connection, stream); },
+        [&] { return ParseAlone(stream, body, units); });
+    // The warm round counts here too: every round of each side handled every frame.
+    bool whole =
+        connection.handled == long(kFrames) * long(ratio.rounds.size() + 1) && connection.units == units;
     if (!ratios_only)
         std::printf("%d frames of %zu bytes: parsing %.1f ms, receive path %.1f ms\n", kFrames,
-                    body.size() + 8, bench::Median(alone) * 1e3, bench::Median(path) * 1e3);
+                    body.size() + 8, bench::Median(ratio.bottom) * 1e3, bench::Median(ratio.top) * 1e3);
     if (!whole) std::fprintf(stderr, "receive_path: %ld frames handled\n", connection.handled);
-    std::printf("receive_path %.2f %g\n", ratio, kLimit);
-    return whole && ratio <= kLimit ? 0 : 1;
+    return bench::Report("receive_path", ratio, kLimit) && whole ? 0 : 1;
 }

@@ -132,7 +132,7 @@ int main(int argc, char **argv) {
     if (!ratios_only)
         std::printf("replay of %d rounds, 5 against 5: %d frames (%.1f s of game time) in %.3f s\n", kRounds,
                     frames, gameSeconds, seconds);
-    std::printf("replay_speed %.4f %g\n", ratio, kLimit);
+    const bool holds = bench::Report("replay_speed", ratio, kLimit, 4);
     rig.Down();
-    return frames > 0 && ratio <= kLimit ? 0 : 1;
+    return frames > 0 && holds ? 0 : 1;
 }

@@ -1,5 +1,7 @@
-// How a frame's cost grows with the number of moving objects: a frame of 10,000 over one of
-// 1,000. Linear growth gives 10; the limit leaves room for cache effects.
+// How a frame's cost grows with the number of moving objects, in two steps of ten: a frame of
+// 10,000 over one of 1,000 ("scene_scale_10k"), and of 100,000 over 10,000
+// ("scene_scale_100k"). Linear growth gives 10 for each; a fixed cost shows in the first
+// step, a cache cliff in the second. The limit leaves room for cache effects.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,10 +19,11 @@
 
 namespace {
 
-constexpr double kLimit = 12;
+constexpr double kLimit = 11;
 constexpr int kGroupSize = 10;  ///< A moving root with moving children.
-constexpr int kFrames = 30;
-constexpr int kRepeats = 7;
+/// Object updates a timed run holds, so that every size runs about as long.
+constexpr int kObjectFrames = 2'000'000;
+constexpr int kRounds = 7;
 
 /// Moves and turns its object a little every frame, and reads its world position back.
 class Mover : public eng::Behaviour {
@@ -48,16 +51,22 @@ void Populate(int count) {
     }
 }
 
-/// Median seconds of one frame with count moving objects.
+/// Seconds of one frame with count moving objects, over a run of frames on a scene made anew.
 double FrameSeconds(int count) {
     eng::SceneWorld::DestroyEverything();
     Populate(count);
     eng::FrameLoop::RunFrame();  // starts
-    return bench::MedianSeconds(kRepeats,
-                                [] {
-                                    for (int f = 0; f < kFrames; ++f) eng::FrameLoop::RunFrame();
-                                }) /
-           kFrames;
+    const int frames = std::max(10, kObjectFrames / count);
+    return bench::Seconds([frames] {
+               for (int f = 0; f < frames; ++f) eng::FrameLoop::RunFrame();
+           }) /
+           frames;
+}
+
+/// A frame of ten times count objects over a frame of count, in interleaved rounds.
+bench::Ratio Step(const char *name, int count) {
+    return bench::Interleaved(
+        name, kRounds, [count] { return FrameSeconds(count * 10); }, [count] { return FrameSeconds(count); });
 }
 
 }  // namespace
@@ -65,11 +74,14 @@ double FrameSeconds(int count) {
 int main(int argc, char **argv) {
     bool ratios_only = bench::RatiosOnly(argc, argv);
     eng::FrameLoop::fixedFrameDelta(1.0f / 60);
-    double small = FrameSeconds(1000);
-    double large = FrameSeconds(10000);
+    const bench::Ratio first = Step("scene_scale_10k", 1000);
+    const bench::Ratio second = Step("scene_scale_100k", 10000);
     eng::SceneWorld::DestroyEverything();
-    double ratio = small > 0 ? large / small : 0;
-    if (!ratios_only) std::printf("frame of 1,000: %.1f us, of 10,000: %.1f us\n", small * 1e6, large * 1e6);
-    std::printf("scene_scale %.2f %g\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+    if (!ratios_only)
+        std::printf("frame of 1,000: %.1f us, of 10,000: %.1f us, of 100,000: %.1f us\n",
+                    bench::Median(first.bottom) * 1e6, bench::Median(first.top) * 1e6,
+                    bench::Median(second.top) * 1e6);
+    const bool firstHolds = bench::Report("scene_scale_10k", first, kLimit);
+    const bool secondHolds = bench::Report("scene_scale_100k", second, kLimit);
+    return firstHolds && secondHolds ? 0 : 1;
 }

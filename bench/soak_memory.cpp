@@ -1,8 +1,7 @@
 // soak_memory: the whole client against the sample's local server, round after round of
 // zone, battle and zone (the meadow's battle, then through the meadow's gate into the valley
-// and back); the heap in use after 50 rounds against that after 5. A client that keeps what
+// and back); the memory the process holds after 50 rounds against that after 5. A client that keeps what
 // each round leaves behind grows with the rounds.
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,11 +50,6 @@ constexpr double kStepSeconds = 60;  // the longest wait for one step of a round
 constexpr int kSettleFrames = 30;
 // The meadow's gate leads into the valley, the valley's back.
 constexpr int kMeadow = 1001, kValley = 1002, kMeadowGate = 3, kValleyGate = 5;
-
-std::size_t HeapInUse() {
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-}
 
 /// The local server (content and game) on free loopback ports, stopped with the program.
 class LocalServer {
@@ -241,19 +235,23 @@ int main(int argc, char **argv) {
         eng::SceneManager::LoadSceneAsync("Launch");
 
         std::size_t afterFirst = 0, afterAll = 0;
-        bool ran = EnterTheMeadow();
-        for (int round = 1; ran && round <= kRounds; ++round) {
-            ran = Round();
-            if (round == kFirstRounds) afterFirst = HeapInUse();
-            if (round == kRounds) afterAll = HeapInUse();
+        bool ran = false;
+        {
+            // The sample's scripts print as they start; the ratio line is the output.
+            bench::StdoutToStderr scriptsPrint;
+            ran = EnterTheMeadow();
+            for (int round = 1; ran && round <= kRounds; ++round) {
+                ran = Round();
+                if (round == kFirstRounds) afterFirst = bench::ResidentBytes();
+                if (round == kRounds) afterAll = bench::ResidentBytes();
+            }
         }
         if (ran) {
             const double ratio = double(afterAll) / double(afterFirst);
             if (!ratiosOnly)
-                std::printf("# heap in use after %d rounds %zu bytes, after %d rounds %zu bytes\n",
+                std::printf("# memory held after %d rounds %zu bytes, after %d rounds %zu bytes\n",
                             kFirstRounds, afterFirst, kRounds, afterAll);
-            std::printf("soak_memory %.3f %.2f\n", ratio, kLimit);
-            code = ratio <= kLimit ? 0 : 1;
+            code = bench::Report("soak_memory", ratio, kLimit, 3) ? 0 : 1;
         }
         NET::Terminate();
         eng::Application::Shutdown();

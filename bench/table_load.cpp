@@ -14,6 +14,7 @@
 namespace {
 
 constexpr double kLimit = 3.0;
+constexpr int kRounds = 9;
 
 // Splits on commas and line ends and converts every number by its column's type.
 double BarePass(std::string_view text) {
@@ -68,16 +69,18 @@ int main(int argc, char **argv) {
     eng::SetLogToStderr(false);
     const std::string text = bench::TableText();
     volatile double sink = 0;
-    double bare = bench::BestSeconds(5, [&] { sink = sink + BarePass(text); });
     auto &registry = DataProperty::DataListManager::Inst();
     bool parsed = true;
-    double load = bench::BestSeconds(5, [&] { parsed = registry.ParseCSV("", text) && parsed; });
+    const bench::Ratio ratio = bench::Interleaved(
+        "table_load", kRounds,
+        [&] { return bench::Seconds([&] { parsed = registry.ParseCSV("", text) && parsed; }); },
+        [&] { return bench::Seconds([&] { sink = sink + BarePass(text); }); });
     if (!parsed || registry.GetDataList("Units")->Count() != bench::kRows) {
         std::fprintf(stderr, "table_load: the table did not load\n");
         return 1;
     }
-    double ratio = load / bare;
-    if (!ratiosOnly) std::printf("# bare pass %.1f ms, table load %.1f ms\n", bare * 1e3, load * 1e3);
-    std::printf("table_load %.2f %.0f\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+    if (!ratiosOnly)
+        std::printf("# bare pass %.1f ms, table load %.1f ms\n", bench::Median(ratio.bottom) * 1e3,
+                    bench::Median(ratio.top) * 1e3);
+    return bench::Report("table_load", ratio, kLimit) ? 0 : 1;
 }

@@ -1,6 +1,5 @@
-// table_memory: the heap a loaded CSV table holds, against the size of its text.
-#include <malloc.h>
-
+// table_memory: the memory a loaded CSV table holds (all that the process holds more once it
+// is loaded), against the size of its text.
 #include <cstdio>
 #include <cstring>
 
@@ -12,8 +11,6 @@
 namespace {
 
 constexpr double kLimit = 4.0;
-
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 }  // namespace
 
@@ -28,16 +25,14 @@ int main(int argc, char **argv) {
         textSize = text.size();
         // Register the cache table first so that the measure holds only the table itself.
         registry.GetDataList(DataProperty::DataListManager::CONFIG_CACHE_ID);
-        std::size_t before = HeapInUse();
+        std::size_t before = bench::ResidentBytes();
         if (!registry.ParseCSV("", text)) {
             std::fprintf(stderr, "table_memory: the table did not load\n");
             return 1;
         }
-        held = HeapInUse() - before;
+        held = bench::ResidentBytes() - before;
     }
     if (registry.GetDataList("Units")->Count() != bench::kRows) return 1;
-    double ratio = double(held) / double(textSize);
     if (!ratiosOnly) std::printf("# text %zu bytes, table holds %zu bytes\n", textSize, held);
-    std::printf("table_memory %.2f %.0f\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+    return bench::Report("table_memory", double(held) / double(textSize), kLimit) ? 0 : 1;
 }

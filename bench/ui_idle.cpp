@@ -23,7 +23,7 @@ constexpr double kLimit = 0.1;
 constexpr int kGraphics = 1000;
 constexpr int kPerPanel = 20;
 constexpr int kFrames = 20;
-constexpr int kRepeats = 7;
+constexpr int kRounds = 15;
 
 std::vector<eng::Handle<eng::UIImage>> Populate() {
     eng::UIScreen::size({1280, 720});
@@ -55,16 +55,15 @@ std::vector<eng::Handle<eng::UIImage>> Populate() {
     return images;
 }
 
-/// Median seconds of one UI frame; rebuild marks every graphic changed first.
+/// Seconds of one UI frame, over a run of frames; rebuild marks every graphic changed first.
 double FrameSeconds(const std::vector<eng::Handle<eng::UIImage>> &images, bool rebuild) {
-    return bench::MedianSeconds(kRepeats,
-                                [&] {
-                                    for (int f = 0; f < kFrames; ++f) {
-                                        if (rebuild)
-                                            for (auto &image : images) image->SetVerticesDirty();
-                                        eng::Canvas::ForceUpdateCanvases();
-                                    }
-                                }) /
+    return bench::Seconds([&] {
+               for (int f = 0; f < kFrames; ++f) {
+                   if (rebuild)
+                       for (auto &image : images) image->SetVerticesDirty();
+                   eng::Canvas::ForceUpdateCanvases();
+               }
+           }) /
            kFrames;
 }
 
@@ -74,11 +73,12 @@ int main(int argc, char **argv) {
     bool ratios_only = bench::RatiosOnly(argc, argv);
     auto images = Populate();
     eng::Canvas::ForceUpdateCanvases();
-    double rebuild = FrameSeconds(images, true);
-    double idle = FrameSeconds(images, false);
+    const bench::Ratio ratio = bench::Interleaved(
+        "ui_idle", kRounds, [&] { return FrameSeconds(images, false); },
+        [&] { return FrameSeconds(images, true); });
     eng::SceneWorld::DestroyEverything();
-    double ratio = rebuild > 0 ? idle / rebuild : 0;
-    if (!ratios_only) std::printf("idle frame: %.1f us, full rebuild: %.1f us\n", idle * 1e6, rebuild * 1e6);
-    std::printf("ui_idle %.3f %g\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+    if (!ratios_only)
+        std::printf("idle frame: %.1f us, full rebuild: %.1f us\n", bench::Median(ratio.top) * 1e6,
+                    bench::Median(ratio.bottom) * 1e6);
+    return bench::Report("ui_idle", ratio, kLimit, 3) ? 0 : 1;
 }

@@ -21,6 +21,7 @@ using ResService::AssetsUtil;
 using ResService::ResXmlParserUtil;
 
 constexpr double kLimit = 13.0;
+constexpr int kRounds = 9;
 
 struct Lists {
     std::string package, remote, local;
@@ -53,14 +54,17 @@ Lists MakeLists(int n) {
     return lists;
 }
 
-double DiffSeconds(const Lists &lists) {
-    return bench::BestSeconds(5, [&lists] {
+/// Seconds of one diff; queued is the number of files it queued for start-up.
+double DiffSeconds(const Lists &lists, std::size_t &queued) {
+    const double seconds = bench::Seconds([&lists] {
         eng::WriteFileAtomically(AssetsUtil::persistPath + "LocalRes.xml", std::string_view(lists.local));
         ResXmlParserUtil::waitList->clear();
         ResXmlParserUtil::inGameWaitResDict->clear();
         ResXmlParserUtil::lazyWaitList->clear();
         ResXmlParserUtil::ParseMultiXml(lists.package, lists.remote, "");
     });
+    queued = ResXmlParserUtil::waitList->size();
+    return seconds;
 }
 
 }  // namespace
@@ -74,10 +78,10 @@ int main(int argc, char **argv) {
         {.package = folder / "package", .data = folder / "data", .cache = folder / "cache"});
     AssetsUtil::Init();
     const Lists small = MakeLists(5000), large = MakeLists(50000);
-    const double smallSeconds = DiffSeconds(small);
-    const std::size_t smallQueue = ResXmlParserUtil::waitList->size();
-    const double largeSeconds = DiffSeconds(large);
-    const std::size_t largeQueue = ResXmlParserUtil::waitList->size();
+    std::size_t smallQueue = 0, largeQueue = 0;
+    const bench::Ratio ratio = bench::Interleaved(
+        "version_diff_scale", kRounds, [&] { return DiffSeconds(large, largeQueue); },
+        [&] { return DiffSeconds(small, smallQueue); });
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     if (smallQueue == 0 || largeQueue < 9 * smallQueue) {
@@ -85,9 +89,8 @@ int main(int argc, char **argv) {
                      largeQueue);
         return 1;
     }
-    const double ratio = largeSeconds / smallSeconds;
     if (!ratiosOnly)
-        std::printf("# 5,000 files %.1f ms, 50,000 files %.1f ms\n", smallSeconds * 1e3, largeSeconds * 1e3);
-    std::printf("version_diff_scale %.2f %.0f\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+        std::printf("# 5,000 files %.1f ms, 50,000 files %.1f ms\n", bench::Median(ratio.bottom) * 1e3,
+                    bench::Median(ratio.top) * 1e3);
+    return bench::Report("version_diff_scale", ratio, kLimit) ? 0 : 1;
 }
