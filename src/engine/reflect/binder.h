@@ -102,11 +102,12 @@ constexpr bool kIsValuePointer =
     !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char> &&
     !std::is_function_v<std::remove_pointer_t<T>>;
 
-/// A class held by value in the registry: copyable, default-made, not a scene entity.
-/// Other classes are held by std::shared_ptr.
+/// A class held by value in the registry: copyable, default-made, neither a scene entity
+/// nor an asset. Other classes are held by std::shared_ptr.
 template <class T>
-constexpr bool kIsRecordClass = std::is_class_v<T> && !kIsEntity<T> && !std::is_abstract_v<T> &&
-                                std::is_copy_constructible_v<T> && std::is_default_constructible_v<T>;
+constexpr bool kIsRecordClass =
+    std::is_class_v<T> && !kIsEntity<T> && !std::is_base_of_v<Asset, T> && !std::is_abstract_v<T> &&
+    std::is_copy_constructible_v<T> && std::is_default_constructible_v<T>;
 
 template <class T>
 constexpr Kind KindOf() {
