@@ -144,6 +144,9 @@ protected:
             expression = "eng.Object.Create('Probe'):AddComponent(" + owner + ")";
         else
             expression = owner + ".New()";
+        // A manager found only in its scene has none here: one is made for the probe.
+        if (type.is_entity && !kProbes.count(owner))
+            expression = "(" + expression + ") or eng.Object.Create('Probe'):AddComponent(" + owner + ")";
         return Run("probes = probes or {}\nif probes['" + owner + "'] == nil then probes['" + owner +
                    "'] = " + expression + " end\nsubject = probes['" + owner + "']");
     }
@@ -208,6 +211,9 @@ void ScriptSurface::Check(const Entry &e) {
         void *self = is_static ? nullptr : SelfOf(*type);
         const std::string member = "subject." + e.member;
         const bool callback = field && field->type->kind == eng::reflect::Kind::Callback;
+        // Lists and maps cross as tables, copies both ways.
+        const bool table = field && (field->type->kind == eng::reflect::Kind::List ||
+                                     field->type->kind == eng::reflect::Kind::Map);
 
         if (e.kind == "ro" || e.kind == "rw") {
             ASSERT_EQ(Run("got = " + member), "");
@@ -217,7 +223,9 @@ void ScriptSurface::Check(const Entry &e) {
             } else {
                 EXPECT_FALSE(Truth("type(got) == 'function'")) << "a property reads as a function";
             }
-            if ((is_static || self) && !callback) {
+            if (table) {
+                EXPECT_TRUE(Truth("type(got) == 'table'")) << "a list or map reads as a table";
+            } else if ((is_static || self) && !callback) {
                 EXPECT_TRUE(ReadsNative(*type, *field, self, "got")) << "reads another value";
             }
         }
@@ -228,7 +236,11 @@ void ScriptSurface::Check(const Entry &e) {
             EXPECT_EQ(Run(member + " = function() end\nback = " + member), "");
             EXPECT_TRUE(Truth("type(back) == 'function'"));
         }
-        if (e.kind == "rw" && !callback) {
+        if (e.kind == "rw" && table) {
+            EXPECT_EQ(Run(member + " = got\nback = " + member), "");
+            EXPECT_TRUE(Truth("type(back) == 'table'"));
+        }
+        if (e.kind == "rw" && !callback && !table) {
             // A number, flag or text changes; anything else is assigned as it is.
             ASSERT_EQ(Run("local v = got\n"
                           "if type(v) == 'number' then wrote = (math.floor(v) == v) and v + 1 or v + 0.5\n"
