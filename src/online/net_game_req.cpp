@@ -51,7 +51,7 @@ void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
     } else {
         request.RetailToken(sdk.Token());
     }
-    request.ZoneId(ServerManager::Instance().GetCurServerId());
+    request.ZoneId(ServerManager::Instance()->GetCurServerId());
     request.LoginType(sdk.LoginType());
     request.Age(sdk.playerAge);
     request.ChannelId(sdk.CurChannelID());

@@ -68,7 +68,7 @@ bool Verified(std::uint16_t errorCode, protocol::InputStream &stream,
 
 /// The next request of a new login once the gate is ready: the queue, or the user login.
 void ContinueLogin(std::int64_t userId) {
-    if (ServerManager::Instance().isInQueue) {
+    if (ServerManager::Instance()->isInQueue) {
         EventManager::Dispatch("REQ_CLIENT_QUEUE_INFO", eng::Value(userId));
         return;
     }
@@ -154,7 +154,7 @@ bool NET::GAME_RES::OnResAccountLogin(std::uint16_t errorCode, protocol::InputSt
     LogUtil::Debug("NET", "OnResAccountLogin",
                    "Account:" + reply->Account() + " UserId:" + std::to_string(reply->UserId()) +
                        " GateIp:" + reply->GateIp() + " GatePort:" + std::to_string(reply->GatePort()));
-    ServerManager &servers = ServerManager::Instance();
+    ServerManager &servers = *ServerManager::Instance();
     std::int32_t serverId = servers.curServerItem ? servers.curServerItem->serverId : 0;
     servers.curGateServerItem = std::make_shared<ServerItem>(serverId, reply->GateIp(), reply->GatePort());
     servers.SaveCurServerData();
@@ -171,7 +171,7 @@ bool NET::GAME_RES::OnResAccountLogin(std::uint16_t errorCode, protocol::InputSt
 void NET::GAME_RES::OnGateConnected(std::int64_t userId, const std::string &token, bool isInQueue) {
     PLAYER::loginToken = token;
     PLAYER::loginUserId = userId;
-    ServerManager::Instance().isInQueue = isInQueue;
+    ServerManager::Instance()->isInQueue = isInQueue;
     auto protocol = NET::Protocol();
     if (BlowFishEncrypt() && protocol && !protocol->blowFishInst) {
         NET::GAME_REQ::RequestBlowFishKey();

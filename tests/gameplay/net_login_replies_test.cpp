@@ -149,14 +149,14 @@ TEST_F(LoginReplies, AKeyReplyWithoutAPublicKeyFailsBeforeAnyCipher) {
 TEST_F(LoginReplies, WithoutTheCipherTheGateLoginFollowsAtOncePlain) {
     Config(false);
     CFG::lastLoginedServerPort("1");
-    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 4);
+    ServerManager::Instance()->curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 4);
     Listener gate;
     EventCounter success("ON_ACCOUNT_LOGIN_SUCCESS"), waiting("ON_WAIT_ENTER_GAME");
     support::LogCapture log;
     Reply(11002, AccountReply(gate.port(), false));
     EXPECT_EQ(waiting.count(), 1);
     EXPECT_EQ(CFG::lastLoginedServerPort(), "4") << "the login's server is stored";
-    EXPECT_EQ(ServerManager::Instance().curGateServerItem->serverId, 3);
+    EXPECT_EQ(ServerManager::Instance()->curGateServerItem->serverId, 3);
     ASSERT_TRUE(StepUntil([&] { return gate.Accept(); }, [] { Step(); }));
     auto frames = ReceiveFrames(gate, 1);
     ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{11007});
@@ -171,7 +171,7 @@ TEST_F(LoginReplies, WithoutTheCipherTheGateLoginFollowsAtOncePlain) {
 }
 
 TEST_F(LoginReplies, AQueuedLoginAsksForTheKeyThenTheQueueAndLogsInWhenLetIn) {
-    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(1, "127.0.0.1", 4);
+    ServerManager::Instance()->curServerItem = std::make_shared<ServerItem>(1, "127.0.0.1", 4);
     Listener gate;
     EventCounter success("ON_ACCOUNT_LOGIN_SUCCESS");
     Reply(11002, AccountReply(gate.port(), true));
@@ -190,7 +190,7 @@ TEST_F(LoginReplies, AQueuedLoginAsksForTheKeyThenTheQueueAndLogsInWhenLetIn) {
         9);
     EXPECT_EQ(success.count(), 0);
 
-    ServerManager::Instance().UserLogin();
+    ServerManager::Instance()->UserLogin();
     frames = ReceiveFrames(gate, 1);
     ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{11007});
     EXPECT_TRUE(frames[0].keyed) << "the user login is enciphered";

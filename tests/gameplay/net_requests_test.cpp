@@ -122,7 +122,7 @@ TEST_F(NetRequests, VerifyTextsBecomeTheirRequestsAndMalformedOnesSendNothing) {
 }
 
 TEST_F(NetRequests, TheAccountLoginNeedsAnAccountAndCarriesTheChosenServer) {
-    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 1);
+    ServerManager::Instance()->curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 1);
     PLAYER::accountName.clear();
     support::LogCapture log;
     EventManager::Dispatch("REQ_LOGIN");

@@ -34,7 +34,7 @@ function Panel_FloatingTips.Listen()
 end
 
 function Panel_FloatingTips:OnAwake(gameObject, panel)
-    self.label = gameObject:FindChild('Image_Bg/Text_Tip'):GetComponent('eng.TextMeshLabel')
+    self.label = gameObject:FindChild('Image_Bg/Text_Tip'):GetComponent(eng.TextMeshLabel)
     self.timers = gameObject:AddComponent('LuaUIDelayComponent')
 end
 

@@ -10,7 +10,7 @@ function Panel_Wait.New(class)
 end
 
 function Panel_Wait:OnAwake(gameObject, panel)
-    self.timers = gameObject:AddComponent('LuaUIDelayComponent')
+    self.timers = gameObject:AddComponent(LuaUIDelayComponent)
 end
 
 function Panel_Wait:OnOpen(reason)
