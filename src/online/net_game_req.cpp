@@ -17,6 +17,7 @@
 #include "platform/push/push_manager.h"
 #include "platform/sdk/sdk_util.h"
 #include "protocol/login_request.h"
+#include "protocol/login_response.h"
 #include "protocol/scene_request.h"
 #include "protocol/system_msg.h"
 
@@ -30,6 +31,16 @@ constexpr float kReconnectDelaySeconds = 1;
 template <class T>
 void Send(const T &message) {
     if (auto protocol = NET::Protocol()) protocol->Send(message);
+}
+
+/// Sends a request whose reply the handlers accept only as the answer to it.
+template <class Reply, class T>
+void SendAwaiting(const T &message) {
+    auto protocol = NET::Protocol();
+    if (!protocol) return;
+    // A request made without a link is lost, and nothing will answer it.
+    if (protocol->IsConnected()) protocol->AwaitReply(Message::IdGenerator::Id<Reply>::Value);
+    protocol->Send(message);
 }
 
 }  // namespace
@@ -64,7 +75,7 @@ void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
                           " ChannelName:" + request.RetailID() + " LoginType:" +
                           std::to_string(request.LoginType()) + " VisitorlId:" + request.VisitorlId());
     }
-    Send(request);
+    SendAwaiting<Message::ResAccountLogin>(request);
 }
 
 void NET::GAME_REQ::ReqPhoneVerify(const eng::Value &param) {
@@ -141,7 +152,9 @@ void NET::GAME_REQ::ReqHeartbeat(const eng::Value &) { Send(Message::ReqHeartbea
 
 void NET::GAME_REQ::ReqServerTime(const eng::Value &) { Send(Message::ReqServerTime()); }
 
-void NET::GAME_REQ::RequestBlowFishKey() { Send(Message::ReqGetBlowFishKey()); }
+void NET::GAME_REQ::RequestBlowFishKey() {
+    SendAwaiting<Message::ResGetBlowFishKey>(Message::ReqGetBlowFishKey());
+}
 
 void NET::GAME_REQ::ReqUserLogin(const std::string &token, std::int64_t userId) {
     Message::ReqUserLogin request;
@@ -164,7 +177,7 @@ void NET::GAME_REQ::SendReconnectLogin() {
     request.Token(PLAYER::offlineToken);
     request.AccountName(PLAYER::accountName);
     request.OldBlowFish(PLAYER::OldBlowFish.value_or(""));
-    Send(request);
+    SendAwaiting<Message::ResReconnectLogin>(request);
 }
 
 void NET::GAME_REQ::ReqEnterPortalScene(std::int32_t npcId) {
