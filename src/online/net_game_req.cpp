@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/player.h"
+#include "core/events/event_manager.h"
 #include "core/log/log_util.h"
 #include "core/settings/cfg.h"
 #include "core/text/number_text.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr const char *kClass = "NET_GAME_REQ";
 constexpr float kReconnectDelaySeconds = 1;
+/// The tip's text key when the account login finds no login server to talk to.
+constexpr const char *kLoginServerUnreachable = "login_server_unreachable";
 
 template <class T>
 void Send(const T &message) {
@@ -48,6 +51,14 @@ void SendAwaiting(const T &message) {
 void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
     if (PLAYER::accountName.empty()) {
         LogUtil::Info(kClass, "ReqAccountLogin", "account name is nil");
+        return;
+    }
+    // A request made without a link is lost: the player hears why nothing follows.
+    auto protocol = NET::Protocol();
+    if (!protocol || !protocol->IsConnected()) {
+        LogUtil::Info(kClass, "ReqAccountLogin", "the login server is not connected");
+        CustomEventSystem::EventManager::Dispatch("FLOATING_TIPS",
+                                                  eng::Value(std::string(kLoginServerUnreachable)));
         return;
     }
     SDKUtil &sdk = SDKUtil::Inst();
