@@ -10,9 +10,12 @@ ZoneLogic = require 'Logic/ZoneLogic'
 BattleFlow = require 'Battle/BattleFlow'
 
 function Main()
-    -- The gate could not be reached again, or refused the reconnect: the player logs in anew.
+    -- The gate could not be reached again, or refused the reconnect: the player is told, and
+    -- logs in anew once the dialog is confirmed.
     CustomEventSystem.EventManager.AddListener('DISCONNECT_TIPS', function()
-        CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
+        CShapeInterface.ShowTipsWindow('Net_Disconnected', nil, nil, function()
+            CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
+        end)
     end)
     ZoneLogic.Start()
     print('sample scripts ready')
