@@ -246,3 +246,16 @@ TEST_F(NetRequests, TheJoystickMovesTheLivingCharacterAndMarksThePoint) {
     EXPECT_EQ(actor->calls, std::vector<std::string>{"SetupMovementClient(1,2)"});
     EXPECT_EQ(REQ::mLastMovePoint.z, 2);
 }
+
+TEST_F(NetRequests, AnAccountLoginWithoutALinkTellsThePlayerTheLoginServerIsOutOfReach) {
+    PLAYER::accountName = "ada";
+    std::vector<std::string> tips;
+    CustomEventSystem::EventManager::EventListenerDelegate listener{
+        [&tips](const eng::Value &tip) { tips.push_back(tip.AsText()); }};
+    EventManager::AddListener("FLOATING_TIPS", listener);
+    peer.ClosePeer();
+    ASSERT_TRUE(StepUntil([] { return !NET::Protocol()->IsConnected(); }, [] { Step(); }));
+    EventManager::Dispatch("REQ_LOGIN");
+    EXPECT_EQ(tips, std::vector<std::string>{"login_server_unreachable"});
+    EventManager::RemoveListener("FLOATING_TIPS", listener);
+}

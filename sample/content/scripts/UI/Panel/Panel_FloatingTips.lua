@@ -35,7 +35,7 @@ end
 
 function Panel_FloatingTips:OnAwake(gameObject, panel)
     self.label = gameObject:FindChild('Image_Bg/Text_Tip'):GetComponent(eng.TextMeshLabel)
-    self.timers = gameObject:AddComponent('LuaUIDelayComponent')
+    self.timers = gameObject:AddComponent(LuaUIDelayComponent)
 end
 
 function Panel_FloatingTips:OnOpen(text)
