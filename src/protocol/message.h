@@ -67,6 +67,15 @@ private:
 /// The message interface shared by every generated class.
 class IMessage {
 public:
+    /// Messages made with new (the sub-messages and list items a parse makes) come from
+    /// blocks that the thread keeps by size and reuses once they are deleted, so that a
+    /// parse does not ask the system allocator for each of its many small messages.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
+    /// Construction in place stays as it is.
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept {}
+
     virtual bool Equals(const IMessage *other) const = 0;
     virtual ~IMessage() = default;
     virtual std::int32_t GetHashCode() const = 0;
