@@ -59,7 +59,7 @@ inline double Median(std::vector<double> samples) { return Quantile(std::move(sa
 
 /// A ratio of two sides, one value a round.
 struct Ratio {
-    std::vector<double> rounds;  ///< top over bottom in each round
+    std::vector<double> rounds;       ///< top over bottom in each round
     std::vector<double> top, bottom;  ///< each side's seconds in each round
 
     double median() const { return rounds.empty() ? 0 : Median(rounds); }

@@ -219,7 +219,7 @@ int main(int argc, char **argv) {
     const bool walking = !rig.failed;
     rig.Down();
     if (!ratios_only)
-        std::printf("frame of %d walkers: %.3f ms, of %d: %.3f ms\n", kSmall, bench::Median(ratio.bottom) * 1e3,
-                    kLarge, bench::Median(ratio.top) * 1e3);
+        std::printf("frame of %d walkers: %.3f ms, of %d: %.3f ms\n", kSmall,
+                    bench::Median(ratio.bottom) * 1e3, kLarge, bench::Median(ratio.top) * 1e3);
     return bench::Report("crowd_scale", walking ? ratio : bench::Ratio(), kLimit) && walking ? 0 : 1;
 }

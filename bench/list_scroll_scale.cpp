@@ -88,7 +88,8 @@ int main(int argc, char **argv) {
     List small = MakeList(kSmall);
     List large = MakeList(kLarge);
     const bench::Ratio ratio = bench::Interleaved(
-        "list_scroll_scale", kRounds, [&] { return FrameSeconds(large); }, [&] { return FrameSeconds(small); });
+        "list_scroll_scale", kRounds, [&] { return FrameSeconds(large); },
+        [&] { return FrameSeconds(small); });
     int alive = large.content->owner()->childCount();
     eng::SceneWorld::DestroyEverything();
     if (!ratios_only)

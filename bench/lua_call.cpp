@@ -94,9 +94,10 @@ int main(int argc, char **argv) {
         function run_hand() local m, s = hand, 0 for i = 1, calls do s = s + m:Add(i, 2) end return s end
     )");
     const bench::Ratio ratio = bench::Interleaved(
-        "lua_call", kRounds, [&] { return Seconds(lua, "run_bound"); }, [&] { return Seconds(lua, "run_hand"); });
+        "lua_call", kRounds, [&] { return Seconds(lua, "run_bound"); },
+        [&] { return Seconds(lua, "run_hand"); });
     if (!ratios_only)
-        std::printf("bound %.1f ns a call, hand-written %.1f ns a call\n", bench::Median(ratio.top) / kCalls * 1e9,
-                    bench::Median(ratio.bottom) / kCalls * 1e9);
+        std::printf("bound %.1f ns a call, hand-written %.1f ns a call\n",
+                    bench::Median(ratio.top) / kCalls * 1e9, bench::Median(ratio.bottom) / kCalls * 1e9);
     return bench::Report("lua_call", ratio, kLimit) ? 0 : 1;
 }

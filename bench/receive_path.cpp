@@ -124,7 +124,8 @@ int main(int argc, char **argv) {
         "receive_path", kRounds, [&] { return ReceivePath(connection, stream); },
         [&] { return ParseAlone(stream, body, units); });
     // The warm round counts here too: every round of each side handled every frame.
-    bool whole = connection.handled == long(kFrames) * long(ratio.rounds.size() + 1) && connection.units == units;
+    bool whole =
+        connection.handled == long(kFrames) * long(ratio.rounds.size() + 1) && connection.units == units;
     if (!ratios_only)
         std::printf("%d frames of %zu bytes: parsing %.1f ms, receive path %.1f ms\n", kFrames,
                     body.size() + 8, bench::Median(ratio.bottom) * 1e3, bench::Median(ratio.top) * 1e3);

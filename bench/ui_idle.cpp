@@ -74,7 +74,8 @@ int main(int argc, char **argv) {
     auto images = Populate();
     eng::Canvas::ForceUpdateCanvases();
     const bench::Ratio ratio = bench::Interleaved(
-        "ui_idle", kRounds, [&] { return FrameSeconds(images, false); }, [&] { return FrameSeconds(images, true); });
+        "ui_idle", kRounds, [&] { return FrameSeconds(images, false); },
+        [&] { return FrameSeconds(images, true); });
     eng::SceneWorld::DestroyEverything();
     if (!ratios_only)
         std::printf("idle frame: %.1f us, full rebuild: %.1f us\n", bench::Median(ratio.top) * 1e6,
