@@ -138,10 +138,11 @@ public:
             return 0;
         }
         const int frames = kWalkerFrames / count;
-        return bench::Seconds([&] {
-                   for (int f = 0; f < frames; ++f) Frame();
-               }) /
-               frames;
+        return bench::Seconds(
+            [&] {
+                for (int f = 0; f < frames; ++f) Frame();
+            },
+            frames);
     }
 
     bool failed = false;
