@@ -1,10 +1,6 @@
 # A thin front over the CMake presets.
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
-# A case that fails is run once more before it counts as failed: on a loaded machine a
-# journey's timing, or the leak checker's own tracer at process exit, can fail a case
-# that passes on its next run.
-CTEST_RETRY ?= --repeat until-pass:2
 
 .PHONY: setup build test run lint sanitize bench clean
 
@@ -18,7 +14,7 @@ build: setup build/dev/build.ninja
 	cmake --build --preset dev -j $(JOBS)
 
 test: build
-	ctest --preset dev -j $(JOBS) $(CTEST_RETRY) $(CTEST_ARGS)
+	ctest --preset dev -j $(JOBS) $(CTEST_ARGS)
 
 run: build
 	/usr/bin/python3 tools/run.py --build build/dev $(ARGS)
@@ -29,7 +25,7 @@ lint: setup
 sanitize: setup
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS) $(CTEST_RETRY) $(CTEST_ARGS)
+	ctest --preset sanitize -j $(JOBS) $(CTEST_ARGS)
 
 # Standard output carries only the ratio lines: the build's own output goes to standard
 # error. INSTRUCTIONS=1 also counts each timed ratio's instructions under callgrind.

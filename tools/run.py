@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Plays the sample game: starts the local server on free loopback ports, packs the sample
 content for those ports, runs the client in a window and stops the server when the client
-ends. Arguments after the options go to the client."""
+ends. Arguments after the options go to the client; a --package or --settings of the
+user's takes the place of the packed sample's. Without a display the client draws offscreen
+for a while and writes its last frame to a picture."""
 import argparse
 import os
 import pathlib
@@ -11,13 +13,34 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PYTHON = "/usr/bin/python3"
-HEADLESS_HINT = "make run ARGS='--headless --frames 600'"
+# Frames that an offscreen run draws when no display is at hand: at the client's frame rate
+# (60 a second, 30 from the title scene on), long enough for the update to reach the login screen.
+OFFSCREEN_FRAMES = 600
 
 
 def has_display():
     # SDL's offscreen driver draws without a display server (screenshots, say).
     return bool(os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")
                 or os.environ.get("SDL_VIDEODRIVER") == "offscreen")
+
+
+def client_command(client, work, options, client_args, display):
+    """The client's command line: the packed sample's package and settings unless the user
+    gave their own, then the user's arguments. Without a display and a --headless, the client
+    draws offscreen for a fixed number of frames and writes the last one (unless the user
+    chose the frames or the picture); the second value says where that picture goes."""
+    command = [str(client), "--package", str(options.package or work / "package"),
+               "--settings", str(options.settings or work / "settings.json"), *client_args]
+    if display or "--headless" in client_args:
+        return command, None
+    if not any(arg == "--frames" or arg.startswith("--frames=") for arg in client_args):
+        command += ["--frames", str(OFFSCREEN_FRAMES)]
+    picture = next((client_args[i + 1] for i, arg in enumerate(client_args[:-1]) if arg == "--screenshot"), None)
+    picture = picture or next((arg.split("=", 1)[1] for arg in client_args if arg.startswith("--screenshot=")), None)
+    if not picture:
+        picture = str(work / "screen.png")
+        command += ["--screenshot", picture]
+    return command, picture
 
 
 def descriptors(build):
@@ -76,10 +99,11 @@ def main(argv=None):
                         "content (default: run/ in the build folder)")
     parser.add_argument("--record", type=pathlib.Path,
                         help="the game server writes each frame of the client here, one JSON line a frame")
+    parser.add_argument("--package", type=pathlib.Path,
+                        help="the client's package instead of the packed sample's (the server still serves the sample)")
+    parser.add_argument("--settings", type=pathlib.Path,
+                        help="the client's settings file instead of the one the local server writes")
     options, client_args = parser.parse_known_args(argv)
-    if "--headless" not in client_args and not has_display():
-        print(f"run: no display to open a window on; run without one: {HEADLESS_HINT}", file=sys.stderr)
-        return 1
     client = options.build / "bin/client"
     if not client.exists():
         print(f"run: no client at {client}; build it first (make build)", file=sys.stderr)
@@ -91,13 +115,18 @@ def main(argv=None):
     try:
         pack(work, options.build, http_port, game_port, "--no-bundles" in client_args)
         print(f"run: content on http://127.0.0.1:{http_port}/, game server on 127.0.0.1:{game_port}", flush=True)
-        run = subprocess.Popen([str(client), "--package", str(work / "package"),
-                                "--settings", str(work / "settings.json"), *client_args])
+        command, picture = client_command(client, work, options, client_args, has_display())
+        if picture:
+            print(f"run: no display: the client draws offscreen and writes its last frame to {picture}", flush=True)
+        run = subprocess.Popen(command)
         try:
-            return run.wait()
+            code = run.wait()
         except (KeyboardInterrupt, Stopped):
             run.send_signal(signal.SIGINT)
-            return run.wait()
+            code = run.wait()
+        if picture and code == 0:
+            print(f"run: the last frame is in {picture}", flush=True)
+        return code
     finally:
         server.terminate()
         try:

@@ -53,6 +53,8 @@ public:
     /// The bundle read with beZip set, else the folder read.
     std::optional<std::string> ReadFile(std::string_view name) override;
     std::string PlacesLooked(std::string_view name) const override;
+    /// Bytecode only from the script bundle, whose digest the signed version list gave.
+    bool VouchesForBytecode() const override { return beZip; }
 
     /// The bundle asset name of a script name ("a/b/c.lua" -> "a$b$c.bytes").
     static std::string BundleAssetName(std::string_view name);

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "core/settings/cfg.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kExitBadOption = 2;
 constexpr int kExitNoPackage = 1;
+constexpr int kExitNoScreenshot = 3;
 constexpr int kDefaultFrameRate = 60;
 constexpr const char *kFirstScene = "Launch";
 
@@ -57,6 +60,20 @@ ClientOptions &Current() {
 std::string FirstLine(std::string text) {
     if (auto newline = text.find('\n'); newline != std::string::npos) text.resize(newline);
     return text;
+}
+
+/// Why the data folder cannot hold the client's files, or "" when it can: it is made when
+/// absent, and a file is written and removed in it, as downloads and preferences will be.
+std::string DataFolderProblem(const std::filesystem::path &data) {
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    if (ec) return "cannot make the data folder '" + data.string() + "': " + ec.message();
+    if (!std::filesystem::is_directory(data, ec))
+        return "the data folder '" + data.string() + "' is not a folder";
+    const auto probe = data / ".client-write-check";
+    if (!std::ofstream(probe, std::ios::binary | std::ios::trunc) || !std::filesystem::remove(probe, ec))
+        return "cannot write in the data folder '" + data.string() + "'";
+    return "";
 }
 
 }  // namespace
@@ -133,10 +150,8 @@ int RunClient(int argc, char **argv) {
         std::fprintf(stderr, "client: no settings file at '%s'\n", o.settings.c_str());
         return kExitBadOption;
     }
-    std::filesystem::create_directories(o.data, ec);
-    if (ec) {
-        std::fprintf(stderr, "client: cannot make the data folder '%s': %s\n", o.data.c_str(),
-                     ec.message().c_str());
+    if (std::string problem = DataFolderProblem(o.data); !problem.empty()) {
+        std::fprintf(stderr, "client: %s\n", problem.c_str());
         return kExitBadOption;
     }
     Current() = o;
@@ -144,9 +159,20 @@ int RunClient(int argc, char **argv) {
         std::fprintf(stderr, "client: %s\n", FirstLine(problem).c_str());
         return kExitBadOption;
     }
-    // Without a display server the window is an offscreen surface with real GL.
+    // Without a display server the window is an offscreen surface with real GL; a headless
+    // run that is to write a screenshot draws on such a surface too, with no window.
     eng::InstallEngineAssetTypes();
-    if (!o.headless) eng::Display::Open({});
+    if (!o.headless || !o.screenshot.empty()) {
+        eng::DisplayOptions display;
+        display.offscreen = o.headless;
+        display.hidden = o.headless;
+        if (!eng::Display::Open(display) && !o.screenshot.empty()) {
+            std::fprintf(stderr, "client: no drawing surface for the screenshot '%s'\n",
+                         o.screenshot.c_str());
+            ReleaseServices();
+            return kExitNoScreenshot;
+        }
+    }
     eng::UIScreen::size({float(eng::Display::width()), float(eng::Display::height())});
     if (!o.screenshot.empty()) eng::Graphics::keepLastFrame(true);
 
@@ -154,17 +180,29 @@ int RunClient(int argc, char **argv) {
     if (eng::Time::targetFrameRate() <= 0) eng::Time::targetFrameRate(kDefaultFrameRate);
     // The package's first scene carries the launcher, which leads on to the title scene.
     CFG::assetBundleMode = !o.noBundles;
-    eng::SceneManager::LoadSceneAsync(kFirstScene);
+    // A package without its first scene can show nothing: the client ends at once.
+    std::shared_ptr<eng::SceneLoad> first = eng::SceneManager::LoadSceneAsync(kFirstScene);
+    auto first_failed = [first] { return first->isDone() && !first->error.empty(); };
 
     eng::Application::RunOptions run;
     run.frames = o.frames;
-    run.paceFrames = !o.headless && !o.fixedDelta;
-    run.stopRequested = [] { return g_stop.load(); };
+    // Headless frames keep to the frame rate too, so that N frames last as long as in a
+    // window; only a fixed frame time runs them as fast as they come.
+    run.paceFrames = !o.fixedDelta;
+    run.stopRequested = [first_failed] { return g_stop.load() || first_failed(); };
     eng::Application::Run(run);
-    if (!o.screenshot.empty()) eng::Graphics::CaptureScreenshot(o.screenshot.string());
+    int status = 0;
+    if (first_failed()) {
+        std::fprintf(stderr, "client: the package '%s' cannot start: its scene '%s': %s\n", o.package.c_str(),
+                     kFirstScene, first->error.c_str());
+        status = kExitNoPackage;
+    } else if (!o.screenshot.empty() && !eng::Graphics::CaptureScreenshot(o.screenshot.string())) {
+        std::fprintf(stderr, "client: the screenshot '%s' was not written\n", o.screenshot.c_str());
+        status = kExitNoScreenshot;
+    }
     eng::Display::Close();
     ReleaseServices();
-    return 0;
+    return status;
 }
 
 }  // namespace shell

@@ -32,9 +32,10 @@ ParsedOptions ParseClientOptions(int argc, const char *const *argv);
 /// The options of the running client (the defaults before RunClient).
 const ClientOptions &CurrentOptions();
 
-/// Parses, checks the package and runs frames until quit, the frame limit or SIGINT or
-/// SIGTERM. Returns the process's exit status: 0, or 2 for a bad command line, or 1 when
-/// the package is missing.
+/// Parses, checks the package, the settings file and the data folder, and runs frames
+/// until quit, the frame limit or SIGINT or SIGTERM. Returns the process's exit status: 0,
+/// or 2 for a bad command line, settings file or data folder, or 1 when the package is
+/// missing or has no first scene, or 3 when the screenshot asked for was not written.
 int RunClient(int argc, char **argv);
 
 }  // namespace shell

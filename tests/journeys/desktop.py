@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import time
 
-SCREEN = (1920, 1080)
+SCREEN = (1920, 1080)  # the screen's size unless a journey asks for another
 LAYOUT_HEIGHT = 1080  # the UI's reference layout is 1920 x 1080
 CLIENT_MESSAGE = 33  # the X event type
 
@@ -19,12 +19,14 @@ def missing_tools():
 
 
 class Desktop:
-    """An Xvfb screen of its own; `env` is the environment that draws on it."""
+    """An Xvfb screen of its own, of `size` (width, height); `env` is the environment that
+    draws on it."""
 
-    def __init__(self):
+    def __init__(self, size=SCREEN):
+        self.size = size
         read, write = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as pipe:
@@ -50,14 +52,12 @@ class Desktop:
                               timeout=30).stdout
 
     def find_window(self, title, seconds):
-        """Waits for the window of that title and moves it to the screen's corner, so that all
-        of it lies on the screen whatever size the client gives it."""
+        """Waits for the window of that title; it stays where the client put it."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             found = self.xdotool("search", "--name", f"^{title}$").split()
             if found:
                 self.window = found[0]
-                self.xdotool("windowmove", self.window, 0, 0)
                 return True
             time.sleep(0.2)
         return False
@@ -69,6 +69,11 @@ class Desktop:
         x, y = (int(v) for v in lines["Position"].split(" ")[0].split(","))
         w, h = (int(v) for v in lines["Geometry"].split("x"))
         return x, y, w, h
+
+    def within_screen(self):
+        """Whether all of the window lies on the screen."""
+        x, y, w, h = self.geometry()
+        return x >= 0 and y >= 0 and x + w <= self.size[0] and y + h <= self.size[1]
 
     def at(self, x, y):
         """The screen point of a point of the UI layout, from its centre with y upwards."""

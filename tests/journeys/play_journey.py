@@ -95,8 +95,9 @@ def _varint(body, at):
 
 
 class Journey:
-    def __init__(self, build, pictures, work, battle):
+    def __init__(self, build, pictures, work, battle, screen_size=desktop.SCREEN):
         self.build, self.pictures, self.work, self.battle = build, pictures, work, battle
+        self.screen_size = screen_size
         self.record = work / "frames.jsonl"
         self.lines = []
         self.step = "start"
@@ -168,7 +169,7 @@ class Journey:
     # ---- the journey ----
 
     def play(self):
-        self.screen = desktop.Desktop()
+        self.screen = desktop.Desktop(self.screen_size)
         data = self.work / "data"
         command = ["/usr/bin/python3", str(ROOT / "tools/run.py"), "--build", str(self.build), "--work",
                    str(self.work / "run"), "--record", str(self.record), "--data", str(data)]
@@ -207,6 +208,8 @@ class Journey:
         self.step = "login"
         self.wait_frame(REQ_TIME, 60)
         self.keep("2-login", settle=2)
+        # The title scene has given the window its quality level's size, kept within the screen.
+        assert screen.within_screen(), f"login: the window {screen.geometry()} leaves the screen {screen.size}"
         screen.click(90, -70)  # the account field
         screen.type("Ada")
         self.keep("3-account", settle=0.5)
@@ -290,7 +293,7 @@ class Journey:
     def slimes(self, picture):
         """The screen points of the two slimes' bodies in a picture of the battle, the far
         one first; they stand on the right half, above the skill buttons."""
-        left, top, right, bottom = 0, 0, desktop.SCREEN[0], self.screen.at(0, SKILL_1[1] + BUTTON_SIZE[1] / 2)[1]
+        left, top, right, bottom = 0, 0, self.screen.size[0], self.screen.at(0, SKILL_1[1] + BUTTON_SIZE[1] / 2)[1]
         found = desktop.clusters(picture, is_slime, (right // 2, top + 100, right, bottom), 2)
         assert len(found) == 2, f"{self.step}: the slimes are not in the picture"
         return sorted(found, key=lambda point: point[1])
@@ -448,7 +451,10 @@ def main():
     parser.add_argument("--pictures", type=pathlib.Path, help="where the screens' pictures and the log go")
     parser.add_argument("--battle", action="store_true",
                         help="also fight the meadow's battle and watch its replay before going back")
+    parser.add_argument("--screen", default="x".join(map(str, desktop.SCREEN)),
+                        help="the Xvfb screen's size, WIDTHxHEIGHT")
     options = parser.parse_args()
+    screen_size = tuple(int(side) for side in options.screen.split("x"))
     missing = desktop.missing_tools()
     if missing:
         print("journey: skipped, this machine lacks " + ", ".join(missing))
@@ -457,7 +463,7 @@ def main():
         work = pathlib.Path(folder)
         pictures = options.pictures or work / "pictures"
         pictures.mkdir(parents=True, exist_ok=True)
-        journey = Journey(options.build.resolve(), pictures.resolve(), work, options.battle)
+        journey = Journey(options.build.resolve(), pictures.resolve(), work, options.battle, screen_size)
         try:
             journey.play()
         except AssertionError as failure:

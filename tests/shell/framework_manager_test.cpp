@@ -3,8 +3,11 @@
 // chosen by name.
 #include "shell/frameworks/framework_manager.h"
 #include "core/events/event_const.h"
+#include "engine/device/desktop_device.h"
+#include "resources/update/content_signature.h"
 #include "shell/frameworks/frame_work_login.h"
 #include "shell_fixture.h"
+#include "support/content_signing.h"
 
 namespace shelltest {
 namespace {
@@ -202,11 +205,16 @@ protected:
         CFG::assetBundleMode = true;
         ResService::AssetsUtil::ResAddr1 = "file://" + (root_ / "remote").string() + "/";
         ResService::AssetsUtil::ServerListAddr1 = "file://" + (root_ / "remote/ServerList.xml").string();
-        WriteText(root_ / "remote/ServerList.xml", "<idspace id=\"ServerList_Remote\"></idspace>");
+        auto device = std::make_unique<eng::DesktopDevice>();
+        device->SetValue(ResService::ContentSignature::kPublicKeySetting, support::TestSigner().publicKey());
+        eng::SetDevice(std::move(device));
+        support::TestSigner().WriteSigned(root_ / "remote/ServerList.xml",
+                                          "<idspace id=\"ServerList_Remote\"></idspace>");
         checks_ = Hear(EventConst::LOGIN_CHECK_RES);
     }
     void TearDown() override {
         ResService::AssetsUtil::ResAddr1 = ResService::AssetsUtil::ServerListAddr1 = "";
+        eng::SetDevice(std::make_unique<eng::DesktopDevice>());
         FrameworkManagerTest::TearDown();
     }
     static std::string List(const std::string &rows) {
@@ -249,7 +257,7 @@ TEST_F(LoginRecheckTest, AFreshListThatDiffersNowRaisesTheCheck) {
 
 TEST_F(LoginRecheckTest, TheListsAreFetchedAgainOnlyTwoMinutesAfterTheFirstLoginScreen) {
     StoreList(List(Row("a.ab", "AA", 0)));
-    WriteText(root_ / "remote/Res.xml", List(Row("a.ab", "A2", 0)));
+    support::TestSigner().WriteSigned(root_ / "remote/Res.xml", List(Row("a.ab", "A2", 0)));
     auto manager = Manager();
     const auto login = [&] {
         manager->ChangeScene("Login");
@@ -265,6 +273,29 @@ TEST_F(LoginRecheckTest, TheListsAreFetchedAgainOnlyTwoMinutesAfterTheFirstLogin
     login();
     EXPECT_EQ(checks_->size(), 1u);
     EXPECT_TRUE(DataProperty::DataListManager::Inst().IsParse("ServerList_Remote"));
+}
+
+TEST_F(LoginRecheckTest, AFreshListOrServerListWithoutItsSignatureIsRefused) {
+    StoreList(List(Row("a.ab", "AA", 0)));
+    // A list that differs, and a server list naming a server of someone else's: neither
+    // carries the publisher's signature.
+    support::TestSigner().WriteSigned(root_ / "remote/Res.xml", List(Row("a.ab", "A2", 0)));
+    WriteText(root_ / "remote/Res.xml", List(Row("a.ab", "A3", 0)));
+    fs::remove(root_ / "remote/ServerList.xml.sig");
+    WriteText(root_ / "remote/ServerList.xml",
+              "<idspace id=\"ServerList_Remote\"><class id=\"1\" name=\"forged\"/></idspace>");
+    support::LogCapture log;
+    auto manager = Manager();
+    for (int visit = 0; visit < 2; ++visit) {
+        manager->ChangeScene("Login");
+        ASSERT_TRUE(FramesUntil([&] { return manager->sceneState == State::Process; }));
+        Frames(5);
+        Advance(121);
+    }
+    EXPECT_TRUE(checks_->empty());
+    EXPECT_EQ(log.Count("refused Res.xml: its signature does not match the content publisher's key"), 1);
+    EXPECT_GE(log.Count("refused ServerList.xml: it came without its signature (ServerList.xml.sig)"), 1);
+    EXPECT_FALSE(DataProperty::DataListManager::Inst().IsParse("ServerList_Remote"));
 }
 
 }  // namespace

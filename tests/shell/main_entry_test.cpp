@@ -30,6 +30,14 @@ shell::ParsedOptions Parse(std::vector<std::string> args) {
     return shell::ParseClientOptions(int(argv.size()), argv.data());
 }
 
+/// A package folder that holds only an empty first scene, the least a package can start from.
+std::filesystem::path MakePackage(const std::string &name = "package") {
+    auto package = support::DataDir() / name;
+    std::filesystem::create_directories(package / "resources");
+    std::ofstream(package / "resources" / "Launch.scene") << R"({"name": "Launch", "objects": []})";
+    return package;
+}
+
 int RunWith(std::vector<std::string> args) {
     args.insert(args.begin(), "client");
     std::vector<char *> argv;
@@ -79,8 +87,7 @@ TEST(Client, AMissingPackageIsANonZeroExit) {
 }
 
 TEST(Client, StepsTheGivenFramesWithTheFixedDelta) {
-    auto package = support::DataDir() / "package";
-    std::filesystem::create_directories(package);
+    auto package = MakePackage();
     int status =
         RunWith({"--package", package.string(), "--headless", "--frames", "7", "--fixed-delta", "0.25"});
     EXPECT_EQ(status, 0);
@@ -90,8 +97,7 @@ TEST(Client, StepsTheGivenFramesWithTheFixedDelta) {
 }
 
 TEST(Client, QuitsInOrderOnSigterm) {
-    auto package = support::DataDir() / "package";
-    std::filesystem::create_directories(package);
+    auto package = MakePackage();
     int frames = 0;
     int step = eng::FrameLoop::AddStep(eng::FramePhase::PollIO, "test signal", [&frames] {
         if (++frames == 3) std::raise(SIGTERM);
@@ -102,26 +108,33 @@ TEST(Client, QuitsInOrderOnSigterm) {
     EXPECT_EQ(frames, 3);
 }
 
-TEST(Client, WritesTheLastFrameAsAScreenshot) {
-    auto package = support::DataDir() / "package";
-    std::filesystem::create_directories(package);
-    auto shot = support::DataDir() / "shot.png";
-    int frames = 0;
-    int step = eng::FrameLoop::AddStep(eng::FramePhase::Input, "test camera", [&frames] {
-        if (++frames != 2) return;
-        auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();
-        camera->backgroundColor = {0, 1, 0, 1};
-    });
-    int status = RunWith({"--package", package.string(), "--frames", "3", "--fixed-delta", "0.02",
-                          "--screenshot", shot.string()});
-    eng::FrameLoop::RemoveStep(step);
-    EXPECT_EQ(status, 0);
-    auto image = eng::Texture2D::Load(shot.string());
-    ASSERT_TRUE(image) << "no screenshot written";
-    EXPECT_EQ(image->width(), 1280);
-    eng::Color centre = image->GetPixel(640, 360);
-    EXPECT_NEAR(centre.g, 1, 0.01f);
-    EXPECT_NEAR(centre.r, 0, 0.01f);
+// The last frame goes to the screenshot in a window and headless alike: headless there is
+// no window, but the frames are drawn offscreen for the picture.
+TEST(Client, WritesTheLastFrameAsAScreenshotWithOrWithoutAWindow) {
+    auto package = MakePackage();
+    for (bool headless : {false, true}) {
+        auto shot = support::DataDir() / (headless ? "headless.png" : "window.png");
+        int frames = 0;
+        int step = eng::FrameLoop::AddStep(eng::FramePhase::Input, "test camera", [&frames] {
+            if (++frames != 2) return;
+            auto camera = eng::Object::Create("Camera")->AddComponent<eng::Camera>();
+            camera->backgroundColor = {0, 1, 0, 1};
+        });
+        std::vector<std::string> args = {"--package",     package.string(), "--frames",     "3",
+                                         "--fixed-delta", "0.02",           "--screenshot", shot.string()};
+        if (headless) args.push_back("--headless");
+        int status = RunWith(args);
+        eng::FrameLoop::RemoveStep(step);
+        EXPECT_EQ(status, 0) << (headless ? "headless" : "in a window");
+        auto image = eng::Texture2D::Load(shot.string());
+        ASSERT_TRUE(image) << "no screenshot written " << (headless ? "headless" : "in a window");
+        EXPECT_EQ(image->width(), 1280);
+        for (auto [x, y] : {std::pair{640, 360}, std::pair{1279, 719}}) {
+            eng::Color pixel = image->GetPixel(x, y);
+            EXPECT_NEAR(pixel.g, 1, 0.01f) << x << ", " << y << (headless ? " headless" : " in a window");
+            EXPECT_NEAR(pixel.r, 0, 0.01f) << x << ", " << y << (headless ? " headless" : " in a window");
+        }
+    }
 }
 
 std::filesystem::path WriteFile(const std::string &name, const std::string &text) {
@@ -138,9 +151,8 @@ struct StartCase {
 };
 
 TEST(ClientStart, EachStartEndsAsExpected) {
-    auto package = support::DataDir() / "package";
+    auto package = MakePackage();
     auto data = support::DataDir() / "persist";
-    std::filesystem::create_directories(package / "resources");
     auto good = WriteFile("good.json", R"({"device": {"values": {"textSignKey": "salt"}}})");
     auto malformed = WriteFile("malformed.json", R"({"device": {"values": )");
     auto notObject = WriteFile("list.json", R"([1, 2])");
@@ -175,8 +187,39 @@ TEST(ClientStart, EachStartEndsAsExpected) {
     }
 }
 
+// A folder that cannot serve ends the client at once with a line that names it, whether it
+// was to run in a window or headless: a package with no first scene, a data folder that is a
+// file or lies below one.
+TEST(ClientStart, AFolderThatCannotServeIsNamedAndANonZeroExit) {
+    auto package = MakePackage();
+    auto notPackage = support::DataDir() / "not-a-package";
+    std::filesystem::create_directories(notPackage / "resources");
+    auto file = WriteFile("plain-file", "text");
+    const struct {
+        std::filesystem::path package, data;
+        std::string line;
+    } cases[] = {
+        {notPackage, support::DataDir() / "persist",
+         "the package '" + notPackage.string() + "' cannot start"},
+        {package, file, "data folder '" + file.string() + "'"},
+        {package, file / "below", "data folder '" + (file / "below").string() + "'"},
+    };
+    for (const auto &c : cases) {
+        for (bool headless : {true, false}) {
+            std::vector<std::string> args = {"--package",     c.package.string(), "--data",
+                                             c.data.string(), "--fixed-delta",    "0.02"};
+            if (headless) args.push_back("--headless");
+            testing::internal::CaptureStderr();
+            int status = RunWith(args);
+            std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(status, 0) << c.line << (headless ? " headless" : " in a window");
+            EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        }
+    }
+}
+
 TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
-    auto package = support::DataDir() / "wired-package";
+    auto package = MakePackage("wired-package");
     auto data = support::DataDir() / "wired-data";
     std::filesystem::create_directories(package / "resources" / "Lua" / "PBLua");
     std::ofstream(package / "resources" / "Lua" / "PBLua" / "Login.bytes") << "schema";

@@ -72,7 +72,8 @@ protected:
             ASSERT_TRUE(std::ifstream(gamePortFile) >> gamePort);
         }
         std::string command;
-        ASSERT_TRUE(support::PackContent({.package = root_ / "packed",
+        ASSERT_TRUE(support::PackContent({.content = Content(),
+                                          .package = root_ / "packed",
                                           .server = server_->folder(),
                                           .settings = root_ / "settings.json",
                                           .baseUrl = server_->Url("/"),
@@ -80,6 +81,7 @@ protected:
                                           .loose = WithoutBundles()},
                                          &command))
             << command;
+        AfterPacking();
         eng::SceneWorld::DestroyEverything();
         shell::ClientOptions options;
         options.package = root_ / "packed";
@@ -116,6 +118,10 @@ protected:
         PLAYER::OldBlowFish.reset();
         PLAYER::currentActorInfo.reset();
     }
+    /// The content folder to pack: empty for the sample's own.
+    virtual std::filesystem::path Content() { return {}; }
+    /// Runs once the content is packed and served, before the client starts.
+    virtual void AfterPacking() {}
     /// The client reads the package's plain files instead of bundles.
     virtual bool WithoutBundles() const { return false; }
     /// The game server runs beside the content server, with this many places ahead in its

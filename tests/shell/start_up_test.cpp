@@ -6,6 +6,7 @@
 #include "core/events/event_const.h"
 #include "engine/app/application.h"
 #include "engine/device/desktop_device.h"
+#include "resources/update/content_signature.h"
 #include "resources/update/game_entry_state.h"
 #include "resources/update/res_service_handler.h"
 #include "sample_start_fixture.h"
@@ -16,6 +17,7 @@
 #include "shell/main_entry.h"
 #include "shell/wiring.h"
 #include "shell_fixture.h"
+#include "support/content_signing.h"
 #include "ui/ui.h"
 
 namespace shelltest {
@@ -34,6 +36,7 @@ protected:
         LaunchTest::SetUp();
         auto device = std::make_unique<eng::DesktopDevice>();
         device->SetValue(AssetsUtil::kSignKeySetting, kSalt);
+        device->SetValue(ResService::ContentSignature::kPublicKeySetting, support::TestSigner().publicKey());
         device->SetResult("engine.Application", "version", "1.0.0");
         eng::SetDevice(std::move(device));
         CFG::assetBundleMode = true;
@@ -68,6 +71,10 @@ protected:
         const std::string key = AssetsUtil::ChannelConfigSign(unsigned_);
         return "{\"time\":\"1767225600\",\"key\":\"" + key + "\"" + members + "}";
     }
+    /// A text as the content publisher serves it, with its signature beside it.
+    static void WriteSigned(const fs::path &file, const std::string &text) {
+        support::TestSigner().WriteSigned(file, text);
+    }
     /// The route, the patch route and the package list in folder "a"; "b" is the backup.
     void ServeUpToThePackageList() {
         WriteText(root_ / "a/config.txt", Channel(""));
@@ -75,11 +82,11 @@ protected:
                                   "\",\"resPkgAddr\":\"" + Url("a") + "\",\"resPkgAddr2\":\"" + Url("b") +
                                   "\",\"serverListAddr\":\"" + Url("a") + "\",\"androidPathAddr\":\"" +
                                   Url("a") + "\",\"rgx_log\":\"0\"}";
-        WriteText(root_ / "a/route.txt", route);
-        WriteText(
+        WriteSigned(root_ / "a/route.txt", route);
+        WriteSigned(
             root_ / "a/patch_route.txt",
             R"({"patch":"p","reset_patch_version":"","white_list":[],"ingore_apk_version":"","start_apk_version":"0.0.0","end_apk_version":"0.0.0"})");
-        WriteText(root_ / "a/Res_Pkg.xml", "");
+        WriteSigned(root_ / "a/Res_Pkg.xml", "");
     }
     bool DialogShows() const {
         auto tips = Panel_StartGameTips::Inst();
@@ -171,11 +178,11 @@ TEST_F(EntryStepsTest, TextsThatAreNotWhatTheStepExpectsCountAsFailedFetches) {
         SCOPED_TRACE(c.text);
         ServeUpToThePackageList();
         if (c.patched) {
-            WriteText(root_ / "a/patch_route.txt", patchedRoute);
-            WriteText(root_ / "b/patch_route.txt", patchedRoute);
+            WriteSigned(root_ / "a/patch_route.txt", patchedRoute);
+            WriteSigned(root_ / "b/patch_route.txt", patchedRoute);
         }
-        WriteText(root_ / "a" / c.file, c.text);
-        WriteText(root_ / "b" / c.file, c.text);
+        WriteSigned(root_ / "a" / c.file, c.text);
+        WriteSigned(root_ / "b" / c.file, c.text);
         auto logic = eng::Object::Create(std::string("Main ") + c.file)->AddComponent<GameEntryLogic>();
         logic->StartSystem(panel_);
         ASSERT_TRUE(FramesUntil([&] { return DialogShows(); })) << c.file;
@@ -184,6 +191,94 @@ TEST_F(EntryStepsTest, TextsThatAreNotWhatTheStepExpectsCountAsFailedFetches) {
         eng::Object::DestroyImmediate(logic->object());
         for (const char *folder : {"a", "b"}) fs::remove(root_ / folder / c.file);
     }
+}
+
+TEST_F(EntryStepsTest, AStartUpTextWithoutItsPublishersSignatureIsRefusedNamingTheFile) {
+    const std::string patchedRoute =
+        R"({"patch":"p","reset_patch_version":"","white_list":[],"ingore_apk_version":"","start_apk_version":"1.0.0","end_apk_version":"1.0.0"})";
+    const std::string emptyList = "<idspace id=\"Res\" Version=\"7\">\n</idspace>\n";
+    const std::string serverList = "<idspace id=\"ServerList_Remote\">\n</idspace>\n";
+    const support::ContentSigner stranger;
+    enum class Forgery { Unsigned, OtherKey, ChangedAfterSigning, OtherFilesSignature };
+    const struct {
+        const char *file, *dialog;
+        std::string text;
+    } steps[] = {
+        {"route.txt", "GetRouteError", ""},
+        {"patch_route.txt", "DownloadAndroidPatchRouteError", patchedRoute},
+        {"p/AndroidPatch.txt", "DownloadAndroidPatchCfgError", "{\"patch_version\":\"0\"}"},
+        {"Res_Pkg.xml", "GetResXMLError", ""},
+        {"Res.xml", "GetResXMLError", emptyList},
+        {"ServerList.xml", "GetServerListError", serverList},
+    };
+    const struct {
+        Forgery forgery;
+        const char *says;
+    } forgeries[] = {
+        {Forgery::Unsigned, "it came without its signature"},
+        {Forgery::OtherKey, "its signature does not match the content publisher's key"},
+        {Forgery::ChangedAfterSigning, "its signature does not match the content publisher's key"},
+        {Forgery::OtherFilesSignature, "its signature does not match the content publisher's key"},
+    };
+    for (const auto &step : steps) {
+        for (const auto &[forgery, says] : forgeries) {
+            SCOPED_TRACE(std::string(step.file) + ": " + says);
+            support::LogCapture log;
+            ServeUpToThePackageList();
+            WriteSigned(root_ / "a/patch_route.txt", patchedRoute);
+            WriteSigned(root_ / "a/p/AndroidPatch.txt", "{\"patch_version\":\"0\"}");
+            WriteSigned(root_ / "a/Res.xml", emptyList);
+            WriteSigned(root_ / "a/ServerList.xml", serverList);
+            for (const char *folder : {"a", "b"}) {
+                const fs::path file = root_ / folder / step.file;
+                std::string text = step.text;
+                WriteSigned(file, text);
+                switch (forgery) {
+                    case Forgery::Unsigned:
+                        fs::remove(file.string() + ".sig");
+                        break;
+                    case Forgery::OtherKey:
+                        WriteText(file.string() + ".sig", stranger.Sign(file.filename().string(), text));
+                        break;
+                    case Forgery::ChangedAfterSigning:
+                        WriteText(file, text + " ");
+                        break;
+                    case Forgery::OtherFilesSignature:
+                        WriteText(file.string() + ".sig", support::TestSigner().Sign("ServerList.xml", text));
+                        if (step.file == std::string("ServerList.xml"))
+                            WriteText(file.string() + ".sig", support::TestSigner().Sign("Res.xml", text));
+                        break;
+                }
+            }
+            auto logic = eng::Object::Create("Main forged")->AddComponent<GameEntryLogic>();
+            eng::Object::Create("ResServiceHandler", logic->object())
+                ->AddComponent<ResService::ResServiceHandler>();
+            logic->StartSystem(panel_);
+            ASSERT_TRUE(FramesUntil([&] { return DialogShows(); }));
+            EXPECT_EQ(DialogText(), panel_->GetLaunchStr(step.dialog));
+            const std::string name = fs::path(step.file).filename().string();
+            EXPECT_GE(log.Count("refused " + name + ": " + says), 1) << log.Count("refused ");
+            EXPECT_EQ(States(GameEntry::GameEntryState::PRELOAD_RES), 0);
+            Panel_StartGameTips::Inst()->Close();
+            eng::Object::DestroyImmediate(logic->object());
+            for (const char *folder : {"a", "b"}) fs::remove_all(root_ / folder);
+            for (const char *folder : {"a", "b"}) fs::create_directories(root_ / folder);
+        }
+    }
+}
+
+TEST_F(EntryStepsTest, WithoutThePublishersKeyInTheSettingsNothingIsTrusted) {
+    auto device = std::make_unique<eng::DesktopDevice>();
+    device->SetValue(AssetsUtil::kSignKeySetting, kSalt);
+    eng::SetDevice(std::move(device));
+    support::LogCapture log;
+    ServeUpToThePackageList();
+    logic_->StartSystem(panel_);
+    ASSERT_TRUE(FramesUntil([&] { return DialogShows(); }));
+    EXPECT_EQ(DialogText(), panel_->GetLaunchStr("GetRouteError"));
+    EXPECT_GE(
+        log.Count("refused route.txt: the settings name no content publisher's key (content.publicKey)"), 1);
+    EXPECT_EQ(States(GameEntry::GameEntryState::CHECK_ANDROID_PATCH), 0);
 }
 
 TEST_F(StartUpTest, AnEmptyDataFolderDownloadsAndReachesTheLoginScene) {

@@ -24,6 +24,7 @@ sys.path.insert(0, str(ROOT / "tools" / "pack"))
 import formats  # noqa: E402
 
 SALT = "0123456789abcdefgh"
+SIGNING_KEY = "content-signing-key.pem"
 VERSION_PATTERN = re.compile(r'<idspace.* id="Res" Version="(.*?)">')
 LABEL_PATTERN = re.compile(r'<!-- ResVer="(.*?)" -->')
 ROW_PATTERN = re.compile(r'<class name="([0-9a-f]{32}\.ab)" size="(\d+)" md5="([0-9A-F]{32})" delay="(\d)"/>')
@@ -101,6 +102,7 @@ class SamplePack(unittest.TestCase):
         with tempfile.TemporaryDirectory() as other:
             other = pathlib.Path(other)
             shutil.copy(self.out / "settings.json", other / "settings.json")
+            shutil.copy(self.out / SIGNING_KEY, other / SIGNING_KEY)
             result = run_pack(other, extra=["--base-url", "http://127.0.0.1:9999/", "--game-port", "7001"])
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(tree(other / "server"), tree(self.server))
@@ -272,6 +274,40 @@ class SamplePack(unittest.TestCase):
         reordered = {"key": "", "time": ""}
         other = unscramble(json.dumps(reordered, separators=(",", ":")).encode()).decode("utf-8", "replace")
         self.assertNotEqual(hashlib.md5((other + SALT + config["time"]).encode()).hexdigest(), expected)
+
+    def test_start_up_texts_are_signed_by_the_key_whose_public_half_the_settings_hold(self):
+        import base64
+        from cryptography.exceptions import InvalidSignature
+        from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PublicKey
+        values = json.loads((self.out / "settings.json").read_text())["device"]["values"]
+        public = Ed25519PublicKey.from_public_bytes(base64.b64decode(values["content.publicKey"]))
+        served = tree(self.server)
+        signed = sorted(p[: -len(".sig")] for p in served if p.endswith(".sig"))
+        self.assertEqual(signed, ["patch/p/AndroidPatch.txt", "patch/patch_route.txt", "res/Res.xml",
+                                  "respkg/Res_Pkg.xml", "route/route.txt", "serverlist/ServerList.xml"])
+        for path in signed:
+            name = path.rsplit("/", 1)[-1].encode()
+            proof = base64.b64decode(served[path + ".sig"])
+            public.verify(proof, name + b"\0" + served[path])
+            # The same bytes under another file's name, or one byte more, do not pass.
+            for forged in (b"route.txt\0" + served[path] if name != b"route.txt" else b"Res.xml\0" + served[path],
+                           name + b"\0" + served[path] + b" "):
+                with self.assertRaises(InvalidSignature, msg=path):
+                    public.verify(proof, forged)
+        # The private key stays with whoever packs, readable by its owner only.
+        self.assertEqual((self.out / SIGNING_KEY).stat().st_mode & 0o777, 0o600)
+        self.assertNotIn(SIGNING_KEY, "".join(tree(self.package)))
+
+    def test_a_signing_key_that_others_may_read_is_not_used(self):
+        temp = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, temp)
+        key = temp / "key.pem"
+        shutil.copy(self.out / SIGNING_KEY, key)
+        key.chmod(0o644)
+        result = run_pack(temp, extra=["--signing-key", str(key)])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("chmod 600", result.stderr)
+        self.assertFalse((temp / "server").exists())
 
     def test_patch_list_names_its_archives_by_digest_and_the_route_skips_1_0_0(self):
         route = json.loads((self.server / "patch" / "patch_route.txt").read_text())

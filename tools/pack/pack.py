@@ -22,6 +22,7 @@ import formats  # noqa: E402
 import gridmap  # noqa: E402
 import models  # noqa: E402
 import movie  # noqa: E402
+import signing  # noqa: E402
 
 MARKER = ".packed"
 SALT_SETTING = "textSignKey"
@@ -37,6 +38,7 @@ PKG_FOLDER = "respkg/"
 SERVER_LIST_FOLDER = "serverlist/"
 PATCH_FOLDER = "patch/"
 ABIS = ("armeabi-v7a", "arm64-v8a")
+DEFAULT_SIGNING_KEY = "content-signing-key.pem"
 DEFAULT_DESCRIPTORS = pathlib.Path(os.environ.get(
     "CLIENT_PROTOCOL_DESCRIPTORS",
     pathlib.Path(__file__).resolve().parents[2] / "build/dev/generated/protocol/descriptors"))
@@ -56,10 +58,11 @@ def safe_relative(text, what):
     return text
 
 
-def load_salt(settings_path, device=None):
+def load_salt(settings_path, device=None, content_key=None):
     """The channel configuration's salt from the settings file; a settings file
     without one gets a fresh salt, which later runs then reuse. The recipe's "device"
-    answers (what the desktop's stand-in for the phone replies) are written beside it."""
+    answers (what the desktop's stand-in for the phone replies) are written beside it,
+    and so is the public half of the content signing key."""
     data = {}
     if settings_path.exists():
         data = json.loads(settings_path.read_text(encoding="utf-8"))
@@ -76,6 +79,9 @@ def load_salt(settings_path, device=None):
         if values.get(key) != value:
             values[key] = value
             changed = True
+    if content_key and values.get(signing.PUBLIC_KEY_SETTING) != content_key:
+        values[signing.PUBLIC_KEY_SETTING] = content_key
+        changed = True
     salt = values.get(SALT_SETTING)
     if not (isinstance(salt, str) and salt):
         alphabet = string.ascii_letters + string.digits
@@ -110,8 +116,9 @@ class Bundle:
 
 
 class Packer:
-    def __init__(self, content, options, salt):
+    def __init__(self, content, options, salt, signing_key=None):
         self.content = content
+        self.signing_key = signing_key
         self.options = options
         self.salt = salt
         self.recipe = read_recipe(content)
@@ -378,6 +385,8 @@ class Packer:
         server[ROUTE_FOLDER + "/route.txt"] = self.route()
         server[SERVER_LIST_FOLDER + "ServerList.xml"] = self.server_list()
         server.update(self.patch_files())
+        if self.signing_key is not None:
+            signing.sign_files(self.signing_key, server)
         package["assets/Res.xml"] = formats.res_list(res_version, res_label, packaged_rows)
         # The package's own resources: the first scene, the launch panels and their texts.
         for item in self.recipe.get("builtin", []):
@@ -447,6 +456,10 @@ def parse_args(argv):
     parser.add_argument("--server", type=pathlib.Path, required=True, help="content server folder to write")
     parser.add_argument("--settings", type=pathlib.Path, required=True,
                         help="settings file holding the channel configuration's salt (made when missing)")
+    parser.add_argument("--signing-key", type=pathlib.Path,
+                        help="the content publisher's Ed25519 private key (PEM, readable by its owner only) that "
+                             "signs the start-up texts; made when missing (default: content-signing-key.pem "
+                             "beside the settings file)")
     parser.add_argument("--base-url", default="http://127.0.0.1:8480/", help="where the content server answers")
     parser.add_argument("--game-host", default="127.0.0.1", help="the game server's host in the server list")
     parser.add_argument("--game-port", type=int, default=8481, help="the game server's port in the server list")
@@ -461,12 +474,13 @@ def parse_args(argv):
 def main(argv=None):
     options = parse_args(argv)
     try:
-        salt = load_salt(options.settings, read_recipe(options.content).get("device"))
-        packer = Packer(options.content, options, salt)
+        key = signing.load_or_make_key(options.signing_key or options.settings.parent / DEFAULT_SIGNING_KEY)
+        salt = load_salt(options.settings, read_recipe(options.content).get("device"), signing.public_key_text(key))
+        packer = Packer(options.content, options, salt, key)
         package, server = packer.outputs()
         write_tree(options.package, package)
         write_tree(options.server, server)
-    except (PackError, OSError, ValueError, KeyError) as error:
+    except (PackError, signing.SigningError, OSError, ValueError, KeyError) as error:
         print(f"pack: {error}", file=sys.stderr)
         return 1
     return 0

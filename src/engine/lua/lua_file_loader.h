@@ -27,6 +27,10 @@ public:
     /// for the error of a file that was not found.
     virtual std::string PlacesLooked(std::string_view name) const;
 
+    /// True when what ReadFile returns came through a package whose digests a signed list
+    /// vouched for; only then may a chunk be bytecode. The base reads plain folders.
+    virtual bool VouchesForBytecode() const { return false; }
+
     /// The path that ReadFile would read from disk, or "" when none exists.
     std::string FindFile(std::string_view name) const;
 

@@ -10,6 +10,7 @@
 #include "engine/lua/lua_file_loader.h"
 #include "engine/lua/lua_int64.h"
 #include "engine/lua/lua_raise.h"
+#include "engine/lua/lua_sandbox.h"
 
 extern "C" {
 int luaopen_cjson(lua_State *L);
@@ -24,10 +25,6 @@ namespace {
 
 // Registry key of the owning LuaState.
 const char kOwnerKey = 0;
-
-// Where `require` finds the system's installed script modules (the script halves of the
-// socket library, the pattern module's "re"); nothing else outside the project is read.
-constexpr const char *kSystemModulePath = "/usr/share/lua/5.1/?.lua;/usr/share/lua/5.1/?/init.lua";
 
 // Only whole numbers this small become integers when a script result is read; larger
 // ones lost their exactness already.
@@ -82,22 +79,13 @@ LuaState::LuaState() : core_(std::make_shared<detail::LuaCore>()) {
     lua_rawset(L_, LUA_REGISTRYINDEX);
     lua_int64::Open(L_);
 
+    lua_sandbox::Confine(L_);
     // `require` looks in preloaded modules, then through the loader, then in the system's
     // installed script modules; never in the working folder or for native libraries.
     lua_getglobal(L_, "package");
-    lua_pushstring(L_, kSystemModulePath);
-    lua_setfield(L_, -2, "path");
-    lua_pushliteral(L_, "");
-    lua_setfield(L_, -2, "cpath");
     lua_getfield(L_, -1, "loaders");
-    lua_rawgeti(L_, -1, 2);  // the standard path searcher
     lua_pushcfunction(L_, Searcher);
-    lua_rawseti(L_, -3, 2);
-    lua_rawseti(L_, -2, 3);
-    for (int i = int(lua_objlen(L_, -1)); i > 3; --i) {
-        lua_pushnil(L_);
-        lua_rawseti(L_, -2, i);
-    }
+    lua_rawseti(L_, -2, 2);
     lua_pop(L_, 2);
     loader_ = std::make_unique<LuaFileLoader>();
 }
@@ -171,7 +159,7 @@ std::vector<Value> LuaState::RunChunk(std::string_view name, std::string_view ch
             fmt::format("cannot open {}: No such file or directory{}", name, loader_->PlacesLooked(name)));
     int top = lua_gettop(L_);
     std::string chunk(chunk_name);
-    if (luaL_loadbuffer(L_, bytes->data(), bytes->size(), chunk.c_str()) != 0) {
+    if (lua_sandbox::Load(L_, *bytes, chunk.c_str(), loader_->VouchesForBytecode()) != 0) {
         std::string message = lua_tostring(L_, -1);
         lua_settop(L_, top);
         throw Error(message);
@@ -205,7 +193,7 @@ int LuaState::Searcher(lua_State *L) {
             return 1;
         }
         std::string chunk = "@" + module + ".lua";
-        if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) == 0) return 1;
+        if (lua_sandbox::Load(L, *bytes, chunk.c_str(), self->loader_->VouchesForBytecode()) == 0) return 1;
         throw Error(fmt::format("error loading module '{}': {}", lua_tostring(L, 1), lua_tostring(L, -1)));
     });
 }

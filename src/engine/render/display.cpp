@@ -3,7 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -74,7 +77,80 @@ KeyCode ToKeyCode(SDL_Keycode key) {
 /// SDL counts y down from the top; the engine counts it up from the bottom.
 Vec2 ScreenPoint(int x, int y) { return {float(x), float(D().height - y)}; }
 
+/// SDL's offscreen driver: no desktop, and a drawing surface fixed at the window's first size.
+bool IsOffscreen() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "offscreen";
+}
+
+/// The room a window's drawing may take on the desktop it stands on, its frame left out;
+/// nullopt where there is no desktop to keep within.
+std::optional<SDL_Rect> UsableDesktop(SDL_Window *window) {
+    if (IsOffscreen()) return std::nullopt;
+    const int index = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(index, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return std::nullopt;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        usable.x += left;
+        usable.y += top;
+        usable.w = std::max(1, usable.w - left - right);
+        usable.h = std::max(1, usable.h - top - bottom);
+    }
+    return usable;
+}
+
+/// The window's size for a drawing size: the size itself where it fits the desktop, else
+/// the largest of its shape that does.
+PixelSize WindowSizeFor(SDL_Window *window, PixelSize wanted) {
+    if (auto room = UsableDesktop(window)) return Display::FitWithin(wanted, {room->w, room->h});
+    return wanted;
+}
+
+/// Moves a window that has grown past the desktop's edge back onto it.
+void KeepOnDesktop(SDL_Window *window, PixelSize size) {
+    auto room = UsableDesktop(window);
+    if (!room) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const int kept_x = std::clamp(x, room->x, std::max(room->x, room->x + room->w - size.width));
+    const int kept_y = std::clamp(y, room->y, std::max(room->y, room->y + room->h - size.height));
+    if (kept_x != x || kept_y != y) SDL_SetWindowPosition(window, kept_x, kept_y);
+}
+
+/// The offscreen driver cannot resize its surface, so the window is made again at the new
+/// size and the GL context, with everything it holds, moves over to it.
+bool RemakeOffscreenWindow(PixelSize size) {
+    DisplayState &d = D();
+    const Uint32 flags = SDL_GetWindowFlags(d.window) &
+                         (SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_SHOWN);
+    SDL_Window *remade = SDL_CreateWindow(SDL_GetWindowTitle(d.window), SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, size.width, size.height, flags);
+    if (!remade || SDL_GL_MakeCurrent(remade, d.context) != 0) {
+        LogError(std::string("Display: cannot resize the offscreen surface: ") + SDL_GetError());
+        if (remade) SDL_DestroyWindow(remade);
+        SDL_GL_MakeCurrent(d.window, d.context);
+        return false;
+    }
+    SDL_DestroyWindow(d.window);
+    d.window = remade;
+    return true;
+}
+
 }  // namespace
+
+PixelSize Display::FitWithin(PixelSize wanted, PixelSize room) {
+    wanted.width = std::max(1, wanted.width);
+    wanted.height = std::max(1, wanted.height);
+    if (wanted.width <= room.width && wanted.height <= room.height) return wanted;
+    // The tighter side takes the room's length; the other follows in proportion, rounded
+    // down so that it fits too. In integers, so that an exact scale stays exact.
+    const std::int64_t w = wanted.width, h = wanted.height;
+    if (std::int64_t(room.width) * h <= std::int64_t(room.height) * w)
+        return {room.width, int(std::max<std::int64_t>(1, h * room.width / w))};
+    return {int(std::max<std::int64_t>(1, w * room.height / h)), room.height};
+}
 
 bool Display::Open(const DisplayOptions &options) {
     DisplayState &d = D();
@@ -87,7 +163,9 @@ bool Display::Open(const DisplayOptions &options) {
         return true;
     }
     // Without a display server SDL's offscreen driver still gives a real GL context.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    if (options.offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogError(std::string("Display: no video: ") + SDL_GetError());
@@ -105,15 +183,17 @@ bool Display::Open(const DisplayOptions &options) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, d.msaa);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                d.width, d.height, flags);
+    const PixelSize size = WindowSizeFor(nullptr, {d.width, d.height});
+    // Centred on the desktop, where a smaller screen leaves it room on every side.
+    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                size.width, size.height, flags);
     if (!d.window && d.msaa) {
         // Some drivers have no multisampled back buffer; go on without one.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         d.msaa = 0;
-        d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    d.width, d.height, flags);
+        d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    size.width, size.height, flags);
     }
     if (!d.window) {
         LogError(std::string("Display: no window: ") + SDL_GetError());
@@ -130,6 +210,10 @@ bool Display::Open(const DisplayOptions &options) {
     }
     SDL_GL_MakeCurrent(d.window, d.context);
     vSync(options.vsync);
+    // Now that the window has its frame, it is kept within the desktop with the frame too.
+    if (PixelSize framed = WindowSizeFor(d.window, size);
+        framed.width != size.width || framed.height != size.height)
+        SDL_SetWindowSize(d.window, framed.width, framed.height);
     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
     return true;
 }
@@ -152,7 +236,15 @@ void Display::SetResolution(int width, int height) {
     d.width = std::max(1, width);
     d.height = std::max(1, height);
     if (!d.window) return;
-    SDL_SetWindowSize(d.window, d.width, d.height);
+    const PixelSize size = WindowSizeFor(d.window, {d.width, d.height});
+    if (IsOffscreen()) {
+        int now_width = 0, now_height = 0;
+        SDL_GetWindowSize(d.window, &now_width, &now_height);
+        if (now_width != size.width || now_height != size.height) RemakeOffscreenWindow(size);
+    } else {
+        SDL_SetWindowSize(d.window, size.width, size.height);
+        KeepOnDesktop(d.window, size);
+    }
     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
 }
 

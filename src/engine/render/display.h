@@ -18,6 +18,13 @@ struct DisplayOptions {
     int msaa = 0;           ///< 0, 2 or 4 samples on the back buffer.
     bool vsync = false;
     std::string title = "client";
+    bool offscreen = false;  ///< Draw on an offscreen surface even where a display server runs.
+};
+
+/// A size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
 };
 
 class REFLECTED Display {
@@ -32,8 +39,12 @@ public:
     /// The drawable size in pixels.
     static int width();
     static int height();
-    /// Resizes the window (or the offscreen surface).
+    /// Resizes the window (or the offscreen surface). The window never grows past the
+    /// desktop's usable room: a larger size is shrunk to the largest of its shape that fits,
+    /// and width() and height() then give what the window shows.
     static void SetResolution(int width, int height);
+    /// The size itself where it fits the room, else the largest of its shape that does.
+    HIDDEN static PixelSize FitWithin(PixelSize wanted, PixelSize room);
 
     /// 0 (lowest) to 5; effects read it to choose their cost.
     static int qualityLevel();

@@ -17,6 +17,7 @@
 #include "platform/device/phone_native_util.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
+#include "resources/update/content_signature.h"
 #include "resources/update/download_common.h"
 #include "resources/update/game_entry_state.h"
 #include "resources/zip_helper.h"
@@ -170,7 +171,16 @@ eng::Routine AndroidPatchHandler::FetchText(std::string url,
         if (failedCallback) failedCallback();
         co_return;
     }
-    if (successCallback) successCallback(request->text());
+    // The patch route and the patch list decide what native code runs: only a proven one
+    // counts as fetched.
+    const std::string text = request->text();
+    auto signature = eng::HttpRequest::Get(ResService::ContentSignature::SignatureUrl(url), options);
+    while (!signature->isDone()) co_await eng::NextFrame();
+    if (!ResService::ContentSignature::Check(url, text, ResService::ContentSignature::Fetched(*signature))) {
+        if (failedCallback) failedCallback();
+        co_return;
+    }
+    if (successCallback) successCallback(text);
 }
 
 void AndroidPatchHandler::SetPatchDownloadUrl(const std::string &url, const std::string &backUpUrl) {

@@ -10,6 +10,7 @@
 #include "resources/http/http_post_get_manager.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "resources/update/content_signature.h"
 #include "resources/update/res_xml_parser_util.h"
 #include "script/lua_manager.h"
 #include "script/script_entry_points.h"
@@ -19,6 +20,7 @@
 using CustomEventSystem::EventConst;
 using CustomEventSystem::EventManager;
 using ResService::AssetsUtil;
+using ResService::ContentSignature;
 using ResService::ResXmlParserUtil;
 
 namespace {
@@ -74,13 +76,23 @@ void FrameWork_Login::EndScene() {
 void FrameWork_Login::CheckRes() {
     const std::string address = AssetsUtil::GetResXmlAddr(false);
     if (address.empty() || AssetsUtil::openRGXLog) return;
-    if (auto http = HttpPostGetManager::Inst()) http->SendRequestAsync(address, &GetResCfgSuccess, {});
+    if (auto http = HttpPostGetManager::Inst())
+        http->SendRequestAsync(address,
+                               [address](const std::string &text) {
+                                   ContentSignature::FetchProven(address, text, &GetResCfgSuccess);
+                               },
+                               {});
 }
 
 void FrameWork_Login::CheckServerList() {
     if (AssetsUtil::ServerListAddr1.empty()) return;
+    const std::string address = AssetsUtil::ServerListAddr1;
     if (auto http = HttpPostGetManager::Inst())
-        http->SendRequestAsync(AssetsUtil::ServerListAddr1, &GetServerListSuccess, {});
+        http->SendRequestAsync(address,
+                               [address](const std::string &text) {
+                                   ContentSignature::FetchProven(address, text, &GetServerListSuccess);
+                               },
+                               {});
 }
 
 void FrameWork_Login::RefreshServerList(const eng::Value &) {

@@ -23,6 +23,7 @@
 #include "platform/sdk/sdk_util.h"
 #include "resources/paths/assets_util.h"
 #include "resources/update/android_patch_handler.h"
+#include "resources/update/content_signature.h"
 #include "resources/update/game_entry_state.h"
 #include "resources/update/res_service_handler.h"
 #include "resources/update/res_xml_parser_util.h"
@@ -63,6 +64,10 @@ SDKChannelCategoryEnum CategoryOfText(const std::string &text) {
     return SDKChannelCategoryEnum::COMMON;
 }
 
+bool Answered(const eng::HttpRequest &request) {
+    return request.result() == eng::HttpRequest::Result::Success && request.status() == 200;
+}
+
 std::string DeviceId() {
     eng::Value id = eng::GetDevice().CallStatic("engine.Device", "deviceUniqueIdentifier", {});
     return id.kind() == eng::Value::Kind::Text ? id.AsText() : "";
@@ -86,19 +91,30 @@ void GameEntryLogic::Initialize() {
 
 eng::Routine GameEntryLogic::GetConfig(std::string url,
                                        std::function<void(const std::string &)> successCallback,
-                                       std::function<void()> failedCallback) {
+                                       std::function<void()> failedCallback, bool proven) {
     auto request = eng::HttpRequest::Get(url, {.timeout_seconds = reqTimeout});
     co_await request;
-    if (request->result() != eng::HttpRequest::Result::Success || request->status() != 200) {
+    if (!Answered(*request)) {
         LogUtil::ErrorFormat(kClass, "GetConfig", " url:{0} error:{1}", {url, request->error()});
         if (failedCallback) failedCallback();
         co_return;
     }
-    if (successCallback) successCallback(request->text());
+    const std::string text = request->text();
+    if (proven) {
+        const std::string signatureUrl = ResService::ContentSignature::SignatureUrl(url);
+        auto signature = eng::HttpRequest::Get(signatureUrl, {.timeout_seconds = reqTimeout});
+        co_await signature;
+        if (!ResService::ContentSignature::Check(url, text,
+                                                 ResService::ContentSignature::Fetched(*signature))) {
+            if (failedCallback) failedCallback();
+            co_return;
+        }
+    }
+    if (successCallback) successCallback(text);
 }
 
 void GameEntryLogic::Fetch(const std::string &url, void (GameEntryLogic::*success)(const std::string &),
-                           Step failure) {
+                           Step failure, bool proven) {
     if (url.empty()) {
         LogUtil::Error(kClass, "GetConfig", " url is null or empty.");
         (this->*failure)();
@@ -112,7 +128,8 @@ void GameEntryLogic::Fetch(const std::string &url, void (GameEntryLogic::*succes
         },
         [self, failure] {
             if (self) (self.Get()->*failure)();
-        }));
+        },
+        proven));
 }
 
 void GameEntryLogic::Retry(Step step, const std::string &dialogKey, bool fourOnBackup) {
@@ -155,7 +172,7 @@ void GameEntryLogic::Raise(int state) {
 
 void GameEntryLogic::LoadChannelCfg() {
     Fetch(AssetsUtil::GetChannelAddr(isUseAddr2), &GameEntryLogic::GetChannelCfgSuccess,
-          &GameEntryLogic::GetChannelError);
+          &GameEntryLogic::GetChannelError, false);
 }
 
 void GameEntryLogic::GetChannelError() { Retry(&GameEntryLogic::LoadChannelCfg, "GetChannelError", true); }
@@ -383,7 +400,7 @@ eng::Routine GameEntryLogic::CheckResVersionCode(std::string resContent) {
     auto own = eng::HttpRequest::Get(ownUrl, {.timeout_seconds = reqTimeout});
     co_await own;
     std::string ownList;
-    if (own->result() == eng::HttpRequest::Result::Success && own->status() == 200)
+    if (Answered(*own))
         ownList = own->text();
     else
         LogUtil::WarningFormat(kClass, "CheckResVersionCode", "Failed to read file url:{0} error:{1} ",

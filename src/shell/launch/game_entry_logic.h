@@ -85,10 +85,13 @@ private:
     void Retry(Step step, const std::string &dialogKey, bool fourOnBackup);
     void Succeeded();
     void AskRetryOrQuit(const std::string &key, std::function<void()> retry);
-    void Fetch(const std::string &url, void (GameEntryLogic::*success)(const std::string &), Step failure);
+    /// Fetches a text of the chain; unless `proven` is off (the channel configuration keeps
+    /// its own proof), its signature too, and a refused text counts as a failed fetch.
+    void Fetch(const std::string &url, void (GameEntryLogic::*success)(const std::string &), Step failure,
+               bool proven = true);
     void Raise(int state);
     eng::Routine GetConfig(std::string url, std::function<void(const std::string &)> successCallback,
-                           std::function<void()> failedCallback);
+                           std::function<void()> failedCallback, bool proven);
     eng::Routine CheckResVersionCode(std::string resContent);
 };
 

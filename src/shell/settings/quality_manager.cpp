@@ -13,6 +13,23 @@
 #include "shell/frameworks/framework_manager.h"
 #include "shell/ports.h"
 
+namespace {
+
+/// The window's size as last laid out on; the window may be smaller than the level's
+/// resolution, which then still sets the drawing size.
+eng::PixelSize &LastShown() {
+    static eng::PixelSize shown;
+    return shown;
+}
+
+/// The UI lays its canvases out on what the window shows.
+void LayOutOnWindow() {
+    LastShown() = {eng::Display::width(), eng::Display::height()};
+    eng::UIScreen::size({float(LastShown().width), float(LastShown().height)});
+}
+
+}  // namespace
+
 void QualityManager::Init() {
     static const int follow = eng::FrameLoop::AddStep(eng::FramePhase::Input, "window size", &FollowWindow);
     (void)follow;
@@ -84,9 +101,9 @@ void QualityManager::SetResolution(int quality) {
     SizeOf(quality, width, height);
     screenWidth = width;
     screenHeight = height;
+    // The window keeps within the desktop, so it may show the picture smaller than this.
     eng::Display::SetResolution(width, height);
-    // The UI lays its canvases out on the new size.
-    eng::UIScreen::size({float(eng::Display::width()), float(eng::Display::height())});
+    LayOutOnWindow();
 }
 
 void QualityManager::SetCameraResolution(int quality) {
@@ -118,10 +135,10 @@ void QualityManager::SwitchToDefaultFps() {
 
 void QualityManager::FollowWindow() {
     const int width = eng::Display::width(), height = eng::Display::height();
-    if (width <= 0 || height <= 0 || (width == screenWidth && height == screenHeight)) return;
+    if (width <= 0 || height <= 0 || (width == LastShown().width && height == LastShown().height)) return;
     screenWidth = width;
     screenHeight = height;
-    eng::UIScreen::size({float(width), float(height)});
+    LayOutOnWindow();
     // The screen's own width for the levels that take it is now the window's.
     const int quality = SettingConfig::DisplayQuality();
     mapTextureWidth = quality >= 4 ? width : WidthOf(quality);

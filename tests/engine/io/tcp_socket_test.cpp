@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,7 +39,20 @@ bool ConnectedAndAccepted(eng::TcpSocket &socket, Listener &listener) {
     });
 }
 
+/// Whether this system turns the name "localhost" into an address (a root with no hosts file
+/// does not).
+bool ResolvesLocalhost() {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const bool resolved = getaddrinfo("localhost", nullptr, &hints, &found) == 0;
+    if (found) freeaddrinfo(found);
+    return resolved;
+}
+
 TEST(TcpSocket, ConnectsByNameAndExchangesBytes) {
+    if (!ResolvesLocalhost())
+        GTEST_SKIP() << "this system resolves no name \"localhost\" (no hosts file?): no name to connect by";
     Listener listener;
     eng::TcpSocket socket;
     socket.Connect("localhost", listener.port());

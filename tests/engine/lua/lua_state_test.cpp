@@ -7,6 +7,7 @@
 #include "engine/lua/lua_file_loader.h"
 #include "engine/lua/lua_looper.h"
 #include "engine/lua/lua_state.h"
+#include "script_errors.h"
 #include "support/test_env.h"
 
 namespace {
@@ -14,14 +15,7 @@ namespace {
 using eng::LuaState;
 using eng::Value;
 
-std::string ErrorOf(LuaState &lua, const std::string &code) {
-    try {
-        lua.DoString(code, "=test");
-    } catch (const eng::Error &e) {
-        return e.what();
-    }
-    return "";
-}
+using luatest::ErrorOf;
 
 std::string Eval(LuaState &lua, const std::string &expression) {
     lua.DoString("result = tostring(" + expression + ")");

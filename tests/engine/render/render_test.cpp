@@ -607,6 +607,45 @@ TEST_F(RenderTest, AWindowOpenedAgainTakesTheNewSizeAlsoALargerOne) {
     ASSERT_TRUE(support::OpenTestWindow(kSize, kSize));
 }
 
+// Grown past the size it was first made at, the window (on the offscreen driver, a surface
+// made again) draws and reads the whole picture, and shrinks back as well.
+TEST_F(RenderTest, AWindowGrownPastItsFirstSizeDrawsAndReadsTheWholePicture) {
+    camera->targetTexture(nullptr);
+    eng::Graphics::keepLastFrame(true);
+    for (auto [width, height] : {std::pair{1600, 1200}, std::pair{64, 48}}) {
+        eng::Display::SetResolution(width, height);
+        ASSERT_EQ(eng::Display::width(), width);
+        ASSERT_EQ(eng::Display::height(), height);
+        camera->backgroundColor = width > 100 ? Color::green() : Color::red();
+        eng::FrameLoop::RunFrame();
+        const eng::Image &frame = eng::Graphics::lastFrame();
+        ASSERT_EQ(frame.width, width);
+        ASSERT_EQ(frame.height, height);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{width - 1, height - 1}, std::pair{width - 1, 0}})
+            EXPECT_TRUE(Near(frame.GetPixel(x, y), camera->backgroundColor))
+                << width << " x " << height << " at " << x << ", " << y;
+    }
+    eng::Graphics::keepLastFrame(false);
+    eng::Display::SetResolution(kSize, kSize);
+}
+
+TEST(DisplayFit, AWindowLargerThanTheDesktopShrinksToItsShapeWithin) {
+    const struct {
+        eng::PixelSize wanted, room, fitted;
+    } cases[] = {
+        {{1920, 1080}, {1280, 720}, {1280, 720}},   {{1920, 1080}, {1366, 768}, {1365, 768}},
+        {{1920, 1080}, {1920, 1080}, {1920, 1080}}, {{1280, 720}, {1920, 1080}, {1280, 720}},
+        {{1920, 1080}, {1280, 1024}, {1280, 720}},  {{1000, 2000}, {1280, 700}, {350, 700}},
+    };
+    for (const auto &c : cases) {
+        eng::PixelSize fitted = eng::Display::FitWithin(c.wanted, c.room);
+        EXPECT_EQ(fitted.width, c.fitted.width)
+            << c.wanted.width << " x " << c.wanted.height << " in " << c.room.width << " x " << c.room.height;
+        EXPECT_EQ(fitted.height, c.fitted.height)
+            << c.wanted.width << " x " << c.wanted.height << " in " << c.room.width << " x " << c.room.height;
+    }
+}
+
 TEST_F(RenderTest, TheWindowShowsItsCameraAtTheChosenResolutionUnlessPaused) {
     camera->targetTexture(nullptr);
     camera->backgroundColor = Color::blue();
