@@ -36,10 +36,11 @@ MSG_ROUND_BEGIN, MSG_ROUND_END, MSG_OPERATION_BEGIN = 12206, 12208, 12210
 REQ_VIDEO, RES_VIDEO = 12121, 12122
 REQ_VIDEO_PLAY, RES_VIDEO_PLAY = 12123, 12124
 MSG_VIDEO_INFO, RES_TACTICAL_SKILL, MSG_BATTLE_RECORD, MSG_CHECK_END = 12120, 12126, 12212, 12230
-# The messages a video keeps, in play order; called monsters and replies to the client's own
-# requests are never recorded.
+# The messages a video keeps, in play order: a call of monsters right behind the cast that
+# brought it, as it was sent. Replies to the client's own requests are never recorded.
 RECORDED = {RES_ENTER_DUNGEON, MSG_BATTLE_START, MSG_ROUND_BEGIN, MSG_OPERATION_BEGIN, MSG_CHECK_END,
-            MSG_CAST_END, MSG_ROUND_END, RES_TACTICAL_SKILL, MSG_BATTLE_STOP, MSG_BATTLE_RECORD}
+            MSG_CAST_END, MSG_CALL_MONSTERS, MSG_ROUND_END, RES_TACTICAL_SKILL, MSG_BATTLE_STOP,
+            MSG_BATTLE_RECORD}
 VIDEO_PIECE = 8000
 FIRST_VIDEO_GUID = 9001
 
@@ -54,8 +55,9 @@ STATE_OPEN = 1
 ATTACK_TEAM, DEFEND_TEAM = 1, 2
 WIN, LOSE = 1, 2
 HERO, MONSTER = 2, 3
-# The hero card the role fights with (the sample's HeroCardClient row).
-KNIGHT_CARD = 3001
+# The hero card the role fights with, by the commander's sex (the sample's HeroCardClient
+# rows: the knight and the female knight), so the role fights in its own figure.
+KNIGHT_CARDS = {1: 3001, 2: 3003}
 
 # Skill id: (hit moments, damage per moment, largest number of targets).
 SKILLS = {100101: (1, 350, 1), 100102: (3, 90, 3)}
@@ -77,7 +79,8 @@ class Unit:
 
 
 def sample_units(role):
-    return [Unit(11, HERO, KNIGHT_CARD, ATTACK_TEAM, 1200, [100101, 100102], queue_pos=1, name=role.RoleName),
+    card = KNIGHT_CARDS.get(role.CommanderSex, KNIGHT_CARDS[1])
+    return [Unit(11, HERO, card, ATTACK_TEAM, 1200, [100101, 100102], queue_pos=1, name=role.RoleName),
             Unit(31, MONSTER, 4001, DEFEND_TEAM, 600, [SLIME_SKILL], dm_id=300101, name="Slime"),
             Unit(32, MONSTER, 4001, DEFEND_TEAM, 400, [SLIME_SKILL], dm_id=300102, name="Slime")]
 
@@ -268,9 +271,13 @@ class Battle:
         stop = self.make("Message.MsgBattleStop")
         guid = next(VIDEO_GUIDS)
         stop.Result, stop.DungeonId, stop.VideoGuid = self.result, DUNGEON_ID, guid
-        self.send(MSG_BATTLE_STOP, stop)
-        self.expect = None
+        body = stop.SerializeToString()
+        self.record(MSG_BATTLE_STOP, body)
+        # The video is there before the result that names it goes out.
         VIDEOS[guid] = gzip.compress(bytes(self.video) + bytes(6))
+        self.last = (MSG_BATTLE_STOP, body)
+        self.link.send(MSG_BATTLE_STOP, body)
+        self.expect = None
 
     def skip(self):
         """Settles the battle at once: every enemy falls, the hero keeps its hit points."""

@@ -14,6 +14,7 @@
 #include "core/text/parse.h"
 #include "core/util/game_util.h"
 #include "engine/lua/lua_ref.h"
+#include "protocol/share_model.h"
 
 using CustomEventSystem::EventConst;
 using CustomEventSystem::EventManager;
@@ -92,6 +93,11 @@ void BarrackManager::ShowSelfActor(std::int64_t uid, std::int32_t heroId, std::i
     info->uid = uid;
     info->id = roleInstanceId;
     info->baseId = heroId;
+    // The role shows the figure of its hero: the hero card's look.
+    Message::Model::UnitInfo hero;
+    hero.Id(heroId);
+    hero.Sex(sex);
+    info->InitModelData(hero);
     const RolePlace place = ReadRolePlace();
     info->cPos = place.position;
     info->lookAngle = place.lookAngle;

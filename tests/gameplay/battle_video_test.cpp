@@ -33,9 +33,9 @@ Message::MsgCastSkillEnd SlimeHitsHeroTwo() { return videotest::OneHit(kSlime, k
 
 class BattleVideoTest : public videotest::VideoTest {
 protected:
-    /// The sample battle as the server records it: entry, a round, the slime's action and
-    /// the end.
-    static VideoWriter RecordedBattle() {
+    /// The sample battle as the server records it: entry, a round, the slime's action (with
+    /// the call of one more slime right behind its cast, when asked) and the end.
+    static VideoWriter RecordedBattle(bool callsASlime = false) {
         VideoWriter video;
         Message::MsgDungeonVideoInfo info;
         video.Add(12120, info);
@@ -47,6 +47,7 @@ protected:
         begin.CurOperationInstanceId(kSlime);
         video.Add(12210, begin);
         video.Add(12200, SlimeHitsHeroTwo());
+        if (callsASlime) video.Add(12134, CallSlime());
         Message::MsgBattleStop stop;
         stop.Result(1);
         stop.DungeonId(2001);
@@ -94,6 +95,32 @@ TEST_F(BattleVideoTest, AReplayShowsTheRecordedBattleWithoutAskingTheServer) {
     EXPECT_EQ(main.count(), 1);
 }
 
+TEST_F(BattleVideoTest, AMonsterCalledInTheBattleIsCalledInItsReplay) {
+    support::LogCapture log;
+    Download("arena#76.log", RecordedBattle(true));
+    EventCounter calls("ON_CALL_MONSTERS");
+    video->OnPlayBackVideo();
+    Run(2);
+    Equip();
+    EventManager::Dispatch("PANEL_LOADING_FINISHED");
+    Run(3);
+    Ack();
+    // The call came with the cast it followed: the cast's end starts the call sequence.
+    EXPECT_TRUE(battle->IsWaitCallMonster());
+    EXPECT_EQ(video->msgQueue.size(), 1u) << "only the battle's end is left";
+    PlayCast(1);
+    Run(15);
+    Ack();
+    Run(60);
+    EXPECT_TRUE(Get(kCalled)) << "the called slime stands in the replay";
+    EXPECT_EQ(calls.count(), 1);
+    EXPECT_EQ(video->msgQueue.size(), 1u) << "the next step waits for the call's end";
+    Run(60);
+    EXPECT_TRUE(video->msgQueue.empty()) << "the call's end answered the step";
+    EXPECT_FALSE(log.Contains("未解析的协议ID"));
+    EXPECT_FALSE(log.Contains("找不到"));
+}
+
 TEST_F(BattleVideoTest, ASkipSettlesTheLastHpAndEndsTheBattle) {
     Download("arena#78.log", RecordedBattle());
     video->OnPlayBackVideo();
@@ -109,12 +136,13 @@ TEST_F(BattleVideoTest, ASkipSettlesTheLastHpAndEndsTheBattle) {
 }
 
 TEST_F(BattleVideoTest, TheSummaryListsUnitsActionsAndTheResult) {
-    Download("arena#79.log", RecordedBattle());
+    Download("arena#79.log", RecordedBattle(true));
     video->ParsePlayBack();
-    EXPECT_EQ(video->msgQueue.size(), 6u) << "the summary does not consume the video";
+    EXPECT_EQ(video->msgQueue.size(), 7u) << "the summary does not consume the video";
     EXPECT_EQ(video->dungeonId, 2001);
     EXPECT_TRUE(video->isWin);
-    EXPECT_EQ(video->unitBattleInfoDic.size(), 6u);
+    EXPECT_EQ(video->unitBattleInfoDic.size(), 7u);
+    EXPECT_TRUE(video->unitBattleInfoDic.contains(kCalled)) << "a called monster is a unit of the battle";
     ASSERT_EQ(video->operationDataList.size(), 1u) << "the cast end merged into its operation";
     const auto &action = *video->operationDataList[0];
     EXPECT_EQ(action.instanceId, kSlime);

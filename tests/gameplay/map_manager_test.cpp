@@ -109,7 +109,8 @@ TEST_F(Maps, AReturnFromBattleShowsTheCachedZoneWithoutALoad) {
     eng::Handle<eng::Object> zoneRoot = map->curMapRoot;
     ASSERT_TRUE(zoneRoot);
     EXPECT_EQ(zoneRoot->name, "mapPrefab_" + kMeadow);
-    EXPECT_EQ(zoneRoot->childCount(), 3) << "the scene's roots went under the map root";
+    EXPECT_EQ(zoneRoot->childCount(), 4)
+        << "the scene's roots (ground, surround, tools, obstacles) went under the map root";
     EXPECT_TRUE(map->meshCollider) << "the ground collider of the root's Tok child";
     EXPECT_TRUE(map->GetActorShadowCtrl()) << "MapEditorTools' shadow controller";
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "core/events/event_manager.h"
 #include "core/settings/constants.h"
 #include "core/tables/data_list_manager.h"
+#include "core/tables/table_clock.h"
 #include "engine/lua/lua_state.h"
 #include "engine/render/camera.h"
 #include "engine/space/collider.h"
@@ -274,8 +276,13 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     Keep("7-zone");
     EXPECT_FALSE(Active("Panel_BattleEntry/Button_Replay")) << "no video yet";
 
+    // The player lingers in the meadow past the tables' idle time: the change of scene drops
+    // every table not kept, and the battle loads each one again as it reads it.
+    const auto lingered = std::chrono::system_clock::now() + std::chrono::minutes(10);
+    DataProperty::TableClock::source = [lingered] { return lingered; };
+
     // The zone's battle button.
-    Click(At(720, -300));
+    Click(At(780, -350));
     ASSERT_TRUE(
         FramesUntil([] { return Standing(true) && Shown("Panel_Battle") && !Shown("Panel_Loading"); }, 40))
         << Last() << RecordedFrames();
@@ -311,7 +318,7 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     ASSERT_TRUE(Active("Panel_BattleEntry/Button_Replay"));
 
     // The replay: downloaded, stored and played with no turn to choose.
-    Click(At(720, -420));
+    Click(At(780, -450));
     ASSERT_TRUE(FramesUntil(
         [] {
             auto frameworks = eng::Object::FindComponent<FrameworkManager>();
@@ -320,14 +327,16 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
         40))
         << Last(30) << RecordedFrames() << Frameworks();
     EXPECT_TRUE(Battle::BattlePlayBackManager::Inst()->CheckIsPlayBack(video.substr(0, video.size() - 4)));
-    // The replay plays the recorded rounds by itself: no turn is offered.
+    // The replay plays the recorded rounds by itself, up to the slime that the battle called
+    // in: no turn is offered.
+    constexpr std::int32_t kCalledSlime = 33;
     bool choseInReplay = false;
     ASSERT_TRUE(FramesUntil(
         [&] {
             choseInReplay = choseInReplay || Active(panel + "Group_Skills");
-            return Eval("BattleFlow.operation") == "3";
+            return bool(CharacterManager::Inst()->GetActorById(kCalledSlime));
         },
-        60))
+        120))
         << Last(30) << Characters() << Frameworks();
     EXPECT_FALSE(choseInReplay) << "a replay offers no turn";
     EXPECT_EQ(Eval("BattleFlow.replaying"), "true");
@@ -345,6 +354,7 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     EXPECT_EQ(Eval("BattleFlow.replaying"), "false");
 
     EXPECT_EQ(errors.lines, std::vector<std::string>{}) << "the sample carries all the battle reads";
+    DataProperty::TableClock::source = nullptr;
     NET::Terminate();
 }
 

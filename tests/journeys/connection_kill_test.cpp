@@ -209,7 +209,7 @@ TEST_F(ConnectionKillTest, InBattleTheGateIsReconnectedAndTheBattleStillSettlesA
     ASSERT_TRUE(FramesUntil([] { return InZone(); }, 60));
     ASSERT_TRUE(SkipIntroMovie());
     Frames(30);
-    Click(At(720, -300));  // the meadow's battle button
+    Click(At(780, -350));  // the meadow's battle button
     auto frameworks = eng::Object::FindComponent<FrameworkManager>();
     ASSERT_TRUE(FramesUntil(
         [&] {

@@ -126,6 +126,16 @@ protected:
         ASSERT_TRUE(FramesUntil([] { return TimeCSManager::Inst()->serverTime != 0; }, 10)) << log.Last();
         EXPECT_TRUE(NET::IsConnectedToBarrack());
 
+        // Without an account the start button says so and logs nobody in.
+        Click(At(0, -260));
+        Frames(3);
+        EXPECT_TRUE(Shown("Panel_FloatingTips"));
+        EXPECT_EQ(LabelText("Panel_FloatingTips/Image_Bg/Text_Tip"), "请输入账号");
+        Keep("4-no-account");
+        EXPECT_FALSE(FramesUntil([] { return !Shown("Panel_Login"); }, 1));
+        EXPECT_EQ(RecordedFrames().find("\"id\": 11001"), std::string::npos) << "an account login went out";
+        EXPECT_TRUE(FramesUntil([] { return !Shown("Panel_FloatingTips"); }, 5)) << "the tip goes by itself";
+
         // The account, the start button: the platform's stand-in logs in, the account logs
         // in, the gate gives the connection its key and the queue lets the player in.
         Type(At(90, -70), "Ada");
@@ -152,6 +162,13 @@ protected:
         EXPECT_TRUE(InPanel(screen + "Group_Create")->activeSelf());
         EXPECT_FALSE(InPanel(screen + "Group_Roles")->activeSelf());
         Keep("7-create");
+
+        // Without a name the create button says so and creates nothing.
+        Click(At(0, -300));
+        Frames(3);
+        EXPECT_EQ(LabelText("Panel_FloatingTips/Image_Bg/Text_Tip"), "请输入角色名");
+        Keep("7-no-name");
+        EXPECT_FALSE(FramesUntil([&] { return InPanel(screen + "Group_Roles")->activeSelf(); }, 1));
 
         Type(At(0, 60), "Ada");
         Click(At(155, -60));
@@ -191,7 +208,8 @@ protected:
         }
         EXPECT_TRUE(role->IsMyActor());
         ASSERT_TRUE(role->mObject);
-        EXPECT_EQ(role->mObject->name, "Player_Blank(Clone)");
+        // The female role stands in her own figure: the female knight's.
+        EXPECT_EQ(role->mObject->name, "Player_F_01(Clone)");
 
         // The road ends where the role enters the world.
         auto entered = std::make_shared<std::string>();

@@ -6,7 +6,7 @@ From an empty data folder the player waits out the update, logs in, creates a ro
 the meadow and walks (with --battle fights the meadow's battle and watches its replay), goes
 back to the login screen with Escape and closes the window. Each screen is kept as a picture in
 --pictures. The journey fails when a step does not come, when the client ends with another
-exit code than 0, or on any error line in its log but the known ones below.
+exit code than 0, or on any error line in its log.
 
 Exit code 77 when this machine has no X server for it (Xvfb, xdotool, ImageMagick)."""
 import argparse
@@ -24,11 +24,7 @@ import desktop  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SKIP = 77
-ESCAPES = 3  # presses of Escape at most from the zone to the login screen
-# Error lines that the replay writes, and only the replay: the sample battle calls in a third
-# slime, and a video keeps no call of monsters, so the replay's steps of that slime name a
-# unit that the replay never made; they are logged and skipped.
-KNOWN_REPLAY_ERRORS = ("id:33",)
+ESCAPES = 1  # one press of Escape leads from the zone, with no panel open, to the login screen
 
 # The intro movie's skip control: a white button at the top right of the layout, and a
 # corner of it that its label leaves white.
@@ -43,7 +39,7 @@ REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_ACTION_END = 12103, 1210
 
 # Points of the 1920 x 1080 layout, from its centre with y upwards: the zone's battle and
 # replay buttons, the battle panel's first skill and first target, the result's return.
-BATTLE, REPLAY = (720, -300), (720, -420)
+BATTLE, REPLAY = (780, -350), (780, -450)
 SKILL_1, FIRST_TARGET, RETURN = (-210, -430), (-640, 160), (0, -200)
 BUTTON_SIZE, RETURN_SIZE, TARGET_SIZE = (380, 120), (420, 110), (460, 110)
 TARGET_STEP = 130  # from one target button down to the next
@@ -102,7 +98,6 @@ class Journey:
         self.lines = []
         self.step = "start"
         self.shown = []
-        self.replay_from = None  # the first log line of the replay
 
     # ---- what the client and the server say ----
 
@@ -381,7 +376,6 @@ class Journey:
         alone, with no turn and no answer at the server; its result's return asks the server
         for the meadow again."""
         self.step = "replay"
-        self.replay_from = len(self.lines)
         screen = self.screen
         answers = (self.frame_count(REQ_ACTION_END), self.frame_count(REQ_OPERATION))
         screen.click(*REPLAY)
@@ -413,18 +407,22 @@ class Journey:
                 raise AssertionError("movie: no skip control within 30 s")
         shown = time.monotonic()
         self.screen.click(*MOVIE_SKIP)
-        skipped = self.keep("7-skipped", settle=0.5)
-        # The movie lasts ten seconds and its skip shows after one: a movie gone this soon
-        # was skipped, not ended, even when a loaded machine makes the pictures slow.
-        assert time.monotonic() - shown < 7, "movie: the skip's click came too late to tell"
-        assert desktop.pixel(skipped, self.screen.at(*MOVIE_SKIP_CORNER)) != WHITE, "movie: the skip stays"
+        # The movie lasts ten seconds and its skip shows after one: a movie gone within seven
+        # seconds of its skip showing was skipped, not ended. A loaded machine may take a
+        # while to draw the frame after the click, so the pictures are watched until then.
+        limit = max(0.5, shown + 7 - time.monotonic())
+        try:
+            self.wait_for("end of the movie after its skip", lambda picture: desktop.pixel(
+                picture, self.screen.at(*MOVIE_SKIP_CORNER)) != WHITE, limit)
+        except AssertionError:
+            raise AssertionError("movie: the skip stays") from None
+        self.keep("7-skipped", settle=0)
 
     def back_to_login_and_quit(self):
         screen = self.screen
         # Escape with no panel open asks the platform to quit; its stand-in asks the game to
         # log out, and the login screen connects to the login server again.
         self.step = "back to login"
-        # Escape closes the open panels first, the zone's battle buttons among them.
         times = self.frame_count(REQ_TIME)
         for _ in range(ESCAPES):
             screen.key("Escape")
@@ -470,12 +468,7 @@ def main():
             print(f"journey: {failure}")
             print("\n".join("  " + line for line in journey.lines[-30:]))
             return 1
-        replay = journey.replay_from if journey.replay_from is not None else len(journey.lines)
-        errors = [(i, line) for i, line in enumerate(journey.lines) if line.startswith("E ")]
-        known = [line for i, line in errors if i >= replay and any(text in line for text in KNOWN_REPLAY_ERRORS)]
-        errors = [line for i, line in errors if line not in known]
-        for line in known:
-            print("  known: " + line[:300])
+        errors = [line for line in journey.lines if line.startswith("E ")]
         code = journey.client.returncode
         print(f"journey: client exit code {code}, {len(journey.lines)} log lines, "
               f"{len(errors)} error lines, pictures in {pictures}")

@@ -116,6 +116,15 @@ class LiveBattle(BattleServerTest):
         stop = MAKE("Message.MsgBattleStop")
         stop.ParseFromString(body)
         self.assertEqual((stop.Result, stop.DungeonId), (1, 2001))
+        # The video keeps the battle's messages as they came, the wave right behind its cast,
+        # and none of the replies to the client's own requests.
+        plain, ids, at = gzip.decompress(battle.VIDEOS[stop.VideoGuid]), [], 0
+        while at < len(plain) - 6:
+            length, msg_id = struct.unpack_from("<HI", plain, at)
+            ids.append(msg_id)
+            at += 6 + length
+        self.assertEqual(ids, [12104, 12202, 12206] + [i for i in seen if i != 12108])
+        self.assertEqual(ids[ids.index(12134) - 1], 12200)
         self.ack()  # late answers are ignored
         self.nothing_comes()
 
@@ -151,6 +160,24 @@ class LiveBattle(BattleServerTest):
             self._called = True
             return True
         return False
+
+    def test_the_hero_is_the_knight_of_the_commanders_sex(self):
+        entry = self.enter()
+        self.assertEqual(entry.UnitList[0].UnitInfo.Id, 3001)
+        self.assertEqual(entry.UnitList[0].UnitInfo.Name, "Ada")
+        # A female commander's role on another account fights as the female knight.
+        reply = self.account_login("other")
+        gate, _, _ = self.gate(reply)
+        request = message("Message.ReqCreateRole", UserId=reply.UserId, RoleName="Bea", Sex=2)
+        code, created = gate.ask(11009, request, "Message.ResCreateRole")
+        self.assertEqual(code, 0)
+        gate.ask(11011, message("Message.ReqRoleEnterWorld", RoleGuid=created.RoleBaseInfo.RoleGuid),
+                 "Message.ResRoleEnterWorld")
+        gate.send(12103, message("Message.ReqEnterDungeon", DungeonId=2001))
+        _, _, body = gate.receive()
+        entry = MAKE("Message.ResEnterDungeon")
+        entry.ParseFromString(body)
+        self.assertEqual((entry.UnitList[0].UnitInfo.Id, entry.UnitList[0].UnitInfo.Name), (3003, "Bea"))
 
     def test_a_skip_settles_the_battle_and_late_answers_are_ignored(self):
         self.enter()

@@ -386,7 +386,7 @@ class SamplePack(unittest.TestCase):
                         self.assertIn(paths[curve["path"]], joints, f"{stem}: {curve['path']} moves skinned parts")
         self.assertEqual(set(colours), {"Player_F_01", "Player_M_01", "Monster_Slime_01", "Weapon_Sword_01",
                                         "Weapon_Shield_01", "Back_Cape_01", "Mount_Horse_01", "Pet_Cat_01",
-                                        "Player_Blank", "NPC_Gate_01"})
+                                        "NPC_Gate_01"})
         # The main colour (the first box's) of each model is its own.
         firsts = [found[0] for found in colours.values()]
         self.assertEqual(len(set(firsts)), len(firsts))

@@ -100,9 +100,9 @@ TEST_F(SampleLayout, ZoneButtonsOpenedUnderTheLoadingScreenStandAtTheRightEdge) 
     eng::Handle<IPanel> panel = Panel("Panel_BattleEntry");
     ASSERT_TRUE(panel);
     auto button = panel->transform()->Find("Button_Battle")->object()->GetComponent<eng::RectTransform>();
-    // Its left edge: 240 + 200 units in from the right edge of the 1920 x 1080 layout.
+    // Its left edge: 180 + 140 units in from the right edge of the 1920 x 1080 layout.
     eng::Vec3 left = UGUIRoot::Inst()->transform()->InverseTransformPoint(button->GetWorldCorners()[0]);
-    EXPECT_NEAR(left.x, 960 - 440, 2);
+    EXPECT_NEAR(left.x, 960 - 320, 2);
 }
 
 }  // namespace

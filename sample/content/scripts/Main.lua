@@ -8,12 +8,14 @@ LoginLogic = require 'Logic/LoginLogic'
 ZoneLogic = require 'Logic/ZoneLogic'
 -- Loaded at once: it hears a battle's units from the dungeon entry on.
 BattleFlow = require 'Battle/BattleFlow'
+local FloatingTips = require 'UI/Panel/Panel_FloatingTips'
 
 function Main()
     -- The gate could not be reached again, or refused the reconnect: the player logs in anew.
     CustomEventSystem.EventManager.AddListener('DISCONNECT_TIPS', function()
         CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
     end)
+    FloatingTips.Listen()
     ZoneLogic.Start()
     print('sample scripts ready')
 end

@@ -168,7 +168,11 @@ void Joystick::PlaceControl(eng::Vec2 local) {
 }
 
 void Joystick::PlaceBase(eng::Vec2 world) {
-    if (joystickBg) joystickBg->transform()->position({world.x, world.y, 0});
+    // The base keeps its depth on the canvas plane: at world z 0 it would stand behind
+    // the camera canvas, under the zone's picture.
+    if (!joystickBg) return;
+    const eng::Vec3 at = joystickBg->transform()->position();
+    joystickBg->transform()->position({world.x, world.y, at.z});
 }
 
 // ---- Fades ----

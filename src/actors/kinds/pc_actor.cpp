@@ -92,7 +92,10 @@ void PCActor::BuildActor() {
 }
 
 void PCActor::CreateActorModel() {
-    if (!mInfo || !mInfo->isBattleMode) {
+    // The role screen's role stands in its own figure; in battle the player is a blank
+    // anchor that the camera aims at.
+    const auto player = playerInfo();
+    if (!mInfo || !mInfo->isBattleMode || (player && player->isBarrackMode)) {
         Actor::CreateActorModel();
         return;
     }

@@ -390,10 +390,21 @@ void BattlePlayBackManager::OnClientActionEnd() {
             &Replay<Message::MsgOperationBegin>,     &Replay<Message::MsgCastSkillEnd>,
             &Replay<Message::MsgRoundEnd>,           &Replay<Message::MsgBattleStop>,
             &Replay<Message::ResTacticalEquipSkill>, &Replay<Message::MsgOperationBeginCheckEnd>};
+        bool delivered = false;
         for (Step step : steps)
-            if (step(*this, record)) return;
-        LogUtil::Error("BattlePlayBackManager", "OnClientActionEnd",
-                       "未解析的协议ID：" + std::to_string(record.id));
+            if ((delivered = step(*this, record))) break;
+        if (!delivered) {
+            LogUtil::Error("BattlePlayBackManager", "OnClientActionEnd",
+                           "未解析的协议ID：" + std::to_string(record.id));
+            return;
+        }
+        // The server calls monsters in right behind a step, before the client has answered
+        // it: the call goes with the step, so that the step's end starts the call sequence.
+        while (!msgQueue.empty() && msgQueue.front().id == IdOf<Message::MsgCallMonsters>()) {
+            BattleVideoRecord call = std::move(msgQueue.front());
+            msgQueue.pop_front();
+            Write(Parse<Message::MsgCallMonsters>(call).get());
+        }
     } catch (const std::exception &e) {
         // A record that does not parse is logged and dropped; the replay waits, as it does
         // for any step that delivers nothing.
@@ -496,6 +507,14 @@ void BattlePlayBackManager::ParsePlayBack() {
                     auto info = std::make_shared<BattleClientLib::BattleUnitInfo>(unit);
                     if (!unitBattleInfoDic.emplace(info->instanceId, info).second)
                         throw eng::Error("unit " + std::to_string(info->instanceId) + " twice in the entry");
+                }
+            } else if (record.id == IdOf<Message::MsgCallMonsters>()) {
+                // Called monsters are units of the battle as well.
+                auto call = Parse<Message::MsgCallMonsters>(record);
+                for (const auto &unit : call->UnitList()) {
+                    auto info = std::make_shared<BattleClientLib::BattleUnitInfo>(unit);
+                    if (!unitBattleInfoDic.emplace(info->instanceId, info).second)
+                        throw eng::Error("unit " + std::to_string(info->instanceId) + " called twice");
                 }
             } else if (record.id == IdOf<Message::MsgRoundBegin>()) {
                 round = Parse<Message::MsgRoundBegin>(record)->Round();

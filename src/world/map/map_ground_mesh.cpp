@@ -26,10 +26,9 @@ void MapGroundMesh::Awake() {
     if (!mesh->Validate(why)) return;
     mesh->MarkChanged();
     renderer->mesh = mesh;
-    // A renderer the scene gave no material shows the ground in plain grass green.
     if (!renderer->sharedMaterial()) {
-        auto grass = eng::Material::Create("Unlit/Color");
-        grass->color(eng::Color(0.36f, 0.55f, 0.28f, 1));
-        renderer->sharedMaterial(grass);
+        auto plain = eng::Material::Create("Unlit/Color");
+        plain->color(color);
+        renderer->sharedMaterial(plain);
     }
 }

@@ -10,8 +10,9 @@ local RES_USER_LOGIN = 11008
 local REQ_CREATE_ROLE = 11009
 local RES_CREATE_ROLE = 11010
 local SCHEMAS = { 'ShareModel', 'SystemMsg', 'LoginRequest', 'LoginResponse' }
--- The hero whose figure a commander of each sex (1, 2) shows.
-local HERO_BY_SEX = { 3001, 3002 }
+-- The hero whose figure a commander of each sex (1, 2) shows: the knight of that sex, as the
+-- server's battle fields it.
+local HERO_BY_SEX = { 3001, 3003 }
 
 local LoginLogic = { userId = 0, roles = {}, view = nil }
 
@@ -62,9 +63,10 @@ function LoginLogic:OnUserLogin(code, bytes)
     EventManager.Dispatch('CHANGE_SELECT_CHARACTER')
 end
 
--- A new role wears the body of its commander's sex (table BodyModel: 1 the man's, 2 the
--- woman's), a sword and shield (WeaponModel 2) and a cape (BackModel 1).
-local BODY_OF_SEX = { [1] = 1, [2] = 2 }
+-- A new role wears the body of its commander's sex (table BodyModel: 1 the man's, 4 the
+-- woman's on foot, as her hero fights), a sword and shield (WeaponModel 2) and a cape
+-- (BackModel 1).
+local BODY_OF_SEX = { [1] = 1, [2] = 4 }
 
 function LoginLogic.CreateRole(name, sex)
     local look = { BodyId = BODY_OF_SEX[sex] or 1, WeaponId = 2, BackId = 1 }

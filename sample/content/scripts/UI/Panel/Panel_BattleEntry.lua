@@ -22,7 +22,6 @@ end
 
 function Panel_BattleEntry:OnOpen()
     self.asked = false
-    self.lineUpShown = false
     self.replay:SetActive(BattleFlow.lastVideo ~= nil)
 end
 
@@ -38,10 +37,9 @@ function Panel_BattleEntry:OnClickReplay()
     BattleFlow.Replay()
 end
 
--- The line-up window opens over the zone and closes again on the next click.
+-- The line-up window opens over the zone; its own close button and Escape close it.
 function Panel_BattleEntry:OnClickLineUp()
-    self.lineUpShown = not self.lineUpShown
-    CustomEventSystem.EventManager.Dispatch(self.lineUpShown and 'OPEN_UI' or 'CLOSE_UI', 'Panel_HeroFormation')
+    CustomEventSystem.EventManager.Dispatch('OPEN_UI', 'Panel_HeroFormation')
 end
 
 return Panel_BattleEntry

@@ -1,6 +1,6 @@
--- The zone's line-up window: the leading hero as a model with its sword, and the formation
--- grid below it, whose heroes the player drags between the slots. The line-up text is
--- read back after each drag.
+-- The zone's line-up window: its title bar with the close button, the leading hero as a
+-- model with its sword, and the formation grid below it, whose heroes the player drags
+-- between the slots. The line-up text is read back after each drag.
 local Panel_HeroFormation = {}
 Panel_HeroFormation.__index = Panel_HeroFormation
 
@@ -14,6 +14,11 @@ end
 function Panel_HeroFormation:OnAwake(gameObject, panel)
     self.preview = gameObject:FindChild('HeroPreview'):GetComponent('ActorPreviewTool')
     self.formation = gameObject:FindChild('Formation'):GetComponent('Formation.FormationTool')
+    gameObject:FindChild('TitleBar/Text_Title'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Zone_LineUp')
+    gameObject:FindChild('TitleBar/Button_Close/Text_Close'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Common_Close')
+    gameObject:FindChild('TitleBar/Button_Close'):GetComponent('eng.Button').onClick:AddListener(function()
+        CustomEventSystem.EventManager.Dispatch('CLOSE_UI', 'Panel_HeroFormation')
+    end)
     self.onUpdate = function() self.lineUp = self.formation:GetHeroLineUps() end
     CustomEventSystem.EventManager.AddListener('UI_FORMATION_HERO_UPDATE', self.onUpdate)
 end

@@ -94,14 +94,24 @@ function Panel_Login:OnAccountEdited(field, text)
     self.hint.enabled = text == nil or text == ''
 end
 
+-- The account field's text without the blanks around it.
+function Panel_Login:TypedAccount()
+    return (self.account.text or ''):match('^%s*(.-)%s*$')
+end
+
+-- Logs in with the typed account; an empty field says so and logs in nobody.
 function Panel_Login:OnClickStart()
+    if self:TypedAccount() == '' then
+        CustomEventSystem.EventManager.Dispatch('FLOATING_TIPS', 'Login_AccountEmpty')
+        return
+    end
     BrenicSDKUtil.SdkLogin(false)
 end
 
 -- The platform knows the player: the typed name, else the platform's, is the account.
 function Panel_Login:OnSdkLogin(accountName)
-    local typed = self.account.text
-    PLAYER.accountName = (typed ~= nil and typed ~= '') and typed or accountName
+    local typed = self:TypedAccount()
+    PLAYER.accountName = typed ~= '' and typed or accountName
     CFG.lastLoginedID = PLAYER.accountName
     CustomEventSystem.EventManager.Dispatch('REQ_LOGIN')
 end

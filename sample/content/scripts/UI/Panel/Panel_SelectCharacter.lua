@@ -114,7 +114,7 @@ end
 function Panel_SelectCharacter:OnClickCreate()
     local name = (self.name.text or ''):match('^%s*(.-)%s*$')
     if name == '' then
-        CustomEventSystem.EventManager.Dispatch('FLOATING_TIPS', TEXT.MESSAGE('Select_NameEmpty'))
+        CustomEventSystem.EventManager.Dispatch('FLOATING_TIPS', 'Select_NameEmpty')
         return
     end
     LoginLogic.CreateRole(name, self.sex)

@@ -1,0 +1,258 @@
+// The meadow as the player sees it, read off its drawn pictures: ground to every edge of the
+// view at both camera distances, the stick under the pointer and the player walking its way,
+// name plates and buttons off the characters, and the line-up panel and Escape.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "actors/hud/title_manager.h"
+#include "actors/joystick/joystick.h"
+#include "actors/player.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/renderer.h"
+#include "engine/time/time.h"
+#include "engine/ui/canvas.h"
+#include "journeys/meadow_fixture.h"
+#include "ui/ui_manager.h"
+#include "world/cameras/main_camera_controller.h"
+
+namespace journeys {
+namespace {
+
+/// A picture of the last frame, kept while others are drawn.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  ///< Rows from the bottom up.
+    static Shot Last() {
+        const eng::Image &image = eng::Graphics::lastFrame();
+        Shot shot{image.width, image.height, {}};
+        shot.pixels.resize(std::size_t(image.width) * image.height);
+        for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+            const std::uint8_t *p = &image.rgba[i * 4];
+            shot.pixels[i] = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+        }
+        return shot;
+    }
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+    /// How much lighter the pixel is than the same pixel of another picture, summed over
+    /// red, green and blue.
+    int LighterThan(const Shot &other, int x, int y) const {
+        auto sum = [](std::uint32_t c) { return int(c >> 16 & 255) + int(c >> 8 & 255) + int(c & 255); };
+        return sum(at(x, y)) - sum(other.at(x, y));
+    }
+};
+
+/// The pixels that something switched off for the middle picture changed: they differ there
+/// from the pictures before and after, which agree. The walkers walk on in the server's time,
+/// and the pixels they cross between the first and the last picture count for nothing.
+std::vector<bool> Changed(const Shot &before, const Shot &off, const Shot &after) {
+    std::vector<bool> out(off.pixels.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = before.pixels[i] == after.pixels[i] && off.pixels[i] != before.pixels[i];
+    return out;
+}
+
+std::size_t Both(const std::vector<bool> &a, const std::vector<bool> &b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] && b[i];
+    return n;
+}
+
+std::size_t Count(const std::vector<bool> &a) { return std::size_t(std::count(a.begin(), a.end(), true)); }
+
+std::uint32_t Rgb(eng::Color c) {
+    auto byte = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+class MeadowViewTest : public MeadowTest {
+protected:
+    void SetUp() override {
+        MeadowTest::SetUp();
+        if (!drawn_) GTEST_SKIP() << "nothing is drawn here";
+    }
+    /// Into the meadow, past the intro movie, with the camera at rest.
+    void Enter() {
+        EnterTheMeadow(game_);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(SkipIntroMovie());
+        ASSERT_TRUE(PLAYER::CurrentActor() && CameraController::Current());
+        Frames(60);
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();
+    }
+    static eng::Handle<eng::Camera> ZoneCamera() { return CameraController::Current()->mainCamera; }
+    /// The border pixels of the last frame that show the zone camera's clear colour.
+    static int VoidOnTheBorder() {
+        const Shot shot = Shot::Last();
+        const std::uint32_t clear = Rgb(ZoneCamera()->backgroundColor);
+        int n = 0;
+        for (int x = 0; x < shot.width; x += 4)
+            n += (shot.at(x, 0) == clear) + (shot.at(x, shot.height - 1) == clear);
+        for (int y = 0; y < shot.height; y += 4)
+            n += (shot.at(0, y) == clear) + (shot.at(shot.width - 1, y) == clear);
+        return n;
+    }
+    net_test::LocalGameServer game_{false};
+};
+
+TEST_F(MeadowViewTest, GroundFillsTheViewAtBothCameraDistances) {
+    Enter();
+    if (HasFatalFailure()) return;
+    for (float wheel : {0.0f, 1.0f, -1.0f}) {
+        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
+        Frames(90);  // the eased change of the field of view takes half a second
+        Keep(wheel > 0 ? "view-near" : "view-far");
+        EXPECT_EQ(VoidOnTheBorder(), 0) << "field of view " << ZoneCamera()->fieldOfView;
+    }
+}
+
+// The stick shows where the press went down and its knob leans the slide's way; the own
+// player walks that way on the screen, whether the press was in the upper or lower half.
+TEST_F(MeadowViewTest, TheStickShowsUnderThePointerAndThePlayerWalksItsWay) {
+    Enter();
+    if (HasFatalFailure()) return;
+    eng::Handle<Joystick> stick = PLAYER::PlayersJoystick();
+    ASSERT_TRUE(stick);
+    const struct {
+        float x, y, dx, dy;
+    } presses[] = {{-300, 250, 150, 0}, {300, 300, -150, 0}, {-200, -250, 0, 150}, {250, -200, 0, -150}};
+    for (auto [x, y, dx, dy] : presses) {
+        SCOPED_TRACE(testing::Message() << "press at " << x << ", " << y);
+        Frames(3);
+        const Shot before = Shot::Last();
+        const eng::Vec2 down = At(x, y);
+        const eng::Vec3 from = PLAYER::CurrentActor()->transform()->position();
+        eng::Input::InjectMouseMove(down);
+        eng::Input::InjectMouseButton(0, true);
+        eng::FrameLoop::RunFrame();
+        for (int i = 1; i <= 10; ++i) {
+            eng::Input::InjectMouseMove(At(x + dx * i / 10, y + dy * i / 10));
+            eng::FrameLoop::RunFrame();
+        }
+        EXPECT_TRUE(FramesUntil([&] { return stick->canvasGroup->alpha() >= 1; }, 2)) << "the stick fades in";
+        Frames(20);
+        const Shot held = Shot::Last();
+        Keep("stick-held");
+        // The base is lighter than the ground at the press, the knob lighter still.
+        const eng::Vec2 knob = At(x + dx, y + dy);
+        EXPECT_GT(held.LighterThan(before, int(down.x) + 60, int(down.y) - 60), 30)
+            << "the base under the press";
+        EXPECT_GT(held.LighterThan(before, int(knob.x), int(knob.y)), 60) << "the knob the slide's way";
+        const eng::Vec2 onScreenTo = OnScreen(PLAYER::CurrentActor()->transform()->position());
+        const eng::Vec2 walked = onScreenTo - OnScreen(from);
+        EXPECT_GT(walked.x * dx + walked.y * dy, 0) << "walked " << walked.x << ", " << walked.y;
+        eng::Input::InjectMouseButton(0, false);
+        Frames(40);
+        EXPECT_LE(stick->canvasGroup->alpha(), 0.0f) << "the stick fades out at release";
+    }
+}
+
+/// A frame drawn as it is now.
+Shot Now() {
+    eng::FrameLoop::RunFrame();
+    return Shot::Last();
+}
+
+/// The pixels of some objects: those that change when they are switched off for a frame.
+std::vector<bool> PixelsOf(const std::vector<eng::Handle<eng::Object>> &objects) {
+    const Shot with = Now();
+    for (const auto &object : objects) object->SetActive(false);
+    const Shot without = Now();
+    for (const auto &object : objects) object->SetActive(true);
+    return Changed(with, without, Now());
+}
+
+/// The pixels of a character's figure, drawn without the UI over it.
+std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Handle<eng::Object>> &overlays) {
+    for (const auto &object : overlays) object->SetActive(false);
+    const Shot with = Now();
+    std::vector<eng::Handle<eng::Renderer>> shown;
+    for (const auto &renderer : actor->object()->GetComponentsInChildren<eng::Renderer>())
+        if (renderer->enabled()) shown.push_back(renderer);
+    for (const auto &renderer : shown) renderer->enabled(false);
+    const Shot without = Now();
+    for (const auto &renderer : shown) renderer->enabled(true);
+    const Shot again = Now();
+    for (const auto &object : overlays) object->SetActive(true);
+    return Changed(with, without, again);
+}
+
+// With the meadow held still, each character's figure is found as the pixels that change
+// when only its renderers are off, its name plate as those that change when only the plate
+// is off, and the zone's buttons likewise: neither a plate nor a button lies on a figure.
+TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
+    Enter();
+    if (HasFatalFailure()) return;
+    eng::Handle<IPanel> buttons = UIManager::Inst().GetPanel("Panel_BattleEntry");
+    ASSERT_TRUE(buttons);
+    const std::vector<eng::Handle<eng::Object>> overlays = {
+        buttons->object(), TitleManager::ActorTitleNode->object(), TitleManager::PlayerTitleNode->object()};
+    std::vector<eng::Handle<Actor>> characters;
+    for (const auto *list : {&CharacterManager::Inst()->mActorList, &CharacterManager::Inst()->mNPCActorList,
+                             &CharacterManager::Inst()->mGoodsActorList})
+        for (const auto &[id, actor] : *list)
+            if (actor && actor->mTitleManager) characters.push_back(actor);
+    EXPECT_GE(characters.size(), 4u) << "the player, the walkers and the elder at least";
+    for (float wheel : {0.0f, 1.0f}) {
+        SCOPED_TRACE(wheel > 0 ? "near" : "far");
+        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
+        Frames(90);
+        eng::Time::timeScale(0);
+        Frames(3);
+        Keep(wheel > 0 ? "meadow-still-near" : "meadow-still-far");
+        const std::vector<bool> buttonPixels = PixelsOf({buttons->object()});
+        EXPECT_GT(Count(buttonPixels), 0u);
+        for (const eng::Handle<Actor> &actor : characters) {
+            const eng::Vec3 at = actor->transform()->position();
+            SCOPED_TRACE(testing::Message() << "character at " << at.x << ", " << at.z);
+            const std::vector<bool> figure = FigureOf(actor, overlays);
+            const std::vector<bool> plate = PixelsOf({actor->mTitleManager->object()});
+            EXPECT_EQ(Both(plate, figure), 0u) << "of " << Count(plate) << " plate pixels";
+            EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
+        }
+        eng::Time::timeScale(1);
+    }
+}
+
+void PressEscape() {
+    eng::Input::InjectKey(eng::KeyCode::Escape, true);
+    eng::FrameLoop::RunFrame();
+    eng::Input::InjectKey(eng::KeyCode::Escape, false);
+    eng::FrameLoop::RunFrame();
+}
+
+// The line-up panel opens from its zone button under its title and closes by its own
+// button; Escape closes it over the zone and leaves the zone's buttons, and with no panel
+// open it goes back to the login screen.
+TEST_F(MeadowViewTest, TheLineUpClosesByItsButtonOrEscapeAndEscapeThenLeavesTheZone) {
+    Enter();
+    if (HasFatalFailure()) return;
+    // The waits of the start looked at the registry before the tables were read, so it
+    // took the back key's switch as off; the sample's "AndroidEscapeClose" is "true".
+    UIManager::Inst().enableAndroidEscapeClose = true;
+    const eng::Vec2 lineUpButton = At(780, -250), closeButton = At(-960 + 900, 540 - 45);
+    Click(lineUpButton);
+    ASSERT_TRUE(FramesUntil([] { return Shown("Panel_HeroFormation"); }, 5));
+    Frames(20);
+    Keep("line-up");
+    EXPECT_EQ(LabelText("Panel_HeroFormation/TitleBar/Text_Title"), "阵容");
+    EXPECT_EQ(LabelText("Panel_HeroFormation/TitleBar/Button_Close/Text_Close"), "关闭");
+    Click(closeButton);
+    EXPECT_TRUE(FramesUntil([] { return !Shown("Panel_HeroFormation"); }, 5)) << "the close button";
+    EXPECT_TRUE(Shown("Panel_BattleEntry"));
+    Click(lineUpButton);
+    ASSERT_TRUE(FramesUntil([] { return Shown("Panel_HeroFormation"); }, 5)) << "opens again at one click";
+    PressEscape();
+    EXPECT_TRUE(FramesUntil([] { return !Shown("Panel_HeroFormation"); }, 5)) << "Escape closes the line-up";
+    EXPECT_TRUE(Shown("Panel_BattleEntry")) << "the zone's buttons stay";
+    PressEscape();
+    EXPECT_TRUE(FramesUntil([] { return Shown("Panel_Login"); }, 30)) << "Escape goes back to the login";
+}
+
+}  // namespace
+}  // namespace journeys
