@@ -60,6 +60,16 @@ protected:
         video.Add(12204, stop);
         return video;
     }
+    /// Plays a downloaded video up to the first step after the start wait.
+    void ReplayToItsFirstStep(const std::string &name, const VideoWriter &recorded) {
+        Download(name, recorded);
+        video->OnPlayBackVideo();
+        Run(2);
+        Equip();
+        EventManager::Dispatch("PANEL_LOADING_FINISHED");
+        Run(3);
+        Ack();
+    }
 };
 
 TEST_F(BattleVideoTest, AReplayShowsTheRecordedBattleWithoutAskingTheServer) {
@@ -103,14 +113,8 @@ TEST_F(BattleVideoTest, AReplayShowsTheRecordedBattleWithoutAskingTheServer) {
 
 TEST_F(BattleVideoTest, AMonsterCalledInTheBattleIsCalledInItsReplay) {
     support::LogCapture log;
-    Download("arena#76.log", RecordedBattle(true));
     EventCounter calls("ON_CALL_MONSTERS");
-    video->OnPlayBackVideo();
-    Run(2);
-    Equip();
-    EventManager::Dispatch("PANEL_LOADING_FINISHED");
-    Run(3);
-    Ack();
+    ReplayToItsFirstStep("arena#76.log", RecordedBattle(true));
     // The call came with the cast it followed: the cast's end starts the call sequence.
     EXPECT_TRUE(battle->IsWaitCallMonster());
     EXPECT_EQ(video->msgQueue.size(), 1u) << "only the battle's end is left";
@@ -142,13 +146,7 @@ TEST_F(BattleVideoTest, ASkipSettlesTheLastHpAndEndsTheBattle) {
 }
 
 TEST_F(BattleVideoTest, ASkippedBattlesHpFellTheSlimeInItsReplayAndInItsSkip) {
-    Download("arena#79.log", RecordedBattle(false, true));
-    video->OnPlayBackVideo();
-    Run(2);
-    Equip();
-    EventManager::Dispatch("PANEL_LOADING_FINISHED");
-    Run(3);
-    Ack();
+    ReplayToItsFirstStep("arena#81.log", RecordedBattle(false, true));
     PlayCast(1);
     Run(15);
     ASSERT_EQ(video->msgQueue.size(), 2u) << "the skip's hp and the end are left";
