@@ -271,7 +271,8 @@ void Camera::Render() {
     std::vector<ImageEffect *> effects;
     if (owner())
         for (const auto &c : owner()->components())
-            if (auto *e = dynamic_cast<ImageEffect *>(c.get()); e && e->enabled() && e->alive())
+            if (auto *e = dynamic_cast<ImageEffect *>(c.get());
+                e && e->enabled() && e->alive() && e->changesPicture())
                 effects.push_back(e);
     int full_w = target_ ? target_->width() : Display::width();
     int full_h = target_ ? target_->height() : Display::height();

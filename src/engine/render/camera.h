@@ -125,10 +125,13 @@ private:
 };
 
 /// A screen effect: after its camera draws, source holds the picture and the effect draws
-/// into destination (Graphics::Blit with its material, mostly).
+/// into destination (Graphics::Blit with its material, mostly). An effect that would hand
+/// the picture on unchanged says so, and its camera then draws straight into its target.
 class REFLECTED ImageEffect : public Behaviour {
 public:
     HIDDEN virtual void OnRenderImage(RenderTexture &source, RenderTexture &destination) = 0;
+    /// False while the effect's settings leave every pixel as it is.
+    HIDDEN virtual bool changesPicture() const { return true; }
 };
 
 /// Scene-wide lighting: a flat ambient colour and the directional lights.

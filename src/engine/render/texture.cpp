@@ -10,6 +10,7 @@
 #include "engine/io/files.h"
 #include "engine/render/display.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 
 namespace eng {
 namespace {
@@ -161,6 +162,7 @@ unsigned Texture2D::Bind() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image_.rgba.data());
         ApplySampler();
+        ++RenderStats::Current().textureUploads;
         dirty_ = false;
     }
     return id_;
