@@ -203,24 +203,26 @@ public:
     const std::shared_ptr<ActorInfo> &Info() const { return mInfo; }
     void Info(std::shared_ptr<ActorInfo> info) { mInfo = std::move(info); }
     const std::shared_ptr<DataProperty::Data> &GetBaseData() const { return baseData; }
-    const std::shared_ptr<BattleClientLib::FsmManager> &FsmManager() const { return fsmManager; }
-    const std::shared_ptr<BattleClientLib::SkillManager> &SkillManager() const { return skillManager; }
-    eng::Handle<ActorHeadController> HeadCtrl() const { return headCtrl; }
-    CommonUtility::Vec2 Position() const { return mPosition; }
-    CommonUtility::Vec2 LastPosition() const { return lastPosition; }
-    eng::Vec3 ViewPos() const { return viewPosition; }
-    bool MyBackIsMirror() const { return mBackIsMirror; }
-    bool IsShowMount() const { return isShowMount; }
+    PROPERTY const std::shared_ptr<BattleClientLib::FsmManager> &FsmManager() const { return fsmManager; }
+    PROPERTY const std::shared_ptr<BattleClientLib::SkillManager> &SkillManager() const {
+        return skillManager;
+    }
+    PROPERTY eng::Handle<ActorHeadController> HeadCtrl() const { return headCtrl; }
+    PROPERTY CommonUtility::Vec2 Position() const { return mPosition; }
+    PROPERTY CommonUtility::Vec2 LastPosition() const { return lastPosition; }
+    PROPERTY eng::Vec3 ViewPos() const { return viewPosition; }
+    PROPERTY bool MyBackIsMirror() const { return mBackIsMirror; }
+    PROPERTY bool IsShowMount() const { return isShowMount; }
     bool IsIntervene() const { return isIntervene_; }
     void IsIntervene(bool on) { isIntervene_ = on; }
     bool IsFollow() const { return isFollow; }
-    bool IsDead() const;
+    PROPERTY bool IsDead() const;
     /// The local player's own character.
-    bool IsMyActor() const;
+    PROPERTY bool IsMyActor() const;
     /// "HateRatio" of the base row for players and heroes; 0 for the others.
-    std::int32_t HateRatio() const;
-    virtual float Radius() const { return 0.5f; }
-    eng::Handle<PetShaderManager> MPetShaderManager() const;
+    PROPERTY std::int32_t HateRatio() const;
+    PROPERTY virtual float Radius() const { return 0.5f; }
+    PROPERTY eng::Handle<PetShaderManager> MPetShaderManager() const;
 
     // ---- Overrides of the base ----
     std::int32_t GetId() override;

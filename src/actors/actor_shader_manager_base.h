@@ -60,9 +60,9 @@ public:
     float fadeStartTime = 0, fadeDuration = 0;
     bool fadeUnscaleTime = false;
 
-    eng::Handle<eng::Camera> Cam() const { return mCam; }
-    eng::Handle<eng::Camera> DistCamera() const { return mDistCam; }
-    eng::Handle<eng::Transform> Axis() const { return mAxis; }
+    PROPERTY eng::Handle<eng::Camera> Cam() const { return mCam; }
+    PROPERTY eng::Handle<eng::Camera> DistCamera() const { return mDistCam; }
+    PROPERTY eng::Handle<eng::Transform> Axis() const { return mAxis; }
     eng::Mat4 Cur2DCamVP() const { return cur_2d_cam_vp_; }
     void Cur2DCamVP(const eng::Mat4 &vp) { cur_2d_cam_vp_ = vp; }
     /// Monotonic clock seconds of the last refresh of the bound renderers; 0 before the first.

@@ -82,7 +82,7 @@ public:
     bool UseUnscaleTime() const { return useUnscaleTime_; }
     void UseUnscaleTime(bool on) { useUnscaleTime_ = on; }
     /// The floating-number component, added on first use.
-    eng::Handle<Engine::DamageEffect> DamageEffect();
+    PROPERTY eng::Handle<Engine::DamageEffect> DamageEffect();
 
     virtual eng::Handle<eng::Object> GetModelRoot();
     virtual eng::Handle<eng::SkinnedMeshRenderer> GetBodyRenderer() { return bodyRenderer; }

@@ -82,11 +82,11 @@ public:
     /// The player's current task ids, as a set.
     HIDDEN eng::OrderedMap<std::int32_t, std::int32_t> curTaskIdDic;
 
-    HIDDEN eng::Handle<eng::Transform> CameraAnimFreeNode;
+    eng::Handle<eng::Transform> CameraAnimFreeNode;
 
     // ---- Zone population ----
     /// NPC row id to its "TotalTask" text: task NPCs of the scene waiting for a task.
-    HIDDEN eng::OrderedMap<std::int32_t, std::string> npcTaskXml;
+    eng::OrderedMap<std::int32_t, std::string> npcTaskXml;
     /// The player's current task ids in the order given; none when the player has none.
     HIDDEN std::optional<std::vector<std::int32_t>> curTaskIds;
     /// Scene id to its gate NPC ids in table order; built at the first zone entry.
@@ -102,7 +102,7 @@ public:
 
     void InitAwake() override;
     HIDDEN void CreateActorsParentNode();
-    HIDDEN eng::Handle<eng::Transform> ActorsNode();
+    PROPERTY eng::Handle<eng::Transform> ActorsNode();
     HIDDEN void SetActorParent(eng::Handle<eng::Transform> node);
     void Init() {}
     /// Scripts also call it: the role scene's framework leaves the registry to them.
@@ -172,7 +172,7 @@ public:
     bool IsHaveEnemy(eng::Handle<Actor> actor) const;
     /// True when any hero or monster is on the enemy team (2).
     bool CheckIsHaveMonster() const;
-    void IsEnmity(bool on) { isEnmity = on; }
+    PROPERTY void IsEnmity(bool on) { isEnmity = on; }
 
     // ---- Shown players, visibility and shadows ----
     void CheckLimitToShowPC(std::int32_t id, bool afterRemoval);

@@ -135,13 +135,13 @@ public:
     /// The own role's record, a player record.
     static std::shared_ptr<ActorInfo> CurrentActorInfo();
     static void CurrentActorInfo(std::shared_ptr<ActorInfo> info);
-    static bool IsNeedReturnCamp() { return isNeedReturnCamp; }
+    PROPERTY static bool IsNeedReturnCamp() { return isNeedReturnCamp; }
     static void SetIsReturnCamp(bool isNeed) { isNeedReturnCamp = isNeed; }
     /// The table `GameClientConfig`, looked up on first use.
-    static std::shared_ptr<DataProperty::DataList> GameConfig();
+    PROPERTY static std::shared_ptr<DataProperty::DataList> GameConfig();
     /// The own character of the scene, looked up in the registry by the record's id and
     /// cached; none while it is not built.
-    static eng::Handle<PCActor> CurrentActor();
+    PROPERTY static eng::Handle<PCActor> CurrentActor();
     static void InitPlayer(const Message::Model::RoleBaseInfo &info);
     static void UpdatePlayer(const Message::Model::UnitInfo &info);
     static void SetZonePlayerStartPos();
@@ -188,9 +188,9 @@ public:
     /// The move stick of the current scene, which the UI set-up hands over.
     static void SetJoystick(eng::Handle<Joystick> joystick) { mJoystickScript = joystick; }
     /// None before the UI set-up.
-    static eng::Handle<Joystick> PlayersJoystick() { return mJoystickScript; }
+    PROPERTY static eng::Handle<Joystick> PlayersJoystick() { return mJoystickScript; }
     /// The stick is shown, dragged and not paused.
-    static bool IsUsingJoystick();
+    PROPERTY static bool IsUsingJoystick();
     /// Releases a stick in use, as if its finger had lifted.
     static void DisableJoystick();
     static void PauseJoystick(bool pause);

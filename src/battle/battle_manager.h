@@ -82,13 +82,13 @@ public:
     std::vector<std::shared_ptr<Message::MsgCastSkillEnd>> cacheCastSkillEndMsgList;
     std::shared_ptr<Message::MsgCallMonsters> msgCall;
 
-    bool IsChargeEndBeginAction() const { return isChargeEndBeginAction_; }
+    PROPERTY bool IsChargeEndBeginAction() const { return isChargeEndBeginAction_; }
     void SetIsWaitChargeEnd(bool wait) { isChargeEndBeginAction_ = wait; }
     DungeonState InitDungeonState() const { return initDungeonState; }
     void InitDungeonState(DungeonState state) { initDungeonState = state; }
     ActionState NetActionState() const { return netActionState; }
     void NetActionState(ActionState state) { netActionState = state; }
-    bool IsWaitCallMonster() const { return isWaitCallMonster_; }
+    PROPERTY bool IsWaitCallMonster() const { return isWaitCallMonster_; }
     /// The call sequence of the monsters is running (between its first and last wait).
     bool IsCallingMonsters() const { return bool(callRoutine_); }
     bool IsVideo() const { return isVideo; }
@@ -97,8 +97,8 @@ public:
     void CurEnemyRound(std::int32_t round) { curEnemyRound = round; }
     bool IsInputSwitch() const { return isInputSwitch; }
     void IsInputSwitch(bool on) { isInputSwitch = on; }
-    float BattleSpeed() const { return battleSpeed; }
-    bool IsBattleSpeedUp() const { return battleSpeed > 1; }
+    PROPERTY float BattleSpeed() const { return battleSpeed; }
+    PROPERTY bool IsBattleSpeedUp() const { return battleSpeed > 1; }
 
     void InitAwake() override;
     void InitBattle(std::int32_t dungeonId);

@@ -46,9 +46,9 @@ public:
     /// Closes the link; the connection states then reconnect as after any loss.
     static void Reconnect();
     /// Connected to whichever server; the connect state is not looked at.
-    static bool IsConnectedToGate();
+    PROPERTY static bool IsConnectedToGate();
     /// Connected, to the login server.
-    static bool IsConnectedToBarrack();
+    PROPERTY static bool IsConnectedToBarrack();
     static void Process(float deltaTime);
     static void StartConnectBarrack();
     /// Runs the handler bound to the id on the stream, then returns the stream to its

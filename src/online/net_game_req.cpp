@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/player.h"
+#include "core/events/event_manager.h"
 #include "core/log/log_util.h"
 #include "core/settings/cfg.h"
 #include "core/text/number_text.h"
@@ -17,6 +18,7 @@
 #include "platform/push/push_manager.h"
 #include "platform/sdk/sdk_util.h"
 #include "protocol/login_request.h"
+#include "protocol/login_response.h"
 #include "protocol/scene_request.h"
 #include "protocol/system_msg.h"
 
@@ -26,10 +28,22 @@ namespace {
 
 constexpr const char *kClass = "NET_GAME_REQ";
 constexpr float kReconnectDelaySeconds = 1;
+/// The tip's text key when the account login finds no login server to talk to.
+constexpr const char *kLoginServerUnreachable = "login_server_unreachable";
 
 template <class T>
 void Send(const T &message) {
     if (auto protocol = NET::Protocol()) protocol->Send(message);
+}
+
+/// Sends a request whose reply the handlers accept only as the answer to it.
+template <class Reply, class T>
+void SendAwaiting(const T &message) {
+    auto protocol = NET::Protocol();
+    if (!protocol) return;
+    // A request made without a link is lost, and nothing will answer it.
+    if (protocol->IsConnected()) protocol->AwaitReply(Message::IdGenerator::Id<Reply>::Value);
+    protocol->Send(message);
 }
 
 }  // namespace
@@ -37,6 +51,14 @@ void Send(const T &message) {
 void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
     if (PLAYER::accountName.empty()) {
         LogUtil::Info(kClass, "ReqAccountLogin", "account name is nil");
+        return;
+    }
+    // A request made without a link is lost: the player hears why nothing follows.
+    auto protocol = NET::Protocol();
+    if (!protocol || !protocol->IsConnected()) {
+        LogUtil::Info(kClass, "ReqAccountLogin", "the login server is not connected");
+        CustomEventSystem::EventManager::Dispatch("FLOATING_TIPS",
+                                                  eng::Value(std::string(kLoginServerUnreachable)));
         return;
     }
     SDKUtil &sdk = SDKUtil::Inst();
@@ -51,7 +73,7 @@ void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
     } else {
         request.RetailToken(sdk.Token());
     }
-    request.ZoneId(ServerManager::Instance().GetCurServerId());
+    request.ZoneId(ServerManager::Instance()->GetCurServerId());
     request.LoginType(sdk.LoginType());
     request.Age(sdk.playerAge);
     request.ChannelId(sdk.CurChannelID());
@@ -64,7 +86,7 @@ void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
                           " ChannelName:" + request.RetailID() + " LoginType:" +
                           std::to_string(request.LoginType()) + " VisitorlId:" + request.VisitorlId());
     }
-    Send(request);
+    SendAwaiting<Message::ResAccountLogin>(request);
 }
 
 void NET::GAME_REQ::ReqPhoneVerify(const eng::Value &param) {
@@ -141,7 +163,9 @@ void NET::GAME_REQ::ReqHeartbeat(const eng::Value &) { Send(Message::ReqHeartbea
 
 void NET::GAME_REQ::ReqServerTime(const eng::Value &) { Send(Message::ReqServerTime()); }
 
-void NET::GAME_REQ::RequestBlowFishKey() { Send(Message::ReqGetBlowFishKey()); }
+void NET::GAME_REQ::RequestBlowFishKey() {
+    SendAwaiting<Message::ResGetBlowFishKey>(Message::ReqGetBlowFishKey());
+}
 
 void NET::GAME_REQ::ReqUserLogin(const std::string &token, std::int64_t userId) {
     Message::ReqUserLogin request;
@@ -164,7 +188,7 @@ void NET::GAME_REQ::SendReconnectLogin() {
     request.Token(PLAYER::offlineToken);
     request.AccountName(PLAYER::accountName);
     request.OldBlowFish(PLAYER::OldBlowFish.value_or(""));
-    Send(request);
+    SendAwaiting<Message::ResReconnectLogin>(request);
 }
 
 void NET::GAME_REQ::ReqEnterPortalScene(std::int32_t npcId) {

@@ -66,9 +66,22 @@ bool Verified(std::uint16_t errorCode, protocol::InputStream &stream,
     return true;
 }
 
+/// Whether a reply of type Reply answers a request of the current link. One that answers
+/// none (a reconnect reply with no reconnect under way, a key or account login reply that
+/// was never asked for) is logged and dropped: it must not move the login on.
+template <class Reply>
+bool Answers(const char *handler) {
+    auto protocol = NET::Protocol();
+    if (protocol && protocol->TakeAwaitedReply(IdGenerator::Id<Reply>::Value)) return true;
+    LogUtil::Warning(
+        "NET_GAME_RES", handler,
+        "reply " + std::to_string(IdGenerator::Id<Reply>::Value) + " answers no request: dropped");
+    return false;
+}
+
 /// The next request of a new login once the gate is ready: the queue, or the user login.
 void ContinueLogin(std::int64_t userId) {
-    if (ServerManager::Instance().isInQueue) {
+    if (ServerManager::Instance()->isInQueue) {
         EventManager::Dispatch("REQ_CLIENT_QUEUE_INFO", eng::Value(userId));
         return;
     }
@@ -143,6 +156,7 @@ bool NET::GAME_RES::OnResQuickSDKLogin(std::uint16_t errorCode, protocol::InputS
 }
 
 bool NET::GAME_RES::OnResAccountLogin(std::uint16_t errorCode, protocol::InputStream &stream) {
+    if (!Answers<Message::ResAccountLogin>("OnResAccountLogin")) return false;
     if (errorCode != 0) {
         CloseWait();
         if (auto host = LuaFramework::LuaManager::Inst())
@@ -154,7 +168,7 @@ bool NET::GAME_RES::OnResAccountLogin(std::uint16_t errorCode, protocol::InputSt
     LogUtil::Debug("NET", "OnResAccountLogin",
                    "Account:" + reply->Account() + " UserId:" + std::to_string(reply->UserId()) +
                        " GateIp:" + reply->GateIp() + " GatePort:" + std::to_string(reply->GatePort()));
-    ServerManager &servers = ServerManager::Instance();
+    ServerManager &servers = *ServerManager::Instance();
     std::int32_t serverId = servers.curServerItem ? servers.curServerItem->serverId : 0;
     servers.curGateServerItem = std::make_shared<ServerItem>(serverId, reply->GateIp(), reply->GatePort());
     servers.SaveCurServerData();
@@ -171,7 +185,7 @@ bool NET::GAME_RES::OnResAccountLogin(std::uint16_t errorCode, protocol::InputSt
 void NET::GAME_RES::OnGateConnected(std::int64_t userId, const std::string &token, bool isInQueue) {
     PLAYER::loginToken = token;
     PLAYER::loginUserId = userId;
-    ServerManager::Instance().isInQueue = isInQueue;
+    ServerManager::Instance()->isInQueue = isInQueue;
     auto protocol = NET::Protocol();
     if (BlowFishEncrypt() && protocol && !protocol->blowFishInst) {
         NET::GAME_REQ::RequestBlowFishKey();
@@ -182,6 +196,7 @@ void NET::GAME_RES::OnGateConnected(std::int64_t userId, const std::string &toke
 }
 
 bool NET::GAME_RES::OnGetBlowFishKey(std::uint16_t errorCode, protocol::InputStream &stream) {
+    if (!Answers<Message::ResGetBlowFishKey>("OnGetBlowFishKey")) return false;
     if (errorCode != 0) {
         CloseWait();
         GameUtil::ShowErrorCodeTips(errorCode);
@@ -236,6 +251,7 @@ bool NET::GAME_RES::OnResHeartbeat(std::uint16_t errorCode, protocol::InputStrea
 }
 
 bool NET::OnResReconnectLogin(std::uint16_t errorCode, protocol::InputStream &) {
+    if (!Answers<Message::ResReconnectLogin>("OnResReconnectLogin")) return false;
     if (errorCode == kConnectNotClosed) {
         NET::GAME_REQ::ReqReconnectLogin();
         return false;

@@ -18,7 +18,7 @@ namespace {
 class NetSide : public NetPorts::GatePort, public NetPorts::LoginRequestPort, public NetPorts::MovementPort {
 public:
     NetPorts::Endpoint CurrentGate() override {
-        auto &gate = ServerManager::Instance().curGateServerItem;
+        auto &gate = ServerManager::Instance()->curGateServerItem;
         if (!gate) return {};
         return {gate->ip, gate->port};
     }
@@ -54,7 +54,7 @@ public:
     }
 
     std::optional<ServerItem> curServerItem() const override {
-        auto &item = ServerManager::Instance().curServerItem;
+        auto &item = ServerManager::Instance()->curServerItem;
         if (!item) return std::nullopt;
         return ServerItem{item->serverId, item->name, item->payNotifyUrl};
     }

@@ -54,9 +54,9 @@ ServerItem::ServerItem(std::int32_t serverId_, std::string ip_, std::int32_t por
       group(group_),
       warZoneGroup(warZoneGroup_) {}
 
-ServerManager &ServerManager::Instance() {
-    if (!mInstance) mInstance = std::make_unique<ServerManager>();
-    return *mInstance;
+std::shared_ptr<ServerManager> ServerManager::Instance() {
+    if (!mInstance) mInstance = std::make_shared<ServerManager>();
+    return mInstance;
 }
 
 std::shared_ptr<ServerItem> ServerManager::MakeItem(const DataProperty::Data &row) {

@@ -41,7 +41,9 @@ public:
 
 class REFLECTED ServerManager {
 public:
-    static ServerManager &Instance();
+    /// The one server list manager, made on first use; shared, so that a script that
+    /// holds it reads and writes the manager itself.
+    PROPERTY static std::shared_ptr<ServerManager> Instance();
 
     /// By server id, the first entry of each; not filled in debug mode.
     std::map<std::int32_t, std::shared_ptr<ServerItem>> serverItems;
@@ -76,7 +78,7 @@ public:
 
 private:
     /// The instance, made on first use of Instance.
-    static inline std::unique_ptr<ServerManager> mInstance;
+    static inline std::shared_ptr<ServerManager> mInstance;
 
     void AddTable(const std::string &tableName);
     static std::shared_ptr<ServerItem> MakeItem(const DataProperty::Data &row);

@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/reflect_marks.h"
 #include "engine/core/value.h"
 #include "engine/lua/lua_ref.h"
 
 namespace LuaFramework {
 
-class LuaBridge {
+class REFLECTED LuaBridge {
 public:
     static constexpr std::string_view kOnUpdate = "OnUpdate";
     static constexpr std::string_view kOnLateUpdate = "OnLateUpdate";
@@ -25,21 +26,21 @@ public:
     LuaBridge(const LuaBridge &) = delete;
     LuaBridge &operator=(const LuaBridge &) = delete;
 
-    const eng::LuaTable &LuaModule() const { return m_luaModule; }
-    void LuaModule(const eng::LuaTable &module) { m_luaModule = module; }
+    HIDDEN const eng::LuaTable &LuaModule() const { return m_luaModule; }
+    HIDDEN void LuaModule(const eng::LuaTable &module) { m_luaModule = module; }
     bool IsInitLuaModule() const { return m_luaModule.alive(); }
     const std::string &luaFilePath() const { return m_luaFilePath; }
 
     /// The cached hook for the two per-frame names; else the module's field when it is a
     /// function; else a dead reference.
-    eng::LuaFunction GetLuaFunction(std::string_view funcName) const;
+    HIDDEN eng::LuaFunction GetLuaFunction(std::string_view funcName) const;
 
     template <class... A>
-    void Call(std::string_view funcName, const A &...args) {
+    HIDDEN void Call(std::string_view funcName, const A &...args) {
         CallValues(funcName, {eng::ToScriptArgument(args)...});
     }
     template <class R, class... A>
-    R Invoke(std::string_view funcName, const A &...args) {
+    HIDDEN R Invoke(std::string_view funcName, const A &...args) {
         return eng::FromScriptResult<R>(CallValues(funcName, {eng::ToScriptArgument(args)...}));
     }
     /// The call with values after the module; the first result or null.

@@ -388,9 +388,9 @@ public:
 /// The server list and the local player's state as the shell reaches them.
 class ShellGamePort : public ShellPorts::GamePort {
 public:
-    void InitServerList() override { ServerManager::Instance().Init(); }
+    void InitServerList() override { ServerManager::Instance()->Init(); }
     std::optional<std::string> CurrentServerIp() override {
-        auto item = ServerManager::Instance().curServerItem;
+        auto item = ServerManager::Instance()->curServerItem;
         if (!item) return std::nullopt;
         return item->ip;
     }

@@ -57,7 +57,7 @@ public:
     ~IPanel() override;
 
     /// When the panel was last hidden, on the local clock; the minimum date at first.
-    LocalDateTime LastCloseTime() const;
+    PROPERTY LocalDateTime LastCloseTime() const;
     HIDDEN void LastCloseTime(const LocalDateTime &time);
     /// The same as local milliseconds since 1970, for arithmetic.
     HIDDEN std::int64_t lastCloseMilliseconds() const { return last_close_ms_; }

@@ -28,7 +28,7 @@ void LuaBehaviour::InitLuaModule() {
     bool noRow = false;
     std::string path = ScriptClicks::ModulePath(luaFilePath, panelName, noRow);
     try {
-        m_luaBridge = std::make_unique<LuaFramework::LuaBridge>(path, isLuaClass, returnLuaTable);
+        m_luaBridge = std::make_shared<LuaFramework::LuaBridge>(path, isLuaClass, returnLuaTable);
     } catch (const std::exception &error) {
         // Attempted once: the component stays without a module and does not retry.
         BrenicLog::LogUtil::Error("LuaBehaviour", "InitLuaModule", std::string(error.what()));
@@ -60,7 +60,7 @@ void LuaBehaviour::LateUpdate() { CallModule(LuaFramework::LuaBridge::kOnLateUpd
 
 void LuaBehaviour::OnDestroy() {
     if (!m_luaBridge) return;
-    std::unique_ptr<LuaFramework::LuaBridge> bridge = std::move(m_luaBridge);
+    std::shared_ptr<LuaFramework::LuaBridge> bridge = std::move(m_luaBridge);
     try {
         bridge->Call("OnDestroy");
     } catch (const std::exception &) {

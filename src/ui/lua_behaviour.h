@@ -40,7 +40,8 @@ public:
     LuaBehaviour();
     ~LuaBehaviour() override;
 
-    HIDDEN LuaFramework::LuaBridge *luaBridge() const { return m_luaBridge.get(); }
+    /// The module bridge; none until bound and after destruction.
+    std::shared_ptr<LuaFramework::LuaBridge> luaBridge() const { return m_luaBridge; }
 
     void InitLuaModule();
     /// The module table; none without a bridge.
@@ -84,6 +85,6 @@ private:
     eng::Handle<UIEventListener> AddClickOn(eng::Handle<eng::Object> object, const eng::Value &function,
                                             const std::string &soundName);
 
-    std::unique_ptr<LuaFramework::LuaBridge> m_luaBridge;
+    std::shared_ptr<LuaFramework::LuaBridge> m_luaBridge;
     ScriptClicks buttons;
 };

@@ -41,7 +41,7 @@ void Panel_Lua::InitLuaModule() {
         BrenicLog::LogUtil::WarningFormat("Panel_Lua", "InitLuaModule", "cannot find {0} in UIMapping.xml",
                                           {eng::Value(panelName)});
     try {
-        m_luaBridge = std::make_unique<LuaFramework::LuaBridge>(path, isLuaClass, returnLuaTable);
+        m_luaBridge = std::make_shared<LuaFramework::LuaBridge>(path, isLuaClass, returnLuaTable);
     } catch (const std::exception &error) {
         // The panel goes on without a module; its hooks then do nothing.
         BrenicLog::LogUtil::Error("Panel_Lua", "InitLuaModule", std::string(error.what()));

@@ -51,7 +51,8 @@ public:
     ~Panel_Lua() override;
 
     /// The loaded module; none without one.
-    HIDDEN LuaFramework::LuaBridge *luaBridge() const { return m_luaBridge.get(); }
+    /// The module bridge; none until bound and after destruction.
+    std::shared_ptr<LuaFramework::LuaBridge> luaBridge() const { return m_luaBridge; }
 
     /// Loads the module once.
     void InitLuaModule();
@@ -122,7 +123,7 @@ private:
     eng::Handle<UIEventListener> AddClickOn(eng::Handle<eng::Object> object, const eng::Value &function,
                                             const std::optional<std::string> &soundName);
 
-    std::unique_ptr<LuaFramework::LuaBridge> m_luaBridge;
+    std::shared_ptr<LuaFramework::LuaBridge> m_luaBridge;
     ScriptClicks buttons;
 };
 

@@ -180,17 +180,17 @@ public:
     /// the name's "UIMapping" row; none when neither template gives one. A name without a
     /// row whose template is not under "UI/Panel/" throws.
     template <class T>
-    static eng::Handle<T> GetPanel(const std::string &name) {
+    HIDDEN static eng::Handle<T> GetPanel(const std::string &name) {
         return Create<T>(name);
     }
     template <class T>
-    static eng::Handle<T> Create(const std::string &name) {
+    HIDDEN static eng::Handle<T> Create(const std::string &name) {
         return ComponentOf<T>(CreatePanelObject(name.empty() ? eng::ReadableTypeName(typeid(T)) : name));
     }
     /// The template at the path, instantiated under the main root with rotation and scale
     /// reset; its T component or none.
     template <class T>
-    static eng::Handle<T> CreatePanel(const std::string &path) {
+    HIDDEN static eng::Handle<T> CreatePanel(const std::string &path) {
         return ComponentOf<T>(InstantiatePanel(path));
     }
 

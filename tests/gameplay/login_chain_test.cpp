@@ -83,19 +83,19 @@ TEST_F(LoginChain, APlayerLogsInThroughTheKeyAndTheQueueCreatesARoleAndAsksToEnt
     support::LogCapture log;
 
     NET::Init();
-    ServerManager::Instance().Init();
-    ASSERT_TRUE(ServerManager::Instance().curServerItem);
-    ServerManager::Instance().ChangeServer(1, "127.0.0.1", std::to_string(server.port()));
+    ServerManager::Instance()->Init();
+    ASSERT_TRUE(ServerManager::Instance()->curServerItem);
+    ServerManager::Instance()->ChangeServer(1, "127.0.0.1", std::to_string(server.port()));
     ASSERT_TRUE(Until([] { return NET::IsConnectedToBarrack() && Global("serverTime") != "nil"; }));
 
     PLAYER::accountName = "ada";
     EventManager::Dispatch("REQ_LOGIN");
     ASSERT_TRUE(Until([] { return Global("queueCount") == "0"; })) << "the key reply asks for the queue";
     ASSERT_TRUE(NET::Protocol()->blowFishInst);
-    EXPECT_EQ(ServerManager::Instance().curGateServerItem->port, server.port());
-    ServerManager::Instance().UserLogin();
+    EXPECT_EQ(ServerManager::Instance()->curGateServerItem->port, server.port());
+    ServerManager::Instance()->UserLogin();
     ASSERT_TRUE(Until([] { return Global("created") != "nil"; }));
-    ServerManager::Instance().UserLogin();
+    ServerManager::Instance()->UserLogin();
     ASSERT_TRUE(Until([] { return Global("listed") != "nil"; }));
     EXPECT_EQ(Global("listed"), "9007199254740993") << "a guid beyond a double's reach";
 

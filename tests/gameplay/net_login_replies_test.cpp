@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "actors/character_manager.h"
 #include "core/settings/cfg.h"
 #include "engine/core/error.h"
@@ -31,15 +33,16 @@ protected:
         NET::Init();
         ASSERT_TRUE(ConnectGate(peer));
     }
+    /// The request of a reply stands out on the link, as if the client had sent it.
+    static void Asked(std::uint32_t replyId) { NET::Protocol()->AwaitReply(replyId); }
     /// A key reply whose key text is `keyText`, wrapped with the pair's private key.
     bool KeyReply(const std::string &keyText, const std::string &privateKey) {
-        Message::ResGetBlowFishKey reply;
-        reply.BlowfishKey(RSAHelper::EncryptString(keyText, privateKey));
-        return Reply(1002, reply);
+        return WrappedKeyReply(RSAHelper::EncryptString(keyText, privateKey));
     }
     bool WrappedKeyReply(const std::string &wrapped) {
         Message::ResGetBlowFishKey reply;
         reply.BlowfishKey(wrapped);
+        Asked(1002);
         return Reply(1002, reply);
     }
     std::vector<SentFrame> SentWithin(int frames) { return OnlineTest::SentWithin(peer, frames); }
@@ -59,6 +62,7 @@ protected:
 
 TEST_F(LoginReplies, AFailedAccountLoginGoesToTheScriptsAndShowsNoTip) {
     int closes = wait->closes;
+    Asked(11002);
     Reply(11002, Message::ResAccountLogin(), 125);
     EXPECT_EQ(Eval("accountErrors[1]"), "125");
     EXPECT_EQ(Eval("#tips"), "0");
@@ -149,14 +153,15 @@ TEST_F(LoginReplies, AKeyReplyWithoutAPublicKeyFailsBeforeAnyCipher) {
 TEST_F(LoginReplies, WithoutTheCipherTheGateLoginFollowsAtOncePlain) {
     Config(false);
     CFG::lastLoginedServerPort("1");
-    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 4);
+    ServerManager::Instance()->curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 4);
     Listener gate;
     EventCounter success("ON_ACCOUNT_LOGIN_SUCCESS"), waiting("ON_WAIT_ENTER_GAME");
     support::LogCapture log;
+    Asked(11002);
     Reply(11002, AccountReply(gate.port(), false));
     EXPECT_EQ(waiting.count(), 1);
     EXPECT_EQ(CFG::lastLoginedServerPort(), "4") << "the login's server is stored";
-    EXPECT_EQ(ServerManager::Instance().curGateServerItem->serverId, 3);
+    EXPECT_EQ(ServerManager::Instance()->curGateServerItem->serverId, 3);
     ASSERT_TRUE(StepUntil([&] { return gate.Accept(); }, [] { Step(); }));
     auto frames = ReceiveFrames(gate, 1);
     ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{11007});
@@ -171,9 +176,10 @@ TEST_F(LoginReplies, WithoutTheCipherTheGateLoginFollowsAtOncePlain) {
 }
 
 TEST_F(LoginReplies, AQueuedLoginAsksForTheKeyThenTheQueueAndLogsInWhenLetIn) {
-    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(1, "127.0.0.1", 4);
+    ServerManager::Instance()->curServerItem = std::make_shared<ServerItem>(1, "127.0.0.1", 4);
     Listener gate;
     EventCounter success("ON_ACCOUNT_LOGIN_SUCCESS");
+    Asked(11002);
     Reply(11002, AccountReply(gate.port(), true));
     ASSERT_TRUE(StepUntil([&] { return gate.Accept(); }, [] { Step(); }));
     auto frames = ReceiveFrames(gate, 1);
@@ -190,7 +196,7 @@ TEST_F(LoginReplies, AQueuedLoginAsksForTheKeyThenTheQueueAndLogsInWhenLetIn) {
         9);
     EXPECT_EQ(success.count(), 0);
 
-    ServerManager::Instance().UserLogin();
+    ServerManager::Instance()->UserLogin();
     frames = ReceiveFrames(gate, 1);
     ASSERT_EQ(Ids(frames), std::vector<std::uint32_t>{11007});
     EXPECT_TRUE(frames[0].keyed) << "the user login is enciphered";
@@ -211,6 +217,8 @@ TEST_F(LoginReplies, AKeyForAChosenRoleSendsTheReconnectASecondLater) {
 
 TEST_F(LoginReplies, ReconnectRepliesRetryWhileTheOldLinkStandsAndOtherwiseEnd) {
     PLAYER::uid = 5;
+    Asked(11016);
+    // Each retry's request, sent a second after its reply, is what the next reply answers.
     for (int i = 0; i < 3; ++i) {
         Reply(11016, Message::ResReconnectLogin(), 10016);
         EXPECT_TRUE(SentWithin(45).empty()) << i;
@@ -224,8 +232,41 @@ TEST_F(LoginReplies, ReconnectRepliesRetryWhileTheOldLinkStandsAndOtherwiseEnd) 
     EXPECT_TRUE(CharacterManager::Inst()->isReconnectRefresh);
     EXPECT_EQ(Ids(SentWithin(10)), std::vector<std::uint32_t>{1003});
 
+    Asked(11016);
     Reply(11016, Message::ResReconnectLogin(), 10010);
     EXPECT_EQ(tips.count(), 1);
     EXPECT_EQ(NET::Protocol()->CurConnectType(), NetProtocol::ConnectType::NOT_CONNECT);
     EXPECT_EQ(Eval("#tips"), "0");
+}
+
+TEST_F(LoginReplies, RepliesThatAnswerNoRequestOfTheClientAreLoggedAndDropped) {
+    PLAYER::uid = 5;
+    std::mt19937 random(26);
+    std::vector<std::uint8_t> junk(40);
+    for (auto &byte : junk) byte = std::uint8_t(random());
+    EventCounter success("RECONNECT_SUCCESS"), tips("DISCONNECT_TIPS"), waiting("ON_WAIT_ENTER_GAME");
+    support::LogCapture log;
+    const struct {
+        std::uint32_t id;
+        std::uint16_t code;
+    } unasked[] = {{11016, 0}, {11016, 10010}, {11016, 10016}, {1002, 0}, {11002, 0}, {11002, 125}};
+    for (auto [id, code] : unasked) peer.Write(net_test::ServerFrame(id, junk, code));
+    Steps(60);
+    EXPECT_EQ(log.Count("answers no request: dropped"), int(std::size(unasked)));
+    EXPECT_FALSE(log.Contains("Reconnnect Success"));
+    EXPECT_EQ(success.count() + tips.count() + waiting.count(), 0);
+    EXPECT_EQ(Eval("#accountErrors"), "0");
+    EXPECT_FALSE(NET::Protocol()->blowFishInst);
+    EXPECT_EQ(NET::Protocol()->CurConnectType(), NetProtocol::ConnectType::CONNECTED_GATE);
+    EXPECT_TRUE(SentWithin(10).empty()) << "no retry of a reconnect that was never made";
+
+    // The reply to a reconnect the client did make still ends it.
+    NET::GAME_REQ::ReqReconnectLogin();
+    ASSERT_EQ(Ids(ReceiveFrames(peer, 1)), std::vector<std::uint32_t>{11015});
+    peer.Write(net_test::ServerFrame(11016, {}));
+    ASSERT_TRUE(StepUntil([&] { return success.count() == 1; }, [] { Step(); }));
+    EXPECT_TRUE(log.Contains("Reconnnect Success"));
+    peer.Write(net_test::ServerFrame(11016, {}));
+    Steps(10);
+    EXPECT_EQ(success.count(), 1) << "a second reply answers nothing";
 }

@@ -122,7 +122,7 @@ TEST_F(NetRequests, VerifyTextsBecomeTheirRequestsAndMalformedOnesSendNothing) {
 }
 
 TEST_F(NetRequests, TheAccountLoginNeedsAnAccountAndCarriesTheChosenServer) {
-    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 1);
+    ServerManager::Instance()->curServerItem = std::make_shared<ServerItem>(3, "127.0.0.1", 1);
     PLAYER::accountName.clear();
     support::LogCapture log;
     EventManager::Dispatch("REQ_LOGIN");
@@ -245,4 +245,17 @@ TEST_F(NetRequests, TheJoystickMovesTheLivingCharacterAndMarksThePoint) {
     REQ::Move({1, 0, 2});
     EXPECT_EQ(actor->calls, std::vector<std::string>{"SetupMovementClient(1,2)"});
     EXPECT_EQ(REQ::mLastMovePoint.z, 2);
+}
+
+TEST_F(NetRequests, AnAccountLoginWithoutALinkTellsThePlayerTheLoginServerIsOutOfReach) {
+    PLAYER::accountName = "ada";
+    std::vector<std::string> tips;
+    CustomEventSystem::EventManager::EventListenerDelegate listener{
+        [&tips](const eng::Value &tip) { tips.push_back(tip.AsText()); }};
+    EventManager::AddListener("FLOATING_TIPS", listener);
+    peer.ClosePeer();
+    ASSERT_TRUE(StepUntil([] { return !NET::Protocol()->IsConnected(); }, [] { Step(); }));
+    EventManager::Dispatch("REQ_LOGIN");
+    EXPECT_EQ(tips, std::vector<std::string>{"login_server_unreachable"});
+    EventManager::RemoveListener("FLOATING_TIPS", listener);
 }

@@ -137,7 +137,7 @@ protected:
     }
     /// The connection at the gate with the listener as its peer.
     static bool ConnectGate(Listener &peer) {
-        ServerManager::Instance().curGateServerItem =
+        ServerManager::Instance()->curGateServerItem =
             std::make_shared<ServerItem>(1, "127.0.0.1", peer.port());
         NET::Protocol()->ConnectToGate(nullptr);
         return StepUntil(

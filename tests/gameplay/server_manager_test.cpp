@@ -13,7 +13,7 @@ namespace {
 
 class ServerList : public OnlineTest {
 protected:
-    ServerManager &servers = ServerManager::Instance();
+    ServerManager &servers = *ServerManager::Instance();
 
     void SetUp() override {
         OnlineTest::SetUp();

@@ -2,9 +2,10 @@
 // at the login screen, while the meadow loads, while the player stands in it and in the
 // meadow's battle. Each ends in a reconnect, with the reconnect wait panel shown meanwhile,
 // and the game goes on; with the server gone for good the gate is given up,
-// "DISCONNECT_TIPS" takes the player back to the login screen, and the login server is tried
-// again. Never a hang (every wait is bounded in the client's own time, and on the wall
-// clock as well) nor an error line of the network, the loading or the scripts.
+// "DISCONNECT_TIPS" shows its dialog, whose button takes the player back to the login screen,
+// and the login server is tried again. Never a hang (every wait is bounded in the client's
+// own time, and on the wall clock as well) nor an error line of the network, the loading or
+// the scripts.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -248,7 +249,13 @@ TEST_F(ConnectionKillTest, WithTheServerGoneTheGateIsGivenUpAndThePlayerIsBackAt
     server_.reset();
     ASSERT_TRUE(CutAndRunUntil([&] { return tips.count() == 1; }, 120)) << int(State());
     EXPECT_TRUE(waited_);
+    // The dialog says the connection is lost; its button leads back to the login screen.
+    ASSERT_TRUE(FramesUntil([] { return Shown("Panel_TipsWindow"); }, 5));
+    Frames(30);
+    EXPECT_FALSE(InLogin()) << "the player reads the dialog first";
+    Click(At(0, -120));
     EXPECT_TRUE(FramesUntil([] { return InLogin(); }, 30));
+    EXPECT_FALSE(Shown("Panel_TipsWindow"));
     // The login screen tries the login server again, without end.
     EXPECT_TRUE(FramesUntil([] { return State() == ConnectType::CONNECTING_BARRACK; }, 10));
     Frames(50);

@@ -62,8 +62,8 @@ protected:
         // The local game server of this test, with its own key.
         Script("function CShapeInterface.GetPublicKey() return '" + game.PublicKey() + "' end");
         game.ListAsOnlyServer();
-        ServerManager::Instance().Init();
-        ServerManager::Instance().ChangeServer(1, "127.0.0.1", std::to_string(game.port()));
+        ServerManager::Instance()->Init();
+        ServerManager::Instance()->ChangeServer(1, "127.0.0.1", std::to_string(game.port()));
         ASSERT_TRUE(FramesUntil([] { return NET::IsConnectedToBarrack(); }, 20));
         // The player types an account name and presses the start button.
         for (int i = 0; i < 5; ++i) eng::FrameLoop::RunFrame();

@@ -430,7 +430,7 @@ TEST_F(BindingRegistry, AScriptReadsABattleRecord) {
 // A script walks a table's rows in order and stores a text cell by its index.
 TEST_F(BindingRegistry, AScriptWalksATableAndStoresATextCell) {
     lua.DoString(R"(
-        local tables = DataProperty.DataListManager.Inst()
+        local tables = DataProperty.DataListManager.Inst
         tables:ParseCSV('', ',Scores\nid,name,n\nint,string,int\n7,a,1\n3,b,2\n')
         local seen = {}
         for _, entry in ipairs(tables:GetDataList('Scores'):GetEnumerator()) do
@@ -454,7 +454,7 @@ TEST_F(BindingRegistry, AScriptReadsAndWritesTheLocalPlayer) {
     PLAYER::CurrentActorInfo(own);
     lua.DoString(R"(
         seen = PLAYER.CurrentActorInfo.name .. '/' .. tostring(PLAYER.inputTargetActor) .. '/' ..
-            tostring(PLAYER.CurrentActor())
+            tostring(PLAYER.CurrentActor)
         PLAYER.CurrentActorInfo = nil
         PLAYER.tempLookAngle = 90
         PLAYER.SetInput(nil, eng.Vec3.New(1, 0, 2), true)

@@ -175,7 +175,7 @@ TEST_F(WiredGamePorts, TheShellsCallsReachTheCamerasTheRegistryTheStickAndTheBac
 }
 
 TEST_F(WiredGamePorts, ThePaymentAndTheGuildNoticesReadTheLocalPlayersRecord) {
-    ServerManager::Instance().curServerItem = std::make_shared<ServerItem>(
+    ServerManager::Instance()->curServerItem = std::make_shared<ServerItem>(
         3, "127.0.0.1", 9000, "Three", "", "https://pay.example/notify", 0, 0, "", false);
     SDKUtil::Inst().PayForProduct("Gems", "60 gems", "r1", "6.00", "", "", "60", 1);
     auto pays = phone->CallsOf(BrenicSDKUtil::jc, "pay");
@@ -193,7 +193,7 @@ TEST_F(WiredGamePorts, ThePaymentAndTheGuildNoticesReadTheLocalPlayersRecord) {
     PLAYER::ClearCurActor();
     EXPECT_EQ(player.guildName(), "");
     EXPECT_FALSE(player.CurrentActor()) << "no record, no character";
-    ServerManager::Instance().curServerItem.reset();
+    ServerManager::Instance()->curServerItem.reset();
 }
 
 TEST_F(WiredGamePorts, AWrittenMoveReportIsKnownToTheOwnCharacterAsItsEcho) {

@@ -178,13 +178,13 @@ TEST_F(ZoneEntry, ALoggedInRoleEntersTheZoneAndStandsInItAfterALostLinkToo) {
     frameworks->ChangeScene("SelectCharacter");
     ASSERT_TRUE(FramesUntil([&] { return frameworks->sceneState == FrameworkManager::SceneState::Process; }));
     NET::Init();
-    ServerManager::Instance().Init();
-    ServerManager::Instance().ChangeServer(1, "127.0.0.1", std::to_string(server.port()));
+    ServerManager::Instance()->Init();
+    ServerManager::Instance()->ChangeServer(1, "127.0.0.1", std::to_string(server.port()));
     ASSERT_TRUE(FramesUntil([] { return NET::IsConnectedToBarrack() && Global("times") != "nil"; }));
     PLAYER::accountName = "ada";
     EventManager::Dispatch("REQ_LOGIN");
     ASSERT_TRUE(FramesUntil([] { return Global("created") != "nil"; }));
-    ServerManager::Instance().UserLogin();
+    ServerManager::Instance()->UserLogin();
     ASSERT_TRUE(FramesUntil([] { return Global("role") != "nil"; }));
 
     auto phases = std::make_shared<std::vector<int>>();

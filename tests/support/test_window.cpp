@@ -11,7 +11,11 @@ bool OpenTestWindow(int width, int height, const char *title) {
     static bool failed = false, opened = false;
     if (failed) return false;
     if (!opened) {
-        if (!eng::Display::Open({width, height, false, true, 0, false, title})) failed = true;
+        // Offscreen even under a display server, so that no desktop's size bounds a test's
+        // window and every machine draws the same picture.
+        eng::DisplayOptions options{.width = width, .height = height, .hidden = true, .title = title};
+        options.offscreen = true;
+        if (!eng::Display::Open(options)) failed = true;
         opened = !failed;
         return opened;
     }

@@ -1,5 +1,5 @@
 #pragma once
-/// The hidden window that drawing tests render into, and the camera most of them draw with.
+/// The hidden offscreen window that drawing tests render into, and the camera most of them draw with.
 
 #include "engine/core/handle.h"
 

@@ -67,7 +67,7 @@ TEST_F(ScriptComponent, ForwardsItsLifeEventsAndDropsTheModuleWhenDestroyed) {
     EXPECT_EQ(TakeLog(), "plain:OnDisable");
     component->object()->SetActive(true);
     TakeLog();
-    LuaFramework::LuaBridge *bridge = component->luaBridge();
+    std::shared_ptr<LuaFramework::LuaBridge> bridge = component->luaBridge();
     ASSERT_TRUE(bridge);
     eng::Object::DestroyImmediate(component->object());
     EXPECT_EQ(TakeLog(), "plain:OnDisable plain:OnDestroy");

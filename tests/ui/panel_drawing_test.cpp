@@ -1,6 +1,7 @@
 // What the panels draw: read back from a hidden window and saved as pictures.
 #include <gtest/gtest.h>
 
+#include "core/texts/text.h"
 #include "engine/content/template.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "panel_fixture.h"
 #include "resources/loader/res_manager.h"
 #include "ui/ui_depth.h"
@@ -107,7 +109,69 @@ TEST_F(Drawing, TheSampleLoginAndWaitPanelsDrawInTheirOrder) {
     Frames(1);
     const eng::Image &waiting = Shot("ui_login_waiting.png");
     EXPECT_TRUE(Near(At(waiting, {-700, 300}), {0.08f, 0.11f, 0.18f, 1})) << "dimmed by half";
-    EXPECT_TRUE(Near(At(waiting, {0, 0}), {0.9f, 0.9f, 0.9f, 1})) << "the spinner on top";
+    EXPECT_TRUE(Near(At(waiting, {-300, 0}), {0.08f, 0.09f, 0.13f, 1})) << "the box on top";
+    EXPECT_TRUE(Near(At(waiting, {0, 82}), {0.95f, 0.78f, 0.35f, 1})) << "the ring's lead dot";
+    EXPECT_FALSE(Near(At(waiting, {36, 46}), {0.95f, 0.78f, 0.35f, 1})) << "the others faint";
+}
+
+TEST_F(Drawing, TheSampleWaitPanelSaysWhatItWaitsFor) {
+    for (const char *table : {"String_UI", "String_Message"}) LoadSampleTable(table);
+    TEXT::BindTable();
+    StartUI();
+    const struct {
+        const char *param, *line;
+    } cases[] = {
+        {"2|0", "Wait_Offline"}, {"10|30", "Wait_Resource"}, {"1|5", "Wait_Common"}, {"", "Wait_Common"}};
+    for (auto c : cases) {
+        eng::Value param = *c.param ? eng::Value(std::string(c.param)) : eng::Value();
+        UIManager::Inst().OpenUI(eng::Value::Box(UIParams("Panel_Wait", param)));
+        Frames(1);
+        auto label = Panel("Panel_Wait")->transform()->Find("Image_Box/Text_Wait")->object();
+        Lua().DoString(std::string("probe = TEXT.LABEL('") + c.line + "')", "=probe");
+        EXPECT_FALSE(Global("probe").empty()) << c.line;
+        EXPECT_EQ(label->GetComponent<eng::TextMeshLabel>()->text(), Global("probe")) << c.param;
+        Close("Panel_Wait");
+        Frames(1);
+    }
+}
+
+TEST_F(Drawing, TheSampleTipsWindowShowsItsMessageAndRunsThePressedButtonsCallback) {
+    if (!StartDrawing()) GTEST_SKIP() << "no GLES 3.0 context on this machine";
+    for (const char *table : {"UIMapping", "UIPanelDepth", "String_UI", "String_Message"})
+        LoadSampleTable(table);
+    TEXT::BindTable();
+    StartUI();
+    Lua().DoString(R"(
+        CShapeInterface = require 'Framework/CShapeInterface'
+        answers = {}
+        CShapeInterface.ShowTipsWindow('Net_Disconnected', nil, nil, function() table.insert(answers, 'ok') end)
+        CShapeInterface.ShowTipsWindow('login_server_unreachable', 'TipsWindow_Confirm', 'TipsWindow_Cancel',
+            function() table.insert(answers, 'yes') end, function() table.insert(answers, 'no') end)
+    )",
+                   "=tips");
+    Frames(1);
+    eng::Handle<IPanel> window = Panel("Panel_TipsWindow");
+    ASSERT_TRUE(window && window->IsVisible());
+    auto text = [&](const char *path) {
+        return window->transform()->Find(path)->object()->GetComponent<eng::TextMeshLabel>()->text();
+    };
+    Lua().DoString("probe = TEXT.MESSAGE('Net_Disconnected')", "=probe");
+    EXPECT_EQ(text("Image_Box/Text_Tip"), Global("probe"));
+    const eng::Image &shot = Shot("ui_tips_window.png");
+    EXPECT_TRUE(Near(At(shot, {0, -120}), {0.85f, 0.62f, 0.2f, 1})) << "one button in the middle";
+    TapAt({0, -120});
+    Frames(1);
+    Lua().DoString("probe = table.concat(answers, ' ')", "=probe");
+    EXPECT_EQ(Global("probe"), "ok");
+    ASSERT_TRUE(window->IsVisible()) << "the second dialog follows";
+    Lua().DoString("probe = TEXT.MESSAGE('login_server_unreachable')", "=probe");
+    EXPECT_EQ(text("Image_Box/Text_Tip"), Global("probe"));
+    EXPECT_TRUE(Near(At(Shot("ui_tips_window_two.png"), {180, -120}), {0.3f, 0.32f, 0.38f, 1})) << "cancel";
+    TapAt({180, -120});
+    Frames(1);
+    Lua().DoString("probe = table.concat(answers, ' ')", "=probe");
+    EXPECT_EQ(Global("probe"), "ok no");
+    EXPECT_FALSE(window->IsVisible());
 }
 
 TEST_F(Drawing, TheMovieCoversTheZonesPanelsAndTheActorsNames) {

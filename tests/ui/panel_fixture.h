@@ -278,6 +278,13 @@ protected:
         eng::Handle<Panel_Lua> lua = Panel(panel).As<Panel_Lua>();
         return lua ? lua->LuaModule().Get(field) : eng::Value();
     }
+    /// A table of the sample, from its source file.
+    void LoadSampleTable(const std::string &id) {
+        const fs::path folder = support::SourceDir() / "sample/content/tables";
+        for (const char *ext : {".csv", ".xml"})
+            if (auto text = eng::ReadTextFile(folder / (id + ext)))
+                SetTable(id, *text, std::string(ext) == ".csv");
+    }
 
 private:
     /// Every content file of pack.json under the resource path it is packed as.
@@ -295,12 +302,6 @@ private:
                 fs::create_directories(target.parent_path());
                 fs::copy_file(source, target, fs::copy_options::overwrite_existing);
             }
-    }
-    void LoadSampleTable(const std::string &id) {
-        const fs::path folder = support::SourceDir() / "sample/content/tables";
-        for (const char *ext : {".csv", ".xml"})
-            if (auto text = eng::ReadTextFile(folder / (id + ext)))
-                SetTable(id, *text, std::string(ext) == ".csv");
     }
 
     bool drawing_ = false;

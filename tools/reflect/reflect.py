@@ -16,7 +16,12 @@ declare, the folder is parsed again with the header that defines it, from the sa
 or a lower one.
 
 A property is a getter `R name() const` with a setter `void name(P)`; a lone getter whose
-name starts with a lower-case letter is a read-only property. Everything else is a method.
+name starts with a lower-case letter is a read-only property. A member marked PROPERTY makes
+its name a property whatever its case or constness: a getter alone is read-only, a setter
+alone write-only, both read-write. Everything else is a method. SCRIPT_NAME(Name) gives a
+member the name scripts know it by. A member template is left out: scripts reach it through
+a plain overload of the same name that takes the class by name; a template without one, and
+not marked HIDDEN, goes into the report.
 """
 import argparse
 import importlib.util
@@ -31,6 +36,8 @@ from clang.cindex import AccessSpecifier, CursorKind, TypeKind
 
 MARK = "reflect"
 HIDDEN = "hidden"
+PROPERTY = "property"
+SCRIPT_NAME = "script-name:"
 BUILTIN_WORDS = {
     "const", "volatile", "unsigned", "signed", "int", "long", "short", "char", "bool", "float",
     "double", "void", "wchar_t", "char8_t", "char16_t", "char32_t", "__int128", "struct", "class",
@@ -63,6 +70,14 @@ def qualify(spelling):
 
 def annotations(cursor):
     return {c.spelling for c in cursor.get_children() if c.kind == CursorKind.ANNOTATE_ATTR}
+
+
+def script_name(cursor):
+    """The name scripts use for a member: its own, or the one a SCRIPT_NAME mark gives."""
+    for a in annotations(cursor):
+        if a.startswith(SCRIPT_NAME):
+            return a[len(SCRIPT_NAME):]
+    return cursor.spelling
 
 
 def scope_of(cursor):
@@ -488,7 +503,8 @@ class Folder:
         result = self.spell(m.result_type)
         is_static = m.is_static_method()
         routine = self.is_routine(m.result_type)
-        body = self.thunk_body(owner, group_name, params, required, is_static, passed, routine=routine)
+        # The call names the C++ member; the script may know it by another name.
+        body = self.thunk_body(owner, m.spelling, params, required, is_static, passed, routine=routine)
         return (f'        .Method("{group_name}", {str(is_static).lower()}, ::eng::reflect::ResultOf<{result}>(),\n'
                 f'                {{{param_list}}}, {required},\n'
                 f'                [](void *self, ::eng::reflect::Args &a) {{\n{body}\n                }})')
@@ -576,6 +592,7 @@ class Folder:
         access = AccessSpecifier.PRIVATE if self.is_class_keyword(cls) else AccessSpecifier.PUBLIC
         methods = {}
         order = []
+        templates = []
         for c in cls.get_children():
             if c.kind == CursorKind.CXX_ACCESS_SPEC_DECL:
                 access = c.access_specifier
@@ -595,10 +612,11 @@ class Folder:
                 toks = tokens_of(c)
                 if c.spelling.startswith("operator") or ("delete" in toks and "=" in toks):
                     continue
-                if c.spelling not in methods:
-                    methods[c.spelling] = []
-                    order.append(c.spelling)
-                methods[c.spelling].append(c)
+                key = script_name(c)
+                if key not in methods:
+                    methods[key] = []
+                    order.append(key)
+                methods[key].append(c)
             elif c.kind == CursorKind.USING_DECLARATION and template:
                 # `using Base::Name;` in a template: the base template's overloads join.
                 for m in self.base_template_methods(cls, c.spelling):
@@ -607,7 +625,8 @@ class Folder:
                         order.append(c.spelling)
                     methods[c.spelling].append(m)
             elif c.kind == CursorKind.FUNCTION_TEMPLATE:
-                self.note(label, c.spelling, "member template")
+                if c.spelling != cls.spelling:  # a constructor template makes no script member
+                    templates.append(c.spelling)
             elif c.kind == CursorKind.CONSTRUCTOR and not entity and not cls.is_abstract_record():
                 toks = tokens_of(c)
                 if c.is_copy_constructor() or c.is_move_constructor() or c.is_default_constructor():
@@ -625,24 +644,14 @@ class Folder:
 
         for name in order:
             group = methods[name]
-            prop = self.property_of(group)
+            try:
+                prop = self.property_of(group)
+            except Unconvertible as e:
+                self.note(label, name, str(e))
+                continue
             if prop is not None:
-                getter, setter = prop
                 try:
-                    self.check(getter.result_type, "result")
-                    r = self.spell(getter.result_type)
-                    static = getter.is_static_method()
-                    gtype = f"{r} (*)()" if static else f"{r} ({owner}::*)() const"
-                    g = f"static_cast<{gtype}>(&{owner}::{name})"
-                    if setter is not None:
-                        p = setter.get_arguments().__iter__().__next__()
-                        self.check(p.type, "param")
-                        ptype = self.spell(p.type)
-                        stype = f"void (*)({ptype})" if static else f"void ({owner}::*)({ptype})"
-                        s = f"static_cast<{stype}>(&{owner}::{name})"
-                        lines.append(f'        .Property<{g}, {s}>("{name}")')
-                    else:
-                        lines.append(f'        .Property<{g}>("{name}")')
+                    lines.append(self.property_source(owner, name, *prop))
                 except Unconvertible as e:
                     self.note(label, name, str(e))
                 continue
@@ -651,8 +660,32 @@ class Folder:
                     lines.append(self.method_source(cls, name, m, owner))
                 except Unconvertible as e:
                     self.note(label, name, str(e))
+        for name in dict.fromkeys(templates):
+            if name not in methods:
+                self.note(label, name, "member template without an overload that takes the class by name")
         lines.append("        .Register();")
         return "\n".join(lines)
+
+    def property_source(self, owner, name, getter, setter):
+        static = (getter or setter).is_static_method()
+        cpp = (getter or setter).spelling
+        stype = s = None
+        if setter is not None:
+            p = next(iter(setter.get_arguments()))
+            self.check(p.type, "param")
+            ptype = self.spell(p.type)
+            stype = f"void (*)({ptype})" if static else f"void ({owner}::*)({ptype})"
+            s = f"static_cast<{stype}>(&{owner}::{cpp})"
+        if getter is None:
+            return f'        .WriteOnlyProperty<{s}>("{name}")'
+        self.check(getter.result_type, "result")
+        r = self.spell(getter.result_type)
+        const = " const" if getter.is_const_method() else ""
+        gtype = f"{r} (*)()" if static else f"{r} ({owner}::*)(){const}"
+        g = f"static_cast<{gtype}>(&{owner}::{cpp})"
+        if s is not None:
+            return f'        .Property<{g}, {s}>("{name}")'
+        return f'        .Property<{g}>("{name}")'
 
     @staticmethod
     def is_class_keyword(cls):
@@ -684,11 +717,21 @@ class Folder:
 
     @staticmethod
     def property_of(group):
+        """(getter, setter) when the overloads of one name make a property, else None. A
+        name marked PROPERTY that is not one getter and at most one setter (or a setter
+        alone) raises Unconvertible."""
+        marked = any(PROPERTY in annotations(m) for m in group)
         getters = [m for m in group if len(list(m.get_arguments())) == 0
                    and m.result_type.get_canonical().kind != TypeKind.VOID
-                   and (m.is_const_method() or m.is_static_method())]
+                   and (marked or m.is_const_method() or m.is_static_method())]
         setters = [m for m in group if len(list(m.get_arguments())) == 1
                    and m.result_type.get_canonical().kind == TypeKind.VOID]
+        if marked:
+            shaped = len(getters) <= 1 and len(setters) <= 1 and len(getters) + len(setters) == len(group)
+            if not shaped or not group or (getters and setters and
+                                           getters[0].is_static_method() != setters[0].is_static_method()):
+                raise Unconvertible("marked a property but not one getter and at most one setter")
+            return (getters[0] if getters else None), (setters[0] if setters else None)
         if len(getters) != 1 or len(setters) > 1 or len(getters) + len(setters) != len(group):
             return None
         getter = getters[0]

@@ -11,9 +11,12 @@ BattleFlow = require 'Battle/BattleFlow'
 local FloatingTips = require 'UI/Panel/Panel_FloatingTips'
 
 function Main()
-    -- The gate could not be reached again, or refused the reconnect: the player logs in anew.
+    -- The gate could not be reached again, or refused the reconnect: the player is told, and
+    -- logs in anew once the dialog is confirmed.
     CustomEventSystem.EventManager.AddListener('DISCONNECT_TIPS', function()
-        CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
+        CShapeInterface.ShowTipsWindow('Net_Disconnected', nil, nil, function()
+            CustomEventSystem.EventManager.Dispatch('RESTART_LOGIN')
+        end)
     end)
     FloatingTips.Listen()
     ZoneLogic.Start()

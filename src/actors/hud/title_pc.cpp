@@ -119,7 +119,7 @@ void Title_PC::RefreshTaskIcon() {
 void Title_PC::UpdateGuildName() {
     auto record = PlayerRecord(mActor);
     if (!record) return;
-    auto &servers = ServerManager::Instance();
+    ServerManager &servers = *ServerManager::Instance();
     std::string server = servers.GetServerNameByID(record->serverId);
     if (server.empty() && servers.curServerItem) server = servers.curServerItem->name;
     int scene = hud::SceneType();

@@ -13,9 +13,9 @@ class PCActor;
 class REFLECTED HeroActor : public Actor {
 public:
     /// The record as a hero record; none for a record of another kind.
-    std::shared_ptr<BattleClientLib::HeroInfo> heroInfo();
+    PROPERTY std::shared_ptr<BattleClientLib::HeroInfo> heroInfo();
     /// The owning player's character, looked up by uid on first use.
-    eng::Handle<PCActor> Owner();
+    PROPERTY eng::Handle<PCActor> Owner();
     /// The role that owns the hero; 0 without a hero record.
     std::int64_t GetOwnerUid();
     /// The hero belongs to the local player's role.

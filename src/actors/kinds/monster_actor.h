@@ -21,7 +21,7 @@ public:
     /// Death is held back until released.
     bool isDelayDead = false;
 
-    std::shared_ptr<MonsterInfo> MonInfo() const;
+    PROPERTY std::shared_ptr<MonsterInfo> MonInfo() const;
     /// The rule row's "IsBoss" is 1.
     bool IsBoss() const;
     /// The client row's "IsShowTitle"; true without a client row.

@@ -27,7 +27,7 @@ public:
     HIDDEN std::shared_ptr<Engine::BaseEffect> taskEff;
 
     /// The record as an NPC record, cached on first read.
-    std::shared_ptr<NPCInfo> mNPCInfo();
+    PROPERTY std::shared_ptr<NPCInfo> mNPCInfo();
 
     void BuildActor() override;
     void OnBuildActorFinish() override;

@@ -46,9 +46,9 @@ public:
     bool isBackDialog = false;
 
     /// The record as a player record, taken on first use.
-    std::shared_ptr<PlayerInfo> playerInfo();
-    HIDDEN eng::Handle<HeroActor> OwnHeroActor;
-    float Radius() const { return 1; }
+    PROPERTY std::shared_ptr<PlayerInfo> playerInfo();
+    eng::Handle<HeroActor> OwnHeroActor;
+    PROPERTY float Radius() const { return 1; }
 
     void PlayActorCue(const std::string &animID) override { (void)animID; }
     void SetActorObjectActive(bool active) override;

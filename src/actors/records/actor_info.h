@@ -15,6 +15,7 @@
 
 #include "actors/records/actor_model_data.h"
 #include "core/math/vec2.h"
+#include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
 #include "engine/core/reflect_marks.h"
 #include "engine/math/vector.h"
@@ -96,7 +97,8 @@ public:
     std::int64_t hp = 0;
     std::int64_t shieldHp = 0;
     bool isBattleMode = false;
-    HIDDEN std::shared_ptr<BattleClientLib::FightingManager> mFightingMgr;
+    /// The battle manager that made the unit; set by the battle play-back.
+    eng::Handle<BattleClientLib::FightingManager> mFightingMgr;
     std::int32_t originPosIndex = 0;
     bool isBorning = false;
     /// Kept for the scripts.
@@ -128,13 +130,13 @@ public:
     explicit ActorInfo(const Message::Model::UnitInfo &unitInfo);
     virtual ~ActorInfo() = default;
 
-    bool IsPC() const { return type == ActorType::PC; }
-    bool IsHero() const { return type == ActorType::Hero; }
-    bool IsMonster() const { return type == ActorType::Monster; }
-    bool IsNPC() const { return type == ActorType::NPC; }
-    bool IsGoods() const { return type == ActorType::Goods; }
-    bool IsFish() const { return type == ActorType::Fish; }
-    bool IsDead() const { return hp <= 0; }
+    PROPERTY bool IsPC() const { return type == ActorType::PC; }
+    PROPERTY bool IsHero() const { return type == ActorType::Hero; }
+    PROPERTY bool IsMonster() const { return type == ActorType::Monster; }
+    PROPERTY bool IsNPC() const { return type == ActorType::NPC; }
+    PROPERTY bool IsGoods() const { return type == ActorType::Goods; }
+    PROPERTY bool IsFish() const { return type == ActorType::Fish; }
+    PROPERTY bool IsDead() const { return hp <= 0; }
 
     virtual bool IsGate() const { return false; }
     virtual bool IsFishNpc() const { return false; }

@@ -78,7 +78,7 @@ public:
     void OnSkipDungeon();
     /// Puts a message on the delivery queue, as though the server had sent it.
     template <class T>
-    void Write(const T *msg) {
+    HIDDEN void Write(const T *msg) {
         if (msg) WriteBytes(Message::IdGenerator::Id<T>::Value, protocol::ToBytes(*msg));
     }
 

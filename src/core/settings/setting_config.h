@@ -53,7 +53,7 @@ public:
     static std::int32_t ShownPcCount() { return mShownPcCountLevel; }
     static void ShownPcCount(std::int32_t level);
     /// Level 0 gives PlayerShownHigh, 1 PlayerShownMedium, others PlayerShownLow.
-    static std::int32_t PlayerShownLimit();
+    PROPERTY static std::int32_t PlayerShownLimit();
     static bool ShowOtherPartner() { return mShowOtherPartner; }
     static void ShowOtherPartner(bool on);
     static bool BGMOn() { return mBGMOn; }

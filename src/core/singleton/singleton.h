@@ -22,7 +22,7 @@ template <class T>
 class REFLECTED SingletonBase : public eng::Behaviour {
 public:
     /// The write side exists for the scripts and does nothing.
-    static void Inst(eng::Handle<T>) {}
+    PROPERTY static void Inst(eng::Handle<T>) {}
 
     /// The manager's set-up; runs when the component is created, stored or not.
     virtual void InitAwake() {}

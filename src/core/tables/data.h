@@ -67,8 +67,8 @@ public:
     Data(const Data &) = delete;
     Data &operator=(const Data &) = delete;
 
-    std::int32_t ID() const { return id_; }
-    const std::optional<std::string> &Name() const { return name_; }
+    PROPERTY std::int32_t ID() const { return id_; }
+    PROPERTY const std::optional<std::string> &Name() const { return name_; }
     void SetID(std::int32_t id) { id_ = id; }
     void SetName(std::optional<std::string> name) { name_ = std::move(name); }
     void SetDataList(const std::shared_ptr<DataList> &owner) { dataList_ = owner; }

@@ -85,6 +85,11 @@ DataListManager &DataListManager::Inst() {
     return registry;
 }
 
+std::shared_ptr<DataListManager> DataListManager::ScriptInst() {
+    // The registry is a static that outlives every script state; the pointer owns nothing.
+    return std::shared_ptr<DataListManager>(std::shared_ptr<void>(), &Inst());
+}
+
 std::string DataListManager::CurrentLanguageName() {
     return languageSource ? languageSource() : std::string("CN");
 }

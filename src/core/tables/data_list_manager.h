@@ -26,7 +26,10 @@ public:
     static inline std::string CONFIG_MAPPING_RUN_TIME_ID = "ConfigMapping_RunTime";
     static inline std::string CONFIG_CACHE_ID = "ConfigCache";
 
-    static DataListManager &Inst();
+    HIDDEN static DataListManager &Inst();
+    /// Scripts' `Inst`: the same registry, shared, so that a script that holds it uses the
+    /// registry itself and not a copy.
+    PROPERTY SCRIPT_NAME(Inst) static std::shared_ptr<DataListManager> ScriptInst();
     /// The loader: given a table id, it finds the table's text and parses it.
     static inline eng::Callback<void(const std::string &)> CustomParseConfig;
     /// The current language name ("CN", "EN", ...), which localised table ids end with.

@@ -54,6 +54,13 @@ float GameUtil::DisPower(const std::optional<CommonUtility::Vec2> &from,
     return dx * dx + dy * dy;
 }
 
+void GameUtil::RemoveNull(std::vector<eng::Value> *list) {
+    if (!list) return;
+    std::erase_if(*list, [](const eng::Value &item) {
+        return item.is_null() || (item.kind() == eng::Value::Kind::Entity && !item.AsEntity());
+    });
+}
+
 float GameUtil::DisPower(float fromX, float fromY, float toX, float toY) {
     float dx = toX - fromX, dy = toY - fromY;
     return dx * dx + dy * dy;

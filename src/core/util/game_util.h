@@ -61,6 +61,9 @@ public:
     static void RemoveNull(std::vector<T> &list) {
         list.erase(std::remove_if(list.begin(), list.end(), [](const T &item) { return !item; }), list.end());
     }
+    /// For scripts: the list without its nil entries and destroyed objects, which comes back
+    /// after the call (`list = GameUtil.RemoveNull(list)`).
+    static void RemoveNull(std::vector<eng::Value> *list);
     HIDDEN static bool DataNullCheck(const void *, const std::string &, bool) { return true; }
     /// The scripts' form: any value.
     static bool DataNullCheck(const eng::Value &, const std::string &, bool) { return true; }
@@ -98,7 +101,8 @@ public:
     /// The member whose name is the text (case-sensitive), from the given names in value
     /// order; throws eng::Error for a text that names none.
     template <class E>
-    static E ToEnum(std::string_view value, const std::vector<std::pair<std::string_view, E>> &members) {
+    HIDDEN static E ToEnum(std::string_view value,
+                           const std::vector<std::pair<std::string_view, E>> &members) {
         for (const auto &[name, member] : members)
             if (name == value) return member;
         throw eng::Error("OKTUtil.ToEnum: no member named " + std::string(value));

@@ -7,21 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/reflect_marks.h"
+
 namespace eng {
 
-class Asset {
+class REFLECTED Asset {
 public:
     virtual ~Asset() = default;
     /// The file name without folder and extension.
     const std::string &name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    HIDDEN void set_name(std::string name) { name_ = std::move(name); }
 
 private:
     std::string name_;
 };
 
 /// A text or binary file taken as it is: configuration tables, scripts, lists.
-class TextAsset : public Asset {
+class REFLECTED TextAsset : public Asset {
 public:
     TextAsset() = default;
     TextAsset(std::string name, std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {

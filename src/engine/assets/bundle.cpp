@@ -7,6 +7,7 @@
 #include "engine/io/address.h"
 #include "engine/io/poll.h"
 #include "engine/io/zip.h"
+#include "engine/reflect/type_registry.h"
 
 namespace eng {
 namespace {
@@ -92,6 +93,24 @@ std::shared_ptr<Asset> Bundle::LoadEntry(const Entry &entry, const std::type_inf
     auto asset = AssetTypes::Decode(source, type, filter, &decoder);
     if (asset) cache_[entry.name].push_back({decoder, asset});
     return asset;
+}
+
+std::shared_ptr<Asset> Bundle::LoadAsset(std::string_view name, const std::string &typeName) {
+    const reflect::TypeRef *asset = reflect::TypeRegistry::Get().FindAssetClass(typeName);
+    if (!asset) {
+        LogError("bundle: LoadAsset: " + typeName + " is no asset class");
+        return nullptr;
+    }
+    return LoadAsset(name, *asset->asset_type, asset->asset_filter);
+}
+
+std::vector<std::shared_ptr<Asset>> Bundle::LoadAllAssets(const std::string &typeName) {
+    const reflect::TypeRef *asset = reflect::TypeRegistry::Get().FindAssetClass(typeName);
+    if (!asset) {
+        LogError("bundle: LoadAllAssets: " + typeName + " is no asset class");
+        return {};
+    }
+    return LoadAllAssets(*asset->asset_type, asset->asset_filter);
 }
 
 std::shared_ptr<Asset> Bundle::LoadAsset(std::string_view name, const std::type_info &type,

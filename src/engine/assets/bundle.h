@@ -54,7 +54,12 @@ public:
     std::shared_ptr<T> LoadAsset(std::string_view name) {
         return std::static_pointer_cast<T>(LoadAsset(name, typeid(T), &IsAssetOf<T>));
     }
-    std::shared_ptr<Asset> LoadAsset(std::string_view name, const std::type_info &type, AssetFilter filter);
+    HIDDEN std::shared_ptr<Asset> LoadAsset(std::string_view name, const std::type_info &type,
+                                            AssetFilter filter);
+    /// For scripts: the asset of the entry, of the asset class named so (full or unique
+    /// short name; a script may pass the class table); null, with an error log, for a name
+    /// that is no asset class.
+    std::shared_ptr<Asset> LoadAsset(std::string_view name, const std::string &typeName);
 
     /// Every asset of the type, in archive order; empty when closed.
     template <class T = Asset>
@@ -64,7 +69,10 @@ public:
             typed.push_back(std::static_pointer_cast<T>(asset));
         return typed;
     }
-    std::vector<std::shared_ptr<Asset>> LoadAllAssets(const std::type_info &type, AssetFilter filter);
+    HIDDEN std::vector<std::shared_ptr<Asset>> LoadAllAssets(const std::type_info &type, AssetFilter filter);
+    /// For scripts: every asset of the asset class named so; empty, with an error log, for
+    /// a name that is no asset class.
+    std::vector<std::shared_ptr<Asset>> LoadAllAssets(const std::string &typeName);
 
     /// The file entries' stored names, in archive order.
     std::vector<std::string> AssetNames() const;

@@ -6,7 +6,14 @@
 ///   enum class REFLECTED DoorState { Closed, Open };
 ///   float volume() const;   // with `void volume(float)`: one property, seen as a field
 ///   Vec3 normalized() const;  // alone, named in lower case: a read-only property
+///   PROPERTY bool IsDead() const;        // marked: a property whatever its case or constness
+///   PROPERTY void DataC(int position);   // a marked setter alone: a write-only property
 ///   HIDDEN int scratch;     // a public member kept out of the registry
+///   SCRIPT_NAME(Inst) static std::shared_ptr<Tables> Shared();  // scripts call it "Inst"
+///
+/// Any other member function is a method. A member template reaches scripts through a
+/// plain overload of the same name that takes the class by name (scripts pass the class
+/// table or its name); a template without one is listed in the report unless HIDDEN.
 ///
 /// A marked class template is registered once per specialization that a marked class
 /// derives from, named after the template and its argument: `Singleton_Battle_BattleManager`.
@@ -16,7 +23,11 @@
 #if defined(__clang__)
 #define REFLECTED __attribute__((annotate("reflect")))
 #define HIDDEN __attribute__((annotate("hidden")))
+#define PROPERTY __attribute__((annotate("property")))
+#define SCRIPT_NAME(name) __attribute__((annotate("script-name:" #name)))
 #else
 #define REFLECTED
 #define HIDDEN
+#define PROPERTY
+#define SCRIPT_NAME(name)
 #endif

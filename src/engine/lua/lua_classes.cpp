@@ -7,6 +7,7 @@
 #include <lua.hpp>
 #include <new>
 
+#include "engine/assets/asset.h"
 #include "engine/core/error.h"
 #include "engine/core/handle.h"
 #include "engine/lua/lua_injection.h"
@@ -29,6 +30,7 @@ namespace {
 const char kOwnerKey = 0;         // the LuaClasses of the state
 const char kBoxMarker = 0;        // present in every instance metatable
 const char kCallbackMetaKey = 0;  // metatable of Callback(fn, self) pairs
+const char kClassTableKey = 0;    // in a class table's metatable: its TypeInfo
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
@@ -38,6 +40,16 @@ struct StringHash {
 };
 
 void *Key(const char &key) { return const_cast<char *>(&key); }
+
+/// The class whose class table is at index, or nullptr for any other value.
+const TypeInfo *ClassOfTable(lua_State *L, int index) {
+    if (lua_type(L, index) != LUA_TTABLE || !lua_getmetatable(L, index)) return nullptr;
+    lua_pushlightuserdata(L, Key(kClassTableKey));
+    lua_rawget(L, -2);
+    auto *named = static_cast<const TypeInfo *>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return named;
+}
 
 /// A script function (with an optional self table) behind a native callback.
 class LuaScriptFunction final : public reflect::ScriptFunction {
@@ -227,6 +239,9 @@ public:
     std::string_view Text(int i) override {
         int index = Need(i);
         int type = lua_type(L_, index);
+        // A class table stands for its class's name where a name is taken (a member
+        // template's type: `obj:GetComponent(eng.Button)`).
+        if (const TypeInfo *named = ClassOfTable(L_, index)) return named->full_name;
         if (type != LUA_TSTRING && type != LUA_TNUMBER) Wrong(i, "string");
         size_t size = 0;
         const char *text = lua_tolstring(L_, index, &size);
@@ -543,6 +558,9 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
         },
         1);
     lua_setfield(L, -2, "__tostring");
+    lua_pushlightuserdata(L, Key(kClassTableKey));
+    lua_pushlightuserdata(L, const_cast<TypeInfo *>(&type));
+    lua_rawset(L, -3);
     lua_setmetatable(L, -2);
     cls.table_ref = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pop(L, 2);  // scope table, methods
@@ -617,6 +635,16 @@ void LuaClasses::PushShared(lua_State *L, std::shared_ptr<void> object, const Ty
     if (!object) {
         lua_pushnil(L);
         return;
+    }
+    if (type.cpp_type == typeid(Asset)) {
+        // An asset of any kind reaches scripts as its own class (`.text` of a text asset).
+        auto *asset = static_cast<Asset *>(object.get());
+        const TypeInfo *actual = registry_.Find(std::type_index(typeid(*asset)));
+        if (actual && actual != &type && actual->from_asset && classes_.count(actual)) {
+            void *instance = actual->from_asset(asset);
+            PushShared(L, std::shared_ptr<void>(object, instance), *actual);
+            return;
+        }
     }
     const Class *cls = Exposed(&type);
     if (!cls)
@@ -997,7 +1025,8 @@ int Fit(LuaClasses &classes, lua_State *L, int index, const TypeRef &type) {
         case Kind::Enum:
             return t == LUA_TNUMBER ? 2 : t == LUA_TSTRING ? 1 : 0;
         case Kind::Text:
-            return t == LUA_TSTRING ? 2 : t == LUA_TNUMBER ? 1 : 0;
+            // A class table passes as its class's name (see LuaArgs::Text).
+            return t == LUA_TSTRING ? 2 : (t == LUA_TNUMBER || ClassOfTable(L, index)) ? 1 : 0;
         case Kind::Bytes:
             return t == LUA_TSTRING ? 2 : 0;
         case Kind::Object:
@@ -1250,9 +1279,10 @@ int LuaClasses::CallbackFieldThunk(lua_State *L) {
         Box *box = self->ToBox(L, lua_upvalueindex(1));
         auto *field = static_cast<const Field *>(lua_touserdata(L, lua_upvalueindex(2)));
         auto *owner = static_cast<const TypeInfo *>(lua_touserdata(L, lua_upvalueindex(3)));
-        if (!box || !field || !owner) throw Error("a callback whose owner is not an object");
+        if (!field || !owner || (!box && !field->is_static))
+            throw Error("a callback whose owner is not an object");
         try {
-            void *instance = box->cls->type->CastTo(box->Resolve(), *owner);
+            void *instance = field->is_static ? nullptr : box->cls->type->CastTo(box->Resolve(), *owner);
             void *callback = field->address(instance);
             std::vector<Value> args;
             for (int i = 1; i <= lua_gettop(L); ++i) args.push_back(self->state_.ToValue(L, i));
@@ -1313,6 +1343,14 @@ int LuaClasses::StaticIndex(lua_State *L, const Class &cls, bool writing) {
             return 0;
         }
         if (!field.readable) throw Error("the property cannot be read");
+        if (field.address && field.type->kind == Kind::Callback) {
+            // A function that calls the static callback where it lives.
+            lua_pushnil(L);
+            lua_pushlightuserdata(L, const_cast<Field *>(&field));
+            lua_pushlightuserdata(L, const_cast<TypeInfo *>(cls.type));
+            lua_pushcclosure(L, CallbackFieldThunk, 3);
+            return 1;
+        }
         LuaArgs out(*this, L, 0, 0);
         field.get(nullptr, out);
         return 1;
@@ -1382,6 +1420,31 @@ int LuaClasses::ToStringThunk(lua_State *L) {
     });
 }
 
+namespace {
+
+/// Records are equal when their stored fields are, nested records field by field; a record
+/// that stores nothing a script can see compares its readable properties instead.
+bool SameRecord(const TypeInfo &type, void *x, void *y) {
+    bool stored = false;
+    for (const TypeInfo *t = &type; t && !stored; t = t->base)
+        for (const Field &field : t->fields) stored = stored || (!field.is_static && field.address);
+    for (const TypeInfo *t = &type; t; t = t->base) {
+        void *fx = type.CastTo(x, *t), *fy = type.CastTo(y, *t);
+        for (const Field &field : t->fields) {
+            if (field.is_static || !field.readable || !field.get_value) continue;
+            if (stored && !field.address) continue;
+            if (field.address && field.type->kind == reflect::Kind::Record && field.type->info) {
+                if (!SameRecord(*field.type->info, field.address(fx), field.address(fy))) return false;
+            } else if (!(field.get_value(fx) == field.get_value(fy))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int LuaClasses::EqThunk(lua_State *L) {
     return GuardedCall(L, [&]() -> int {
         LuaClasses *self = From(L);
@@ -1391,15 +1454,7 @@ int LuaClasses::EqThunk(lua_State *L) {
             bool a_value = a->holds == Box::Holds::Record || a->holds == Box::Holds::Field;
             bool b_value = b->holds == Box::Holds::Record || b->holds == Box::Holds::Field;
             if (a_value && b_value && a->cls->type == b->cls->type) {
-                // Records are equal when every readable field is.
-                const TypeInfo &type = *a->cls->type;
-                void *x = a->Resolve(), *y = b->Resolve();
-                equal = true;
-                for (const TypeInfo *t = &type; t && equal; t = t->base)
-                    for (const Field &field : t->fields)
-                        if (!field.is_static && field.readable && field.get_value &&
-                            !(field.get_value(type.CastTo(x, *t)) == field.get_value(type.CastTo(y, *t))))
-                            equal = false;
+                equal = SameRecord(*a->cls->type, a->Resolve(), b->Resolve());
             } else if (!a_value && !b_value) {
                 equal = a->holds == Box::Holds::Entity ? a->entity == b->entity : a->shared == b->shared;
             }

@@ -102,11 +102,12 @@ constexpr bool kIsValuePointer =
     !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char> &&
     !std::is_function_v<std::remove_pointer_t<T>>;
 
-/// A class held by value in the registry: copyable, default-made, not a scene entity.
-/// Other classes are held by std::shared_ptr.
+/// A class held by value in the registry: copyable, default-made, neither a scene entity
+/// nor an asset. Other classes are held by std::shared_ptr.
 template <class T>
-constexpr bool kIsRecordClass = std::is_class_v<T> && !kIsEntity<T> && !std::is_abstract_v<T> &&
-                                std::is_copy_constructible_v<T> && std::is_default_constructible_v<T>;
+constexpr bool kIsRecordClass =
+    std::is_class_v<T> && !kIsEntity<T> && !std::is_base_of_v<Asset, T> && !std::is_abstract_v<T> &&
+    std::is_copy_constructible_v<T> && std::is_default_constructible_v<T>;
 
 template <class T>
 constexpr Kind KindOf() {
@@ -271,7 +272,7 @@ Value ToValue(const T &v) {
             return Value(int(v));
         else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, unsigned long>)
             return Value(std::int64_t(v));
-        else if constexpr (std::is_integral_v<T> && sizeof(T) < sizeof(int))
+        else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) < sizeof(int))
             return Value(int(v));
         else
             return Value(v);
@@ -655,7 +656,10 @@ void FillTypeRef(TypeRef &ref) {
             if constexpr (std::is_base_of_v<Asset, Target>) {
                 ref.asset_type = &typeid(Target);
                 ref.asset_filter = [](const Asset &asset) {
-                    return dynamic_cast<const Target *>(&asset) != nullptr;
+                    if constexpr (std::is_same_v<std::remove_cv_t<Target>, Asset>)
+                        return (void)asset, true;
+                    else
+                        return dynamic_cast<const Target *>(&asset) != nullptr;
                 };
                 ref.set_asset = [](void *p, std::shared_ptr<Asset> asset) {
                     auto typed = std::dynamic_pointer_cast<Target>(asset);
@@ -1089,6 +1093,26 @@ public:
             f.writable = false;
         }
         (void)sizeof(D);
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A write-only property: a setter alone (`void (T::*)(P)` or a static `void (*)(P)`).
+    /// Scripts assign it as a field; reading it raises an error.
+    template <auto Setter>
+    ClassBuilder &WriteOnlyProperty(std::string name) {
+        using P = std::remove_cvref_t<typename SetterParam<decltype(Setter)>::Type>;
+        ::eng::reflect::Field f;
+        f.name = std::move(name);
+        f.is_static = !std::is_member_function_pointer_v<decltype(Setter)>;
+        f.type = &TypeOf<P>();
+        f.readable = false;
+        f.writable = true;
+        f.set = [](void *self, Args &in) { CallSetter<Setter>(self, in); };
+        f.set_value = [](void *self, const Value &v) {
+            ValueArgs source(std::span<const Value>(&v, 1));
+            CallSetter<Setter>(self, source);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }

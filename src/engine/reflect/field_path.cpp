@@ -59,6 +59,7 @@ std::optional<FieldPath> FieldPath::Resolve(const TypeInfo &type, std::string_vi
         const Field *f = at->FindField(name);
         if (!f || f->is_static)
             return Fail(error, fmt::format("{}: {} has no field \"{}\"", path, at->full_name, name));
+        if (!f->readable) return Fail(error, fmt::format("{}: \"{}\" is write-only", path, name));
         if (!out.first_) {
             out.first_ = f;
         } else {

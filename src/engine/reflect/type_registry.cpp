@@ -348,6 +348,13 @@ const TypeInfo *TypeRegistry::Find(std::string_view name) const {
     return nullptr;
 }
 
+const TypeRef *TypeRegistry::FindAssetClass(std::string_view name) const {
+    const TypeInfo *info = Find(name);
+    if (!info || !info->self_ref || !info->self_ref->asset_type || !info->self_ref->asset_filter)
+        return nullptr;
+    return info->self_ref;
+}
+
 const TypeInfo *TypeRegistry::Find(std::type_index type) const {
     auto it = by_type_.find(type);
     return it == by_type_.end() ? nullptr : it->second;

@@ -340,6 +340,10 @@ public:
     /// By full name ("eng.Transform"), or by short name when only one type has it.
     const TypeInfo *Find(std::string_view name) const;
     const TypeInfo *Find(std::type_index type) const;
+    /// The shared-object TypeRef of the asset class named so (as Find takes names), whose
+    /// `asset_type` and `asset_filter` an asset load asks for; nullptr when the name is no
+    /// registered class derived from eng::Asset.
+    const TypeRef *FindAssetClass(std::string_view name) const;
     /// The class whose shared objects a Value boxes as this type (std::shared_ptr<T>), or
     /// nullptr.
     const TypeInfo *FindShared(std::type_index type) const;

@@ -8,6 +8,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -245,6 +246,7 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
         return a.queue < kTransparentQueue ? a.distance < b.distance : a.distance > b.distance;
     });
     for (const Item &item : items) {
+        if (item.renderer) ++RenderCounters().liveDraws;
         if (item.renderer)
             item.renderer->Draw(context);
         else if (item.extra->draw)
@@ -259,6 +261,7 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
             if (item.queue >= kTransparentQueue || (unsigned(projector->ignoreLayers) & (1u << layer)))
                 continue;
             if (!MayBeVisible(item.renderer->bounds(), vp)) continue;
+            ++RenderCounters().liveDraws;
             MaterialPropertyBlock block = item.renderer->propertyBlock();
             block.SetMatrix("_Projector", vp);
             item.renderer->DrawGeometry(context, *projector->material, &block);
@@ -271,7 +274,8 @@ void Camera::Render() {
     std::vector<ImageEffect *> effects;
     if (owner())
         for (const auto &c : owner()->components())
-            if (auto *e = dynamic_cast<ImageEffect *>(c.get()); e && e->enabled() && e->alive())
+            if (auto *e = dynamic_cast<ImageEffect *>(c.get());
+                e && e->enabled() && e->alive() && e->changesPicture())
                 effects.push_back(e);
     int full_w = target_ ? target_->width() : Display::width();
     int full_h = target_ ? target_->height() : Display::height();
@@ -297,6 +301,7 @@ void Camera::Render() {
             DrawScene(target_fb, full_w, full_h, pixelRect());
         return;
     }
+    ++RenderCounters().liveDraws;
     // Effects read the camera's picture from a texture of its own size.
     int w = pixelWidth(), h = pixelHeight();
     auto source = RenderTexture::GetTemporary(w, h, 24);
@@ -365,6 +370,26 @@ void Camera::RenderAll() {
     for (auto &camera : allCameras())
         if (camera) camera->Render();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Camera::AddFrameKey(FrameKey &key) {
+    key.Add(Display::antiAliasing());
+    for (const Handle<Camera> &handle : allCameras()) {
+        const Camera *camera = handle.Get();
+        if (!camera || !camera->enabled()) continue;
+        key.Add(camera);
+        key.Add(camera->worldToCameraMatrix());
+        key.Add(camera->projectionMatrix());
+        key.Add(camera->transform()->position());
+        key.Add(camera->rect);
+        key.Add(camera->cullingMask);
+        key.Add(camera->clearFlags);
+        key.Add(camera->backgroundColor);
+        key.Add(camera->allowMSAA);
+        key.Add(camera->target_.get());
+        key.Add(camera->replacement_.get());
+        if (camera->target_) key.Add(std::pair{camera->target_->width(), camera->target_->height()});
+    }
 }
 
 void Camera::AddPassSource(PassSource source) { PassSources().push_back(std::move(source)); }

@@ -24,6 +24,7 @@
 namespace eng {
 
 class DrawContext;
+class FrameKey;
 class Material;
 class RenderTexture;
 class Shader;
@@ -104,6 +105,8 @@ public:
     static std::vector<Handle<Camera>> allCameras();
     /// Draws all enabled cameras in depth order; the frame loop's Render phase calls it.
     HIDDEN static void RenderAll();
+    /// Adds what the enabled cameras' pictures depend on to a frame's key.
+    HIDDEN static void AddFrameKey(FrameKey &key);
     /// Adds a source of pass draws; every pass of every camera asks each source for the
     /// draws that belong to that camera.
     HIDDEN static void AddPassSource(
@@ -125,10 +128,13 @@ private:
 };
 
 /// A screen effect: after its camera draws, source holds the picture and the effect draws
-/// into destination (Graphics::Blit with its material, mostly).
+/// into destination (Graphics::Blit with its material, mostly). An effect that would hand
+/// the picture on unchanged says so, and its camera then draws straight into its target.
 class REFLECTED ImageEffect : public Behaviour {
 public:
     HIDDEN virtual void OnRenderImage(RenderTexture &source, RenderTexture &destination) = 0;
+    /// False while the effect's settings leave every pixel as it is.
+    HIDDEN virtual bool changesPicture() const { return true; }
 };
 
 /// Scene-wide lighting: a flat ambient colour and the directional lights.

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/screen.h"
 
 namespace eng {
@@ -27,6 +28,7 @@ struct DisplayState {
     int quality = kMaxQuality;
     int msaa = 0;
     bool vsync = false;
+    bool redraw = true;
 };
 
 DisplayState &D() {
@@ -209,6 +211,7 @@ bool Display::Open(const DisplayOptions &options) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
+    d.redraw = true;
     vSync(options.vsync);
     // Now that the window has its frame, it is kept within the desktop with the frame too.
     if (PixelSize framed = WindowSizeFor(d.window, size);
@@ -246,6 +249,7 @@ void Display::SetResolution(int width, int height) {
         KeepOnDesktop(d.window, size);
     }
     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
+    d.redraw = true;
 }
 
 int Display::qualityLevel() { return D().quality; }
@@ -274,6 +278,10 @@ void Display::PollEvents() {
                     Application::Pause(false);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    d.redraw = true;
                 break;
             case SDL_MOUSEMOTION:
                 Input::InjectMouseMove(ScreenPoint(e.motion.x, e.motion.y));
@@ -315,8 +323,19 @@ void Display::PollEvents() {
     }
 }
 
+bool Display::TakeRedraw() {
+    const bool redraw = D().redraw;
+    D().redraw = false;
+    return redraw;
+}
+
 void Display::Present() {
-    if (D().window && D().context) SDL_GL_SwapWindow(D().window);
+    if (!D().window || !D().context) return;
+    SDL_GL_SwapWindow(D().window);
+    // The offscreen driver's surface swaps nothing and so sends nothing to the rasteriser:
+    // without a flush the driver keeps every frame's commands and their memory.
+    glFlush();
+    ++RenderCounters().frames;
 }
 
 }  // namespace eng

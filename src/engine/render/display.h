@@ -60,6 +60,9 @@ public:
     HIDDEN static void PollEvents();
     /// Shows the frame drawn into the back buffer.
     HIDDEN static void Present();
+    /// True once after the window was opened, resized or uncovered: its picture must be
+    /// drawn again.
+    HIDDEN static bool TakeRedraw();
 };
 
 }  // namespace eng

@@ -1,10 +1,12 @@
 #include "engine/render/draw_state.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
 #include "engine/render/height_fog.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 #include "engine/time/time.h"
@@ -56,8 +58,13 @@ void SetEngineUniform(const UniformInfo &u, const FrameUniforms &frame) {
         glUniformMatrix4fv(u.location, 1, GL_FALSE, frame.view.m);
     } else if (u.name == "eng_MatrixVP") {
         glUniformMatrix4fv(u.location, 1, GL_FALSE, frame.viewProjection.m);
+    } else if (u.name == "eng_Bones") {
+        if (!frame.bones.empty())
+            glUniformMatrix4fv(u.location, GLsizei(std::min<std::size_t>(frame.bones.size(), kMaxGpuBones)),
+                               GL_FALSE, frame.bones.front().m);
     } else if (u.name == "eng_Time") {
         glUniform1f(u.location, Time::time());
+        ++RenderCounters().liveDraws;
     } else if (u.name == "eng_Ambient") {
         Color c = RenderSettings::ambientLight();
         glUniform4f(u.location, c.r, c.g, c.b, c.a);
@@ -150,6 +157,15 @@ void ApplyState(const ShaderPass &pass, bool mirrored) {
 
 }  // namespace
 
+bool PassIsOn(const Shader &shader, int pass, const PropertySet &material, const PropertySet *block) {
+    if (pass < 0 || pass >= shader.passCount()) return false;
+    const std::string &when = shader.passes[std::size_t(pass)].when;
+    if (when.empty()) return true;
+    const ShaderValue *value = Lookup(when, material, block);
+    const float *f = value ? std::get_if<float>(value) : nullptr;
+    return !f || *f > 0;
+}
+
 float Determinant3x3(const Mat4 &m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -158,12 +174,14 @@ float Determinant3x3(const Mat4 &m) {
 
 bool BindPass(Shader &shader, int index, const PropertySet &material, const PropertySet *block,
               const FrameUniforms &frame, bool mirrored) {
-    if (!shader.Prepare(index)) return false;
+    const unsigned program = shader.Program(index, !frame.bones.empty());
+    if (!program) return false;
     const ShaderPass &pass = shader.passes[std::size_t(index)];
-    glUseProgram(pass.program);
+    glUseProgram(program);
+    ++RenderCounters().passBinds;
     ApplyState(pass, mirrored);
     int unit = 0;
-    for (const UniformInfo &u : Uniforms(pass.program)) {
+    for (const UniformInfo &u : Uniforms(program)) {
         if (u.name.rfind("eng_", 0) == 0) {
             SetEngineUniform(u, frame);
             continue;

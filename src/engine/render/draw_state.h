@@ -1,6 +1,8 @@
 #pragma once
 /// Binding a shader pass with its uniforms and render state; shared by cameras and blits.
 
+#include <span>
+
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 
@@ -14,6 +16,9 @@ struct FrameUniforms {
     Mat4 viewProjection;
     Vec3 cameraPosition;
     const Camera *camera = nullptr;
+    /// A skinned draw's palette, mesh space to world per bind pose; empty for a plain draw,
+    /// which uses the pass's plain program.
+    std::span<const Mat4> bones;
 };
 
 /// Makes pass current with its render state and every active uniform set: engine values,
@@ -21,6 +26,10 @@ struct FrameUniforms {
 /// which winding faces front. False when the pass cannot draw.
 bool BindPass(Shader &shader, int pass, const PropertySet &material, const PropertySet *block,
               const FrameUniforms &frame, bool mirrored);
+
+/// False when the pass's "when" value is set, by block or material, to 0 or less; a value
+/// set by neither leaves the pass on (the uniform keeps what the last draw gave it).
+bool PassIsOn(const Shader &shader, int pass, const PropertySet &material, const PropertySet *block);
 
 /// The 3x3 determinant of the upper-left of m (negative: the transform mirrors).
 float Determinant3x3(const Mat4 &m);

@@ -7,6 +7,7 @@
 #include "engine/render/draw_state.h"
 #include "engine/render/gl.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -28,6 +29,20 @@ struct FrameKeep {
     bool on = false;
     Image last;
 };
+
+/// The last drawn frame's key and the counts after it, while its picture may be shown again.
+struct LastPicture {
+    bool standing = false;
+    FrameKey key;
+    RenderCounts after;
+    FrameKey next;  ///< kept to reuse its storage
+    std::vector<std::function<void(FrameKey &)>> parts;
+};
+
+LastPicture &Last() {
+    static auto *last = new LastPicture;
+    return *last;
+}
 
 FrameKeep &Keep() {
     static auto *keep = new FrameKeep;
@@ -108,14 +123,46 @@ static std::function<void()> &AfterCameras() {
 
 void Graphics::afterCameras(std::function<void()> draw) { AfterCameras() = std::move(draw); }
 
-void Graphics::EndFrame() {
-    if (!Display::hasContext() || Application::isPaused()) return;
-    // What no camera covers shows black, not last frame's leftovers.
+namespace {
+
+/// What no camera covers shows black, not last frame's leftovers.
+void ClearWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Display::width(), Display::height());
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+}  // namespace
+
+void Graphics::PresentCleared() {
+    if (!Display::hasContext()) return;
+    ClearWindow();
+    Display::Present();
+}
+
+void Graphics::Finish() {
+    if (Display::hasContext()) glFinish();
+}
+
+void Graphics::addFrameKey(std::function<void(FrameKey &)> part) { Last().parts.push_back(std::move(part)); }
+
+void Graphics::EndFrame() {
+    if (!Display::hasContext() || Application::isPaused()) return;
+    LastPicture &last = Last();
+    FrameKey &key = last.next;
+    key.Clear();
+    key.Add(std::pair{Display::width(), Display::height()});
+    Camera::AddFrameKey(key);
+    for (const auto &part : last.parts) part(key);
+    const bool redraw = Display::TakeRedraw();
+    if (last.standing && !redraw && key == last.key && RenderCounters().SameWork(last.after)) {
+        ++RenderCounters().framesKept;
+        return;
+    }
+    const std::uint64_t liveBefore = RenderCounters().liveDraws;
+    ClearWindow();
     Camera::RenderAll();
     if (AfterCameras()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -124,6 +171,9 @@ void Graphics::EndFrame() {
     }
     if (Keep().on) Keep().last = ReadScreen();
     Display::Present();
+    last.after = RenderCounters();
+    last.standing = last.after.liveDraws == liveBefore;
+    last.key.swap(key);
 }
 
 }  // namespace eng

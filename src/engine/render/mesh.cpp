@@ -2,6 +2,7 @@
 
 #include "engine/render/display.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 
 namespace eng {
 namespace {
@@ -14,6 +15,19 @@ struct GpuVertex {
     float color[4];
 };
 
+/// A skinned vertex's four bone indices and weights, in a buffer of their own.
+struct GpuSkin {
+    float bones[4];
+    float weights[4];
+};
+
+template <class Layout>
+void Attribute(GLuint location, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Layout),
+                          reinterpret_cast<void *>(offset));
+}
+
 }  // namespace
 
 Mesh::~Mesh() {
@@ -21,6 +35,7 @@ Mesh::~Mesh() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (skin_vbo_) glDeleteBuffers(1, &skin_vbo_);
 }
 
 void Mesh::Clear() {
@@ -36,9 +51,11 @@ void Mesh::Clear() {
 void Mesh::MarkChanged() {
     RecalculateBounds();
     dirty_ = true;
+    ++RenderCounters().meshChanges;
 }
 
 void Mesh::RecalculateBounds() {
+    bone_bounds_.clear();
     if (vertices.empty()) {
         bounds_ = {};
         return;
@@ -49,6 +66,23 @@ void Mesh::RecalculateBounds() {
         hi = Vec3::Max(hi, v);
     }
     bounds_.SetMinMax(lo, hi);
+    if (boneWeights.size() != vertices.size()) return;
+    // A posed vertex is a weighted mean of its bones' moves of it, so it lies inside the
+    // union of those bones' moved boxes.
+    std::vector<int> slot(bindposes.size(), -1);
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            int bone = boneWeights[i].index[std::size_t(k)];
+            if (boneWeights[i].weight[std::size_t(k)] == 0 || bone < 0 || std::size_t(bone) >= slot.size())
+                continue;
+            int &at = slot[std::size_t(bone)];
+            if (at < 0) {
+                at = int(bone_bounds_.size());
+                bone_bounds_.push_back({bone, Bounds(vertices[i], {})});
+            } else {
+                bone_bounds_[std::size_t(at)].second.Encapsulate(vertices[i]);
+            }
+        }
 }
 
 bool Mesh::Validate(std::string &why) const {
@@ -97,6 +131,8 @@ void Mesh::Upload() {
         g = {
             {vertices[i].x, vertices[i].y, vertices[i].z}, {n.x, n.y, n.z}, {t.x, t.y}, {c.r, c.g, c.b, c.a}};
     }
+    // A mesh filled again is one that changes (trails, particles): say so to the driver.
+    const GLenum usage = vao_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     if (!vao_) {
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
@@ -104,24 +140,32 @@ void Mesh::Upload() {
     }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(GpuVertex)), data.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(GpuVertex)), data.data(), usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(std::uint32_t)),
-                 triangles.data(), GL_DYNAMIC_DRAW);
-    const GLsizei stride = sizeof(GpuVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(GpuVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(GpuVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(GpuVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void *>(offsetof(GpuVertex, color)));
+                 triangles.data(), usage);
+    Attribute<GpuVertex>(0, 3, offsetof(GpuVertex, position));
+    Attribute<GpuVertex>(1, 3, offsetof(GpuVertex, normal));
+    Attribute<GpuVertex>(2, 2, offsetof(GpuVertex, uv));
+    Attribute<GpuVertex>(3, 4, offsetof(GpuVertex, color));
+    if (boneWeights.size() == vertices.size()) {
+        std::vector<GpuSkin> skin(vertices.size());
+        for (std::size_t i = 0; i < skin.size(); ++i)
+            for (std::size_t k = 0; k < 4; ++k) {
+                skin[i].bones[k] = float(boneWeights[i].index[k]);
+                skin[i].weights[k] = boneWeights[i].weight[k];
+            }
+        if (!skin_vbo_) glGenBuffers(1, &skin_vbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, skin_vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(GpuSkin)), skin.data(), usage);
+        Attribute<GpuSkin>(4, 4, offsetof(GpuSkin, bones));
+        Attribute<GpuSkin>(5, 4, offsetof(GpuSkin, weights));
+    } else {
+        glDisableVertexAttribArray(4);
+        glDisableVertexAttribArray(5);
+    }
     dirty_ = false;
+    ++RenderCounters().bufferUploads;
 }
 
 void Mesh::Draw() {
@@ -129,6 +173,7 @@ void Mesh::Draw() {
     if (dirty_) Upload();
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT, nullptr);
+    ++RenderCounters().drawCalls;
     glBindVertexArray(0);
 }
 

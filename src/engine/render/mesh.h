@@ -1,12 +1,14 @@
 #pragma once
 /// Triangle geometry: positions, normals, uvs, colours and indices, with optional bone
-/// weights and bind poses for skinning. The GPU copy is made on first draw and again
+/// weights and bind poses for skinning. The GPU copy (with the bone weights, so that every
+/// skinned renderer of the mesh draws from the one copy) is made on first draw and again
 /// after a change (call MarkChanged after editing the arrays).
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/reflect_marks.h"
@@ -42,6 +44,9 @@ public:
     /// Recomputes the bounds and asks for a new GPU copy.
     void MarkChanged();
     void RecalculateBounds();
+    /// Per bone that moves any vertex, the box of those vertices in mesh space at bind time;
+    /// a pose's bounds are these boxes moved by their bones' skin matrices.
+    HIDDEN const std::vector<std::pair<int, Bounds>> &boneBounds() const { return bone_bounds_; }
     /// Checks that every index and bone index is in range; false, with the reason, if not.
     HIDDEN bool Validate(std::string &why) const;
 
@@ -54,7 +59,8 @@ public:
 private:
     void Upload();
     Bounds bounds_;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::vector<std::pair<int, Bounds>> bone_bounds_;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, skin_vbo_ = 0;
     bool dirty_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/draw_state.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shader.h"
 #include "engine/scene/transform.h"
 
 namespace eng {
@@ -100,24 +101,44 @@ void SkinnedMeshRenderer::CopyUnstored(const Component &original, const CopyMap 
 
 Bounds SkinnedMeshRenderer::bounds() const {
     if (!sharedMesh) return Bounds(transform()->position(), {});
-    std::shared_ptr<Mesh> posed;
-    BakeMesh(posed);
-    return posed->bounds();
+    const auto &boxes = sharedMesh->boneBounds();
+    if (boxes.empty()) return TransformBounds(sharedMesh->bounds(), transform()->localToWorldMatrix());
+    Skin(palette_);
+    Bounds out = TransformBounds(boxes.front().second, palette_[std::size_t(boxes.front().first)]);
+    for (std::size_t i = 1; i < boxes.size(); ++i)
+        out.Encapsulate(TransformBounds(boxes[i].second, palette_[std::size_t(boxes[i].first)]));
+    return out;
+}
+
+void SkinnedMeshRenderer::DrawPosed(const DrawContext &context, const Material &material,
+                                    const PropertySet *block) {
+    Shader *shader = context.ShaderFor(material);
+    if (!shader) return;
+    const bool mirrored = Skin(palette_);
+    const bool weighted = sharedMesh->boneWeights.size() == sharedMesh->vertices.size() && !palette_.empty();
+    const bool fits = weighted && palette_.size() <= std::size_t(kMaxGpuBones);
+    for (int pass = 0; pass < shader->passCount(); ++pass) {
+        if (!weighted) {
+            // No bones to follow: the mesh moves with the object.
+            context.DrawMeshPass(*sharedMesh, transform()->localToWorldMatrix(), material, pass, block);
+        } else if (fits && shader->Program(pass, true)) {
+            context.DrawMeshPass(*sharedMesh, Mat4::identity(), material, pass, block, mirrored, palette_);
+        } else {
+            BakeMesh(posed_);
+            context.DrawMeshPass(*posed_, Mat4::identity(), material, pass, block, mirrored);
+        }
+    }
 }
 
 void SkinnedMeshRenderer::Draw(const DrawContext &context) {
     if (!sharedMesh) return;
-    BakeMesh(posed_);
-    std::vector<Mat4> skin;
-    posed_mirrored_ = Skin(skin);
     for (const auto &m : sharedMaterials)
-        if (m) context.DrawMesh(*posed_, Mat4::identity(), *m, &propertyBlock(), posed_mirrored_);
+        if (m) DrawPosed(context, *m, &propertyBlock());
 }
 
 void SkinnedMeshRenderer::DrawGeometry(const DrawContext &context, const Material &material,
                                        const PropertySet *block) {
-    // Drawn after Draw in the same camera pass, so the pose is current.
-    if (posed_) context.DrawMesh(*posed_, Mat4::identity(), material, block, posed_mirrored_);
+    if (sharedMesh) DrawPosed(context, material, block);
 }
 
 }  // namespace eng

@@ -21,7 +21,10 @@ public:
 };
 
 /// Draws a mesh whose vertices follow bones: each vertex is moved by up to four bone
-/// transforms, weighted, from the mesh's bind poses. Bounds follow the posed vertices.
+/// transforms, weighted, from the mesh's bind poses. The vertices are moved on the GPU from
+/// the bone palette, so every renderer of a mesh draws from its one GPU copy; a pass whose
+/// vertex stage cannot be skinned, or a mesh of more bones than a palette holds, is posed
+/// on the CPU. Bounds are the mesh's per-bone bind boxes moved by the bones.
 class REFLECTED SkinnedMeshRenderer : public Renderer {
 public:
     HIDDEN std::shared_ptr<Mesh> sharedMesh;
@@ -41,8 +44,10 @@ public:
 private:
     /// The current bone matrices; true when the pose mirrors the mesh.
     bool Skin(std::vector<Mat4> &skin) const;
-    std::shared_ptr<Mesh> posed_;
-    bool posed_mirrored_ = false;
+    /// Draws every pass of material in the current pose.
+    void DrawPosed(const DrawContext &context, const Material &material, const PropertySet *block);
+    mutable std::vector<Mat4> palette_;  ///< Reused from draw to draw and by bounds.
+    std::shared_ptr<Mesh> posed_;        ///< The CPU pose, for passes that cannot skin.
 };
 
 }  // namespace eng

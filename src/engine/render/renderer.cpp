@@ -18,19 +18,23 @@ std::vector<Renderer *> &Enabled() {
 
 }  // namespace
 
+Shader *DrawContext::ShaderFor(const Material &material) const {
+    return replacementShader ? replacementShader.get() : material.shader().get();
+}
+
 void DrawContext::DrawMesh(Mesh &mesh, const Mat4 &objectToWorld, const Material &material,
                            const PropertySet *block, bool mirrored) const {
-    Shader *shader = replacementShader ? replacementShader.get() : material.shader().get();
+    Shader *shader = ShaderFor(material);
     if (!shader) return;
     for (int pass = 0; pass < shader->passCount(); ++pass)
         DrawMeshPass(mesh, objectToWorld, material, pass, block, mirrored);
 }
 
 void DrawContext::DrawMeshPass(Mesh &mesh, const Mat4 &objectToWorld, const Material &material, int pass,
-                               const PropertySet *block, bool mirrored) const {
-    Shader *shader = replacementShader ? replacementShader.get() : material.shader().get();
-    if (!shader) return;
-    FrameUniforms frame{objectToWorld, view, viewProjection, cameraPosition, camera};
+                               const PropertySet *block, bool mirrored, std::span<const Mat4> bones) const {
+    Shader *shader = ShaderFor(material);
+    if (!shader || !PassIsOn(*shader, pass, material, block)) return;
+    FrameUniforms frame{objectToWorld, view, viewProjection, cameraPosition, camera, bones};
     bool flip = (Determinant3x3(objectToWorld) < 0) != mirrored;
     if (BindPass(*shader, pass, material, block, frame, flip)) mesh.Draw();
 }

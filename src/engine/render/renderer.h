@@ -11,6 +11,7 @@
 /// replacement shader, the winding of a mirrored transform and the pass's render state.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/reflect_marks.h"
@@ -39,9 +40,13 @@ public:
     /// mirrored flips it as well (skinned vertices already in world space).
     void DrawMesh(Mesh &mesh, const Mat4 &objectToWorld, const Material &material,
                   const PropertySet *block = nullptr, bool mirrored = false) const;
-    /// The same for one pass only.
+    /// The same for one pass only; with bones, the mesh is skinned on the GPU by that
+    /// palette (mesh space to world per bind pose, objectToWorld then the identity).
     void DrawMeshPass(Mesh &mesh, const Mat4 &objectToWorld, const Material &material, int pass,
-                      const PropertySet *block, bool mirrored = false) const;
+                      const PropertySet *block, bool mirrored = false,
+                      std::span<const Mat4> bones = {}) const;
+    /// The shader a material draws with here: the replacement, else its own.
+    Shader *ShaderFor(const Material &material) const;
 };
 
 class REFLECTED Renderer : public Behaviour {

@@ -1,5 +1,6 @@
 #include "engine/render/shader.h"
 
+#include <regex>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -37,6 +38,8 @@ bool ParseOption(ShaderPass &pass, int &queue, const std::string &word, std::str
         pass.ztest = value == "lequal";
     } else if (key == "stencil" && value == "once") {
         pass.stencilOnce = true;
+    } else if (key == "when" && !value.empty()) {
+        pass.when = value;
     } else if (key == "queue") {
         try {
             queue = std::stoi(value);
@@ -65,6 +68,71 @@ unsigned CompileStage(unsigned kind, const std::string &body, std::string &log) 
     log = buffer;
     glDeleteShader(shader);
     return 0;
+}
+
+/// The vertex stage's own inputs become globals that a new main fills from the bone palette
+/// before it calls the stage's main; empty when the stage has no `in vec3 a_position;`.
+std::string SkinnedVertex(const std::string &vertex) {
+    static const std::regex position(R"((^|\n)[ \t]*in[ \t]+vec3[ \t]+a_position[ \t]*;)");
+    static const std::regex normal(R"((^|\n)[ \t]*in[ \t]+vec3[ \t]+a_normal[ \t]*;)");
+    static const std::regex main(R"(\bvoid[ \t]+main[ \t]*\()");
+    if (!std::regex_search(vertex, position) || !std::regex_search(vertex, main)) return {};
+    const bool hasNormal = std::regex_search(vertex, normal);
+    std::string body = std::regex_replace(vertex, position, "$1vec3 a_position;");
+    body = std::regex_replace(body, normal, "$1vec3 a_normal;");
+    body = std::regex_replace(body, main, "void eng_PassMain(");
+    std::string text =
+        "in vec3 eng_SkinPosition;\nin vec3 eng_SkinNormal;\nin vec4 eng_BoneIndex;\n"
+        "in vec4 eng_BoneWeight;\nuniform mat4 eng_Bones[" +
+        std::to_string(kMaxGpuBones) + "];\n" + body;
+    text += R"(
+void main() {
+    mat4 skin = eng_Bones[int(eng_BoneIndex.x)] * eng_BoneWeight.x;
+    if (eng_BoneWeight.y != 0.0) skin += eng_Bones[int(eng_BoneIndex.y)] * eng_BoneWeight.y;
+    if (eng_BoneWeight.z != 0.0) skin += eng_Bones[int(eng_BoneIndex.z)] * eng_BoneWeight.z;
+    if (eng_BoneWeight.w != 0.0) skin += eng_Bones[int(eng_BoneIndex.w)] * eng_BoneWeight.w;
+    a_position = (skin * vec4(eng_SkinPosition, 1.0)).xyz;
+)";
+    // As the posed normals are on the CPU: unit length, and a zero normal stays zero.
+    if (hasNormal)
+        text +=
+            "    vec3 n = mat3(skin) * eng_SkinNormal;\n"
+            "    a_normal = length(n) > 1e-5 ? normalize(n) : vec3(0.0);\n";
+    text += "    eng_PassMain();\n}\n";
+    return text;
+}
+
+/// A linked program of the two stages; 0, with the reason in log, when they do not build.
+unsigned Link(const std::string &vertex, const std::string &fragment, std::string &log) {
+    unsigned vs = CompileStage(GL_VERTEX_SHADER, vertex, log);
+    unsigned fs = vs ? CompileStage(GL_FRAGMENT_SHADER, fragment, log) : 0;
+    unsigned program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glBindAttribLocation(program, 0, "a_position");
+        glBindAttribLocation(program, 1, "a_normal");
+        glBindAttribLocation(program, 0, "eng_SkinPosition");
+        glBindAttribLocation(program, 1, "eng_SkinNormal");
+        glBindAttribLocation(program, 2, "a_uv");
+        glBindAttribLocation(program, 3, "a_color");
+        glBindAttribLocation(program, 4, "eng_BoneIndex");
+        glBindAttribLocation(program, 5, "eng_BoneWeight");
+        glLinkProgram(program);
+        int ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char buffer[2048] = {};
+            glGetProgramInfoLog(program, sizeof buffer - 1, nullptr, buffer);
+            log = buffer;
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program;
 }
 
 }  // namespace
@@ -143,8 +211,8 @@ void Shader::WarmupAllShaders() {
 void Shader::ReleasePrograms() {
     for (auto &[name, shader] : Registry())
         for (auto &pass : shader->passes) {
-            pass.program = 0;
-            pass.failed = false;
+            pass.program = pass.skinnedProgram = 0;
+            pass.failed = pass.skinnedFailed = false;
         }
 }
 
@@ -154,43 +222,30 @@ int Shader::FindPass(const std::string &passName) const {
     return -1;
 }
 
-bool Shader::Prepare(int index) {
-    if (index < 0 || index >= passCount()) return false;
+bool Shader::Prepare(int index) { return Program(index, false) != 0; }
+
+unsigned Shader::Program(int index, bool skinned) {
+    if (index < 0 || index >= passCount()) return 0;
     ShaderPass &pass = passes[std::size_t(index)];
-    if (pass.program) return true;
-    if (pass.failed) return false;
+    unsigned &program = skinned ? pass.skinnedProgram : pass.program;
+    bool &failed = skinned ? pass.skinnedFailed : pass.failed;
+    if (program) return program;
+    if (failed) return 0;
     std::string log;
-    unsigned vs = CompileStage(GL_VERTEX_SHADER, pass.vertex, log);
-    unsigned fs = vs ? CompileStage(GL_FRAGMENT_SHADER, pass.fragment, log) : 0;
-    unsigned program = 0;
-    if (vs && fs) {
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glBindAttribLocation(program, 0, "a_position");
-        glBindAttribLocation(program, 1, "a_normal");
-        glBindAttribLocation(program, 2, "a_uv");
-        glBindAttribLocation(program, 3, "a_color");
-        glLinkProgram(program);
-        int ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char buffer[2048] = {};
-            glGetProgramInfoLog(program, sizeof buffer - 1, nullptr, buffer);
-            log = buffer;
-            glDeleteProgram(program);
-            program = 0;
-        }
+    if (skinned) {
+        std::string vertex = SkinnedVertex(pass.vertex);
+        // A stage that reads no position of its own is posed on the CPU instead.
+        program = vertex.empty() ? 0 : Link(vertex, pass.fragment, log);
+    } else {
+        program = Link(pass.vertex, pass.fragment, log);
     }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
     if (!program) {
-        pass.failed = true;
-        LogError("Shader '" + name() + "' in " + file + ", pass " + pass.name + ": " + log);
-        return false;
+        failed = true;
+        if (!log.empty())
+            LogError("Shader '" + name() + "' in " + file + ", pass " + pass.name +
+                     (skinned ? " (skinned)" : "") + ": " + log);
     }
-    pass.program = program;
-    return true;
+    return program;
 }
 
 bool Shader::isSupported() {

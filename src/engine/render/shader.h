@@ -3,7 +3,7 @@
 ///
 /// A shader file holds its passes one after another:
 ///
-///     #pass Forward cull=back zwrite=on ztest=lequal blend=off queue=2000
+///     #pass Forward cull=back zwrite=on ztest=lequal blend=off queue=2000 when=_Width
 ///     #vertex
 ///     ... vertex stage (the "#version 300 es" line and float precision are added) ...
 ///     #fragment
@@ -15,7 +15,15 @@
 /// brightest directional light and the arrays `eng_PointLightPos[4]` (xyz, w = range) and
 /// `eng_PointLightColor[4]` of the point lights nearest the object; the rest come from the material and the
 /// property block by their uniform names ("_Color", "_MainTex"). Programs compile on first use or at warm-up;
-/// a compile error is logged with the file name and the pass does not draw.
+/// a compile error is logged with the file name and the pass does not draw. A pass with
+/// "when=NAME" is skipped, draw call and all, where the material and block give NAME a value
+/// of 0 or less (a stage that draws nothing then, such as an outline of no width).
+///
+/// Every pass also has a skinned program, made from the same text on first use by a skinned
+/// mesh: its vertex stage receives `a_position` and `a_normal` already moved into world space
+/// by up to four bones of the palette `eng_Bones` (bone indices and weights are attributes 4
+/// and 5), and `eng_ObjectToWorld` is the identity, so a pass written for plain meshes draws
+/// skinned ones unchanged.
 
 #include <memory>
 #include <string>
@@ -39,9 +47,17 @@ struct ShaderPass {
     /// Writes each pixel at most once until the target's stencil is cleared ("stencil=once"):
     /// a translucent projected shadow darkens the ground once where its parts overlap.
     bool stencilOnce = false;
+    std::string when;  ///< The value that must be above 0 for the pass to draw; empty: always.
     unsigned program = 0;
-    bool failed = false;  ///< Compiled once and failed: it will not be tried again.
+    bool failed = false;          ///< Compiled once and failed: it will not be tried again.
+    unsigned skinnedProgram = 0;  ///< The same pass skinned on the GPU from a bone palette.
+    bool skinnedFailed = false;
 };
+
+/// Bones a skinned program takes at most; a mesh with more is posed on the CPU. 48 palette
+/// matrices take 192 of the 256 vertex uniform vectors that every GLES 3.0 device has,
+/// leaving the rest to the pass's own uniforms.
+constexpr int kMaxGpuBones = 48;
 
 class REFLECTED Shader : public Asset {
 public:
@@ -68,6 +84,8 @@ public:
     int FindPass(const std::string &passName) const;
     /// Compiles the pass if needed; false when it cannot draw.
     HIDDEN bool Prepare(int pass);
+    /// The pass's program, plain or skinned, compiled if needed; 0 when it cannot draw.
+    HIDDEN unsigned Program(int pass, bool skinned);
     /// True once every pass has compiled.
     bool isSupported();
 };

@@ -38,10 +38,15 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::Rebuild() {
+    const Vec2 size = sprite->size(), pivot = sprite->pivot();
+    const Rect uv = sprite->uv();
+    const Shape shape{sprite.get(),
+                      {size.x, size.y, pivot.x, pivot.y, uv.x, uv.y, uv.width, uv.height, color.r, color.g,
+                       color.b, color.a, float(flipX), float(flipY)}};
+    if (quad_ && shape == built_) return;
+    built_ = shape;
     if (!quad_) quad_ = std::make_shared<Mesh>();
-    Vec2 size = sprite->size(), pivot = sprite->pivot();
     float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, x1 = x0 + size.x, y1 = y0 + size.y;
-    Rect uv = sprite->uv();
     float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);

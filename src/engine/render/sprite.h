@@ -3,6 +3,7 @@
 /// pixels-per-unit scale. SpriteRenderer draws one in the world; the UI toolkit's images
 /// draw the same sprites.
 
+#include <array>
 #include <memory>
 
 #include "engine/assets/asset.h"
@@ -54,8 +55,16 @@ public:
                              const PropertySet *block) override;
 
 private:
+    /// What the quad was last built from, compared exactly; it is built again only when
+    /// one of these changes: the sprite, its size, uv rect and pivot, the colour, the flips.
+    struct Shape {
+        const Sprite *sprite = nullptr;
+        std::array<float, 14> values{};
+        bool operator==(const Shape &) const = default;
+    };
     void Rebuild();
     std::shared_ptr<Mesh> quad_;
+    Shape built_;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include "engine/io/files.h"
 #include "engine/render/display.h"
 #include "engine/render/gl.h"
+#include "engine/render/render_stats.h"
 
 namespace eng {
 namespace {
@@ -74,11 +75,13 @@ Texture::~Texture() {
 
 void Texture::filterMode(FilterMode mode) {
     filter_ = mode;
+    ++RenderCounters().textureChanges;
     if (id_) ApplySampler();
 }
 
 void Texture::wrapMode(TextureWrapMode mode) {
     wrap_ = mode;
+    ++RenderCounters().textureChanges;
     if (id_) ApplySampler();
 }
 
@@ -143,13 +146,17 @@ void Texture2D::SetPixel(int x, int y, Color c) {
     p[3] = ToByte(c.a);
 }
 
-void Texture2D::Apply() { dirty_ = true; }
+void Texture2D::Apply() {
+    dirty_ = true;
+    ++RenderCounters().textureChanges;
+}
 
 void Texture2D::SetImage(Image image) {
     width_ = image.width;
     height_ = image.height;
     image_ = std::move(image);
     dirty_ = true;
+    ++RenderCounters().textureChanges;
 }
 
 unsigned Texture2D::Bind() {
@@ -162,6 +169,7 @@ unsigned Texture2D::Bind() {
                      image_.rgba.data());
         ApplySampler();
         dirty_ = false;
+        ++RenderCounters().textureUploads;
     }
     return id_;
 }

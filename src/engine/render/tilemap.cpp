@@ -12,6 +12,7 @@ namespace eng {
 Tilemap::Tilemap() { sharedMaterial(Material::Create("Unlit/Transparent")); }
 
 void Tilemap::SetTile(CellPosition cell, std::shared_ptr<Sprite> sprite) {
+    ++edits_;
     if (sprite)
         tiles_[cell] = std::move(sprite);
     else
@@ -23,7 +24,10 @@ std::shared_ptr<Sprite> Tilemap::GetTile(CellPosition cell) const {
     return it == tiles_.end() ? nullptr : it->second;
 }
 
-void Tilemap::ClearAllTiles() { tiles_.clear(); }
+void Tilemap::ClearAllTiles() {
+    ++edits_;
+    tiles_.clear();
+}
 
 Vec2 Tilemap::CellCentreLocal(CellPosition c) const {
     if (cellLayout == CellLayout::Isometric)
@@ -68,15 +72,23 @@ Bounds Tilemap::bounds() const {
     return b;
 }
 
-void Tilemap::DrawGeometry(const DrawContext &context, const Material &material, const PropertySet *block) {
-    if (tiles_.empty()) return;
-    if (!batch_) batch_ = std::make_shared<Mesh>();
+void Tilemap::Rebuild() {
+    const std::array<float, 6> look{cellSize.x, cellSize.y, color.r, color.g, color.b, color.a};
+    if (built_edits_ == edits_ && built_layout_ == cellLayout && built_look_ == look) return;
+    built_edits_ = edits_;
+    built_layout_ = cellLayout;
+    built_look_ = look;
     // One mesh a texture; a tile shows its sprite at the sprite's own size about the cell centre.
     std::map<Texture *, std::vector<std::pair<CellPosition, Sprite *>>> by_texture;
     for (const auto &[cell, sprite] : tiles_)
         if (sprite->texture()) by_texture[sprite->texture().get()].push_back({cell, sprite.get()});
+    std::vector<Batch> old = std::move(batches_);
+    batches_.clear();
     for (const auto &[texture, tiles] : by_texture) {
-        Mesh &m = *batch_;
+        // A batch's mesh is kept for reuse, so its GPU buffers are filled again, not made.
+        std::shared_ptr<Mesh> mesh = old.empty() ? std::make_shared<Mesh>() : old.back().mesh;
+        if (!old.empty()) old.pop_back();
+        Mesh &m = *mesh;
         m.Clear();
         for (const auto &[cell, sprite] : tiles) {
             Vec2 c = CellCentreLocal(cell), size = sprite->size(), pivot = sprite->pivot();
@@ -95,9 +107,17 @@ void Tilemap::DrawGeometry(const DrawContext &context, const Material &material,
             m.triangles.insert(m.triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
         }
         m.MarkChanged();
+        batches_.push_back({tiles.front().second->texture(), std::move(mesh)});
+    }
+}
+
+void Tilemap::DrawGeometry(const DrawContext &context, const Material &material, const PropertySet *block) {
+    if (tiles_.empty()) return;
+    Rebuild();
+    for (const Batch &batch : batches_) {
         PropertySet values = block ? *block : PropertySet();
-        values.SetTexture("_MainTex", tiles.front().second->texture());
-        context.DrawMesh(m, transform()->localToWorldMatrix(), material, &values);
+        values.SetTexture("_MainTex", batch.texture);
+        context.DrawMesh(*batch.mesh, transform()->localToWorldMatrix(), material, &values);
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 /// A 2D tile layer: sprites placed on the cells of a grid on its object's x-y plane, in a
 /// rectangular or isometric (diamond) layout. Cells convert to and from world positions;
-/// tiles of one texture draw as one mesh.
+/// tiles of one texture draw as one mesh, built again only when the tiles, the layout, the
+/// cell size or the colour change.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "engine/math/vector.h"
 #include "engine/render/renderer.h"
@@ -14,6 +17,7 @@ namespace eng {
 
 class Mesh;
 class Sprite;
+class Texture;
 
 /// A cell of a tile layer.
 struct REFLECTED CellPosition {
@@ -51,9 +55,18 @@ public:
                              const PropertySet *block) override;
 
 private:
+    struct Batch {
+        std::shared_ptr<Texture> texture;
+        std::shared_ptr<Mesh> mesh;
+    };
     Vec2 CellCentreLocal(CellPosition cell) const;
+    void Rebuild();
     std::map<CellPosition, std::shared_ptr<Sprite>> tiles_;
-    std::shared_ptr<Mesh> batch_;
+    std::vector<Batch> batches_;
+    /// The tiles' edit count, and what the batches were built from.
+    int edits_ = 0, built_edits_ = -1;
+    CellLayout built_layout_ = CellLayout::Rectangle;
+    std::array<float, 6> built_look_{};
 };
 
 }  // namespace eng

@@ -36,6 +36,14 @@ Component::~Component() = default;
 
 Handle<Object> Component::object() const { return Handle<Object>(owner_); }
 
+Handle<Component> Component::GetComponent(const std::string &typeName) const {
+    return owner_ ? owner_->GetComponent(typeName) : Handle<Component>();
+}
+
+std::vector<Handle<Component>> Component::GetComponents(const std::string &typeName) const {
+    return owner_ ? owner_->GetComponents(typeName) : std::vector<Handle<Component>>();
+}
+
 Handle<Transform> Component::transform() const {
     return owner_ ? Handle<Transform>(owner_->transform_) : Handle<Transform>();
 }

@@ -40,6 +40,11 @@ public:
 
     template <class T>
     Handle<T> GetComponent() const;
+    /// The object's component of a registered class by name (full or unique short name),
+    /// as eng::Object's; empty when detached.
+    Handle<Component> GetComponent(const std::string &typeName) const;
+    /// Every component of the object of that class, as eng::Object's.
+    std::vector<Handle<Component>> GetComponents(const std::string &typeName) const;
 
     HIDDEN Object *owner() const { return owner_; }
 

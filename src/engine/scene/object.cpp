@@ -123,6 +123,19 @@ Handle<Component> Object::GetComponent(const std::string &typeName) const {
     return {};
 }
 
+std::vector<Handle<Component>> Object::GetComponents(const std::string &typeName) const {
+    auto &registry = reflect::TypeRegistry::Get();
+    std::vector<Handle<Component>> out;
+    const reflect::TypeInfo *wanted = registry.Find(typeName);
+    if (!wanted) return out;
+    for (const auto &c : components_) {
+        if (!c->alive() || c->destroy_pending_) continue;
+        const reflect::TypeInfo *type = registry.DynamicType(c.get());
+        if (type && type->IsA(*wanted)) out.emplace_back(c.get());
+    }
+    return out;
+}
+
 namespace {
 
 /// A predicate over components for a registered class, for the name-based searches.
@@ -152,6 +165,29 @@ Handle<Component> Object::GetComponentInChildren(const std::string &typeName, bo
 
 Handle<Component> Object::GetComponentInParent(const std::string &typeName, bool includeInactive) const {
     return FindByClassName(typeName, includeInactive, true);
+}
+
+std::vector<Handle<Component>> Object::GetComponentsInChildren(const std::string &typeName,
+                                                               bool includeInactive) const {
+    std::vector<Handle<Component>> out;
+    const reflect::TypeInfo *wanted = reflect::TypeRegistry::Get().Find(typeName);
+    if (!wanted) return out;
+    ForEachInChildren(
+        [&out, wanted](Component *c) {
+            const reflect::TypeInfo *type = reflect::TypeRegistry::Get().DynamicType(c);
+            if (type && type->IsA(*wanted)) out.emplace_back(c);
+        },
+        includeInactive);
+    return out;
+}
+
+Handle<Component> Object::FindComponent(const std::string &typeName) {
+    const reflect::TypeInfo *wanted = reflect::TypeRegistry::Get().Find(typeName);
+    if (!wanted) return {};
+    g_wanted = wanted;
+    Component *found = FindComponentInScenes(&IsWanted);
+    g_wanted = nullptr;
+    return Handle<Component>(found);
 }
 
 Handle<Component> Object::AddComponent(const std::string &typeName) {

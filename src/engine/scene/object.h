@@ -68,12 +68,19 @@ public:
     /// The first component whose registered class is typeName or derives from it, for
     /// scripts and content. typeName is a full ("eng.Transform") or a unique short name.
     Handle<Component> GetComponent(const std::string &typeName) const;
+    /// Every live component whose registered class is typeName or derives from it, in
+    /// attachment order; none for an unknown class.
+    std::vector<Handle<Component>> GetComponents(const std::string &typeName) const;
     /// Adds a component of a registered class by name; an empty handle (with an error
     /// log) when there is no such class or it cannot be made.
     Handle<Component> AddComponent(const std::string &typeName);
     /// By class name, as the templates below.
     Handle<Component> GetComponentInChildren(const std::string &typeName, bool includeInactive = false) const;
     Handle<Component> GetComponentInParent(const std::string &typeName, bool includeInactive = false) const;
+    std::vector<Handle<Component>> GetComponentsInChildren(const std::string &typeName,
+                                                           bool includeInactive = false) const;
+    /// The first active and enabled component of the class in the loaded scenes.
+    static Handle<Component> FindComponent(const std::string &typeName);
 
     template <class T>
     Handle<T> GetComponent() const {

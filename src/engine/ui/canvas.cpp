@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/app/frame_loop.h"
 #include "engine/math/functions.h"
+#include "engine/render/mesh.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/font.h"
@@ -175,6 +177,9 @@ void Canvas::OnDisable() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    batch_meshes_.clear();
+    batch_mesh_stale_.clear();
+    ++builds_;
 }
 
 void Canvas::UpdateRootRect() {
@@ -308,6 +313,7 @@ void Canvas::Gather(Object *object, float alpha, bool blocked) {
 
 void Canvas::BuildBatches() {
     hierarchy_dirty_ = false;
+    ++builds_;
     order_.clear();
     order_handles_.clear();
     order_matrices_.clear();
@@ -410,6 +416,35 @@ void Canvas::BuildBatches() {
             }
         }
     }
+    // The meshes are kept, and with them their GL buffers: the next draw refills them.
+    if (batch_meshes_.size() > batches_.size()) batch_meshes_.resize(batches_.size());
+    batch_mesh_stale_.assign(batches_.size(), true);
+}
+
+Mesh &Canvas::batchMesh(std::size_t batch) {
+    const UIDrawBatch &source = batches_.at(batch);
+    if (batch_meshes_.size() < batches_.size()) batch_meshes_.resize(batches_.size());
+    std::shared_ptr<Mesh> &mesh = batch_meshes_[batch];
+    if (!mesh) mesh = std::make_shared<Mesh>();
+    if (!batch_mesh_stale_.at(batch)) return *mesh;
+    batch_mesh_stale_[batch] = false;
+    // The batch's vertices only, so the mesh stays small.
+    mesh->Clear();
+    std::unordered_map<int, std::uint32_t> remap;
+    for (int i = source.firstIndex; i < source.firstIndex + source.indexCount; ++i) {
+        int index = indices_[std::size_t(i)];
+        auto [it, added] = remap.try_emplace(index, std::uint32_t(mesh->vertices.size()));
+        if (added) {
+            const UIVertex &v = vertices_[std::size_t(index)];
+            mesh->vertices.push_back(v.position);
+            mesh->normals.push_back({0, 0, -1});
+            mesh->uv.push_back(v.uv0);
+            mesh->colors.push_back(v.color);
+        }
+        mesh->triangles.push_back(it->second);
+    }
+    mesh->MarkChanged();
+    return *mesh;
 }
 
 // --- groups ---

@@ -17,6 +17,7 @@ namespace eng {
 
 class Graphic;
 class Material;
+class Mesh;
 class Texture;
 class UICamera;
 
@@ -55,6 +56,11 @@ public:
     HIDDEN const std::vector<UIVertex> &drawVertices() const { return vertices_; }
     HIDDEN const std::vector<int> &drawIndices() const { return indices_; }
     HIDDEN const std::vector<UIDrawBatch> &drawBatches() const { return batches_; }
+    /// The mesh of one batch: made from the batch's vertices at its first draw after a
+    /// build and drawn as it is until the next build, which refills the same mesh.
+    HIDDEN Mesh &batchMesh(std::size_t batch);
+    /// Counts the builds (and clearings) of the batches: equal counts, equal batches.
+    HIDDEN std::uint64_t builds() const { return builds_; }
     /// Graphics in draw order after the last build.
     HIDDEN const std::vector<Graphic *> &drawOrder() const { return order_; }
     /// Something below changed: gather again at the next update.
@@ -92,6 +98,9 @@ private:
     std::vector<UIVertex> vertices_;
     std::vector<int> indices_;
     std::vector<UIDrawBatch> batches_;
+    std::vector<std::shared_ptr<Mesh>> batch_meshes_;
+    std::vector<bool> batch_mesh_stale_;
+    std::uint64_t builds_ = 0;
 };
 
 /// Alpha and hit blocking for a subtree; groups multiply down unless one ignores its

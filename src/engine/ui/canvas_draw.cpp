@@ -1,7 +1,9 @@
 #include "engine/ui/canvas_draw.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
@@ -63,31 +65,32 @@ Mat4 ScreenToClip(int width, int height) {
     return Mat4::TRS({-1, -1, 0}, Quat{0, 0, 0, 1}, {2.0f / float(width), 2.0f / float(height), 1});
 }
 
-void DrawCanvas(const Canvas &canvas, const DrawContext &context) {
-    const auto &vertices = canvas.drawVertices();
-    const auto &indices = canvas.drawIndices();
-    for (const UIDrawBatch &batch : canvas.drawBatches()) {
+void DrawCanvas(Canvas &canvas, const DrawContext &context) {
+    const auto &batches = canvas.drawBatches();
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        const UIDrawBatch &batch = batches[b];
         const std::shared_ptr<Material> &material = batch.material ? batch.material : DefaultMaterial();
         if (!material || batch.indexCount <= 0) continue;
-        // The batch's vertices only, so the mesh stays small.
-        Mesh mesh;
-        std::unordered_map<int, std::uint32_t> remap;
-        for (int i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
-            int index = indices[std::size_t(i)];
-            auto [it, added] = remap.try_emplace(index, std::uint32_t(mesh.vertices.size()));
-            if (added) {
-                const UIVertex &v = vertices[std::size_t(index)];
-                mesh.vertices.push_back(v.position);
-                mesh.normals.push_back({0, 0, -1});
-                mesh.uv.push_back(v.uv0);
-                mesh.colors.push_back(v.color);
-            }
-            mesh.triangles.push_back(it->second);
-        }
-        mesh.MarkChanged();
         MaterialPropertyBlock block;
         block.SetTexture("_MainTex", batch.texture ? batch.texture : Texture::White());
-        context.DrawMesh(mesh, Mat4::identity(), *material, &block);
+        context.DrawMesh(canvas.batchMesh(b), Mat4::identity(), *material, &block);
+    }
+}
+
+/// A material's values as bytes: names, kinds and values (textures by identity).
+void AddValuesKey(const PropertySet &values, FrameKey &key) {
+    for (const auto &[name, value] : values.values()) {
+        key.Add(name.data(), name.size());
+        key.Add(value.index());
+        std::visit(
+            [&key](const auto &v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::shared_ptr<Texture>>)
+                    key.Add(v.get());
+                else
+                    key.Add(v);
+            },
+            value);
     }
 }
 
@@ -137,10 +140,29 @@ void AddCameraCanvases(const Camera &camera, std::vector<CameraPassDraw> &draws)
     }
 }
 
+void AddCanvasFrameKey(FrameKey &key) {
+    for (Canvas *canvas : Canvas::SortedCanvases()) {
+        key.Add(canvas);
+        key.Add(canvas->builds());
+        const UICamera *camera = canvas->eventCamera();
+        key.Add(camera);
+        if (camera && !camera->sceneCamera()) key.Add(camera->viewProjection());
+        for (const UIDrawBatch &batch : canvas->drawBatches()) {
+            key.Add(batch.material.get());
+            key.Add(batch.texture.get());
+            if (const Material *material = batch.material ? batch.material.get() : DefaultMaterial().get()) {
+                key.Add(material->shader().get());
+                AddValuesKey(*material, key);
+            }
+        }
+    }
+}
+
 void EnsureCanvasDrawing() {
     static bool added = false;
     if (added) return;
     added = true;
+    Graphics::addFrameKey(&AddCanvasFrameKey);
     Graphics::afterCameras([] { DrawCanvases(Display::width(), Display::height()); });
     Camera::AddPassSource(&AddCameraCanvases);
 }

@@ -12,6 +12,7 @@ namespace eng {
 
 class Camera;
 class Font;
+class FrameKey;
 class Texture;
 struct CameraPassDraw;
 
@@ -21,6 +22,9 @@ std::shared_ptr<Texture> FontTexture(const std::shared_ptr<Font> &font);
 void DrawCanvases(int width, int height);
 /// The pass draws of the canvases that this camera draws.
 void AddCameraCanvases(const Camera &camera, std::vector<CameraPassDraw> &draws);
+/// Adds what the canvases' pictures depend on to a frame's key: their order, builds,
+/// cameras, and each batch's material with its values and texture.
+void AddCanvasFrameKey(FrameKey &key);
 /// Makes the drawing run at the end of every frame; done once.
 void EnsureCanvasDrawing();
 

@@ -1,5 +1,6 @@
 #include "net/connection/net_protocol.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/events/event_manager.h"
@@ -176,6 +177,7 @@ NetProtocol::ServerConnected NetProtocol::ReconnectStep() {
 void NetProtocol::OnDisconnect() {
     blowFishInst.reset();
     ClearSendQueue();
+    awaitedReplies_.clear();
     // A connect that completed just before the loss must not count as a connection.
     onConnectFlag = false;
     switch (curConnectType) {
@@ -202,6 +204,15 @@ void NetProtocol::TryConnectTimeOut() {
     if (auto wait = NetPorts::Installed().waitPanel) wait->CloseWait();
     CustomEventSystem::EventManager::Dispatch("DISCONNECT_TIPS");
     curConnectType = ConnectType::NOT_CONNECT;
+}
+
+void NetProtocol::AwaitReply(std::uint32_t replyId) { awaitedReplies_.push_back(replyId); }
+
+bool NetProtocol::TakeAwaitedReply(std::uint32_t replyId) {
+    auto found = std::find(awaitedReplies_.begin(), awaitedReplies_.end(), replyId);
+    if (found == awaitedReplies_.end()) return false;
+    awaitedReplies_.erase(found);
+    return true;
 }
 
 bool NetProtocol::IsConnected() const { return tcp && tcp->IsConnected(); }

@@ -46,6 +46,11 @@ public:
     };
     static constexpr float kGateGiveUpSeconds = 30;
     static constexpr float kAttemptSeconds = 1;
+    /// Frames that may wait in the receive queue and the login cache together; one more
+    /// closes the link, so a peer's burst holds a bounded amount of memory.
+    static constexpr std::size_t kReceiveQueueMax = 4096;
+    /// The slow-frame time when no heartbeat time is configured.
+    static constexpr float kDefaultSlowFrameSeconds = 60;
 
     using ServerConnected = std::function<void()>;
     /// A reply handler: the result code and a stream on the body; the result is unused.
@@ -84,6 +89,14 @@ public:
     void OnConnect(Tcp *link, bool ret);
     void SendHeartBeat(bool isForceSend);
     void ShowReconnectWait(int waitType);
+    /// Seconds a frame may stay incomplete before the link gives it up: the heartbeat time.
+    float SlowFrameSeconds() const { return heartBeatTime > 0 ? heartBeatTime : kDefaultSlowFrameSeconds; }
+
+    /// Notes that a request whose reply has id `replyId` went out on the current link.
+    void AwaitReply(std::uint32_t replyId);
+    /// True, once, when a reply of this id answers a request of the current link; a reply
+    /// that answers none is to be dropped. A lost link answers nothing more.
+    bool TakeAwaitedReply(std::uint32_t replyId);
 
     ServerConnected OnGateConnected;
     NetPorts::Endpoint serverInfo;  ///< The login server, filled by the server list.
@@ -168,4 +181,5 @@ private:
     std::deque<std::unique_ptr<SocketShared::SocketData>> messageQueue;
     bool isCacheLoginMsg = false;
     std::deque<std::unique_ptr<SocketShared::SocketData>> loginMsgCacheQueue;
+    std::vector<std::uint32_t> awaitedReplies_;
 };

@@ -3,15 +3,18 @@
 
 #include <string>
 
+#include "core/log/log_util.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "net/connection/net_protocol.h"
+#include "net/link/tcp.h"
 #include "net/records/net_msg_stream.h"
 #include "net/records/socket_data.h"
 #include "protocol/login_response.h"
 #include "protocol/scene_response.h"
 #include "protocol/system_msg.h"
 
+using BrenicLog::LogUtil;
 using SocketShared::SocketData;
 
 void NetProtocol::AddResponser(std::uint32_t id, Responser responser) {
@@ -30,6 +33,15 @@ bool NetProtocol::IsPassThrough(std::uint32_t id) const {
 
 void NetProtocol::OnMessage(std::unique_ptr<SocketData> msg) {
     if (!msg) return;
+    if (messageQueue.size() + loginMsgCacheQueue.size() >= kReceiveQueueMax) {
+        // The frame is dropped; those already queued are handled as usual.
+        LogUtil::ErrorFormat("NetProtocol", "OnMessage",
+                             "more than {0} frames wait to be handled: the link closes",
+                             {int(kReceiveQueueMax)});
+        SocketData::Recycle(std::move(msg));
+        if (tcp) tcp->Disconnect();
+        return;
+    }
     if (isCacheLoginMsg) return CacheMsgBeforeEnterWorld(std::move(msg));
     bool resetIdle = curConnectType == ConnectType::CONNECTED_GATE;
     messageQueue.push_back(std::move(msg));

@@ -10,6 +10,7 @@
 #include "engine/core/error.h"
 #include "engine/io/poll.h"
 #include "engine/io/tcp_socket.h"
+#include "engine/time/clock.h"
 #include "net/connection/net_protocol.h"
 #include "net/frames/frame_layout.h"
 #include "net/ports.h"
@@ -193,6 +194,12 @@ void Tcp::ParsePacket(int received_length) {
         total -= body + SocketHeader::HeadRecvTotalSize;
     }
     if (pos > 0 && total > 0) std::memmove(transferred.data(), transferred.data() + pos, std::size_t(total));
+    // The kept tail is a frame begun now when frames were cut before it, or none was kept.
+    if (total == 0) {
+        mPartialFrameSince.reset();
+    } else if (pos > 0 || !mPartialFrameSince) {
+        mPartialFrameSince = eng::CurrentClock().MonotonicSeconds();
+    }
     offset = total;
 }
 
@@ -204,12 +211,13 @@ bool Tcp::Write(const SocketData &socketData) {
     try {
         auto owner = protocol.lock();
         if (owner && socketData.header.msg == owner->MoveSeqMsgId()) {
-            float x = NetFrames::ReadF32(socketData.data.data() + SocketData::kMoveXOffset);
-            float y = NetFrames::ReadF32(socketData.data.data() + SocketData::kMoveYOffset);
+            float x = NetFrames::ReadF32(socketData.GetTempBody(SocketData::kMoveXOffset, 4).data());
+            float y = NetFrames::ReadF32(socketData.GetTempBody(SocketData::kMoveYOffset, 4).data());
             if (auto movement = NetPorts::Installed().movement) movement->OnMoveWritten(x, y);
         }
         int length = socketData.header.length;
-        if (length < int(SocketHeader::HeadWriteSize)) throw eng::Error("record shorter than its header");
+        if (length < int(SocketHeader::HeadWriteSize) || std::size_t(length) > socketData.data.size())
+            throw eng::Error("record length outside its buffer");
         auto buffer = GetByteArr(length);
         if (!mSendBuffer.empty()) ResetByteArr(std::move(mSendBuffer));
         NetFrames::WriteHeader(buffer.data(), socketData);
@@ -238,8 +246,21 @@ void Tcp::SendComplete() {
 
 void Tcp::UpdateTime(float deltaTime) {
     mElapsedSendTime += deltaTime;
+    if (GiveUpSlowFrame()) return;
     if (mIsSending || mElapsedSendTime < mSendTick) return;
     if (auto owner = protocol.lock()) owner->Flush();
+}
+
+bool Tcp::GiveUpSlowFrame() {
+    if (state != TCPState::RUN || offset == 0 || !mPartialFrameSince) return false;
+    auto owner = protocol.lock();
+    if (!owner) return false;
+    double waited = eng::CurrentClock().MonotonicSeconds() - *mPartialFrameSince;
+    if (!(waited > owner->SlowFrameSeconds())) return false;
+    LogUtil::ErrorFormat("Tcp", "ParsePacket", "frame incomplete for {0} s ({1} bytes): the link closes",
+                         {float(waited), offset});
+    Disconnect();
+    return true;
 }
 
 bool Tcp::Disconnect() {

@@ -39,6 +39,9 @@ public:
     /// Closes the link and tells the owning connection; always true.
     bool Disconnect();
     /// Advances the send clock and releases the next queued frame when the link is free.
+    /// A frame that has stayed incomplete for longer than the connection's slow-frame time
+    /// (on the engine's clock) closes the link instead: a peer that trickles bytes holds no
+    /// frame open for ever.
     void UpdateTime(float deltaTime);
     /// A write in flight, or less than 0.1 s since the last write started.
     bool IsSending() const { return mIsSending || mElapsedSendTime < mSendTick; }
@@ -77,6 +80,7 @@ private:
     void PollWaiting();
     void PollRunning();
     void StopPolling();
+    bool GiveUpSlowFrame();
 
     std::unique_ptr<eng::TcpSocket> socket;
     TCPState state = TCPState::IDLE;
@@ -86,6 +90,8 @@ private:
     std::optional<SocketShared::SocketHeader> mSocketData;
     float mElapsedSendTime = 10;  ///< The first write is not held back.
     float mSendTick = 0.1f;
+    /// When the kept incomplete frame began, on the monotonic clock; none without one.
+    std::optional<double> mPartialFrameSince;
     std::vector<std::uint8_t> mSendBuffer;
     std::deque<std::vector<std::uint8_t>> byteArrQuene;
     std::deque<std::vector<std::uint8_t>> byteTransforArrQuene;

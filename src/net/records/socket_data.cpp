@@ -43,7 +43,8 @@ std::unique_ptr<SocketData> SocketData::Get(std::uint32_t id, std::span<const st
 void SocketData::Recycle(std::unique_ptr<SocketData> record) {
     if (!record) return;
     record->ClearData();
-    Pool().push_back(std::move(record));
+    auto &pool = Pool();
+    if (pool.size() < kPoolMax) pool.push_back(std::move(record));
 }
 
 std::size_t SocketData::PooledCount() { return Pool().size(); }
@@ -51,6 +52,7 @@ std::size_t SocketData::PooledCount() { return Pool().size(); }
 void SocketData::SetHead(std::uint32_t id, std::uint16_t length, std::uint16_t protobufLen,
                          std::uint16_t errorCode) {
     header = SocketHeader(id, length, protobufLen, errorCode);
+    Reserve(std::min<std::size_t>(length, kBufferSize));
 }
 
 void SocketData::SetBody(std::span<const std::uint8_t> packet_data) {
@@ -64,6 +66,7 @@ void SocketData::SetTempBody(int start, std::span<const std::uint8_t> tempData) 
     if (tempData.empty()) return;
     if (start < 0) throw eng::Error("SocketData: negative offset");
     CheckRange(std::size_t(start), tempData.size());
+    Reserve(std::size_t(start) + tempData.size());
     std::memcpy(data.data() + start, tempData.data(), tempData.size());
 }
 
@@ -71,11 +74,22 @@ std::vector<std::uint8_t> SocketData::GetTempBody(int start, int length) const {
     if (length <= 0) return {};
     if (start < 0) throw eng::Error("SocketData: negative offset");
     CheckRange(std::size_t(start), std::size_t(length));
-    return {data.begin() + start, data.begin() + start + length};
+    // Bytes the record never held read as zero, as in a new record.
+    std::vector<std::uint8_t> bytes(std::size_t(length), 0);
+    if (std::size_t(start) < data.size())
+        std::copy_n(data.begin() + start,
+                    std::min<std::size_t>(std::size_t(length), data.size() - std::size_t(start)),
+                    bytes.begin());
+    return bytes;
+}
+
+void SocketData::Reserve(std::size_t size) {
+    size = std::min(size, kBufferSize);
+    if (data.size() < size) data.resize(size, 0);
 }
 
 void SocketData::ClearData() {
-    std::memset(data.data(), 0, header.length);
+    std::fill_n(data.begin(), std::min<std::size_t>(header.length, data.size()), 0);
     header.ClearData();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 /// The pooled message record that carries one frame between the link and the connection:
-/// a header and a fixed 8192-byte buffer. Records are reused, never freed, and a recycled
-/// record has only its valid bytes zeroed.
+/// a header and a buffer of at most 8192 bytes, sized to the largest frame the record has
+/// held. The pool keeps a bounded number of records and frees the rest, so a burst of
+/// frames holds no memory once it has been handled; a recycled record has only its valid
+/// bytes zeroed.
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,19 +34,22 @@ public:
 class SocketData {
 public:
     static constexpr std::size_t kBufferSize = 8192;
+    /// Records the pool keeps; those recycled beyond it are freed.
+    static constexpr std::size_t kPoolMax = 64;
     /// The side slot of a movement request: its y at 8184 and x at 8188, little-endian floats.
     static constexpr int kMoveYOffset = 8184;
     static constexpr int kMoveXOffset = 8188;
 
     SocketHeader header;
-    std::array<std::uint8_t, kBufferSize> data{};
+    /// The buffer; it only grows, up to kBufferSize, so pooled records keep their side slot.
+    std::vector<std::uint8_t> data;
 
     /// A pooled or new record holding the first `length` bytes of `packet_data`. A length
     /// over 8192 or over the source throws eng::Error; nothing is taken from the pool then.
     static std::unique_ptr<SocketData> Get(std::uint32_t id, std::span<const std::uint8_t> packet_data,
                                            std::uint16_t length, std::uint16_t protobufLen,
                                            std::uint16_t errorCode);
-    /// Clears the record and pools it; null does nothing.
+    /// Clears the record and pools it while the pool has room; null does nothing.
     static void Recycle(std::unique_ptr<SocketData> record);
     static std::size_t PooledCount();
 
@@ -58,7 +63,13 @@ public:
     /// Zeroes the valid bytes and clears the header; the side slot keeps its content.
     void ClearData();
 
-    std::span<const std::uint8_t> Body() const { return {data.data(), header.length}; }
+    std::span<const std::uint8_t> Body() const {
+        return {data.data(), std::min<std::size_t>(header.length, data.size())};
+    }
+
+private:
+    /// Grows the buffer to `size` bytes (at most kBufferSize), new bytes zero.
+    void Reserve(std::size_t size);
 };
 
 }  // namespace SocketShared

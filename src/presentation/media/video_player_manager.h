@@ -38,7 +38,7 @@ public:
     HIDDEN float timer = 0;
     HIDDEN eng::Handle<eng::Object> passObj;
 
-    eng::Handle<eng::VideoPlayer> VP() const { return vp; }
+    PROPERTY eng::Handle<eng::VideoPlayer> VP() const { return vp; }
 
     void PlayeVideo(const std::string &videoName, float PlayerbackSpeed, eng::Callback<void()> onPlayStart,
                     eng::Callback<void()> onPlayEnd);

@@ -32,6 +32,12 @@ std::shared_ptr<eng::Asset> Bundles::LoadAsset(const std::string &name, const st
     return assetBundle->LoadAsset(name, type, filter);
 }
 
+std::shared_ptr<eng::Asset> Bundles::LoadAsset(const std::string &name, const std::string &typeName) {
+    if (!Usable()) return nullptr;
+    RefreshAccess();
+    return assetBundle->LoadAsset(name, typeName);
+}
+
 std::optional<std::vector<std::shared_ptr<eng::Asset>>> Bundles::LoadAllAssets() {
     if (!Usable()) return std::nullopt;
     RefreshAccess();

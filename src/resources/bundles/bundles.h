@@ -40,6 +40,9 @@ public:
     }
     HIDDEN std::shared_ptr<eng::Asset> LoadAsset(const std::string &name, const std::type_info &type,
                                                  eng::AssetFilter filter);
+    /// For scripts: the named asset of the asset class named so (a script may pass the class
+    /// table); null as above, and for a name that is no asset class.
+    std::shared_ptr<eng::Asset> LoadAsset(const std::string &name, const std::string &typeName);
     /// Every asset; none without a handle or once unloaded. An access.
     HIDDEN std::optional<std::vector<std::shared_ptr<eng::Asset>>> LoadAllAssets();
     /// The scene paths; none without a handle or once unloaded. An access.

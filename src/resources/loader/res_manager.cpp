@@ -12,6 +12,7 @@
 #include "engine/assets/resources.h"
 #include "engine/content/template.h"
 #include "engine/io/folders.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/object.h"
 #include "platform/sdk/sdk_util.h"
 #include "resources/bundles/asset_bundle_manager.h"
@@ -101,6 +102,27 @@ void ResManager::InitAwake() {
 }
 
 void ResManager::OnApplicationQuit() { CFG::IsApplicationQuit = true; }
+
+namespace {
+
+const eng::reflect::TypeRef *AssetClassNamed(const std::string &type, const std::string &path) {
+    const eng::reflect::TypeRef *asset = eng::reflect::TypeRegistry::Get().FindAssetClass(type);
+    if (!asset) LogUtil::Error(kClass, "ResLoad", type + " is no asset class, path:" + path);
+    return asset;
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Asset> ResManager::ResLoad(const std::string &path, const std::string &type) {
+    const eng::reflect::TypeRef *asset = AssetClassNamed(type, path);
+    return asset ? ResLoad(path, *asset->asset_type, asset->asset_filter) : nullptr;
+}
+
+std::shared_ptr<eng::Asset> ResManager::ResLoad(const std::string &path, const std::string &ext,
+                                                const std::string &type) {
+    const eng::reflect::TypeRef *asset = AssetClassNamed(type, path);
+    return asset ? ResLoad(path, ext, *asset->asset_type, asset->asset_filter) : nullptr;
+}
 
 std::shared_ptr<eng::Asset> ResManager::ResLoad(const std::string &path, const std::type_info &type,
                                                 eng::AssetFilter filter) {

@@ -58,6 +58,13 @@ public:
     static std::shared_ptr<T> ResLoad(const std::string &path, const std::string &ext) {
         return std::dynamic_pointer_cast<T>(ResLoad(path, ext, typeid(T), &eng::IsAssetOf<T>));
     }
+    /// For scripts: the resource at the path of the asset class named so (full or unique
+    /// short name; a script passes the class table or its name), the extension taken from
+    /// the class; none, with an error log, for a name that is no asset class.
+    static std::shared_ptr<eng::Asset> ResLoad(const std::string &path, const std::string &type);
+    /// The same with the extension given.
+    static std::shared_ptr<eng::Asset> ResLoad(const std::string &path, const std::string &ext,
+                                               const std::string &type);
     HIDDEN static std::shared_ptr<eng::Asset> ResLoad(const std::string &path, const std::type_info &type,
                                                       eng::AssetFilter filter);
     HIDDEN static std::shared_ptr<eng::Asset> ResLoad(const std::string &path, const std::string &ext,

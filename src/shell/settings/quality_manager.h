@@ -29,10 +29,10 @@ public:
     /// frame from then on.
     static void FollowWindow();
 
-    static std::int32_t ScreenWidth() { return screenWidth; }
-    static std::int32_t ScreenHeight() { return screenHeight; }
-    static std::int32_t MapTextureWidth() { return mapTextureWidth; }
-    static std::int32_t MapTextureHeight() { return mapTextureHeight; }
+    PROPERTY static std::int32_t ScreenWidth() { return screenWidth; }
+    PROPERTY static std::int32_t ScreenHeight() { return screenHeight; }
+    PROPERTY static std::int32_t MapTextureWidth() { return mapTextureWidth; }
+    PROPERTY static std::int32_t MapTextureHeight() { return mapTextureHeight; }
 
     /// The width of a level: 960, 1080, 1280, 1920, and the screen's own width for 4 and 5.
     static int WidthOf(int quality);

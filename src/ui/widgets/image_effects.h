@@ -73,10 +73,10 @@ public:
     /// their own renderer, which is clipped among the others, so it changes nothing here.
     bool ClipParticleTrailMat = false;
 
-    float MinX() const { return minX; }
-    float MinY() const { return minY; }
-    float MaxX() const { return maxX; }
-    float MaxY() const { return maxY; }
+    PROPERTY float MinX() const { return minX; }
+    PROPERTY float MinY() const { return minY; }
+    PROPERTY float MaxX() const { return maxX; }
+    PROPERTY float MaxY() const { return maxY; }
 
     /// Measures the rectangle again and clips what was collected.
     void UpdateSize();

@@ -72,7 +72,7 @@ class REFLECTED UIAnimation : public eng::Behaviour {
 public:
     eng::Callback<void()> OnPlayStart, OnPlayEnd;
 
-    eng::Handle<eng::Animation> clipPlayer();
+    PROPERTY eng::Handle<eng::Animation> clipPlayer();
     void Play(const std::string &clipName, eng::Callback<void()> start, eng::Callback<void()> end);
     /// Stops the clip; with callEnd the waiting end callback runs first.
     void Stop(bool callEnd);

@@ -24,7 +24,7 @@ public:
     int Index() const { return index_; }
     /// Takes the index, moves to its cell, shows the item and asks for its content.
     void Index(int index);
-    void Scroller(eng::Handle<UIMultiScroller> scroller) { _scroller = scroller; }
+    PROPERTY void Scroller(eng::Handle<UIMultiScroller> scroller) { _scroller = scroller; }
     /// Asks for the content of the current index again.
     void RefreshItem() { Focus(); }
 
@@ -58,7 +58,7 @@ public:
     /// Sets the count and resizes the content.
     void DataCount(int count);
     /// Deletes the entry at this one-based position.
-    void DataC(int position);
+    PROPERTY void DataC(int position);
 
     void Reset();
     void RefreshItemList();

@@ -23,7 +23,7 @@ public:
     int Index() const { return index_; }
     /// Takes the index, moves to its line, is named after it and asks for its content.
     void Index(int index);
-    void Scroller(eng::Handle<UIScroller> scroller) { _scroller = scroller; }
+    PROPERTY void Scroller(eng::Handle<UIScroller> scroller) { _scroller = scroller; }
     void RefreshItem() { Focus(); }
 
 protected:

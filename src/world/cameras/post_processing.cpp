@@ -21,26 +21,42 @@ std::shared_ptr<eng::Material> &Ensure(std::shared_ptr<eng::Material> &material,
     return material;
 }
 
+bool Radial(const RadialBlurSetting &radial) {
+    return radial.active && std::fabs(radial.blurRadius) > kNoBlur;
+}
+bool Blurs(const DualKawaseBlurSetting &blur) { return blur.active && blur.blurRadius > kNoBlur; }
+
 }  // namespace
 
-void PostProcessLayer::OnRenderImage(eng::RenderTexture &source, eng::RenderTexture &destination) {
+std::vector<const PostProcessVolume *> PostProcessLayer::Applied() const {
     std::vector<const PostProcessVolume *> applied;
     const auto named = volumes;
     for (const auto &volume : named.empty() ? object()->GetComponentsInChildren<PostProcessVolume>() : named)
         if (volume && volume->isActiveAndEnabled()) applied.push_back(volume.Get());
+    return applied;
+}
+
+bool PostProcessLayer::changesPicture() const {
+    for (const PostProcessVolume *volume : Applied())
+        if (Radial(volume->radialBlur) || Blurs(volume->dualKawaseBlur)) return true;
+    return false;
+}
+
+void PostProcessLayer::OnRenderImage(eng::RenderTexture &source, eng::RenderTexture &destination) {
+    const std::vector<const PostProcessVolume *> applied = Applied();
     auto current = eng::RenderTexture::GetTemporary(source.width(), source.height());
     auto spare = eng::RenderTexture::GetTemporary(source.width(), source.height());
     eng::Graphics::Blit(source, current.get(), nullptr, -1);
     for (const PostProcessVolume *volume : applied) {
         const RadialBlurSetting &radial = volume->radialBlur;
-        if (radial.active && std::fabs(radial.blurRadius) > kNoBlur && Ensure(radial_, "Hidden/RadialBlur")) {
+        if (Radial(radial) && Ensure(radial_, "Hidden/RadialBlur")) {
             radial_->SetVector("_Center", {0.5f, 0.5f, 0, 0});
             radial_->SetFloat("_Strength", std::fabs(radial.blurRadius));
             eng::Graphics::Blit(*current, spare.get(), radial_.get(), -1);
             std::swap(current, spare);
         }
         const DualKawaseBlurSetting &blur = volume->dualKawaseBlur;
-        if (blur.active && blur.blurRadius > kNoBlur && Ensure(blur_, "Hidden/Blur")) {
+        if (Blurs(blur) && Ensure(blur_, "Hidden/Blur")) {
             float scale = std::max(1.0f, blur.rtDownScaling);
             int w = std::max(1, int(float(source.width()) / scale));
             int h = std::max(1, int(float(source.height()) / scale));

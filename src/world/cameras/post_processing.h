@@ -49,8 +49,12 @@ public:
     std::vector<eng::Handle<PostProcessVolume>> volumes;
 
     HIDDEN void OnRenderImage(eng::RenderTexture &source, eng::RenderTexture &destination) override;
+    /// True while an applied volume has a blur that moves pixels.
+    HIDDEN bool changesPicture() const override;
 
 private:
+    /// The enabled volumes it applies, in order.
+    std::vector<const PostProcessVolume *> Applied() const;
     std::shared_ptr<eng::Material> radial_;
     std::shared_ptr<eng::Material> blur_;
 };

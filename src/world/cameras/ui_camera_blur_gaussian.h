@@ -42,6 +42,8 @@ public:
     void DisabledBlurRender();
 
     HIDDEN void OnRenderImage(eng::RenderTexture &source, eng::RenderTexture &destination) override;
+    /// Only a frame that captures for the receivers passes through the effect.
+    HIDDEN bool changesPicture() const override { return isUIBlur; }
 
 protected:
     void OnEnable() override;

@@ -28,7 +28,7 @@ public:
     /// A cutscene is on, from its start to "ON_PLOT_STOP".
     bool isPlayPlot = false;
 
-    bool IsPlayPlot() const { return isPlayPlot; }
+    PROPERTY bool IsPlayPlot() const { return isPlayPlot; }
     eng::Handle<eng::PlayableDirector> CurPlayableDirector() const { return curPlayableDirector; }
 
     void InitAwake() override;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/callback.h"
@@ -83,6 +84,25 @@ public:
     int Combine(int a, int b) const { return combine ? combine(a, b) : -1; }
     void SetMood(Mood m) { info.mood = m; }
     Point Offset(Point p, float dx) const { return Point(p.x + dx, p.y, p.z); }
+
+    /// Marked: properties whatever the case, the constness or a missing getter.
+    PROPERTY bool IsFull() const { return count >= limit; }
+    PROPERTY int Reads() { return ++reads; }
+    PROPERTY void Target(int v) { target = v; }
+    int target = 0;
+    int reads = 0;
+    /// Scripts know it by another name.
+    SCRIPT_NAME(Answer) int Reply() const { return 42; }
+    /// A template with an overload by class name, and one without: the report lists it.
+    template <class T>
+    std::string Kind() const {
+        return typeid(T).name();
+    }
+    std::string Kind(const std::string &className) const { return className; }
+    template <class T>
+    int Typed() const {
+        return sizeof(T);
+    }
 
     HIDDEN void Internal() {}
     void Later(std::function<void()> fn) { hook = std::move(fn); }

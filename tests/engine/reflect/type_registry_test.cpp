@@ -77,9 +77,40 @@ TEST(TypeRegistry, ListsPublicFieldsAndPropertiesButNotHiddenOnes) {
     EXPECT_EQ(gadget.FindMethod("volume"), nullptr) << "a property is not also a method";
 }
 
+// A mark, not the name's case, makes a property: read-only, write-only, or of a non-const
+// getter; another mark gives the name scripts call.
+TEST(TypeRegistry, MarkedMembersArePropertiesOfTheirKind) {
+    const TypeInfo &gadget = Type("Gadget");
+    const struct {
+        const char *name;
+        bool readable, writable;
+    } cases[] = {{"IsFull", true, false}, {"Reads", true, false}, {"Target", false, true}};
+    for (const auto &c : cases) {
+        const eng::reflect::Field *f = gadget.FindField(c.name);
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_TRUE(f->is_property()) << c.name;
+        EXPECT_EQ(f->readable, c.readable) << c.name;
+        EXPECT_EQ(f->writable, c.writable) << c.name;
+        EXPECT_EQ(gadget.FindMethod(c.name), nullptr) << c.name;
+    }
+    fixture::Gadget g;
+    g.count = 10;
+    EXPECT_TRUE(gadget.FindField("IsFull")->get_value(&g).AsBool());
+    EXPECT_EQ(gadget.FindField("Reads")->get_value(&g).AsInt(), 1);
+    gadget.FindField("Target")->set_value(&g, Value(5));
+    EXPECT_EQ(g.target, 5);
+    EXPECT_EQ(gadget.FindField("Target")->get_value, nullptr);
+    EXPECT_EQ(gadget.FindMethod("Reply"), nullptr);
+    EXPECT_EQ(Call(g, "Answer", {}).AsInt(), 42);
+    EXPECT_EQ(Call(g, "Kind", {Value("fixture.Gadget")}).AsText(), "fixture.Gadget");
+}
+
 TEST(TypeRegistry, ReportsMembersItCannotConvert) {
     const auto &lines = TypeRegistry::Get().Unconverted();
-    for (const char *member : {"fixture.Gadget.raw:", "fixture.Gadget.Queue:"})
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string &l) {
+        return l.rfind("fixture.Gadget.Kind:", 0) == 0;
+    })) << "a template with an overload by class name is not left out";
+    for (const char *member : {"fixture.Gadget.raw:", "fixture.Gadget.Queue:", "fixture.Gadget.Typed:"})
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &l) {
             return l.rfind(member, 0) == 0;
         })) << member;

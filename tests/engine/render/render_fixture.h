@@ -25,6 +25,14 @@ namespace rendertest {
 
 constexpr int kSize = 64;
 
+/// A vertex stage that places a mesh by its object's transform, for the tests' own shaders.
+constexpr const char *kPlacedVertex = R"(#vertex
+in vec3 a_position;
+uniform mat4 eng_ObjectToWorld;
+uniform mat4 eng_MatrixVP;
+void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
+)";
+
 inline bool OpenContext() { return support::OpenTestWindow(kSize, kSize); }
 
 class RenderTest : public enginetest::EngineTest {

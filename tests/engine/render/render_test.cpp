@@ -51,13 +51,7 @@ eng::Handle<eng::MeshRenderer> AddQuad(const char *name, eng::Vec3 position, eng
 
 /// Draws its "_Color" at half brightness.
 std::shared_ptr<eng::Shader> HalfShader() {
-    return eng::Shader::Load("Test/Half", R"(#pass Forward
-#vertex
-in vec3 a_position;
-uniform mat4 eng_ObjectToWorld;
-uniform mat4 eng_MatrixVP;
-void main() { gl_Position = eng_MatrixVP * eng_ObjectToWorld * vec4(a_position, 1.0); }
-#fragment
+    return eng::Shader::Load("Test/Half", std::string("#pass Forward\n") + kPlacedVertex + R"(#fragment
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() { fragColor = vec4(_Color.rgb * 0.5, 1.0); }

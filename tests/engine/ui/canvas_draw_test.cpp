@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <functional>
 
 #include "engine/app/frame_loop.h"
 #include "engine/render/camera.h"
@@ -6,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_fixture.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/texture.h"
 #include "engine/text/font.h"
 #include "engine/text/text_generator.h"
@@ -19,6 +23,15 @@ using namespace eng;
 namespace {
 
 constexpr int kSize = rendertest::kSize;
+
+/// Bytes that malloc has handed out and not had back, mapped blocks included, once the
+/// frames sent are drawn (reading the screen waits for them).
+std::size_t HeapInUse() {
+    (void)Graphics::ReadScreen();
+    malloc_trim(0);
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 class CanvasDrawTest : public uitest::UITest {
 protected:
@@ -203,3 +216,96 @@ TEST_F(CanvasDrawTest, MaskedSlicedImageAndWrappedTextWithAFallbackDrawIntoAText
 }
 
 }  // namespace
+
+TEST_F(CanvasDrawTest, AnUnchangedPictureIsShownAsItStandsAndAChangeDrawsItAgain) {
+    auto image = Child(root, "Image", {32, 64}, {-16, 0})->AddComponent<UIImage>();
+    image->color({1, 0, 0, 1});
+    auto material = Material::Create("Unlit/Transparent");
+    material->color({0.5f, 0.5f, 0.5f, 1});
+    image->material(material);
+    auto label = Child(root, "Label", {32, 64}, {16, 0})->AddComponent<Text>();
+    label->font(Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    label->fontSize(40);
+    label->text("W");
+    Frames(2);
+    const RenderCounts before = RenderCounters();
+    Frames(10);
+    const RenderCounts still = RenderCounters() - before;
+    EXPECT_EQ(still.framesKept, 10u) << "nothing changed: the window keeps the last picture";
+    EXPECT_EQ(still.frames + still.drawCalls + still.bufferUploads + still.textureUploads, 0u)
+        << "and nothing is drawn, filled or sent again";
+
+    // Each change draws the picture again, once; the canvas's buffers are filled again only
+    // when its own graphics changed.
+    auto camera = Camera::main();
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        bool refills;
+    } changes[] = {
+        {"the image's colour",
+         [&image] {
+             image->color({0, 1, 0, 1});
+         },
+         true},
+        {"the camera's clear colour",
+         [&camera] {
+             camera->backgroundColor = {0, 0, 0.5f, 1};
+         },
+         false},
+        {"the image's material",
+         [&material] {
+             material->color({1, 1, 1, 1});
+         },
+         false},
+    };
+    for (const auto &c : changes) {
+        c.make();
+        const RenderCounts changing = RenderCounters();
+        Frames(3);
+        const RenderCounts drawn = RenderCounters() - changing;
+        EXPECT_EQ(drawn.frames, 1u) << c.change;
+        EXPECT_EQ(drawn.framesKept, 3 - drawn.frames) << c.change;
+        EXPECT_EQ(drawn.bufferUploads > 0, c.refills) << c.change;
+    }
+    EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(8, 32), {0, 1, 0, 1})) << "the new colour is drawn";
+    EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(60, 4), {0, 0, 0.5f, 1})) << "over the new clear";
+}
+
+TEST_F(CanvasDrawTest, APictureThatChangesOnItsOwnIsDrawnEveryFrame) {
+    Child(root, "Image", {32, 64}, {-16, 0})->AddComponent<UIImage>()->color({1, 0, 0, 1});
+    auto spark = Object::Create("Spark")->AddComponent<ParticleSystem>();
+    spark->sharedMaterial(Material::Create("Unlit/Transparent"));
+    Frames(2);
+    const RenderCounts before = RenderCounters();
+    Frames(5);
+    const RenderCounts drawn = RenderCounters() - before;
+    EXPECT_EQ(drawn.frames, 5u) << "a scene renderer may move without telling";
+    EXPECT_EQ(drawn.framesKept, 0u);
+}
+
+TEST_F(CanvasDrawTest, DrawnFramesGiveBackWhatTheyTake) {
+    // A changing canvas, as a launch screen with its spinner: its buffers are filled again
+    // every frame, and the heap must not grow with the frames. Nothing reads the frames
+    // back, as in the client.
+    Graphics::keepLastFrame(false);
+    auto image = Child(root, "Image", {32, 64}, {-16, 0})->AddComponent<UIImage>();
+    auto label = Child(root, "Label", {32, 64}, {16, 0})->AddComponent<Text>();
+    label->font(Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    label->fontSize(40);
+    label->text("W");
+    auto frames = [&image](int n) {
+        for (int i = 0; i < n; ++i) {
+            image->color({float(i % 2), 0, 1, 1});
+            Frames(1);
+        }
+    };
+    frames(300);
+    const std::size_t start = HeapInUse();
+    constexpr int kFrames = 500;
+    frames(kFrames);
+    const std::size_t end = HeapInUse();
+    constexpr std::size_t kMargin = 256 * 1024;
+    EXPECT_LT(end, start + kMargin) << "heap " << start << " bytes before " << kFrames << " frames, " << end
+                                    << " after";
+}

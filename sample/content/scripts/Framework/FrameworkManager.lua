@@ -26,7 +26,7 @@ function FrameworkManager:OnLoadingClosed()
     if not videos then return end
     self.introShown = true
     local label = videos.TextureBtn and videos.TextureBtn.object:FindChild('Text_Pass')
-    if label then label:GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Battle_Skip') end
+    if label then label:GetComponent(eng.TextMeshLabel).text = TEXT.LABEL('Battle_Skip') end
     videos:PlayeVideo(INTRO_MOVIE, 1, nil, nil)
 end
 LuaFramework.LuaEventManager.AddListener(PANEL_LOADING_CLOSE, FrameworkManager.OnLoadingClosed, FrameworkManager)

@@ -46,7 +46,7 @@ function LoginLogic:OnQueueInfo(code, bytes)
         Show('ShowQueue', ahead)
     else
         Show('ShowQueue', 0)
-        ServerManager.Instance():UserLogin()
+        ServerManager.Instance:UserLogin()
     end
 end
 

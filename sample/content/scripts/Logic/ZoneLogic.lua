@@ -6,7 +6,7 @@ local ZoneLogic = {}
 
 -- The player's own character, when the zone has made it.
 local function Own()
-    local own = PLAYER.CurrentActor()
+    local own = PLAYER.CurrentActor
     if IsNull(own) then return nil end
     return own
 end

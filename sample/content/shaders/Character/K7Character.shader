@@ -7,7 +7,7 @@
 // elsewhere. The last pass throws the planar shadow of the card along "_LightDir" onto its w
 // height, or, where no light was given (previews), onto "_FloorPos".y; each ground pixel is
 // darkened once, however many of the character's parts fall on it.
-#pass Outline cull=front zwrite=on blend=off queue=2450
+#pass Outline cull=front zwrite=on blend=off queue=2450 when=_OutLineWidth
 #vertex
 in vec3 a_position;
 in vec3 a_normal;

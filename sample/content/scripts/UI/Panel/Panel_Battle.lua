@@ -23,7 +23,7 @@ end
 
 local function Find(root, path) return root:FindChild(path) end
 local function Label(root, path, text)
-    local label = Find(root, path):GetComponent('eng.TextMeshLabel')
+    local label = Find(root, path):GetComponent(eng.TextMeshLabel)
     if text then label.text = text end
     return label
 end
@@ -37,7 +37,7 @@ local function Paint(button, chosen)
     button.label.color = chosen and CHOSEN_INK or UNCHOSEN_INK
 end
 local function OnClick(self, object, fn, value)
-    object:GetComponent('eng.Button').onClick:AddListener(function() fn(self, value) end)
+    object:GetComponent(eng.Button).onClick:AddListener(function() fn(self, value) end)
 end
 
 -- The numbered buttons of a row, each with its image and label, a click calling fn with
@@ -46,7 +46,7 @@ local function Buttons(self, root, path, count, labelName, fn)
     local buttons = {}
     for i = 1, count do
         local object = Find(root, path .. i)
-        buttons[i] = { object = object, image = object:GetComponent('eng.UIImage'), label = Label(object, labelName) }
+        buttons[i] = { object = object, image = object:GetComponent(eng.UIImage), label = Label(object, labelName) }
         OnClick(self, object, fn, i)
     end
     return buttons

@@ -10,14 +10,14 @@ function Panel_BattleEntry.New(class)
 end
 
 function Panel_BattleEntry:OnAwake(gameObject, panel)
-    gameObject:FindChild('Button_Battle/Text_Battle'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Battle_Enter')
-    gameObject:FindChild('Button_Replay/Text_Replay'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Battle_Replay')
-    gameObject:FindChild('Button_LineUp/Text_LineUp'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Zone_LineUp')
-    gameObject:FindChild('Button_LineUp'):GetComponent('eng.Button').onClick:AddListener(function() self:OnClickLineUp() end)
+    gameObject:FindChild('Button_Battle/Text_Battle'):GetComponent(eng.TextMeshLabel).text = TEXT.LABEL('Battle_Enter')
+    gameObject:FindChild('Button_Replay/Text_Replay'):GetComponent(eng.TextMeshLabel).text = TEXT.LABEL('Battle_Replay')
+    gameObject:FindChild('Button_LineUp/Text_LineUp'):GetComponent(eng.TextMeshLabel).text = TEXT.LABEL('Zone_LineUp')
+    gameObject:FindChild('Button_LineUp'):GetComponent(eng.Button).onClick:AddListener(function() self:OnClickLineUp() end)
     self.battle = gameObject:FindChild('Button_Battle')
     self.replay = gameObject:FindChild('Button_Replay')
-    self.battle:GetComponent('eng.Button').onClick:AddListener(function() self:OnClickBattle() end)
-    self.replay:GetComponent('eng.Button').onClick:AddListener(function() self:OnClickReplay() end)
+    self.battle:GetComponent(eng.Button).onClick:AddListener(function() self:OnClickBattle() end)
+    self.replay:GetComponent(eng.Button).onClick:AddListener(function() self:OnClickReplay() end)
 end
 
 function Panel_BattleEntry:OnOpen()

@@ -8,7 +8,7 @@ function Panel_EnterZone.New(class)
 end
 
 function Panel_EnterZone:OnAwake(gameObject, panel)
-    gameObject:FindChild('Text_Tip'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('EnterZone_Tip')
+    gameObject:FindChild('Text_Tip'):GetComponent(eng.TextMeshLabel).text = TEXT.LABEL('EnterZone_Tip')
 end
 
 function Panel_EnterZone:OnClose()

@@ -34,8 +34,8 @@ function Panel_FloatingTips.Listen()
 end
 
 function Panel_FloatingTips:OnAwake(gameObject, panel)
-    self.label = gameObject:FindChild('Image_Bg/Text_Tip'):GetComponent('eng.TextMeshLabel')
-    self.timers = gameObject:AddComponent('LuaUIDelayComponent')
+    self.label = gameObject:FindChild('Image_Bg/Text_Tip'):GetComponent(eng.TextMeshLabel)
+    self.timers = gameObject:AddComponent(LuaUIDelayComponent)
 end
 
 function Panel_FloatingTips:OnOpen(text)

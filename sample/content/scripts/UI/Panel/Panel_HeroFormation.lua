@@ -12,11 +12,11 @@ function Panel_HeroFormation.New(class)
 end
 
 function Panel_HeroFormation:OnAwake(gameObject, panel)
-    self.preview = gameObject:FindChild('HeroPreview'):GetComponent('ActorPreviewTool')
-    self.formation = gameObject:FindChild('Formation'):GetComponent('Formation.FormationTool')
-    gameObject:FindChild('TitleBar/Text_Title'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Zone_LineUp')
-    gameObject:FindChild('TitleBar/Button_Close/Text_Close'):GetComponent('eng.TextMeshLabel').text = TEXT.LABEL('Common_Close')
-    gameObject:FindChild('TitleBar/Button_Close'):GetComponent('eng.Button').onClick:AddListener(function()
+    self.preview = gameObject:FindChild('HeroPreview'):GetComponent(ActorPreviewTool)
+    self.formation = gameObject:FindChild('Formation'):GetComponent(Formation.FormationTool)
+    gameObject:FindChild('TitleBar/Text_Title'):GetComponent(eng.TextMeshLabel).text = TEXT.LABEL('Zone_LineUp')
+    gameObject:FindChild('TitleBar/Button_Close/Text_Close'):GetComponent(eng.TextMeshLabel).text = TEXT.LABEL('Common_Close')
+    gameObject:FindChild('TitleBar/Button_Close'):GetComponent(eng.Button).onClick:AddListener(function()
         CustomEventSystem.EventManager.Dispatch('CLOSE_UI', 'Panel_HeroFormation')
     end)
     self.onUpdate = function() self.lineUp = self.formation:GetHeroLineUps() end

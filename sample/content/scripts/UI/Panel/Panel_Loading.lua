@@ -15,8 +15,8 @@ function Panel_Loading.New(class)
 end
 
 function Panel_Loading:OnAwake(gameObject, panel)
-    self.bar = gameObject:FindChild('Image_Bar'):GetComponent('eng.UIImage')
-    self.tip = gameObject:FindChild('Text_Tip'):GetComponent('eng.TextMeshLabel')
+    self.bar = gameObject:FindChild('Image_Bar'):GetComponent(eng.UIImage)
+    self.tip = gameObject:FindChild('Text_Tip'):GetComponent(eng.TextMeshLabel)
     self.listener = LuaFramework.LuaEventManager.AddListener(UPDATE_LOADING_PHASE, Panel_Loading.OnPhase, self)
 end
 

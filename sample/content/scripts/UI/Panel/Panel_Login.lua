@@ -14,11 +14,11 @@ end
 
 -- A button's click calls the module function with the module.
 local function OnClick(self, root, path, fn)
-    root:FindChild(path):GetComponent('eng.Button').onClick:AddListener(function() fn(self) end)
+    root:FindChild(path):GetComponent(eng.Button).onClick:AddListener(function() fn(self) end)
 end
 
 local function Label(root, path, text)
-    local label = root:FindChild(path):GetComponent('eng.TextMeshLabel')
+    local label = root:FindChild(path):GetComponent(eng.TextMeshLabel)
     if text then label.text = text end
     return label
 end
@@ -32,8 +32,8 @@ function Panel_Login:OnAwake(gameObject, panel)
     self.serverName = Label(gameObject, 'Button_Server/Text_ServerName')
     self.hint = Label(gameObject, 'Input_Account/Text_AccountHint', TEXT.LABEL('Login_AccountHint'))
     self.queue = Label(gameObject, 'Text_Queue', '')
-    self.timers = gameObject:AddComponent('LuaUIDelayComponent')
-    self.account = gameObject:FindChild('Input_Account'):GetComponent('eng.InputField')
+    self.timers = gameObject:AddComponent(LuaUIDelayComponent)
+    self.account = gameObject:FindChild('Input_Account'):GetComponent(eng.InputField)
     self.account.text = CFG.lastLoginedID
     self.account.onValueChanged:AddListener(function(text) self:OnAccountEdited(self.account, text) end)
     OnClick(self, gameObject, 'Button_Server', Panel_Login.OnClickServer)
@@ -65,7 +65,7 @@ end
 -- Shows the current server and connects to its login server.
 function Panel_Login:ShowServer()
     -- A client without the server list (the UI layer's own tests) shows none.
-    local servers = ServerManager and ServerManager.Instance()
+    local servers = ServerManager and ServerManager.Instance
     local server = servers and servers.curServerItem
     if server == nil then
         self.serverName.text = TEXT.LABEL('Login_NoServer')
@@ -77,7 +77,7 @@ end
 
 -- The next server of the list, round the end.
 function Panel_Login:OnClickServer()
-    local servers = ServerManager.Instance()
+    local servers = ServerManager.Instance
     local list = servers:GetAllServerList()
     if #list == 0 then return end
     local next = list[1]

@@ -16,10 +16,10 @@ function Panel_PlotUI.New(class)
 end
 
 function Panel_PlotUI:OnAwake(gameObject, panel)
-    self.timers = gameObject:AddComponent('LuaUIDelayComponent')
+    self.timers = gameObject:AddComponent(LuaUIDelayComponent)
     self.dialog = gameObject:FindChild('Dialog')
-    self.text = self.dialog:FindChild('Text_Dialog'):GetComponent('eng.Text')
-    gameObject:FindChild('Button_Next'):GetComponent('eng.Button').onClick:AddListener(function() self:EndDialog() end)
+    self.text = self.dialog:FindChild('Text_Dialog'):GetComponent(eng.Text)
+    gameObject:FindChild('Button_Next'):GetComponent(eng.Button).onClick:AddListener(function() self:EndDialog() end)
     local events = LuaFramework.LuaEventManager
     self.listeners = {
         events.AddListener(SET_PLOT_DIALOG, Panel_PlotUI.OnDialog, self),

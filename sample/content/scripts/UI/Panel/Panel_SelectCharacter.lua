@@ -21,14 +21,14 @@ function Panel_SelectCharacter.New(class)
 end
 
 local function Label(root, path, text)
-    local label = root:FindChild(path):GetComponent('eng.TextMeshLabel')
+    local label = root:FindChild(path):GetComponent(eng.TextMeshLabel)
     if text then label.text = text end
     return label
 end
 
 -- A button's click calls the module function with the module and the given value.
 local function OnClick(self, root, path, fn, value)
-    root:FindChild(path):GetComponent('eng.Button').onClick:AddListener(function() fn(self, value) end)
+    root:FindChild(path):GetComponent(eng.Button).onClick:AddListener(function() fn(self, value) end)
 end
 
 function Panel_SelectCharacter:OnAwake(gameObject, panel)
@@ -45,11 +45,11 @@ function Panel_SelectCharacter:OnAwake(gameObject, panel)
     self.roleName = Label(gameObject, 'Group_Roles/Button_Role/Text_RoleName')
     self.roleLevel = Label(gameObject, 'Group_Roles/Button_Role/Text_RoleLevel')
     self.hint = Label(gameObject, 'Group_Create/Input_Name/Text_NameHint', TEXT.LABEL('Select_NameHint'))
-    self.name = gameObject:FindChild('Group_Create/Input_Name'):GetComponent('eng.InputField')
+    self.name = gameObject:FindChild('Group_Create/Input_Name'):GetComponent(eng.InputField)
     self.name.onValueChanged:AddListener(function(text) self.hint.enabled = text == '' end)
     self.sexButtons = {
-        [MALE] = gameObject:FindChild('Group_Create/Button_Male'):GetComponent('eng.UIImage'),
-        [FEMALE] = gameObject:FindChild('Group_Create/Button_Female'):GetComponent('eng.UIImage'),
+        [MALE] = gameObject:FindChild('Group_Create/Button_Male'):GetComponent(eng.UIImage),
+        [FEMALE] = gameObject:FindChild('Group_Create/Button_Female'):GetComponent(eng.UIImage),
     }
     OnClick(self, gameObject, 'Group_Create/Button_Male', Panel_SelectCharacter.ChooseSex, MALE)
     OnClick(self, gameObject, 'Group_Create/Button_Female', Panel_SelectCharacter.ChooseSex, FEMALE)

@@ -1,0 +1,10 @@
+#include "engine/render/render_stats.h"
+
+namespace eng {
+
+RenderCounts &RenderCounters() {
+    static RenderCounts counts;
+    return counts;
+}
+
+}  // namespace eng
