@@ -390,6 +390,17 @@ void Camera::AddFrameKey(FrameKey &key) {
         key.Add(camera->replacement_.get());
         if (camera->target_) key.Add(std::pair{camera->target_->width(), camera->target_->height()});
     }
+    // A kept picture is one in which no renderer drew; a renderer that moves, grows or is
+    // switched on may come into view, so where each one stands is part of the key.
+    for (Renderer *r : Renderer::All()) {
+        Object *owner = r->owner();
+        if (!owner || !owner->activeInHierarchy() || !r->enabled()) continue;
+        const Bounds b = r->bounds();
+        key.Add(r);
+        key.Add(owner->layer());
+        key.Add(b.center);
+        key.Add(b.extents);
+    }
 }
 
 void Camera::AddPassSource(PassSource source) { PassSources().push_back(std::move(source)); }

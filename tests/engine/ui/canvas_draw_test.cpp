@@ -7,6 +7,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_fixture.h"
 #include "engine/render/render_stats.h"
@@ -270,6 +272,25 @@ TEST_F(CanvasDrawTest, AnUnchangedPictureIsShownAsItStandsAndAChangeDrawsItAgain
     }
     EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(8, 32), {0, 1, 0, 1})) << "the new colour is drawn";
     EXPECT_TRUE(Near(Graphics::lastFrame().GetPixel(60, 4), {0, 0, 0.5f, 1})) << "over the new clear";
+}
+
+TEST_F(CanvasDrawTest, ARendererComingIntoViewEndsAKeptPicture) {
+    Child(root, "Image", {32, 64}, {-16, 0})->AddComponent<UIImage>()->color({1, 0, 0, 1});
+    auto quad = Object::Create("Quad");
+    auto renderer = quad->AddComponent<MeshRenderer>();
+    renderer->mesh = Mesh::Quad();
+    renderer->sharedMaterial(Material::Create("Unlit/Transparent"));
+    quad->transform()->position({1000, 0, 0});
+    Frames(2);
+    const RenderCounts before = RenderCounters();
+    Frames(3);
+    EXPECT_EQ((RenderCounters() - before).framesKept, 3u) << "out of view, the quad draws nothing";
+
+    quad->transform()->position({0, 0, 0});
+    const RenderCounts moved = RenderCounters();
+    Frames(1);
+    EXPECT_EQ((RenderCounters() - moved).frames, 1u) << "in view, the picture is drawn again";
+    EXPECT_TRUE(renderer->isVisible());
 }
 
 TEST_F(CanvasDrawTest, APictureThatChangesOnItsOwnIsDrawnEveryFrame) {
