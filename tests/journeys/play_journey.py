@@ -46,7 +46,8 @@ TARGET_STEP = 420  # from one target button to the next on its right
 SLIMES = (31, 32)  # the sample server's first two slimes, as the target buttons list them
 CAST_PICTURES = (0.4, 0.5, 0.5, 0.6)  # seconds between the pictures of a cast
 REPLAY_PICTURES = 12  # pictures kept of the replay as it plays
-SETTLE_LOOKS = 6  # pictures at most, half a second apart, until the camera stands still
+SETTLE_LOOKS = 20  # pictures at most, half a second apart, until the camera stands still
+TOUCH_ROUNDS = 3  # touches on each slime at most before the choice counts as lost
 TOUCH_ANSWER_SECONDS = 20  # a loaded machine's longest answer to a touch on the battle field
 
 
@@ -315,7 +316,10 @@ class Journey:
         would then undo the first."""
         self.wait_for("the skill's targets", lambda shot: self.target_chosen(shot, 0), TOUCH_ANSWER_SECONDS)
         self.look("10-turn1-aim")
-        for which in (0, 1):
+        # On a loaded machine the camera may still glide when a picture is taken, and a touch
+        # then meets the ground: each slime is touched again, on a fresh settled picture, until
+        # the round's choice shows. A touch on the slime already chosen changes nothing.
+        for which in (0, 1) * TOUCH_ROUNDS:
             self.screen.touch_screen(*self.slimes(self.settled_picture())[which])
             try:
                 self.wait_for("the touched slime as the target", lambda shot: self.target_chosen(shot, 1),
