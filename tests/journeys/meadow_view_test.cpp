@@ -65,6 +65,33 @@ std::size_t Both(const std::vector<bool> &a, const std::vector<bool> &b) {
 
 std::size_t Count(const std::vector<bool> &a) { return std::size_t(std::count(a.begin(), a.end(), true)); }
 
+/// The box around the set pixels of a picture, in pixels with y upwards; empty when none.
+struct Box {
+    int left = 0, bottom = 0, right = -1, top = -1;
+    bool empty() const { return right < left; }
+    float centre() const { return (left + right) / 2.0f; }
+    /// Whether the box touches the picture's edge, so that part of it may lie off the screen.
+    bool atEdge(int width, int height) const {
+        return left <= 0 || bottom <= 0 || right >= width - 1 || top >= height - 1;
+    }
+};
+
+Box BoxOf(const std::vector<bool> &pixels, int width) {
+    Box box;
+    bool any = false;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!pixels[i]) continue;
+        const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+        if (!any) box = {x, y, x, y};
+        any = true;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.bottom = std::min(box.bottom, y);
+        box.top = std::max(box.top, y);
+    }
+    return box;
+}
+
 std::uint32_t Rgb(eng::Color c) {
     auto byte = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
@@ -194,8 +221,11 @@ std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Hand
 
 // With the meadow held still, each character's figure is found as the pixels that change
 // when only its renderers are off, its name plate as those that change when only the plate
-// is off, and the zone's buttons likewise: neither a plate nor a button lies on a figure.
+// is off, and the zone's buttons likewise: neither a plate nor a button lies on a figure,
+// and each plate stands just over its figure's head, near the middle of the screen as at
+// its edges, at either camera distance.
 TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
+    constexpr int kMostPlateGap = 10;  // pixels of the 720 rows
     Enter();
     if (HasFatalFailure()) return;
     eng::Handle<IPanel> buttons = UIManager::Inst().GetPanel("Panel_BattleEntry");
@@ -224,6 +254,18 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             const std::vector<bool> plate = PixelsOf({actor->mTitleManager->object()});
             EXPECT_EQ(Both(plate, figure), 0u) << "of " << Count(plate) << " plate pixels";
             EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
+            // The server's walkers go on in its own time and may have moved meanwhile.
+            const Shot shot = Shot::Last();
+            const Box body = BoxOf(figure, shot.width), name = BoxOf(plate, shot.width);
+            if (actor->transform()->position() != at || body.empty() || name.empty() ||
+                body.atEdge(shot.width, shot.height) || name.atEdge(shot.width, shot.height))
+                continue;
+            const int gap = name.bottom - body.top;
+            EXPECT_GE(gap, 0) << "the plate's foot under the head's top";
+            EXPECT_LE(gap, kMostPlateGap) << "the plate's foot over the head's top";
+            EXPECT_LE(std::abs(name.centre() - body.centre()), (body.right - body.left) / 2.0f)
+                << "plate " << name.left << "-" << name.right << ", figure " << body.left << "-"
+                << body.right;
         }
         eng::Time::timeScale(1);
     }
