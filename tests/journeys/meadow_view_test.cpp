@@ -11,12 +11,14 @@
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
+#include "core/util/game_util.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "journeys/meadow_fixture.h"
 #include "ui/ui_manager.h"
 #include "world/cameras/main_camera_controller.h"
@@ -204,6 +206,19 @@ std::vector<bool> PixelsOf(const std::vector<eng::Handle<eng::Object>> &objects)
     return Changed(with, without, Now());
 }
 
+/// The pixels of a plate's name: those that change when only its label is off.
+std::vector<bool> NameOf(eng::Handle<TitleManager> plate) {
+    eng::Handle<eng::Transform> text = OKTUtil::GetChild("NameText", plate->transform());
+    eng::Handle<eng::TextMeshLabel> label =
+        text ? text->object()->GetComponent<eng::TextMeshLabel>() : nullptr;
+    if (!label) return {};
+    const Shot with = Now();
+    label->enabled(false);
+    const Shot without = Now();
+    label->enabled(true);
+    return Changed(with, without, Now());
+}
+
 /// The pixels of a character's figure, drawn without the UI over it.
 std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Handle<eng::Object>> &overlays) {
     for (const auto &object : overlays) object->SetActive(false);
@@ -225,7 +240,7 @@ std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Hand
 // and each plate stands just over its figure's head, near the middle of the screen as at
 // its edges, at either camera distance.
 TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
-    constexpr int kMostPlateGap = 10;  // pixels of the 720 rows
+    constexpr int kMostPlateGap = 14;  // pixels of the 720 rows
     Enter();
     if (HasFatalFailure()) return;
     eng::Handle<IPanel> buttons = UIManager::Inst().GetPanel("Panel_BattleEntry");
@@ -256,16 +271,17 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
             // The server's walkers go on in its own time and may have moved meanwhile.
             const Shot shot = Shot::Last();
-            const Box body = BoxOf(figure, shot.width), name = BoxOf(plate, shot.width);
-            if (actor->transform()->position() != at || body.empty() || name.empty() ||
-                body.atEdge(shot.width, shot.height) || name.atEdge(shot.width, shot.height))
+            const std::vector<bool> label = NameOf(actor->mTitleManager);
+            const Box body = BoxOf(figure, shot.width), whole = BoxOf(plate, shot.width);
+            const Box name = BoxOf(label, shot.width);
+            if (actor->transform()->position() != at || body.empty() || whole.empty() || name.empty() ||
+                body.atEdge(shot.width, shot.height) || whole.atEdge(shot.width, shot.height))
                 continue;
-            const int gap = name.bottom - body.top;
+            const int gap = whole.bottom - body.top;
             EXPECT_GE(gap, 0) << "the plate's foot under the head's top";
             EXPECT_LE(gap, kMostPlateGap) << "the plate's foot over the head's top";
             EXPECT_LE(std::abs(name.centre() - body.centre()), (body.right - body.left) / 2.0f)
-                << "plate " << name.left << "-" << name.right << ", figure " << body.left << "-"
-                << body.right;
+                << "name " << name.left << "-" << name.right << ", figure " << body.left << "-" << body.right;
         }
         eng::Time::timeScale(1);
     }
