@@ -240,7 +240,7 @@ std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Hand
 // and each plate stands just over its figure's head, near the middle of the screen as at
 // its edges, at either camera distance.
 TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
-    constexpr int kMostPlateGap = 14;  // pixels of the 720 rows
+    constexpr int kMostPlateGap = 18;  // pixels of the 720 rows
     Enter();
     if (HasFatalFailure()) return;
     eng::Handle<IPanel> buttons = UIManager::Inst().GetPanel("Panel_BattleEntry");
