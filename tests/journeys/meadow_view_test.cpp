@@ -287,6 +287,34 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
     }
 }
 
+// The walker on his horse sits in its saddle: his legs spread around its barrel, forward,
+// with the feet off the ground, in the riding clips that a shown mount plays, while the
+// horse stands on the ground under him.
+TEST_F(MeadowViewTest, TheRiderSitsOnHisHorseWithHisLegsAroundIt) {
+    Enter();
+    if (HasFatalFailure()) return;
+    eng::Handle<Actor> rider;
+    for (const auto &[id, actor] : CharacterManager::Inst()->mActorList)
+        if (actor && actor->IsShowMount()) rider = actor;
+    ASSERT_TRUE(rider) << "a walker rides in the meadow";
+    const eng::Handle<eng::Transform> root = rider->GetModelRoot()->transform();
+    for (int look = 0; look < 3; ++look) {
+        Frames(40);
+        SCOPED_TRACE(rider->mCurrentAnim);
+        EXPECT_NE(rider->mCurrentAnim.find("_fly"), std::string::npos) << "a riding clip";
+        const eng::Vec3 horse = root->InverseTransformPoint(rider->mMountObject->transform()->position());
+        EXPECT_NEAR(horse.y, 0, 0.01f) << "the horse stands on the ground";
+        for (const char *thigh : {"Bip001 L Thigh", "Bip001 R Thigh"}) {
+            const eng::Handle<eng::Transform> leg = OKTUtil::GetChild(thigh, root);
+            ASSERT_TRUE(leg && leg->object()->name == thigh);
+            const eng::Vec3 hip = root->InverseTransformPoint(leg->position());
+            const eng::Vec3 foot = root->InverseTransformPoint(leg->TransformPoint({0, -0.8f, 0}));
+            EXPECT_GT(std::abs(foot.x), std::abs(hip.x) + 0.15f) << thigh << " spread";
+            EXPECT_GT(foot.y, 0.2f) << thigh << " off the ground";
+        }
+    }
+}
+
 void PressEscape() {
     eng::Input::InjectKey(eng::KeyCode::Escape, true);
     eng::FrameLoop::RunFrame();
