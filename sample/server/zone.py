@@ -35,20 +35,21 @@ START_SCENE = 1001
 GATES = {3: (1001, 1002), 5: (1002, 1001)}
 # Collectables by id: the scene they grow in.
 COLLECTABLES = {1: 1001}
-# The walkers of each scene: name, guid and the corner points they walk between.
+# The walkers of each scene: name, guid, the corner points they walk between and their body
+# (table BodyModel: 1 a man on foot, 5 a man on his horse).
 WALKERS = {
-    1001: [("Bram", 2 ** 40 + 1, [(1.0, 8.0), (9.0, 8.0)]),
-           ("Cora", 2 ** 40 + 2, [(1.0, 2.0), (1.0, 8.0)])],
-    1002: [("Dov", 2 ** 40 + 3, [(1.0, 1.0), (6.0, 1.0)])],
+    1001: [("Bram", 2 ** 40 + 1, [(1.0, 8.0), (9.0, 8.0)], 5),
+           ("Cora", 2 ** 40 + 2, [(1.0, 2.0), (1.0, 8.0)], 1)],
+    1002: [("Dov", 2 ** 40 + 3, [(1.0, 1.0), (6.0, 1.0)], 1)],
 }
 
 
 class Walker:
     """Another player who walks back and forth between two points."""
 
-    def __init__(self, instance_id, scene, name, guid, points):
+    def __init__(self, instance_id, scene, name, guid, points, body):
         self.instance_id, self.scene, self.name, self.guid = instance_id, scene, name, guid
-        self.points = points
+        self.points, self.body = points, body
         self.leg = 0
         self.pos = points[0]
 
@@ -67,8 +68,8 @@ class Zone:
         self.next_instance_id = FIRST_INSTANCE_ID
         self.walkers = []
         for scene, walkers in WALKERS.items():
-            for name, guid, points in walkers:
-                self.walkers.append(Walker(self.take_id(), scene, name, guid, points))
+            for name, guid, points, body in walkers:
+                self.walkers.append(Walker(self.take_id(), scene, name, guid, points, body))
         self.ticker = None
 
     def take_id(self):
@@ -108,7 +109,7 @@ def walker_unit(link, walker):
     unit = link.server.make("Message.Model.UnitInfo")
     unit.InstanceId, unit.UnitType, unit.Id = walker.instance_id, UNIT_PLAYER, 1
     unit.RoleGuid, unit.Name, unit.LvNum = walker.guid, walker.name, 5
-    unit.Model.BodyId, unit.Model.HairId = 1, 1
+    unit.Model.BodyId, unit.Model.HairId = walker.body, 1
     unit.Postion.X, unit.Postion.Y = walker.pos
     unit.MoveSpeed, unit.ServerId = SPEED, 1
     return unit

@@ -44,6 +44,10 @@ void BattleManager::StartEnterBattleCameraAnim() {
     if (!fresh && !isVideo) return;
     if (battleCamera) {
         battleCamera->PlayCameraAnim(CameraAnimConst::ENTER_BATTLE_CAMERA_ANIM, false, {});
+        // The loading closes after the frame's camera steps: the camera takes the entry's
+        // first view now, so that no frame shows the start offset once the battle is seen.
+        battleCamera->ProcessCameraAnim(0);
+        battleCamera->PlaceNow();
         battleCamera->StartEnterBattleSpeedBlur();
     }
     auto registry = CharacterManager::Inst();

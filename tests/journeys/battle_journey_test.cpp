@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -57,10 +58,19 @@ protected:
     /// The first frame, and where, that a battle character stood off the screen or under a
     /// control; empty while none has.
     std::string unframed;
+    /// Where the camera was first seen in the start offset's view after the loading.
+    std::string startView;
+    static constexpr float kStartOffsetYaw = 180;
     /// Looks at this frame's framing, keeping its picture and text the first time it fails.
     void WatchFraming(const std::string &where) {
-        // Under the loading screen the battle is not seen yet, and until its first round
-        // shows the camera is still on its way from the start offset.
+        // Under the loading screen the battle is not seen yet; once it is gone, the entry's
+        // camera has taken over from the start offset, which looks back along the field.
+        if (startView.empty() && !Shown("Panel_Loading") &&
+            std::abs(eng::Camera::main()->transform()->eulerAngles().y - kStartOffsetYaw) < 1) {
+            startView = where;
+            Keep("start-view");
+        }
+        // Until its first round shows the camera is still on its way to the battle's view.
         if (!unframed.empty() || Shown("Panel_Loading") || LabelText("Panel_Battle/Text_Round").empty())
             return;
         const std::string found = Unframed();
@@ -449,6 +459,7 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     Keep("11-replay-result");
     WatchFraming("replay result");
     EXPECT_EQ(unframed, "") << "a character of the replay off the screen or under the panel";
+    EXPECT_EQ(startView, "") << "the start offset's view shown after the loading";
     Click(At(0, -200));
     ASSERT_TRUE(FramesUntil([] { return Standing(false) && Shown("Panel_BattleEntry"); }, 60))
         << Last(30) << RecordedFrames() << Frameworks();

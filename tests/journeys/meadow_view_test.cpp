@@ -11,12 +11,14 @@
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
+#include "core/util/game_util.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/time/time.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "journeys/meadow_fixture.h"
 #include "ui/ui_manager.h"
 #include "world/cameras/main_camera_controller.h"
@@ -64,6 +66,33 @@ std::size_t Both(const std::vector<bool> &a, const std::vector<bool> &b) {
 }
 
 std::size_t Count(const std::vector<bool> &a) { return std::size_t(std::count(a.begin(), a.end(), true)); }
+
+/// The box around the set pixels of a picture, in pixels with y upwards; empty when none.
+struct Box {
+    int left = 0, bottom = 0, right = -1, top = -1;
+    bool empty() const { return right < left; }
+    float centre() const { return (left + right) / 2.0f; }
+    /// Whether the box touches the picture's edge, so that part of it may lie off the screen.
+    bool atEdge(int width, int height) const {
+        return left <= 0 || bottom <= 0 || right >= width - 1 || top >= height - 1;
+    }
+};
+
+Box BoxOf(const std::vector<bool> &pixels, int width) {
+    Box box;
+    bool any = false;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!pixels[i]) continue;
+        const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+        if (!any) box = {x, y, x, y};
+        any = true;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.bottom = std::min(box.bottom, y);
+        box.top = std::max(box.top, y);
+    }
+    return box;
+}
 
 std::uint32_t Rgb(eng::Color c) {
     auto byte = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -177,6 +206,19 @@ std::vector<bool> PixelsOf(const std::vector<eng::Handle<eng::Object>> &objects)
     return Changed(with, without, Now());
 }
 
+/// The pixels of a plate's name: those that change when only its label is off.
+std::vector<bool> NameOf(eng::Handle<TitleManager> plate) {
+    eng::Handle<eng::Transform> text = OKTUtil::GetChild("NameText", plate->transform());
+    eng::Handle<eng::TextMeshLabel> label =
+        text ? text->object()->GetComponent<eng::TextMeshLabel>() : nullptr;
+    if (!label) return {};
+    const Shot with = Now();
+    label->enabled(false);
+    const Shot without = Now();
+    label->enabled(true);
+    return Changed(with, without, Now());
+}
+
 /// The pixels of a character's figure, drawn without the UI over it.
 std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Handle<eng::Object>> &overlays) {
     for (const auto &object : overlays) object->SetActive(false);
@@ -194,8 +236,11 @@ std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Hand
 
 // With the meadow held still, each character's figure is found as the pixels that change
 // when only its renderers are off, its name plate as those that change when only the plate
-// is off, and the zone's buttons likewise: neither a plate nor a button lies on a figure.
+// is off, and the zone's buttons likewise: neither a plate nor a button lies on a figure,
+// and each plate stands just over its figure's head, near the middle of the screen as at
+// its edges, at either camera distance.
 TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
+    constexpr int kMostPlateGap = 18;  // pixels of the 720 rows
     Enter();
     if (HasFatalFailure()) return;
     eng::Handle<IPanel> buttons = UIManager::Inst().GetPanel("Panel_BattleEntry");
@@ -224,8 +269,49 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             const std::vector<bool> plate = PixelsOf({actor->mTitleManager->object()});
             EXPECT_EQ(Both(plate, figure), 0u) << "of " << Count(plate) << " plate pixels";
             EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
+            // The server's walkers go on in its own time and may have moved meanwhile.
+            const Shot shot = Shot::Last();
+            const std::vector<bool> label = NameOf(actor->mTitleManager);
+            const Box body = BoxOf(figure, shot.width), whole = BoxOf(plate, shot.width);
+            const Box name = BoxOf(label, shot.width);
+            if (actor->transform()->position() != at || body.empty() || whole.empty() || name.empty() ||
+                body.atEdge(shot.width, shot.height) || whole.atEdge(shot.width, shot.height))
+                continue;
+            const int gap = whole.bottom - body.top;
+            EXPECT_GE(gap, 0) << "the plate's foot under the head's top";
+            EXPECT_LE(gap, kMostPlateGap) << "the plate's foot over the head's top";
+            EXPECT_LE(std::abs(name.centre() - body.centre()), (body.right - body.left) / 2.0f)
+                << "name " << name.left << "-" << name.right << ", figure " << body.left << "-" << body.right;
         }
         eng::Time::timeScale(1);
+    }
+}
+
+// The walker on his horse sits in its saddle: his legs spread around its barrel, forward,
+// with the feet off the ground, in the riding clips that a shown mount plays, while the
+// horse stands on the ground under him.
+TEST_F(MeadowViewTest, TheRiderSitsOnHisHorseWithHisLegsAroundIt) {
+    Enter();
+    if (HasFatalFailure()) return;
+    eng::Handle<Actor> rider;
+    for (const auto &[id, actor] : CharacterManager::Inst()->mActorList)
+        if (actor && actor->IsShowMount()) rider = actor;
+    ASSERT_TRUE(rider) << "a walker rides in the meadow";
+    const eng::Handle<eng::Transform> root = rider->GetModelRoot()->transform();
+    for (int look = 0; look < 3; ++look) {
+        Frames(40);
+        SCOPED_TRACE(rider->mCurrentAnim);
+        EXPECT_NE(rider->mCurrentAnim.find("_fly"), std::string::npos) << "a riding clip";
+        const eng::Vec3 horse = root->InverseTransformPoint(rider->mMountObject->transform()->position());
+        EXPECT_NEAR(horse.y, 0, 0.01f) << "the horse stands on the ground";
+        for (const char *thigh : {"Bip001 L Thigh", "Bip001 R Thigh"}) {
+            const eng::Handle<eng::Transform> leg = OKTUtil::GetChild(thigh, root);
+            ASSERT_TRUE(leg && leg->object()->name == thigh);
+            const eng::Vec3 hip = root->InverseTransformPoint(leg->position());
+            const eng::Vec3 foot = root->InverseTransformPoint(leg->TransformPoint({0, -0.8f, 0}));
+            EXPECT_GT(std::abs(foot.x), std::abs(hip.x) + 0.15f) << thigh << " spread";
+            EXPECT_GT(foot.y, 0.2f) << thigh << " off the ground";
+        }
     }
 }
 

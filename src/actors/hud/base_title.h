@@ -1,9 +1,10 @@
 #pragma once
 /// The base of every head-up widget that follows a world point on the screen: the title
 /// holder, the life bar, the target mark and the world emoji. It projects the bound point,
-/// offset along the world x and up axes, with the current camera's UI reference camera
-/// after all updates of the frame, and skips the projection while neither the camera nor
-/// the point moved.
+/// offset along the world x and up axes and taken to where the character's shading draws
+/// that point of its figure, with the current camera's UI reference camera after all
+/// updates of the frame, and skips the projection while neither the camera nor the point
+/// moved.
 
 #include "actors/hud/screen_pin.h"
 #include "engine/core/handle.h"
@@ -36,4 +37,8 @@ protected:
     void LateUpdate() override { OnLateUpdate(); }
     /// The following step; false when nothing was (re)projected.
     bool FollowWorldPoint();
+    /// Where the target's figure shows a point of its world space: its shading draws the
+    /// figure flat on a card that faces the view camera. The point itself for a target
+    /// without shading, or before the shading's first refresh.
+    eng::Vec3 DrawnPoint(eng::Vec3 world) const;
 };

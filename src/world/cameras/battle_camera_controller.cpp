@@ -146,6 +146,12 @@ void BattleCameraController::Update() {
     UpdateMainUICameraRef();
 }
 
+void BattleCameraController::PlaceNow() {
+    Update();
+    if (camera2D) camera2D->CenterOnTargets();
+    UpdateMainUICameraRef();
+}
+
 void BattleCameraController::LateUpdate() {
     if (opaCtrl) opaCtrl->UpdateOpaMaterial();
 }

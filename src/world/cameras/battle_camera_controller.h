@@ -48,6 +48,9 @@ public:
     void StartEnterBattleSpeedBlur();
     void StopSpeedBlur();
     void SetCameraCullingMask(bool select, int layer);
+    /// Places the camera by its offsets and its target at once, as the frame's update and
+    /// follow steps would, so that a view chosen after them is already the one drawn.
+    HIDDEN void PlaceNow();
     /// Signed degrees from the world forward to from -> to on the ground, positive
     /// toward +x; 0 for a direction of (near) zero length.
     static float CalcAngle(eng::Vec3 from, eng::Vec3 to);
