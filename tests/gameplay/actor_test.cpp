@@ -22,6 +22,7 @@
 #include "core/events/event_manager.h"
 #include "core/settings/cfg.h"
 #include "core/tables/data_list.h"
+#include "core/tables/data_list_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/app/engine_assets.h"
@@ -659,9 +660,17 @@ TEST_F(ActorTest, ASampleCharacterDrawsItsModelAndItsSwordMovesWithTheWalk) {
 namespace {
 
 TEST_F(ActorTest, AMountHangsOnTheBackFollowerAndLiftsTheBackPiece) {
+    // The sample's horse stands on its own node at the feet; a mount row may name the back
+    // node instead, and then rides the follower that trails it.
+    auto models = DataProperty::DataListManager::Inst().GetDataList("Model");
+    auto horse = DataProperty::DataListManager::Inst().GetData("Model", 401);
+    ASSERT_TRUE(models && horse);
+    const std::string own_node = horse->GetString("dummy");
+    models->SetCsvNodeData(horse, "dummy", "Dummy_Back");
     auto info = Record(900, kSwordAndCape);
     info->modelData.mountModelIds = "401";
     auto actor = Build(info);
+    models->SetCsvNodeData(horse, "dummy", own_node);
     ASSERT_TRUE(actor && actor->mMountObject && actor->mBackObject);
     EXPECT_TRUE(actor->IsShowMount());
     EXPECT_EQ(actor->mMountDummy, actor->mBackDummyRef) << "a back mount rides the follower node";
