@@ -24,6 +24,7 @@
 #include "engine/app/engine_assets.h"
 #include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
+#include "engine/io/preferences.h"
 #include "engine/lua/lua_state.h"
 #include "engine/render/display.h"
 #include "engine/scene/scene_manager.h"
@@ -134,6 +135,9 @@ public:
         if (!eng::Display::Open({width, height, false, true, 0, false, program_}))
             return Problem("no GL context to draw with");
         eng::UIScreen::size({float(eng::Display::width()), float(eng::Display::height())});
+        // Drawn at the size asked: display quality 4 keeps the window's own size, where the
+        // default quality (3) would make it 1920 x 1080.
+        eng::Preferences::Shared().SetInt("DefaultDisplayQuality", 4);
         CFG::assetBundleMode = true;
         eng::SceneManager::LoadSceneAsync("Launch");
         return true;

@@ -3,16 +3,20 @@
 // the player. Prints "crowd_drawn RATIO LIMIT": the CPU of a drawn frame of 500 walkers
 // (every thread of the process, the GL rasteriser's included) over that of one of 50;
 // linear growth gives 10. Also prints the milliseconds of CPU each drawn walker adds and
-// the draw calls each character takes.
+// the draw calls each character takes, beside the materials it draws with: at most one
+// draw a material for each pass the picture needs.
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 #include "bench_util.h"
 #include "crowd_rig.h"
 #include "drawn_cpu.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
+#include "engine/render/material.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "support/test_env.h"
@@ -38,6 +42,18 @@ void AimCamera(eng::Camera &camera, const crowd::CrowdRig &rig) {
     const eng::Vec3 eye = centre + kCameraOffset;
     camera.transform()->position(eye);
     camera.transform()->rotation(eng::Quat::LookRotation(centre - eye, {0, 1, 0}));
+}
+
+/// The materials that a walker's shown renderers draw with, all its attachments included.
+std::size_t MaterialsOfAWalker(const crowd::CrowdRig &rig) {
+    const auto characters = rig.Characters();
+    if (characters.empty()) return 0;
+    std::set<const eng::Material *> materials;
+    for (const auto &renderer : characters.front()->object()->GetComponentsInChildren<eng::Renderer>())
+        if (renderer->enabled())
+            for (const auto &material : renderer->sharedMaterials)
+                if (material) materials.insert(material.get());
+    return materials.size();
 }
 
 /// Draw calls of the drawn frames of each crowd.
@@ -80,6 +96,7 @@ int main() {
         "crowd_drawn", kRounds, [&] { return DrawnFrameSeconds(rig, *camera, kLarge, large); },
         [&] { return DrawnFrameSeconds(rig, *camera, kSmall, small); });
     const bool walking = !rig.failed;
+    const std::size_t materials = MaterialsOfAWalker(rig);
     rig.Down();
     eng::Display::Close();
     if (!walking || ratio.rounds.empty()) return bench::Report("crowd_drawn", 0, kLimit) ? 0 : 1;
@@ -92,8 +109,8 @@ int main() {
             "# drawn frame of %d walkers: %.2f ms of CPU, %.0f draw calls; of %d: %.2f ms, %.0f draw "
             "calls\n",
             kSmall, smallSeconds * 1e3, small.perFrame(), kLarge, largeSeconds * 1e3, large.perFrame());
-        std::fprintf(stderr, "# each drawn walker: %.3f ms of CPU, %.2f draw calls\n", perWalkerMs,
-                     callsPerCharacter);
+        std::fprintf(stderr, "# each drawn walker: %.3f ms of CPU, %.2f draw calls, %zu materials\n",
+                     perWalkerMs, callsPerCharacter, materials);
     }
     return bench::Report("crowd_drawn", ratio, kLimit) ? 0 : 1;
 }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "engine/app/application.h"
 #include "engine/render/display.h"
+#include "engine/render/draw_state.h"
 #include "engine/render/gl.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
@@ -99,7 +102,56 @@ struct Item {
     int layer;
     int order;
     float distance;
+    /// Ranks of the draw's shader, material and mesh among the opaque draws of its queue,
+    /// layer and order: the place where each first appears front to back.
+    std::uint32_t shaderRank = 0, materialRank = 0, meshRank = 0;
 };
+
+/// The place of key among the keys met so far, the key added at the end when new.
+using Ranks = std::unordered_map<const void *, std::uint32_t>;
+std::uint32_t RankOf(Ranks &seen, const void *key) {
+    return seen.try_emplace(key, std::uint32_t(seen.size())).first->second;
+}
+
+/// Regroups each run of opaque draws of one queue, layer and order (already front to back)
+/// by shader, then material, then mesh: a group goes where its nearest draw stood, its
+/// draws keep their order. Pass draws and renderers without a material keep ranks of their
+/// own. Transparent queues keep their back-to-front order.
+void GroupOpaqueByState(std::vector<Item> &items, const Shader *replacement) {
+    Ranks shaders, materials, meshes;
+    for (std::size_t begin = 0; begin < items.size();) {
+        std::size_t end = begin + 1;
+        const Item &first = items[begin];
+        while (end < items.size() && items[end].queue == first.queue && items[end].layer == first.layer &&
+               items[end].order == first.order)
+            ++end;
+        if (first.queue < kTransparentQueue && end - begin > 1) {
+            shaders.clear(), materials.clear(), meshes.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                Item &item = items[i];
+                const Material *material = item.renderer ? item.renderer->sharedMaterial().get() : nullptr;
+                if (!material) {
+                    // Its own group: it draws where its distance put it among the groups.
+                    const void *self = item.renderer ? static_cast<const void *>(item.renderer)
+                                                     : static_cast<const void *>(item.extra);
+                    item.shaderRank = RankOf(shaders, self);
+                    continue;
+                }
+                const Shader *shader = replacement ? replacement : material->shader().get();
+                item.shaderRank = RankOf(shaders, shader);
+                item.materialRank = RankOf(materials, material);
+                item.meshRank = RankOf(meshes, item.renderer->drawnMesh());
+            }
+            std::stable_sort(items.begin() + std::ptrdiff_t(begin), items.begin() + std::ptrdiff_t(end),
+                             [](const Item &a, const Item &b) {
+                                 if (a.shaderRank != b.shaderRank) return a.shaderRank < b.shaderRank;
+                                 if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
+                                 return a.meshRank < b.meshRank;
+                             });
+        }
+        begin = end;
+    }
+}
 
 using PassSource = std::function<void(const Camera &, std::vector<CameraPassDraw> &)>;
 
@@ -210,6 +262,8 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
+    // The clear wrote the depth mask behind the draws' backs.
+    ForgetDrawState();
 
     DrawContext context;
     context.camera = this;
@@ -245,6 +299,7 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
         if (a.order != b.order) return a.order < b.order;
         return a.queue < kTransparentQueue ? a.distance < b.distance : a.distance > b.distance;
     });
+    GroupOpaqueByState(items, replacement_.get());
     for (const Item &item : items) {
         if (item.renderer) ++RenderCounters().liveDraws;
         if (item.renderer)
@@ -291,6 +346,8 @@ void Camera::Render() {
             DrawScene(ms, texture.width(), texture.height(), viewport);
             texture.ResolveMultisample();
         } else {
+            // Drawing on over the depth that a multisampled camera left needs that depth.
+            if (clearFlags == CameraClearFlags::Nothing) texture.ResolveDepth();
             DrawScene(texture.Framebuffer(), texture.width(), texture.height(), viewport);
         }
     };
@@ -340,6 +397,7 @@ void Camera::RenderWithShader(std::shared_ptr<Shader> shader, std::shared_ptr<Re
     auto own_replacement = replacement_;
     target_ = target;
     replacement_ = std::move(shader);
+    if (clearFlags == CameraClearFlags::Nothing) target->ResolveDepth();
     DrawScene(target->Framebuffer(), target->width(), target->height(), pixelRect());
     target_ = own_target;
     replacement_ = own_replacement;

@@ -11,6 +11,7 @@
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/draw_state.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/screen.h"
@@ -211,6 +212,8 @@ bool Display::Open(const DisplayOptions &options) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
+    // A new context binds nothing yet.
+    ForgetDrawState();
     d.redraw = true;
     vSync(options.vsync);
     // Now that the window has its frame, it is kept within the desktop with the frame too.

@@ -31,6 +31,14 @@ bool BindPass(Shader &shader, int pass, const PropertySet &material, const Prope
 /// set by neither leaves the pass on (the uniform keeps what the last draw gave it).
 bool PassIsOn(const Shader &shader, int pass, const PropertySet &material, const PropertySet *block);
 
+/// Forgets what the draws left bound (program, render state, textures, vertex array), so
+/// that the next draw binds all of it again. Called by whatever binds or deletes GL
+/// objects outside a draw: texture uploads, mesh uploads, deleted programs and contexts.
+void ForgetDrawState();
+
+/// Binds vao unless the last draw left it bound.
+void BindVertexArray(unsigned vao);
+
 /// The 3x3 determinant of the upper-left of m (negative: the transform mirrors).
 float Determinant3x3(const Mat4 &m);
 

@@ -130,6 +130,7 @@ void ClearWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Display::width(), Display::height());
     glClearColor(0, 0, 0, 1);
+    ForgetDrawState();
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include "engine/render/display.h"
+#include "engine/render/draw_state.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 
@@ -32,6 +33,8 @@ void Attribute(GLuint location, GLint size, std::size_t offset) {
 
 Mesh::~Mesh() {
     if (!Display::hasContext()) return;
+    // A deleted array's name may come back for another mesh: the next draw binds it anew.
+    if (vao_) ForgetDrawState();
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -138,7 +141,7 @@ void Mesh::Upload() {
         glGenBuffers(1, &vbo_);
         glGenBuffers(1, &ibo_);
     }
-    glBindVertexArray(vao_);
+    BindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(GpuVertex)), data.data(), usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -171,10 +174,9 @@ void Mesh::Upload() {
 void Mesh::Draw() {
     if (!Display::hasContext() || triangles.empty()) return;
     if (dirty_) Upload();
-    glBindVertexArray(vao_);
+    BindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT, nullptr);
     ++RenderCounters().drawCalls;
-    glBindVertexArray(0);
 }
 
 }  // namespace eng

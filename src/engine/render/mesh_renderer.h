@@ -15,6 +15,7 @@ public:
     HIDDEN std::shared_ptr<Mesh> mesh;
 
     Bounds bounds() const override;
+    HIDDEN const Mesh *drawnMesh() const override { return mesh.get(); }
     HIDDEN void DrawGeometry(const DrawContext &context, const Material &material,
                              const PropertySet *block) override;
     HIDDEN void CopyUnstored(const Component &original, const CopyMap &map) override;
@@ -33,6 +34,7 @@ public:
     Handle<Transform> rootBone;
 
     Bounds bounds() const override;
+    HIDDEN const Mesh *drawnMesh() const override { return sharedMesh.get(); }
     HIDDEN void Draw(const DrawContext &context) override;
     HIDDEN void DrawGeometry(const DrawContext &context, const Material &material,
                              const PropertySet *block) override;

@@ -2,15 +2,18 @@
 
 #include <tiny_gltf.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 
@@ -114,8 +117,34 @@ int JointIndex(float v) {
 /// its textures are made once and shared by every set of objects built from it.
 struct ModelCache {
     std::vector<std::vector<std::shared_ptr<Mesh>>> meshes;
+    /// Per node, its primitives as one mesh coloured per vertex, made on first need.
+    std::vector<std::shared_ptr<Mesh>> merged;
     std::vector<std::shared_ptr<Texture2D>> textures;
 };
+
+/// True when word stands in text with no name character either side.
+bool HasWord(const std::string &text, std::string_view word) {
+    auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !name_char(text[at - 1])) && (end >= text.size() || !name_char(text[end])))
+            return true;
+    }
+    return false;
+}
+
+/// True when every pass of shader that reads the material's "_Color" also takes the vertex
+/// colour: then a colour moved from the material into the vertices draws the same.
+bool TakesVertexColour(const Shader &shader) {
+    bool any = false;
+    for (const ShaderPass &pass : shader.passes) {
+        const bool colour = HasWord(pass.vertex, "_Color") || HasWord(pass.fragment, "_Color");
+        const bool vertex = HasWord(pass.vertex, "a_color");
+        if (colour && !vertex) return false;
+        any = any || vertex;
+    }
+    return any;
+}
 
 struct Builder {
     const tinygltf::Model &model;
@@ -304,32 +333,110 @@ struct Builder {
         return true;
     }
 
+    /// True when the primitives of node i differ only in their base colour: each has a
+    /// material, none a vertex colour, all the same texture and the same attributes. They
+    /// then draw as one mesh whose vertices carry the colours, one draw a pass in place of
+    /// one a primitive.
+    bool ColoursOnly(std::size_t i) const {
+        const auto &src = model.meshes[std::size_t(model.nodes[i].mesh)];
+        if (src.primitives.size() < 2) return false;
+        const auto &first = src.primitives.front();
+        auto texture = [this](const tinygltf::Primitive &p) {
+            return model.materials[std::size_t(p.material)].pbrMetallicRoughness.baseColorTexture.index;
+        };
+        auto has = [](const tinygltf::Primitive &p, const char *name) {
+            return p.attributes.count(name) > 0;
+        };
+        for (const auto &p : src.primitives) {
+            if (p.material < 0 || std::size_t(p.material) >= model.materials.size() || has(p, "COLOR_0"))
+                return false;
+            if (first.material >= 0 && texture(p) != texture(first)) return false;
+            for (const char *name : {"NORMAL", "TEXCOORD_0", "JOINTS_0", "WEIGHTS_0"})
+                if (has(p, name) != has(first, name)) return false;
+        }
+        return true;
+    }
+
+    /// The shader the materials of this build draw with.
+    std::shared_ptr<Shader> BuildShader() const { return base ? base->shader() : Shader::Find(shader); }
+
+    /// Node i's primitives as one mesh, each vertex coloured by its primitive's base colour.
+    const std::shared_ptr<Mesh> &MergedMesh(std::size_t i) {
+        cache.merged.resize(model.nodes.size());
+        std::shared_ptr<Mesh> &merged = cache.merged[i];
+        if (merged) return merged;
+        const auto &src = model.meshes[std::size_t(model.nodes[i].mesh)];
+        const auto &parts = cache.meshes[i];
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = parts.front()->name;
+        mesh->bindposes = parts.front()->bindposes;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            const Mesh &part = *parts[p];
+            const auto &f =
+                model.materials[std::size_t(src.primitives[p].material)].pbrMetallicRoughness.baseColorFactor;
+            const Color colour =
+                f.size() == 4 ? Color{float(f[0]), float(f[1]), float(f[2]), float(f[3])} : Color::white();
+            const auto offset = std::uint32_t(mesh->vertices.size());
+            mesh->vertices.insert(mesh->vertices.end(), part.vertices.begin(), part.vertices.end());
+            mesh->normals.insert(mesh->normals.end(), part.normals.begin(), part.normals.end());
+            mesh->uv.insert(mesh->uv.end(), part.uv.begin(), part.uv.end());
+            mesh->colors.insert(mesh->colors.end(), part.vertices.size(), colour);
+            mesh->boneWeights.insert(mesh->boneWeights.end(), part.boneWeights.begin(),
+                                     part.boneWeights.end());
+            for (std::uint32_t index : part.triangles) mesh->triangles.push_back(index + offset);
+        }
+        mesh->MarkChanged();
+        return merged = std::move(mesh);
+    }
+
+    /// The material of a merged node: its first primitive's, with the colour left to the
+    /// vertices.
+    std::shared_ptr<Material> MergedMaterial(const tinygltf::Primitive &first) {
+        const auto &src = model.materials[std::size_t(first.material)];
+        auto material = NewMaterial();
+        if (!material) return nullptr;
+        material->set_name(src.name);
+        material->color(Color::white());
+        if (auto t = TextureAt(src.pbrMetallicRoughness.baseColorTexture.index)) material->mainTexture(t);
+        return material;
+    }
+
     bool AttachMeshes() {
         cache.meshes.resize(model.nodes.size());
+        const std::shared_ptr<Shader> drawnWith = BuildShader();
+        const bool vertexColours = drawnWith && TakesVertexColour(*drawnWith);
         for (std::size_t i = 0; i < model.nodes.size(); ++i) {
             const auto &node = model.nodes[i];
             if (node.mesh < 0 || !nodes[i]) continue;
             if (!PrepareNodeMeshes(i)) return false;
             const auto &src = model.meshes[std::size_t(node.mesh)];
             const auto &made = cache.meshes[i];
+            if (vertexColours && ColoursOnly(i)) {
+                if (!AttachMesh(node, MergedMesh(i), nodes[i], MergedMaterial(src.primitives.front())))
+                    return false;
+                continue;
+            }
             for (std::size_t p = 0; p < src.primitives.size(); ++p) {
                 const auto &prim = src.primitives[p];
                 const std::shared_ptr<Mesh> &mesh = made[p];
                 Handle<Object> holder = p == 0 ? nodes[i] : Object::Create(mesh->name, nodes[i]);
-                auto material = MaterialAt(prim.material);
-                if (!material) {
-                    error = "no shader for its materials";
-                    return false;
-                }
-                if (!mesh->bindposes.empty()) {
-                    if (!AttachSkin(node.skin, mesh, holder, material)) return false;
-                    continue;
-                }
-                auto renderer = holder->AddComponent<MeshRenderer>();
-                renderer->mesh = mesh;
-                renderer->sharedMaterial(material);
+                if (!AttachMesh(node, mesh, holder, MaterialAt(prim.material))) return false;
             }
         }
+        return true;
+    }
+
+    /// A renderer of mesh with material on holder, skinned when the mesh has bind poses.
+    bool AttachMesh(const tinygltf::Node &node, const std::shared_ptr<Mesh> &mesh, Handle<Object> holder,
+                    std::shared_ptr<Material> material) {
+        if (!material) {
+            error = "no shader for its materials";
+            return false;
+        }
+        if (!mesh->bindposes.empty()) return AttachSkin(node.skin, mesh, holder, std::move(material));
+        auto renderer = holder->AddComponent<MeshRenderer>();
+        renderer->mesh = mesh;
+        renderer->sharedMaterial(std::move(material));
         return true;
     }
 

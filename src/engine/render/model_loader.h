@@ -2,8 +2,9 @@
 /// Builds scene objects from a glTF 2.0 model (.gltf with its buffers, or .glb): one
 /// object per node with its pose, a MeshRenderer per primitive of a plain mesh and a
 /// SkinnedMeshRenderer, bound to the joint objects, per primitive of a skinned one. Base
-/// colour factors and textures become material values. A file that cannot be read gives
-/// an error naming it, and no objects.
+/// colour factors and textures become material values; primitives that differ only in
+/// colour become one mesh coloured per vertex where the shader allows (see BuildUnder). A
+/// file that cannot be read gives an error naming it, and no objects.
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,11 @@ public:
     /// Each of the model's materials becomes a copy of `material` with the model's base
     /// colour ("_Color") and base texture, or a material of the "Standard" shader when
     /// `material` is null. Throws eng::Error "<origin>: <problem>" when it cannot be built.
+    ///
+    /// A node whose primitives differ only in their base colour (one texture or none, no
+    /// vertex colours), built with a shader that tints by the vertex colour wherever it
+    /// reads "_Color", gets one renderer of one mesh whose vertices carry the colours, with
+    /// the first primitive's material made white: a draw a pass instead of one a part.
     HIDDEN void BuildUnder(Handle<Object> object, std::shared_ptr<Material> material) const;
 
 private:

@@ -10,10 +10,15 @@
 namespace eng {
 
 struct RenderCounts {
-    std::uint64_t frames = 0;          ///< Frames presented.
-    std::uint64_t framesKept = 0;      ///< Frames whose picture was the last one, not drawn again.
-    std::uint64_t drawCalls = 0;       ///< Indexed draws sent to GL.
-    std::uint64_t passBinds = 0;       ///< Shader passes made current, each with its program and values.
+    std::uint64_t frames = 0;      ///< Frames presented.
+    std::uint64_t framesKept = 0;  ///< Frames whose picture was the last one, not drawn again.
+    std::uint64_t drawCalls = 0;   ///< Indexed draws sent to GL.
+    std::uint64_t passBinds = 0;   ///< Shader passes made current, each with its program and values.
+    /// Of those, the binds that switched GL to another program, texture or vertex array
+    /// (a draw in the state the last one left binds none of them again).
+    std::uint64_t programSwitches = 0;
+    std::uint64_t textureSwitches = 0;
+    std::uint64_t meshSwitches = 0;
     std::uint64_t bufferUploads = 0;   ///< Meshes whose vertex and index buffers were filled.
     std::uint64_t textureUploads = 0;  ///< Textures whose pixels were sent.
     std::uint64_t meshChanges = 0;     ///< Meshes marked changed.
@@ -27,6 +32,9 @@ struct RenderCounts {
                 framesKept - since.framesKept,
                 drawCalls - since.drawCalls,
                 passBinds - since.passBinds,
+                programSwitches - since.programSwitches,
+                textureSwitches - since.textureSwitches,
+                meshSwitches - since.meshSwitches,
                 bufferUploads - since.bufferUploads,
                 textureUploads - since.textureUploads,
                 meshChanges - since.meshChanges,

@@ -4,7 +4,9 @@
 /// distance and bounds, and sorts it, together with its pass draws (the canvases it shows),
 /// by render queue, then sorting layer and order, then distance (front to back below queue
 /// 2500, back to front from it), so canvases and particles that share order numbers
-/// interleave.
+/// interleave. Below queue 2500, draws of one queue, layer and order are then grouped by
+/// shader, material and mesh, so that GL switches program, textures and buffers as seldom
+/// as it can: the group of the nearest draw first, front to back within each group.
 ///
 /// A subclass says where it is (`bounds`) and draws in `Draw`, usually through
 /// `DrawContext::DrawMesh`, which applies the material, the property block, the camera's
@@ -80,6 +82,9 @@ public:
 
     /// World-space box, for culling and distance sorting.
     virtual Bounds bounds() const;
+    /// The mesh the renderer draws, for grouping draws of one mesh; null when it has none
+    /// of its own.
+    HIDDEN virtual const Mesh *drawnMesh() const { return nullptr; }
     /// Draws with the context; the default draws the geometry once per shared material.
     HIDDEN virtual void Draw(const DrawContext &context);
     /// A copy takes the materials (its own copy of an instance material) and the property block.

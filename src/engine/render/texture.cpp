@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/io/files.h"
 #include "engine/render/display.h"
+#include "engine/render/draw_state.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_stats.h"
 
@@ -70,7 +71,10 @@ Image Image::Decode(const std::vector<std::uint8_t> &bytes, const std::string &f
 }
 
 Texture::~Texture() {
-    if (id_ && Display::hasContext()) glDeleteTextures(1, &id_);
+    if (id_ && Display::hasContext()) {
+        glDeleteTextures(1, &id_);
+        ForgetDrawState();
+    }
 }
 
 void Texture::filterMode(FilterMode mode) {
@@ -86,6 +90,7 @@ void Texture::wrapMode(TextureWrapMode mode) {
 }
 
 void Texture::ApplySampler() {
+    ForgetDrawState();
     glBindTexture(GL_TEXTURE_2D, id_);
     GLint filter = filter_ == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint wrap = wrap_ == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -163,6 +168,7 @@ unsigned Texture2D::Bind() {
     if (!Display::hasContext()) return 0;
     if (!id_) glGenTextures(1, &id_);
     if (dirty_) {
+        ForgetDrawState();
         glBindTexture(GL_TEXTURE_2D, id_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -191,10 +197,12 @@ void RenderTexture::Release() {
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
         if (depth_buffer_) glDeleteTextures(1, &depth_buffer_);
         if (id_) glDeleteTextures(1, &id_);
+        ForgetDrawState();
     }
     framebuffer_ = depth_buffer_ = id_ = 0;
     ms_framebuffer_ = ms_color_ = ms_depth_ = 0;
     ms_samples_ = 0;
+    depth_pending_ = false;
 }
 
 unsigned RenderTexture::MultisampleFramebuffer(int samples) {
@@ -233,16 +241,32 @@ unsigned RenderTexture::MultisampleFramebuffer(int samples) {
 
 void RenderTexture::ResolveMultisample() {
     if (!ms_framebuffer_ || !Display::hasContext()) return;
-    GLbitfield what = GL_COLOR_BUFFER_BIT | (depth_bits_ ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, what, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    depth_pending_ = depth_bits_ > 0;
+}
+
+void RenderTexture::ResolveDepth() {
+    if (!depth_pending_ || !ms_framebuffer_ || !Display::hasContext()) return;
+    depth_pending_ = false;
+    // It may be asked for while a draw is being set up: that draw's target stays bound.
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_,
+                      GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
 }
 
 unsigned RenderTexture::Framebuffer() {
     if (!Display::hasContext()) return 0;
     if (framebuffer_) return framebuffer_;
+    ForgetDrawState();
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -281,6 +305,7 @@ public:
     ~DepthView() override { id_ = 0; }
     unsigned Bind() override {
         owner_.Framebuffer();
+        owner_.ResolveDepth();
         return id_ref_;
     }
 
@@ -293,6 +318,7 @@ private:
 
 std::shared_ptr<Texture> RenderTexture::depthTexture() {
     if (!depth_bits_) return nullptr;
+    ResolveDepth();
     if (!depth_view_) depth_view_ = std::make_shared<DepthView>(*this, depth_buffer_);
     return depth_view_;
 }

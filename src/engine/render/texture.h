@@ -96,7 +96,13 @@ public:
     /// into the texture. It does not start with the texture's picture, so only a drawing
     /// that clears it first uses it. 0 without a context or multisampling.
     HIDDEN unsigned MultisampleFramebuffer(int samples);
+    /// Brings the multisampled colour into the texture. The depth follows only when it is
+    /// needed (ResolveDepth): resolving it costs as much again, and most pictures are
+    /// only shown.
     HIDDEN void ResolveMultisample();
+    /// Brings the depth of the last multisampled drawing into the texture's own depth,
+    /// for whatever reads it or draws on without clearing it; nothing when it is there.
+    HIDDEN void ResolveDepth();
     /// The pixels now in the texture; empty without a context.
     HIDDEN Image ReadPixels();
     /// Writes the texture as PNG.
@@ -117,6 +123,7 @@ private:
     unsigned ms_framebuffer_ = 0;
     unsigned ms_color_ = 0, ms_depth_ = 0;
     int ms_samples_ = 0;
+    bool depth_pending_ = false;  ///< The multisampled depth is newer than the texture's.
     std::shared_ptr<Texture> depth_view_;
 };
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
 #include "engine/app/application.h"
 #include "engine/render/graphics.h"
 #include "engine/render/height_fog.h"
@@ -8,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_loader.h"
 #include "engine/render/overdraw_monitor.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/screen.h"
 #include "engine/render/screen_effects.h"
 #include "engine/render/shader.h"
@@ -747,6 +752,199 @@ TEST_F(RenderTest, CamerasThatAllowItDrawTexturesMultisampled) {
     EXPECT_EQ(partly_covered(), 0) << "a camera that keeps the picture draws it as it is";
     camera->clearFlags = eng::CameraClearFlags::SolidColor;
     eng::Display::antiAliasing(0);
+}
+
+TEST_F(RenderTest, ACameraDrawingOnAfterAMultisampledOneSeesItsDepth) {
+    // The multisampled camera draws a near white square; a second camera that keeps the
+    // picture and its depth draws a far red one behind it, and one that clears the depth
+    // draws a far green one over it.
+    eng::Display::antiAliasing(4);
+    AddQuad("Near", {0, 0, 0}, {1, 1, 1}, eng::Material::Create("Unlit/Color"));
+    camera->cullingMask = 1;
+    auto behind = [this](const char *name, int layer, Color colour, eng::CameraClearFlags clear,
+                         float depth) {
+        auto material = eng::Material::Create("Unlit/Color");
+        material->color(colour);
+        AddQuad(name, {0, 0, 3}, {1.6f, 1.6f, 1}, material)->object()->layer(layer);
+        auto object = eng::Object::Create(name);
+        object->transform()->position({0, 0, -5});
+        auto other = object->AddComponent<eng::Camera>();
+        other->orthographic = true;
+        other->orthographicSize = 1;
+        other->cullingMask = 1 << layer;
+        other->clearFlags = clear;
+        other->depth = depth;
+        other->targetTexture(target);
+        return other;
+    };
+    auto keeps = behind("Keeps", 8, Color::red(), eng::CameraClearFlags::Nothing, 1);
+    eng::Camera::RenderAll();
+    eng::Image image = target->ReadPixels();
+    EXPECT_TRUE(Looks(image, 0, 0, Color::white())) << "the near square's depth hides the far one";
+    EXPECT_TRUE(Looks(image, 0.65f, 0.65f, Color::red()));
+    keeps->enabled(false);
+    behind("Clears", 9, Color::green(), eng::CameraClearFlags::Depth, 1);
+    eng::Camera::RenderAll();
+    EXPECT_TRUE(Looks(target->ReadPixels(), 0, 0, Color::green()));
+    eng::Display::antiAliasing(0);
+}
+
+/// A white texture tinted by colour, to tell materials apart by their textures.
+std::shared_ptr<eng::Texture2D> Tint(Color colour) {
+    auto texture = std::make_shared<eng::Texture2D>(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, colour);
+    texture->Apply();
+    return texture;
+}
+
+TEST_F(RenderTest, OpaqueDrawsGroupByStateFrontToBackAndTransparentOnesKeepTheirOrder) {
+    // Four opaque quads side by side, nearest first, whose two materials alternate.
+    auto red = eng::Material::Create("Unlit/Color"), green = eng::Material::Create("Unlit/Color");
+    red->mainTexture(Tint(Color::red()));
+    green->mainTexture(Tint(Color::green()));
+    const float xs[] = {-0.75f, -0.25f, 0.25f, 0.75f};
+    for (int i = 0; i < 4; ++i)
+        AddQuad("Opaque", {xs[i], 0.5f, float(i) * 0.1f}, {0.4f, 0.4f, 1}, i % 2 ? green : red);
+    // Three overlapping half-transparent quads: the nearest and the farthest share a
+    // material, which must not draw them together.
+    auto shared = eng::Material::Create("Unlit/Transparent"),
+         middle = eng::Material::Create("Unlit/Transparent");
+    middle->color({0, 1, 0, 0.5f});
+    auto far = AddQuad("Far", {0, -0.5f, 2}, {0.8f, 0.8f, 1}, shared);
+    AddQuad("Middle", {0, -0.5f, 1}, {0.8f, 0.8f, 1}, middle);
+    auto near = AddQuad("Near", {0, -0.5f, 0}, {0.8f, 0.8f, 1}, shared);
+    eng::MaterialPropertyBlock block;
+    block.SetColor("_Color", {1, 0, 0, 0.5f});
+    far->SetPropertyBlock(block);
+    block.SetColor("_Color", {0, 0, 1, 0.5f});
+    near->SetPropertyBlock(block);
+
+    const auto quad = eng::Mesh::Quad();
+    for (eng::Renderer *r : eng::Renderer::All())
+        if (auto *m = dynamic_cast<eng::MeshRenderer *>(r)) m->mesh = quad;
+
+    Shoot();  // uploads the textures and the mesh
+    const eng::RenderCounts before = eng::RenderCounters();
+    eng::Image image = Shoot();
+    const eng::RenderCounts drawn = eng::RenderCounters() - before;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Looks(image, xs[i], 0.5f, i % 2 ? Color::green() : Color::red()));
+    // Back to front: blue over green over red over black.
+    EXPECT_TRUE(Looks(image, 0, -0.5f, {0.125f, 0.25f, 0.5f}));
+    EXPECT_EQ(drawn.drawCalls, 7u);
+    EXPECT_EQ(drawn.passBinds, 7u) << "every draw binds its pass and its values";
+    // The opaque ones draw red, red, green, green: the texture switches twice there, and
+    // the transparent ones switch it to white, and each program is made current once.
+    EXPECT_EQ(drawn.textureSwitches, 3u);
+    EXPECT_EQ(drawn.programSwitches, 2u);
+    EXPECT_EQ(drawn.meshSwitches, 1u) << "every quad draws from the one shared mesh";
+}
+
+/// Three quads of one model side by side, as three primitives of one node coloured red,
+/// green and blue by their materials: a model whose parts differ only in colour.
+std::string WriteColouredParts(const std::filesystem::path &folder) {
+    std::filesystem::create_directories(folder);
+    std::vector<char> bin;
+    auto put = [&bin](const void *data, std::size_t size) {
+        bin.insert(bin.end(), static_cast<const char *>(data), static_cast<const char *>(data) + size);
+        while (bin.size() % 4) bin.push_back(0);
+    };
+    std::string views, accessors, primitives;
+    const std::uint16_t indices[] = {0, 2, 1, 1, 2, 3};
+    for (int p = 0; p < 3; ++p) {
+        const float x0 = -0.9f + float(p) * 0.6f, x1 = x0 + 0.5f;
+        const float positions[] = {x0, -0.5f, 0, x1, -0.5f, 0, x0, 0.5f, 0, x1, 0.5f, 0};
+        const std::size_t at = bin.size();
+        put(positions, sizeof positions);
+        const std::size_t index_at = bin.size();
+        put(indices, sizeof indices);
+        const int view = p * 2;
+        views += (p ? "," : "") + std::string("{\"buffer\": 0, \"byteOffset\": ") + std::to_string(at) +
+                 ", \"byteLength\": 48}, {\"buffer\": 0, \"byteOffset\": " + std::to_string(index_at) +
+                 ", \"byteLength\": 12}";
+        accessors += (p ? "," : "") + std::string("{\"bufferView\": ") + std::to_string(view) +
+                     ", \"componentType\": 5126, \"count\": 4, \"type\": \"VEC3\", \"min\": [" +
+                     std::to_string(x0) + ", -0.5, 0], \"max\": [" + std::to_string(x1) +
+                     ", 0.5, 0]}, {\"bufferView\": " + std::to_string(view + 1) +
+                     ", \"componentType\": 5123, \"count\": 6, \"type\": \"SCALAR\"}";
+        primitives += (p ? "," : "") + std::string("{\"attributes\": {\"POSITION\": ") +
+                      std::to_string(view) + "}, \"indices\": " + std::to_string(view + 1) +
+                      ", \"material\": " + std::to_string(p) + "}";
+    }
+    std::vector<std::uint8_t> bytes(bin.begin(), bin.end());
+    const std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Parts", "mesh": 0}],
+  "materials": [
+    {"name": "Red", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}},
+    {"name": "Green", "pbrMetallicRoughness": {"baseColorFactor": [0, 1, 0, 1]}},
+    {"name": "Blue", "pbrMetallicRoughness": {"baseColorFactor": [0, 0, 1, 1]}}],
+  "meshes": [{"name": "Parts", "primitives": [)" +
+                             primitives + R"(]}],
+  "buffers": [{"uri": "data:application/octet-stream;base64,)" +
+                             eng::Base64Encode(bytes) + "\", \"byteLength\": " + std::to_string(bin.size()) +
+                             R"(}],
+  "bufferViews": [)" + views +
+                             R"(],
+  "accessors": [)" + accessors +
+                             "]}";
+    std::ofstream(folder / "parts.gltf") << json;
+    return (folder / "parts.gltf").string();
+}
+
+TEST_F(ModelRender, PartsThatDifferOnlyInColourDrawOnceAPass) {
+    const std::string file = WriteColouredParts(support::DataDir() / "parts");
+    auto count = [this] {
+        Shoot();
+        const eng::RenderCounts before = eng::RenderCounters();
+        eng::Image image = Shoot();
+        return std::pair{image, (eng::RenderCounters() - before).drawCalls};
+    };
+
+    // A shader that takes the vertex colour: the three parts are one mesh, one draw.
+    auto merged = eng::ModelLoader::Instantiate(file, {}, "Unlit/Color");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->GetComponentsInChildren<eng::Renderer>().size(), 1u);
+    auto [image, calls] = count();
+    EXPECT_EQ(calls, 1u);
+    EXPECT_TRUE(Looks(image, -0.65f, 0, Color::red()));
+    EXPECT_TRUE(Looks(image, -0.05f, 0, Color::green()));
+    EXPECT_TRUE(Looks(image, 0.55f, 0, Color::blue()));
+    EXPECT_TRUE(Looks(image, 0, 0.8f, Color::black()));
+    eng::Object::DestroyImmediate(merged);
+
+    // The sample's character shader, two passes (its outline is off): two draws.
+    const auto shader_file =
+        (support::SourceDir() / "sample/content/shaders/Character/K7Character.shader").string();
+    auto character = eng::Shader::LoadFile("Test/Character", shader_file);
+    ASSERT_TRUE(character);
+    auto body = eng::Material::Create("Test/Character");
+    for (const char *one : {"_Opacity", "_Alpha", "_HitGlow"}) body->SetFloat(one, 1);
+    body->SetFloat("_OutLineWidth", 0);
+    body->SetColor("_HitColor", Color::white());
+    auto asset = std::make_shared<eng::ModelAsset>(
+        [&file] {
+            std::ifstream in(file, std::ios::binary);
+            return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }(),
+        file, false);
+    auto holder = eng::Object::Create("Character");
+    asset->BuildUnder(holder, body);
+    EXPECT_EQ(holder->GetComponentsInChildren<eng::Renderer>().size(), 1u);
+    std::tie(image, calls) = count();
+    EXPECT_EQ(calls, 2u) << "one draw for each pass the picture needs";
+    EXPECT_TRUE(Looks(image, -0.65f, 0, {0.8f, 0, 0}, 0.1f));
+    EXPECT_TRUE(Looks(image, 0.55f, 0, {0, 0, 0.8f}, 0.1f));
+    eng::Object::DestroyImmediate(holder);
+
+    // A shader that ignores vertex colours keeps a renderer, and a draw, a part.
+    ASSERT_TRUE(HalfShader());
+    auto apart = eng::ModelLoader::Instantiate(file, {}, "Test/Half");
+    ASSERT_TRUE(apart);
+    EXPECT_EQ(apart->GetComponentsInChildren<eng::Renderer>().size(), 3u);
+    std::tie(image, calls) = count();
+    EXPECT_EQ(calls, 3u);
+    EXPECT_TRUE(Looks(image, -0.65f, 0, {0.5f, 0, 0}));
+    EXPECT_TRUE(Looks(image, -0.05f, 0, {0, 0.5f, 0}));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // is 1 on renderers that a material control refreshes and 0 (the plain model-matrix path)
 // elsewhere. The last pass throws the planar shadow of the card along "_LightDir" onto its w
 // height, or, where no light was given (previews), onto "_FloorPos".y; each ground pixel is
-// darkened once, however many of the character's parts fall on it.
+// darkened once, however many of the character's parts fall on it. The colour of each
+// vertex tints it: the parts of a model that differ only in colour draw as one mesh.
 #pass Outline cull=front zwrite=on blend=off queue=2450 when=_OutLineWidth
 #vertex
 in vec3 a_position;
@@ -40,6 +41,7 @@ void main() {
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
+in vec4 a_color;
 uniform mat4 eng_ObjectToWorld;
 uniform mat4 eng_MatrixVP;
 uniform mat4 _2DCamVP;
@@ -50,7 +52,9 @@ uniform vec4 _MainTex_ST;
 out vec2 v_uv;
 out vec3 v_world;
 out vec3 v_normal;
+out vec4 v_color;
 void main() {
+    v_color = a_color;
     vec4 world = eng_ObjectToWorld * vec4(a_position, 1.0);
     if (_Flatten > 0.5) world = _PosM * vec4((_2DCamVP * world).xyz, 1.0);
     v_uv = a_uv * (_MainTex_ST.xy == vec2(0.0) ? vec2(1.0) : _MainTex_ST.xy) + _MainTex_ST.zw;
@@ -64,6 +68,7 @@ void main() {
 in vec2 v_uv;
 in vec3 v_world;
 in vec3 v_normal;
+in vec4 v_color;
 uniform sampler2D _MainTex;
 uniform sampler2D _DissolveTex;
 uniform vec4 _Color;
@@ -86,7 +91,7 @@ out vec4 fragColor;
 void main() {
     float mask = texture(_DissolveTex, v_uv).r;
     if (_Disslove >= 1.0 || mask < _Disslove) discard;
-    vec4 c = texture(_MainTex, v_uv) * _Color;
+    vec4 c = texture(_MainTex, v_uv) * _Color * v_color;
     float lit = length(v_normal) > 0.0 ? 0.8 + 0.2 * normalize(v_normal).y : 1.0;
     c.rgb *= lit;
     c.rgb *= _HitColor.rgb * _HitGlow;
