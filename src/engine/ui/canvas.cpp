@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/app/frame_loop.h"
 #include "engine/math/functions.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -211,8 +213,13 @@ void Canvas::UpdateRootRect() {
     }
     // A plane at planeDistance across the camera's view, facing it, filling the screen.
     UIRay centre = camera->ScreenPointToRay(screen / 2);
+    // The plane lies planeDistance from the camera itself. An orthographic camera has no
+    // eye where its rays meet: its scene camera's position stands for it, not the near
+    // plane, or a canvas whose camera is its own child would step by the near distance at
+    // every update and be drawn again at every frame.
     Vec3 eye = centre.origin;
-    camera->Eye(eye);
+    if (!camera->Eye(eye))
+        if (const Camera *scene = camera->sceneCamera()) eye = scene->transform()->position();
     Vec3 position = eye + centre.direction * planeDistance;
     auto on_plane = [&](Vec2 pixel) {
         UIRay r = camera->ScreenPointToRay(pixel);
@@ -223,7 +230,13 @@ void Canvas::UpdateRootRect() {
     Vec3 right = on_plane({screen.x, screen.y / 2}) - position;
     Vec3 up = on_plane({screen.x / 2, screen.y}) - position;
     float world_scale = size.x > 0 ? right.magnitude() / (size.x / 2) : 1;
-    t->position(position);
+    // A camera that is the canvas's child moves with it, so the placement is found again
+    // from a moved camera: rounding may then shift it by a unit of the last place, back
+    // and forth. A shift below a hundredth of a canvas unit, or within the float's
+    // rounding at that distance, is no move.
+    const float coordinate = std::max({std::fabs(position.x), std::fabs(position.y), std::fabs(position.z)});
+    const float still = std::max(world_scale * 0.01f, coordinate * 8 * std::numeric_limits<float>::epsilon());
+    if ((t->position() - position).magnitude() > still) t->position(position);
     t->rotation(Quat::LookRotation(centre.direction, up.normalized()));
     t->localScale({world_scale, world_scale, world_scale});
 }
