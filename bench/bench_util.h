@@ -34,15 +34,25 @@ inline bool RatiosOnly(int argc, char **argv) {
 /// The program runs under callgrind, where a round takes many times longer.
 inline bool UnderCallgrind() { return RUNNING_ON_VALGRIND != 0; }
 
-/// Seconds that one call of run takes. Under callgrind only these calls are counted.
+namespace detail {
+/// The units of work that the last timing held, for the instruction count of its side.
+inline double &LastUnits() {
+    static double units = 1;
+    return units;
+}
+}  // namespace detail
+
+/// Seconds that one call of run takes, over the units of work (frames, calls) it holds.
+/// Under callgrind only these calls are counted.
 template <class Run>
-double Seconds(Run &&run) {
+double Seconds(Run &&run, double units = 1) {
     CALLGRIND_TOGGLE_COLLECT;
     auto start = std::chrono::steady_clock::now();
     run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     CALLGRIND_TOGGLE_COLLECT;
-    return seconds;
+    detail::LastUnits() = units;
+    return seconds / units;
 }
 
 /// The value at fraction q (0 to 1) of the sorted samples, between the two nearest; the
@@ -79,9 +89,12 @@ template <class Top, class Bottom>
 Ratio Interleaved(const char *name, int rounds, Top &&top, Bottom &&bottom) {
     if (UnderCallgrind()) rounds = 1;
     Ratio ratio;
+    // "NAME SIDE ROUND UNITS": the instructions of a side are counted over its units of work.
     auto dump = [name](const char *side, int round) {
-        const std::string label = std::string(name) + " " + side + " " + std::to_string(round);
+        const std::string label = std::string(name) + " " + side + " " + std::to_string(round) + " " +
+                                  std::to_string(detail::LastUnits());
         CALLGRIND_DUMP_STATS_AT(label.c_str());
+        detail::LastUnits() = 1;
     };
     for (int round = -1; round < rounds; ++round) {
         double t = 0, b = 0;

@@ -27,10 +27,11 @@ constexpr int kRounds = 7;
 double FrameSeconds(crowd::CrowdRig &rig, int count) {
     if (!rig.Crowd(count)) return 0;
     const int frames = kWalkerFrames / count;
-    return bench::Seconds([&] {
-               for (int f = 0; f < frames; ++f) rig.Frame();
-           }) /
-           frames;
+    return bench::Seconds(
+        [&] {
+            for (int f = 0; f < frames; ++f) rig.Frame();
+        },
+        frames);
 }
 
 }  // namespace

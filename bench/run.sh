@@ -25,16 +25,17 @@ if [ "$instructions" = --instructions ]; then
     out=$(mktemp -d)
     valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.out" \
       "$program" --ratios-only > /dev/null 2> "$out/log" || true
-    # Each dump holds one side of one round: "desc: Trigger: Client Request: NAME SIDE ROUND"
-    # and its instructions on the "summary:" line. The warm round (-1) does not count.
+    # Each dump holds one side of one round: "desc: Trigger: Client Request: NAME SIDE ROUND
+    # UNITS" and its instructions on the "summary:" line, counted over the side's units of
+    # work (frames, calls). The warm round (-1) does not count.
     for dump in "$out"/cg.out*; do
       awk '/^desc: Trigger: Client Request:/ { sub(/^desc: Trigger: Client Request: /, ""); label = $0 }
            /^summary:/ { print label "\t" $2 }' "$dump"
     done | awk -F'\t' '{
-        n = split($1, part, " "); round = part[n]; side = part[n - 1]
-        name = part[1]; for (i = 2; i <= n - 2; ++i) name = name " " part[i]
-        if (round < 0) next
-        count[name, side] += $2; names[name] = 1
+        n = split($1, part, " "); units = part[n]; round = part[n - 1]; side = part[n - 2]
+        name = part[1]; for (i = 2; i <= n - 3; ++i) name = name " " part[i]
+        if (round < 0 || units <= 0) next
+        count[name, side] += $2 / units; names[name] = 1
       }
       END { for (name in names) if (count[name, "bottom"] > 0)
               printf "# %s instructions %.3f\n", name, count[name, "top"] / count[name, "bottom"] }' >&2

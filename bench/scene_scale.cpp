@@ -57,10 +57,11 @@ double FrameSeconds(int count) {
     Populate(count);
     eng::FrameLoop::RunFrame();  // starts
     const int frames = std::max(10, kObjectFrames / count);
-    return bench::Seconds([frames] {
-               for (int f = 0; f < frames; ++f) eng::FrameLoop::RunFrame();
-           }) /
-           frames;
+    return bench::Seconds(
+        [frames] {
+            for (int f = 0; f < frames; ++f) eng::FrameLoop::RunFrame();
+        },
+        frames);
 }
 
 /// A frame of ten times count objects over a frame of count, in interleaved rounds.

@@ -40,9 +40,15 @@ function(client_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE client_test_support ${T_DEPS})
   client_program_types(${target} LAYERS ${T_DEPS} TESTS ${T_NAME})
+  # A journey plays the whole client, drawn, and bounds its own waits in the client's time;
+  # ctest's limit only catches a hang, which on a loaded machine comes long after 300 s.
+  set(properties LABELS ${T_NAME})
+  if(T_NAME STREQUAL "journeys")
+    list(APPEND properties TIMEOUT 900)
+  endif()
   # Each test runs in its own process; the support main gives it its own data folder.
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${T_NAME}
+    PROPERTIES ${properties}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60)
 endfunction()

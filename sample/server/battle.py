@@ -37,10 +37,11 @@ REQ_VIDEO, RES_VIDEO = 12121, 12122
 REQ_VIDEO_PLAY, RES_VIDEO_PLAY = 12123, 12124
 MSG_VIDEO_INFO, RES_TACTICAL_SKILL, MSG_BATTLE_RECORD, MSG_CHECK_END = 12120, 12126, 12212, 12230
 # The messages a video keeps, in play order: a call of monsters right behind the cast that
-# brought it, as it was sent. Replies to the client's own requests are never recorded.
+# brought it, a skip's hit points right before the end they settle, as they were sent.
+# Replies to the client's own requests are never recorded.
 RECORDED = {RES_ENTER_DUNGEON, MSG_BATTLE_START, MSG_ROUND_BEGIN, MSG_OPERATION_BEGIN, MSG_CHECK_END,
             MSG_CAST_END, MSG_CALL_MONSTERS, MSG_ROUND_END, RES_TACTICAL_SKILL, MSG_BATTLE_STOP,
-            MSG_BATTLE_RECORD}
+            MSG_BATTLE_RECORD, MSG_SKIP_HP}
 VIDEO_PIECE = 8000
 FIRST_VIDEO_GUID = 9001
 

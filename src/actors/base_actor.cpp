@@ -106,11 +106,30 @@ void BaseActor::CreateActorDummy() {
 }
 
 void BaseActor::ProcessModelRefNode() {
-    if (!mBackDummy || !mBackDummyRef) return;
-    mBackDummyRef->position(mBackDummy->position());
-    mBackDummyRef->rotation(mBackDummy->rotation());
+    eng::Transform *back = mBackDummy.Get();
+    eng::Transform *follower = mBackDummyRef.Get();
+    if (!back || !follower) return;
+    // The back node's world pose taken into the follower's parent: composed from the local
+    // poses between the two, which leaves the world poses of the model's nodes to whoever
+    // needs them. A back node outside the follower's parent is copied in world space.
+    eng::Transform *base = follower->parent().Get();
+    eng::Vec3 position;
+    eng::Quat rotation = eng::Quat::identity();
+    eng::Transform *node = back;
+    for (; node && node != base; node = node->parent().Get()) {
+        position =
+            node->localPosition() + node->localRotation() * eng::Vec3::Scale(node->localScale(), position);
+        rotation = node->localRotation() * rotation;
+    }
+    if (node == base && base) {
+        follower->localPosition(position);
+        follower->localRotation(rotation);
+    } else {
+        follower->position(back->position());
+        follower->rotation(back->rotation());
+    }
     // The model's scale carries the mirror sign of the facing.
-    if (mObject) mBackDummyRef->localScale(mObject->transform()->localScale());
+    if (mObject) follower->localScale(mObject->transform()->localScale());
 }
 
 void BaseActor::SetActorObjectActive(bool active) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <istream>
 #include <mutex>
+#include <utility>
 
 #include "protocol/wire.h"
 
@@ -64,7 +65,76 @@ int Utf8Sequence(const unsigned char *s, std::size_t n) {
     return int(len);
 }
 
+/// Freed message blocks, kept by size class (16 bytes a step) for the thread to reuse.
+/// Larger messages, and blocks past the number a class keeps, go to the system allocator.
+class MessageBlocks {
+public:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kClasses = 32;   ///< up to 512 bytes
+    static constexpr std::uint32_t kKept = 4096;  ///< blocks kept a class
+
+    ~MessageBlocks() {
+        gone_ = true;
+        for (Block *&head : heads_)
+            while (head) ::operator delete(std::exchange(head, head->next));
+    }
+    static std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+    void *Take(std::size_t size) {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses) return ::operator new(size);
+        if (Block *block = heads_[c]) {
+            heads_[c] = block->next;
+            --counts_[c];
+            return block;
+        }
+        return ::operator new((c + 1) * kGrain);
+    }
+    static void Give(void *memory, std::size_t size) noexcept {
+        const std::size_t c = ClassOf(size);
+        // During the thread's end the lists may already be gone.
+        if (c >= kClasses || gone_ || Local().counts_[c] >= kKept) return ::operator delete(memory);
+        MessageBlocks &blocks = Local();
+        auto *block = static_cast<Block *>(memory);
+        block->next = blocks.heads_[c];
+        blocks.heads_[c] = block;
+        ++blocks.counts_[c];
+    }
+    static MessageBlocks &Local() {
+        thread_local MessageBlocks blocks;
+        return blocks;
+    }
+
+private:
+    struct Block {
+        Block *next;
+    };
+    Block *heads_[kClasses] = {};
+    std::uint32_t counts_[kClasses] = {};
+    static thread_local bool gone_;
+};
+
+thread_local bool MessageBlocks::gone_ = false;
+
+// The address sanitizer must see every message's own allocation to find its misuse.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseBlocks = false;
+#else
+constexpr bool kReuseBlocks = true;
+#endif
+
 }  // namespace
+
+void *IMessage::operator new(std::size_t size) {
+    return kReuseBlocks ? MessageBlocks::Local().Take(size) : ::operator new(size);
+}
+
+void IMessage::operator delete(void *block, std::size_t size) noexcept {
+    if (kReuseBlocks)
+        MessageBlocks::Give(block, size);
+    else
+        ::operator delete(block);
+}
 
 void ThrowAbsentRead() { throw eng::Error("read through an absent sub-message"); }
 

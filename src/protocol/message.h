@@ -67,6 +67,15 @@ private:
 /// The message interface shared by every generated class.
 class IMessage {
 public:
+    /// Messages made with new (the sub-messages and list items a parse makes) come from
+    /// blocks that the thread keeps by size and reuses once they are deleted, so that a
+    /// parse does not ask the system allocator for each of its many small messages.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
+    /// Construction in place stays as it is.
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept {}
+
     virtual bool Equals(const IMessage *other) const = 0;
     virtual ~IMessage() = default;
     virtual std::int32_t GetHashCode() const = 0;
@@ -228,9 +237,13 @@ public:
     const_iterator end() const { return const_iterator(items_.end()); }
 
     /// Appends a new message at its defaults and gives it.
-    T &Add() { return *items_.emplace_back(std::make_unique<T>()); }
+    T &Add() {
+        Grow();
+        return *items_.emplace_back(std::make_unique<T>());
+    }
     void Add(std::unique_ptr<T> item) {
         if (!item) ThrowAbsent("item");
+        Grow();
         items_.push_back(std::move(item));
     }
     void RemoveAt(std::size_t i) { items_.erase(items_.begin() + std::ptrdiff_t(CheckIndex(i))); }
@@ -241,6 +254,12 @@ private:
         if (i >= items_.size()) throw eng::Error("MessageList: index out of range");
         return i;
     }
+    /// A list that gets its first item makes room for a few: most lists hold a handful,
+    /// and a parse then grows them once instead of at one, two and four items.
+    void Grow() {
+        if (items_.capacity() == 0) items_.reserve(kFirstRoom);
+    }
+    static constexpr std::size_t kFirstRoom = 4;
 
     std::vector<std::unique_ptr<T>> items_;
 };
@@ -349,6 +368,8 @@ private:
         slots_[s] = std::uint32_t(i + 1);
     }
     V &Append(const K &key, V value) {
+        // Room for a few entries at once, as a message list makes.
+        if (entries_.capacity() == 0) entries_.reserve(4);
         entries_.emplace_back(key, std::move(value));
         // Keep the index at most half full.
         if (!slots_.empty() && entries_.size() * 2 <= slots_.size())

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <vector>
+
 #include "engine/core/callback.h"
 #include "engine/core/handle.h"
 #include "engine/core/ordered_map.h"
@@ -25,6 +29,30 @@ TEST(Handle, TurnsFalseWhenTargetIsDestroyed) {
     auto other = std::make_unique<Thing>();
     EXPECT_FALSE(handle);
     EXPECT_EQ(eng::Handle<Thing>(), nullptr);
+}
+
+TEST(Handle, KeepsItsTargetWhileTheTableGrowsPastManyEntities) {
+    // Far more entities than one block of slots: the first ones stay reachable, each
+    // through its own slot, and freed slots serve new entities again.
+    std::vector<std::unique_ptr<Thing>> things;
+    std::vector<eng::Handle<Thing>> handles;
+    for (int i = 0; i < 10000; ++i) {
+        things.push_back(std::make_unique<Thing>());
+        handles.emplace_back(things.back().get());
+    }
+    std::set<std::uint32_t> slots;
+    for (std::size_t i = 0; i < things.size(); ++i) {
+        ASSERT_EQ(handles[i].Get(), things[i].get()) << i;
+        slots.insert(handles[i].slot());
+    }
+    EXPECT_EQ(slots.size(), things.size());
+    const std::uint32_t freed = handles[5].slot();
+    things[5].reset();
+    auto again = std::make_unique<Thing>();
+    EXPECT_EQ(eng::Handle<Thing>(again.get()).slot(), freed);
+    EXPECT_FALSE(handles[5]);
+    EXPECT_NE(eng::Handle<Thing>(again.get()), handles[5]);
+    EXPECT_EQ(eng::Handle<Thing>(again.get()).Get(), again.get());
 }
 
 TEST(OrderedMap, WalksInInsertionOrderAfterErase) {

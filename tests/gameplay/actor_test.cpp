@@ -200,6 +200,12 @@ TEST_F(ActorTest, AWalkMovesTheWeaponWithItsBoneOverFrames) {
     EXPECT_NEAR(actor->PlayAnim("walk", true), 0.8f, 1e-6) << "forced, it plays again";
 
     auto hand = Node(actor, "Dummy_Weapon_R");
+    // A zone character's animator leaves its bones alone while no camera sees it (nothing
+    // draws here); one that always animates, as in a battle, walks them.
+    const eng::Vec3 unseen = hand->position();
+    Step(3);
+    EXPECT_EQ(hand->position(), unseen);
+    actor->SetAnimatorNotCulling();
     Step(3);
     const eng::Vec3 first = hand->position();
     EXPECT_EQ(actor->mWeaponObject_R->transform()->position(), first) << "the weapon hangs on the hand";

@@ -5,6 +5,7 @@
 
 #include "actors/base_actor.h"
 #include "core/tables/data_list_manager.h"
+#include "engine/math/quat.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "gameplay/records_fixture.h"
@@ -50,6 +51,28 @@ TEST_F(BaseActorTest, NamedNodesFallBackToTheCharacterAndFollowTheBack) {
     EXPECT_EQ(actor->GetModelRoot(), model);
     actor->mObject = {};
     EXPECT_EQ(actor->GetModelRoot(), root);
+}
+
+TEST_F(BaseActorTest, TheFollowerTakesTheBacksWorldPoseUnderATurnedAndMovedCharacter) {
+    actor->CreateActorDummy();
+    ASSERT_TRUE(actor->mBackDummyRef);
+    root->transform()->position({4, 0, -2});
+    root->transform()->rotation(eng::Quat::Euler(0, 90, 0));
+    root->transform()->localScale({2, 2, 2});
+    model->transform()->localPosition({0, 1, 0});
+    model->transform()->localRotation(eng::Quat::Euler(0, 0, 30));
+    model->transform()->localScale({-1, 1, 1});
+    actor->mBackDummy->localRotation(eng::Quat::Euler(10, 0, 0));
+    actor->ProcessModelRefNode();
+    const eng::Vec3 gap = actor->mBackDummyRef->position() - actor->mBackDummy->position();
+    EXPECT_LT(gap.magnitude(), 1e-4f);
+    EXPECT_LT(eng::Quat::Angle(actor->mBackDummyRef->rotation(), actor->mBackDummy->rotation()), 0.1f);
+    EXPECT_EQ(actor->mBackDummyRef->localScale(), (eng::Vec3{-1, 1, 1}));
+    // A back node that no longer lies under the character is still followed.
+    actor->mBackDummy->SetParent(eng::Handle<eng::Transform>());
+    actor->mBackDummy->position({7, 8, 9});
+    actor->ProcessModelRefNode();
+    EXPECT_LT((actor->mBackDummyRef->position() - eng::Vec3{7, 8, 9}).magnitude(), 1e-4f);
 }
 
 TEST_F(BaseActorTest, AFailedCommonSoundBlocksItsNameUntilStopped) {

@@ -35,7 +35,7 @@ class BattleVideoTest : public videotest::VideoTest {
 protected:
     /// The sample battle as the server records it: entry, a round, the slime's action (with
     /// the call of one more slime right behind its cast, when asked) and the end.
-    static VideoWriter RecordedBattle(bool callsASlime = false) {
+    static VideoWriter RecordedBattle(bool callsASlime = false, bool skipped = false) {
         VideoWriter video;
         Message::MsgDungeonVideoInfo info;
         video.Add(12120, info);
@@ -48,11 +48,27 @@ protected:
         video.Add(12210, begin);
         video.Add(12200, SlimeHitsHeroTwo());
         if (callsASlime) video.Add(12134, CallSlime());
+        if (skipped) {
+            // The player skipped the rest: the slime falls at once and the end follows.
+            Message::MsgSkipBattleUnitInfos hp;
+            hp.UnitsHp().insert_or_assign(kSlime, 0);
+            video.Add(12118, hp);
+        }
         Message::MsgBattleStop stop;
         stop.Result(1);
         stop.DungeonId(2001);
         video.Add(12204, stop);
         return video;
+    }
+    /// Plays a downloaded video up to the first step after the start wait.
+    void ReplayToItsFirstStep(const std::string &name, const VideoWriter &recorded) {
+        Download(name, recorded);
+        video->OnPlayBackVideo();
+        Run(2);
+        Equip();
+        EventManager::Dispatch("PANEL_LOADING_FINISHED");
+        Run(3);
+        Ack();
     }
 };
 
@@ -97,14 +113,8 @@ TEST_F(BattleVideoTest, AReplayShowsTheRecordedBattleWithoutAskingTheServer) {
 
 TEST_F(BattleVideoTest, AMonsterCalledInTheBattleIsCalledInItsReplay) {
     support::LogCapture log;
-    Download("arena#76.log", RecordedBattle(true));
     EventCounter calls("ON_CALL_MONSTERS");
-    video->OnPlayBackVideo();
-    Run(2);
-    Equip();
-    EventManager::Dispatch("PANEL_LOADING_FINISHED");
-    Run(3);
-    Ack();
+    ReplayToItsFirstStep("arena#76.log", RecordedBattle(true));
     // The call came with the cast it followed: the cast's end starts the call sequence.
     EXPECT_TRUE(battle->IsWaitCallMonster());
     EXPECT_EQ(video->msgQueue.size(), 1u) << "only the battle's end is left";
@@ -133,6 +143,28 @@ TEST_F(BattleVideoTest, ASkipSettlesTheLastHpAndEndsTheBattle) {
     EXPECT_TRUE(video->msgQueue.empty());
     video->OnClientActionEnd();
     EXPECT_TRUE(video->msgClientQueue.empty()) << "nothing is left to deliver";
+}
+
+TEST_F(BattleVideoTest, ASkippedBattlesHpFellTheSlimeInItsReplayAndInItsSkip) {
+    ReplayToItsFirstStep("arena#81.log", RecordedBattle(false, true));
+    PlayCast(1);
+    Run(15);
+    ASSERT_EQ(video->msgQueue.size(), 2u) << "the skip's hp and the end are left";
+    Ack();
+    Run(2);
+    EXPECT_TRUE(video->msgQueue.empty()) << "the hp went out with the end behind it";
+    EXPECT_EQ(Get(kSlime)->mInfo->hp, 0);
+    EXPECT_EQ(Requested(kSlime), FsmStateType::DEAD) << "the skipped slime falls in the replay";
+
+    // Skipping the replay of a skipped battle settles the same hit points.
+    Download("arena#80.log", RecordedBattle(false, true));
+    video->OnPlayBackVideo();
+    Run(2);
+    Equip();
+    video->OnSkipDungeon();
+    Run(2);
+    EXPECT_EQ(Get(kSlime)->mInfo->hp, 0) << "the recorded skip's hp is the last word";
+    EXPECT_EQ(Get(kHero2)->mInfo->hp, 0) << "the cast's hp stays for the unit the skip left out";
 }
 
 TEST_F(BattleVideoTest, TheSummaryListsUnitsActionsAndTheResult) {

@@ -1,9 +1,11 @@
-// The meadow as the player sees it, read off its drawn pictures: ground to every edge of the
-// view at both camera distances, the stick under the pointer and the player walking its way,
-// name plates and buttons off the characters, and the line-up panel and Escape.
+// The meadow as the player sees it, read off its drawn pictures: ground of one colour to
+// every edge of the view at both camera distances, the stick under the pointer and the
+// player walking its way, name plates and buttons off the characters, and the line-up panel
+// and Escape.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "actors/hud/title_manager.h"
@@ -108,6 +110,14 @@ TEST_F(MeadowViewTest, GroundFillsTheViewAtBothCameraDistances) {
         Frames(90);  // the eased change of the field of view takes half a second
         Keep(wheel > 0 ? "view-near" : "view-far");
         EXPECT_EQ(VoidOnTheBorder(), 0) << "field of view " << ZoneCamera()->fieldOfView;
+        // The map's own ground and its surround read as one place: one colour covers most of
+        // the view, with no lighter band where they meet.
+        const Shot shot = Shot::Last();
+        std::map<std::uint32_t, std::size_t> colours;
+        for (std::uint32_t c : shot.pixels) ++colours[c];
+        std::size_t most = 0;
+        for (const auto &[colour, n] : colours) most = std::max(most, n);
+        EXPECT_GT(most, shot.pixels.size() * 7 / 10) << "field of view " << ZoneCamera()->fieldOfView;
     }
 }
 

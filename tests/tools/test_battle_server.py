@@ -227,8 +227,17 @@ class LiveBattle(BattleServerTest):
                 entry = MAKE("Message.ResEnterDungeon")
                 entry.ParseFromString(body)
                 self.assertEqual(entry.Dungeon.DungeonId, 2001)
+                teams = {unit.InstanceId: unit.TeamType for unit in entry.UnitList}
+            if msg_id == 12118:
+                hp = MAKE("Message.MsgSkipBattleUnitInfos")
+                hp.ParseFromString(body)
+                fallen = {unit for unit, team in teams.items() if team == battle.DEFEND_TEAM}
+                self.assertTrue(fallen)
+                self.assertEqual({unit: hp.UnitsHp[unit] for unit in fallen}, dict.fromkeys(fallen, 0),
+                                 "the replay fells the slimes the skip felled")
             at += 6 + length
-        self.assertEqual(ids, [12104, 12202, 12204], "the skip's own replies are not recorded")
+        self.assertEqual(ids, [12104, 12202, 12118, 12204],
+                         "the skip's hit points are recorded before the end, its reply is not")
 
         code, _ = self.client.ask(12123, message("Message.ReqBattleVideoPlay", State=True),
                                   "Message.ResBattleVideoPlay")

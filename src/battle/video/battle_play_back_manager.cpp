@@ -383,6 +383,14 @@ void BattlePlayBackManager::OnClientActionEnd() {
     BattleVideoRecord record = std::move(msgQueue.front());
     msgQueue.pop_front();
     try {
+        // A skipped battle's hit points came together with its end: they go out with the
+        // record behind them, so that the replay shows the fallen fall before the result.
+        while (record.id == IdOf<Message::MsgSkipBattleUnitInfos>()) {
+            Write(Parse<Message::MsgSkipBattleUnitInfos>(record).get());
+            if (msgQueue.empty()) return;
+            record = std::move(msgQueue.front());
+            msgQueue.pop_front();
+        }
         // The records a finished step hands on.
         using Step = bool (*)(BattlePlayBackManager &, const BattleVideoRecord &);
         static const Step steps[] = {
@@ -439,6 +447,10 @@ void BattlePlayBackManager::OnSkipDungeon() {
                 auto end = Parse<Message::MsgCastSkillEnd>(record);
                 for (const auto &cast : end->CastSkills())
                     for (const auto &unit : cast.UnitList()) NoteHp(hp, &unit);
+            } else if (record.id == IdOf<Message::MsgSkipBattleUnitInfos>()) {
+                // The recorded battle was skipped itself: its hit points are the last word.
+                auto skipped = Parse<Message::MsgSkipBattleUnitInfos>(record);
+                for (const auto &[id, value] : skipped->UnitsHp()) hp.insert_or_assign(id, value);
             } else if (record.id == IdOf<Message::MsgBattleStop>()) {
                 Message::MsgSkipBattleUnitInfos units;
                 for (const auto &[id, value] : hp) units.UnitsHp().insert_or_assign(id, value);

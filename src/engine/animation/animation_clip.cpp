@@ -14,6 +14,10 @@ namespace eng {
 
 namespace {
 
+constexpr std::size_t kNoCurve = std::size_t(-1);
+
+bool SameRotation(Quat a, Quat b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
 /// Index of the last key at or before t, and the blend towards the next.
 void Locate(const std::vector<float> &times, float t, std::size_t &index, float &blend) {
     auto after = std::upper_bound(times.begin(), times.end(), t);
@@ -80,19 +84,16 @@ PoseChannel PoseChannelOf(std::string_view property, int &axis) {
     return PoseChannel::None;
 }
 
+/// One axis of a position or scale; Euler angles are written a node at a time (BoundEuler).
 void WritePose(Transform &node, PoseChannel channel, int axis, double value, float weight) {
-    Vec3 pose = channel == PoseChannel::Position ? node.localPosition()
-                : channel == PoseChannel::Scale  ? node.localScale()
-                                                 : node.localEulerAngles();
+    Vec3 pose = channel == PoseChannel::Position ? node.localPosition() : node.localScale();
     float &number = (&pose.x)[axis];
     if (weight < 1) value = double(number) + (value - double(number)) * double(weight);
     number = float(value);
     if (channel == PoseChannel::Position)
         node.localPosition(pose);
-    else if (channel == PoseChannel::Scale)
-        node.localScale(pose);
     else
-        node.localEulerAngles(pose);
+        node.localScale(pose);
 }
 
 }  // namespace
@@ -100,6 +101,17 @@ void WritePose(Transform &node, PoseChannel channel, int axis, double value, flo
 struct ClipBinding::BoundTrack {
     std::size_t track = 0;  ///< Index in the clip's tracks.
     Handle<Transform> node;
+};
+
+/// The Euler angle curves of one node, written as one rotation. The angles last written are
+/// kept with the rotation they gave, so that a frame reads the node's angles back from its
+/// rotation only when something else turned it since.
+struct ClipBinding::BoundEuler {
+    Handle<Transform> node;
+    std::size_t curves[3] = {kNoCurve, kNoCurve, kNoCurve};  ///< x, y, z; kNoCurve when not animated.
+    Vec3 angles;
+    Quat written;
+    bool wrote = false;
 };
 
 struct ClipBinding::BoundCurve {
@@ -132,6 +144,7 @@ void ClipBinding::Resolve(const AnimationClip &clip, Object &root) {
     structure_ = root.structureVersion();
     tracks_.clear();
     curves_.clear();
+    eulers_.clear();
     for (std::size_t i = 0; i < clip.tracks.size(); ++i)
         if (auto node = Node(root, clip.tracks[i].path)) tracks_.push_back({i, node});
     auto &registry = reflect::TypeRegistry::Get();
@@ -153,6 +166,16 @@ void ClipBinding::Resolve(const AnimationClip &clip, Object &root) {
         if (auto *node = dynamic_cast<Transform *>(component.Get());
             node && type == &reflect::InfoOf<Transform>()) {
             bound.channel = PoseChannelOf(c.property, bound.axis);
+            if (bound.channel == PoseChannel::Euler) {
+                auto same = std::find_if(eulers_.begin(), eulers_.end(),
+                                         [node](const BoundEuler &e) { return e.node.Get() == node; });
+                if (same == eulers_.end()) {
+                    same = eulers_.insert(eulers_.end(), BoundEuler());
+                    same->node = Handle<Transform>(node);
+                }
+                same->curves[bound.axis] = i;
+                continue;
+            }
             if (bound.channel != PoseChannel::None) bound.pose = node;
         }
         curves_.push_back(std::move(bound));
@@ -178,6 +201,26 @@ void ClipBinding::Sample(const AnimationClip &clip, Handle<Object> root, float t
             value = now + (value - now) * double(weight);
         }
         bound.field.Set(bound.self, value);
+    }
+    for (BoundEuler &bound : eulers_) {
+        Transform *node = bound.node.Get();
+        if (!node) continue;
+        const bool all =
+            bound.curves[0] != kNoCurve && bound.curves[1] != kNoCurve && bound.curves[2] != kNoCurve;
+        Vec3 angles = bound.angles;
+        if (!(all && weight >= 1) && !(bound.wrote && SameRotation(node->localRotation(), bound.written)))
+            angles = node->localEulerAngles();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (bound.curves[axis] == kNoCurve) continue;
+            const double value = double(clip.curves[bound.curves[axis]].curve.Evaluate(time));
+            float &angle = (&angles.x)[axis];
+            angle =
+                weight < 1 ? float(double(angle) + (value - double(angle)) * double(weight)) : float(value);
+        }
+        node->localRotation(Quat::Euler(angles));
+        bound.angles = angles;
+        bound.written = node->localRotation();
+        bound.wrote = true;
     }
 }
 

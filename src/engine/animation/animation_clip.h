@@ -113,6 +113,7 @@ public:
 private:
     struct BoundTrack;
     struct BoundCurve;
+    struct BoundEuler;
 
     bool IsCurrent(const AnimationClip &clip, const Object &root) const;
     void Resolve(const AnimationClip &clip, Object &root);
@@ -125,6 +126,7 @@ private:
     std::uint64_t structure_ = 0;
     std::vector<BoundTrack> tracks_;
     std::vector<BoundCurve> curves_;
+    std::vector<BoundEuler> eulers_;
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include "engine/animation/animation_phase.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/object.h"
 #include "engine/time/time.h"
 
 namespace eng {
@@ -90,8 +92,23 @@ void Animator::FollowAnimId() {
     Enter(*state, instant ? 0 : controller_->transitionDuration());
 }
 
+bool Animator::OnScreen() {
+    Object *root = owner();
+    if (!root) return false;
+    if (!renderers_found_ || renderers_structure_ != root->structureVersion()) {
+        renderers_ = root->GetComponentsInChildren<Renderer>(true);
+        renderers_structure_ = root->structureVersion();
+        renderers_found_ = true;
+    }
+    for (const Handle<Renderer> &renderer : renderers_)
+        if (Renderer *r = renderer.Get(); r && r->isVisible()) return true;
+    return false;
+}
+
 void Animator::Tick() {
     if (!controller_) return;
+    const bool seen = cullingMode == AnimatorCullingMode::AlwaysAnimate || OnScreen();
+    if (!seen && cullingMode == AnimatorCullingMode::CullCompletely) return;
     FollowAnimId();
     float seconds =
         updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
@@ -101,15 +118,15 @@ void Animator::Tick() {
     if (fade_length_ > 0) {
         fade_ += seconds;
         float weight = std::min(1.0f, fade_ / fade_length_);
-        previous_.Advance(object(), seconds * state_speed);
-        current_.Advance(object(), seconds * state_speed, weight);
+        previous_.Advance(object(), seconds * state_speed, 1, seen);
+        current_.Advance(object(), seconds * state_speed, weight, seen);
         if (weight >= 1) {
             fade_length_ = 0;
             previous_ = ClipPlayback();
         }
         return;
     }
-    current_.Advance(object(), seconds * state_speed);
+    current_.Advance(object(), seconds * state_speed, 1, seen);
 }
 
 }  // namespace eng

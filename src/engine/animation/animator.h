@@ -3,10 +3,15 @@
 /// picks the state whose number it is: a change switches to that state, cross-fading
 /// over the controller's transition time (at once while the bool "NoTransition" is set);
 /// a number no state has keeps the current state. A clip that does not loop holds its
-/// last pose; re-activation restarts the state. Root motion and culling are stored only.
+/// last pose; re-activation restarts the state. Root motion is stored only. Off screen (no
+/// renderer below the animator was seen by a camera in the last drawn frame) an animator
+/// that culls its transform updates keeps its time and events but writes no pose, and one
+/// that culls completely stands still.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/clip_playback.h"
@@ -14,6 +19,8 @@
 #include "engine/scene/behaviour.h"
 
 namespace eng {
+
+class Renderer;
 
 enum class REFLECTED AnimatorUpdateMode { Normal, AnimatePhysics, UnscaledTime };
 enum class REFLECTED AnimatorCullingMode { AlwaysAnimate, CullUpdateTransforms, CullCompletely };
@@ -32,8 +39,8 @@ public:
     static constexpr const char *kNoTransitionParameter = "NoTransition";
 
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
-    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;  ///< Stored only.
-    bool applyRootMotion = false;                                          ///< Stored only.
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    bool applyRootMotion = false;  ///< Stored only.
     float speed = 1;
 
     std::shared_ptr<RuntimeAnimatorController> runtimeAnimatorController() const { return controller_; }
@@ -63,6 +70,8 @@ protected:
 private:
     void Enter(const AnimatorState &state, float fadeSeconds);
     void FollowAnimId();
+    /// A renderer below the animator was seen in the last drawn frame.
+    bool OnScreen();
 
     std::shared_ptr<RuntimeAnimatorController> controller_;
     OrderedMap<std::string, int> integers_;
@@ -72,6 +81,10 @@ private:
     ClipPlayback previous_;  ///< The state faded out of.
     float fade_ = 0, fade_length_ = 0;
     std::optional<int> applied_anim_id_;
+    /// The renderers below the animator, found again when the hierarchy changes shape.
+    std::vector<Handle<Renderer>> renderers_;
+    std::uint64_t renderers_structure_ = 0;
+    bool renderers_found_ = false;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/animation/clip_playback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -51,18 +52,22 @@ void ClipPlayback::Pose(Handle<Object> root, float weight) const {
     if (clip) binding_.Sample(*clip, root, LocalTime(), weight);
 }
 
-bool ClipPlayback::Advance(Handle<Object> root, float seconds, float weight) {
+bool ClipPlayback::Advance(Handle<Object> root, float seconds, float weight, bool pose) {
     if (!clip) return false;
     std::shared_ptr<AnimationClip> playing = clip;  // an event may switch clips
     float length = playing->length();
     float before = time;
     time += std::max(0.0f, seconds);
-    Pose(root, weight);
-    // Events in (before, time], and those at exactly 0 on the first step.
+    if (pose) Pose(root, weight);
+    // Events in (before, time], and those at exactly 0 on the first step. They are called
+    // from a copy of the list, which a called method may change.
     auto fire_between = [&](float from, float to, bool include_from) {
+        auto passed = [&](const AnimationEvent &event) {
+            return (event.time > from || (include_from && event.time == from)) && event.time <= to;
+        };
+        if (std::none_of(playing->events.begin(), playing->events.end(), passed)) return;
         for (const AnimationEvent &event : std::vector<AnimationEvent>(playing->events))
-            if ((event.time > from || (include_from && event.time == from)) && event.time <= to)
-                FireAnimationEvent(root, event);
+            if (passed(event)) FireAnimationEvent(root, event);
     };
     bool first = !fired_start_;
     fired_start_ = true;

@@ -21,10 +21,10 @@ public:
         time = 0;
         fired_start_ = false;
     }
-    /// Advances by seconds, poses the root, and fires the events passed on the way
-    /// (those at the start time too, on the first step). False once a clip that does
-    /// not loop has reached its end; it then holds its last pose.
-    bool Advance(Handle<Object> root, float seconds, float weight = 1);
+    /// Advances by seconds, poses the root (unless pose is false), and fires the events
+    /// passed on the way (those at the start time too, on the first step). False once a
+    /// clip that does not loop has reached its end; it then holds its last pose.
+    bool Advance(Handle<Object> root, float seconds, float weight = 1, bool pose = true);
     /// Poses the root at the current time without firing events.
     void Pose(Handle<Object> root, float weight = 1) const;
     /// Time within one pass: wrapped for a looping clip, held at the end otherwise.

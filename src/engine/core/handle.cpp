@@ -1,19 +1,37 @@
 #include "engine/core/handle.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 namespace {
 
-struct Slot {
-    Entity *entity = nullptr;
-    std::uint32_t generation = 1;
-};
+using detail::EntitySlot;
+
+/// Slots come in blocks that are never moved or freed, so that a handle can keep a slot's
+/// address. Slot 0 is never handed out.
+constexpr std::uint32_t kBlockBits = 12;
+constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 
 struct SlotTable {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never handed out
-    std::vector<std::uint32_t> free;
+    std::vector<std::unique_ptr<EntitySlot[]>> blocks;
+    std::uint32_t used = 1;  ///< Slots handed out so far, slot 0 counted.
+    std::vector<EntitySlot *> free;
+
+    EntitySlot *At(std::uint32_t index) { return &blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
+    EntitySlot *Next() {
+        if (!free.empty()) {
+            EntitySlot *slot = free.back();
+            free.pop_back();
+            return slot;
+        }
+        if ((used >> kBlockBits) >= blocks.size())
+            blocks.push_back(std::make_unique<EntitySlot[]>(kBlockSize));
+        EntitySlot *slot = At(used);
+        slot->index = used++;
+        return slot;
+    }
 };
 
 SlotTable &Table() {
@@ -24,17 +42,9 @@ SlotTable &Table() {
 }  // namespace
 
 Entity::Entity() {
-    SlotTable &table = Table();
-    if (table.free.empty()) {
-        slot_ = std::uint32_t(table.slots.size());
-        table.slots.push_back(Slot{});
-    } else {
-        slot_ = table.free.back();
-        table.free.pop_back();
-    }
-    Slot &slot = table.slots[slot_];
-    slot.entity = this;
-    generation_ = slot.generation;
+    slot_ = Table().Next();
+    slot_->entity = this;
+    generation_ = slot_->generation;
 }
 
 Entity::~Entity() {
@@ -45,19 +55,18 @@ Entity::~Entity() {
 void Entity::Invalidate() {
     if (!alive_) return;
     alive_ = false;
-    Slot &slot = Table().slots[slot_];
-    slot.entity = nullptr;
+    slot_->entity = nullptr;
     // Generation 0 marks an empty handle, so skip it when the counter wraps.
-    if (++slot.generation == 0) slot.generation = 1;
+    if (++slot_->generation == 0) slot_->generation = 1;
 }
 
 namespace detail {
 
 Entity *ResolveSlot(std::uint32_t slot, std::uint32_t generation) {
     SlotTable &table = Table();
-    if (slot >= table.slots.size()) return nullptr;
-    const Slot &entry = table.slots[slot];
-    return entry.generation == generation ? entry.entity : nullptr;
+    if (slot == 0 || slot >= table.used) return nullptr;
+    const EntitySlot *entry = table.At(slot);
+    return entry->generation == generation ? entry->entity : nullptr;
 }
 
 void ThrowDeadHandle(const char *type_name) {

@@ -2,6 +2,8 @@
 /// Weak, generation-checked references to scene objects and components. A handle turns
 /// false once its target is destroyed; `->` on a false handle throws eng::Error. Memory
 /// is freed only at the end of a frame, so a target may destroy itself inside its own call.
+/// A handle points straight at its target's slot, whose address never changes, so that
+/// resolving it reads that slot alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,19 @@
 
 namespace eng {
 
+class Entity;
+
+namespace detail {
+/// One slot of the table of entities: the entity that holds it now, and how many entities
+/// held it before (so that a handle to an earlier one reads as absent). A slot stays where
+/// it is for the whole run.
+struct EntitySlot {
+    Entity *entity = nullptr;
+    std::uint32_t generation = 1;
+    std::uint32_t index = 0;  ///< Its place in the table, 1 and up.
+};
+}  // namespace detail
+
 /// Anything a handle can point to. Each live entity owns one slot of a global table.
 class Entity {
 public:
@@ -21,7 +36,8 @@ public:
     Entity(const Entity &) = delete;
     Entity &operator=(const Entity &) = delete;
 
-    std::uint32_t slot() const { return slot_; }
+    std::uint32_t slot() const { return slot_->index; }
+    detail::EntitySlot *slotEntry() const { return slot_; }
     std::uint32_t generation() const { return generation_; }
     /// False once Invalidate ran: every handle to this entity reads as absent.
     bool alive() const { return alive_; }
@@ -32,7 +48,7 @@ protected:
     void Invalidate();
 
 private:
-    std::uint32_t slot_;
+    detail::EntitySlot *slot_;
     std::uint32_t generation_;
     bool alive_ = true;
 };
@@ -50,7 +66,7 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T *target) {
         if (target && target->alive()) {
-            slot_ = target->slot();
+            slot_ = target->slotEntry();
             generation_ = target->generation();
         }
     }
@@ -60,8 +76,8 @@ public:
 
     /// The target, or nullptr when absent or destroyed.
     T *Get() const {
-        if (generation_ == 0) return nullptr;
-        Entity *entity = detail::ResolveSlot(slot_, generation_);
+        if (!slot_ || slot_->generation != generation_) return nullptr;
+        Entity *entity = slot_->entity;
         return entity ? static_cast<T *>(entity) : nullptr;
     }
     explicit operator bool() const { return Get() != nullptr; }
@@ -74,7 +90,10 @@ public:
         return Handle<U>(dynamic_cast<U *>(Get()));
     }
 
-    void Reset() { slot_ = generation_ = 0; }
+    void Reset() {
+        slot_ = nullptr;
+        generation_ = 0;
+    }
 
     /// Handles compare by identity; two dead handles to different targets differ.
     bool operator==(const Handle &other) const {
@@ -82,7 +101,8 @@ public:
     }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
-    std::uint32_t slot() const { return slot_; }
+    /// The target's place in the table of entities, 0 when empty.
+    std::uint32_t slot() const { return slot_ ? slot_->index : 0; }
     std::uint32_t generation() const { return generation_; }
 
 private:
@@ -92,8 +112,8 @@ private:
         return target;
     }
 
-    std::uint32_t slot_ = 0;
-    std::uint32_t generation_ = 0;  ///< 0 means empty.
+    detail::EntitySlot *slot_ = nullptr;  ///< nullptr means empty.
+    std::uint32_t generation_ = 0;
 };
 
 }  // namespace eng

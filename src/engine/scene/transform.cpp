@@ -27,6 +27,7 @@ void Transform::MarkDirty() {
     // A dirty transform's descendants are all dirty, so an already dirty one stops here.
     if (dirty_) return;
     dirty_ = true;
+    ++pose_version_;
     if (Object *object = owner())
         for (Object *child : object->children_) child->transform_->MarkDirty();
 }

@@ -42,6 +42,9 @@ public:
     Vec3 up() const { return rotation() * Vec3::up(); }
 
     const Mat4 &localToWorldMatrix() const;
+    /// Changes whenever the world pose may have changed (this transform's or an ancestor's),
+    /// so that what is derived from the pose can be kept until then.
+    std::uint32_t poseVersion() const { return pose_version_; }
     Mat4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vec3 TransformPoint(Vec3 point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
     Vec3 InverseTransformPoint(Vec3 point) const;
@@ -93,6 +96,7 @@ private:
     mutable Quat world_rotation_;
     mutable Vec3 world_scale_{1, 1, 1};
     mutable bool dirty_ = true;
+    std::uint32_t pose_version_ = 1;
 };
 
 }  // namespace eng

@@ -85,9 +85,7 @@ Bounds Collider::bounds() const {
 
 bool Collider::Raycast(const Ray &ray, RaycastHit &hit, float maxDistance) const {
     if (!IsQueryable()) return false;
-    auto pose = transform();
-    const Mat4 &world = pose->localToWorldMatrix();
-    Mat4 to_local = world.inverse();
+    const Mat4 &to_local = ToLocal(*transform());
     Vec3 direction = ray.direction.normalized();
     if (direction.sqrMagnitude() == 0) return false;
     // The same t walks both rays, so a local hit at t lies t world units away.
@@ -110,6 +108,16 @@ bool Collider::Raycast(const Ray &ray, RaycastHit &hit, float maxDistance) const
     hit.normal = world_normal;
     hit.collider = Handle<Collider>(const_cast<Collider *>(this));
     return true;
+}
+
+const Mat4 &Collider::ToLocal(const Transform &pose) const {
+    const Mat4 &world = pose.localToWorldMatrix();  // brings the pose version up to date
+    if (inverted_ != &pose || inverted_version_ != pose.poseVersion()) {
+        to_local_ = world.inverse();
+        inverted_ = &pose;
+        inverted_version_ = pose.poseVersion();
+    }
+    return to_local_;
 }
 
 bool BoxCollider::LocalRaycast(Vec3 origin, Vec3 direction, float &t, Vec3 &normal) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math/bounds.h"
+#include "engine/math/matrix.h"
 #include "engine/scene/component.h"
 #include "engine/space/ray.h"
 
@@ -33,11 +34,16 @@ protected:
 private:
     friend class Physics;
     void OnObjectLayerChanged() override;
+    /// The inverse of the object's world matrix, inverted again only once the pose changed.
+    const Mat4 &ToLocal(const Transform &pose) const;
 
     static constexpr int kUnfiled = INT_MIN;
     int filed_layer_ = kUnfiled;  ///< The layer whose list holds this collider.
     std::uint32_t filing_ = 0;    ///< Counts filings: an entry of an older one is stale.
     std::uint64_t order_ = 0;     ///< Creation order, which settles hits at equal distances.
+    mutable Mat4 to_local_;
+    mutable const Transform *inverted_ = nullptr;  ///< The transform to_local_ inverts.
+    mutable std::uint32_t inverted_version_ = 0;   ///< Its pose version then.
 };
 
 /// An axis-aligned box in its object's space.

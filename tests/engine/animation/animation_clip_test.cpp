@@ -117,6 +117,32 @@ TEST_F(ClipTest, AKeptBindingFollowsChangesBelowItsRoot) {
     EXPECT_EQ(x_of(right), right_before) << "the last root is left alone";
 }
 
+TEST_F(ClipTest, EulerCurvesTurnTheirNodeAsOneRotation) {
+    // Two axes of one node, and one axis of another whose other angles stay as they are.
+    auto clip = eng::AnimationClip::FromJson(
+        R"({"curves": [
+          {"path": "Arm", "type": "Transform", "property": "localEulerAngles.x", "keys": [[0, 0], [1, 40]]},
+          {"path": "Arm", "type": "Transform", "property": "localEulerAngles.y", "keys": [[0, 0], [1, 80]]},
+          {"path": "", "type": "Transform", "property": "localEulerAngles.z", "keys": [[0, 0], [1, 60]]}]})",
+        "turn.anim");
+    auto angle = [](const eng::Quat a, const eng::Quat b) { return eng::Quat::Angle(a, b); };
+    root->transform()->localRotation(eng::Quat::Euler(0, 30, 0));
+    eng::ClipBinding binding;
+    binding.Sample(*clip, root, 0.5f, 1);
+    EXPECT_LT(angle(arm->transform()->localRotation(), eng::Quat::Euler(20, 40, 0)), 0.1f);
+    EXPECT_LT(angle(root->transform()->localRotation(), eng::Quat::Euler(0, 30, 30)), 0.1f);
+    binding.Sample(*clip, root, 1, 1);
+    EXPECT_LT(angle(root->transform()->localRotation(), eng::Quat::Euler(0, 30, 60)), 0.1f);
+    // Turned by something else between two samples, the node keeps that turn's other angles.
+    root->transform()->localRotation(eng::Quat::Euler(10, 0, 0));
+    binding.Sample(*clip, root, 0.5f, 1);
+    EXPECT_LT(angle(root->transform()->localRotation(), eng::Quat::Euler(10, 0, 30)), 0.1f);
+    // Blended half way, each angle moves half way from the current pose.
+    binding.Sample(*clip, root, 1, 0.5f);
+    EXPECT_LT(angle(root->transform()->localRotation(), eng::Quat::Euler(10, 0, 45)), 0.1f);
+    EXPECT_LT(angle(arm->transform()->localRotation(), eng::Quat::Euler(30, 60, 0)), 0.1f);
+}
+
 TEST_F(ClipTest, MalformedClipsNameTheirFile) {
     const char *bad[] = {
         "not json",

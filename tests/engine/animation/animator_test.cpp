@@ -5,6 +5,9 @@
 #include "engine/animation/animation_fixtures.h"
 #include "engine/core/error.h"
 #include "engine/engine_fixture.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_fixture.h"
 #include "engine/scene/object.h"
 
 namespace {
@@ -123,6 +126,58 @@ TEST_F(AnimatorTest, OverridesReplaceClipsByNameOverTheBase) {
     EXPECT_FLOAT_EQ(overrides->GetClip("hit_clip")->length(), 0.2f);
     overrides->SetClip("std", nullptr);
     EXPECT_EQ(overrides->GetClip("std"), base->GetClip("std")) << "a null override restores the base clip";
+}
+
+/// A character whose animator raises Glow.alpha by 1 a second, with a quad in front of the
+/// render tests' camera.
+class AnimatorCullingTest : public rendertest::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        auto base = eng::AnimatorController::FromJson(kController, "Character/BaseAnimator/Hero.controller");
+        auto overrides = std::make_shared<eng::AnimatorOverrideController>(base);
+        overrides->SetClip("std", Clip(0, true, 100, 1));
+        actor = eng::Object::Create("actor");
+        glow = actor->AddComponent<animfixture::Glow>();
+        animator = actor->AddComponent<eng::Animator>();
+        animator->runtimeAnimatorController(overrides);
+        auto body = eng::Object::Create("body", actor);
+        body->AddComponent<eng::MeshRenderer>()->mesh = eng::Mesh::Quad();
+    }
+    float Time() const { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime * 100; }
+
+    eng::Handle<eng::Object> actor;
+    eng::Handle<animfixture::Glow> glow;
+    eng::Handle<eng::Animator> animator;
+};
+
+TEST_F(AnimatorCullingTest, OffScreenTheCullingModeSkipsThePoseOrTheWholeStep) {
+    // Every frame draws the camera; a renderer seen in one frame counts in the next.
+    animator->cullingMode = eng::AnimatorCullingMode::CullUpdateTransforms;
+    actor->transform()->position({5, 0, 0});
+    Frames(30);
+    EXPECT_NEAR(Time(), 0.6f, 1e-3f) << "time runs on";
+    EXPECT_EQ(glow->alpha, 0) << "but out of the picture no pose is written";
+
+    actor->transform()->position({0, 0, 0});
+    Frames(2);
+    EXPECT_NEAR(glow->alpha, Time(), 1e-4f) << "seen, it poses at its time";
+
+    actor->transform()->position({5, 0, 0});
+    Frames(2);
+    const float left = glow->alpha;
+    Frames(10);
+    EXPECT_EQ(glow->alpha, left);
+    EXPECT_NEAR(Time(), left + 0.22f, 1e-3f);
+    animator->cullingMode = eng::AnimatorCullingMode::CullCompletely;
+    const float stood = Time();
+    Frames(10);
+    EXPECT_EQ(Time(), stood) << "culled completely, its time stands";
+    animator->cullingMode = eng::AnimatorCullingMode::AlwaysAnimate;
+    Frames(1);
+    EXPECT_NEAR(glow->alpha, Time(), 1e-4f);
+    EXPECT_NEAR(Time(), stood + 0.02f, 1e-4f);
 }
 
 TEST(AnimatorControllerFile, MalformedControllersNameTheirFile) {

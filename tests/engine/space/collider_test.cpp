@@ -165,6 +165,28 @@ TEST_F(ColliderTest, BoxesFollowRotationAndScale) {
     EXPECT_FALSE(box->Raycast(eng::Ray({0, 0, -10}, {0, 0, -1}), hit, 100));
 }
 
+TEST_F(ColliderTest, RaysHitTheBoxWhereItStandsAfterItOrItsParentMoves) {
+    auto parent = eng::Object::Create("parent");
+    auto box = Box("box", {0, 0, 0});
+    box->transform()->SetParent(parent->transform());
+    const eng::Ray ray({0, 0, -10}, {0, 0, 1});
+    eng::RaycastHit hit;
+    ASSERT_TRUE(box->Raycast(ray, hit, 100));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+    box->transform()->localPosition({0, 0, 2});
+    ASSERT_TRUE(box->Raycast(ray, hit, 100));
+    EXPECT_NEAR(hit.distance, 11.5f, 1e-4f) << "the box's own move";
+    parent->transform()->position({0, 0, -4});
+    ASSERT_TRUE(box->Raycast(ray, hit, 100));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f) << "its parent's move";
+    parent->transform()->localScale({1, 1, 4});
+    ASSERT_TRUE(box->Raycast(ray, hit, 100));
+    EXPECT_NEAR(hit.distance, 10 - 4 + 8 - 2, 1e-4f) << "its parent's scale";
+    // Moved to the side, the same ray misses it.
+    parent->transform()->position({5, 0, 0});
+    EXPECT_FALSE(box->Raycast(ray, hit, 100));
+}
+
 TEST_F(ColliderTest, MeshesAreHitOnEitherSideOfTheirTriangles) {
     auto ground = eng::Object::Create("ground")->AddComponent<eng::MeshCollider>();
     // A 10 x 10 square at y = 0, two triangles; one extra triangle names a vertex that
