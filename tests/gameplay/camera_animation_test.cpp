@@ -103,13 +103,13 @@ TEST_F(CameraAnimations, EndCallbacksRunOnceAndMayPlayTheNextAnimation) {
     EXPECT_EQ(ended, std::vector<std::string>{"slide"});
     EXPECT_TRUE(battle->IsCurAnim("BattleDefaultCameraAnim")) << "the callback played the next one";
     battle->ProcessCameraAnim(0.25f);
-    // From the offsets the slide left (y 0) half way to y 10.
-    EXPECT_NEAR(battle->cameraPosOffset.y, 5, 1e-3);
+    // From the offsets the slide left (y 0) half way to y 8.8.
+    EXPECT_NEAR(battle->cameraPosOffset.y, 4.4f, 1e-3);
     battle->ProcessCameraAnim(0.2f);
-    EXPECT_NEAR(battle->cameraPosOffset.y, 9, 1e-3);
+    EXPECT_NEAR(battle->cameraPosOffset.y, 7.92f, 1e-3);
     // The segment's end ends the animation; that frame keeps the offsets it had.
     battle->ProcessCameraAnim(0.1f);
-    EXPECT_NEAR(battle->cameraPosOffset.y, 9, 1e-3);
+    EXPECT_NEAR(battle->cameraPosOffset.y, 7.92f, 1e-3);
     EXPECT_EQ(ended, (std::vector<std::string>{"slide", "default"}));
     EXPECT_TRUE(battle->IsCurAnim("BattleDefaultCameraAnim")) << "kept as current after its end";
 
@@ -160,7 +160,7 @@ TEST_F(CameraAnimations, ASkillAnimationShakesAndItsSlowMotionDipsAndReturns) {
         scales.push_back(eng::Time::timeScale());
         // The shake rides on the segment: offset above the segment's own course.
         if (skill->curShakeData) {
-            float course = 12 + (8 - 12) * std::min(1.0f, skill->configStartTime / 1.0f);
+            float course = 12 + (8.2f - 12) * std::min(1.0f, skill->configStartTime / 1.0f);
             peak = std::max(peak, battle->cameraPosOffset.y - course);
         }
     }

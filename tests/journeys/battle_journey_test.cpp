@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,13 @@
 #include "core/tables/table_clock.h"
 #include "engine/lua/lua_state.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/renderer.h"
 #include "engine/space/collider.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "journeys/journey_fixture.h"
 #include "online/net.h"
@@ -48,6 +54,24 @@ class BattleJourneyTest : public JourneyTest {
 protected:
     /// The whirls the hero cast while the battle was played by clicks.
     int whirls = 0;
+    /// The first frame, and where, that a battle character stood off the screen or under a
+    /// control; empty while none has.
+    std::string unframed;
+    /// Looks at this frame's framing, keeping its picture and text the first time it fails.
+    void WatchFraming(const std::string &where) {
+        // Under the loading screen the battle is not seen yet, and until its first round
+        // shows the camera is still on its way from the start offset.
+        if (!unframed.empty() || Shown("Panel_Loading") || LabelText("Panel_Battle/Text_Round").empty())
+            return;
+        const std::string found = Unframed();
+        if (found.empty()) return;
+        const auto camera = eng::Camera::main()->transform();
+        const eng::Vec3 at = camera->position(), turned = camera->eulerAngles();
+        unframed = where + ", camera at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                   std::to_string(at.z) + " turned " + std::to_string(turned.x) + " " +
+                   std::to_string(turned.y) + found;
+        Keep("unframed");
+    }
     static void Script(const std::string &code) {
         LuaFramework::LuaManager::GetMainState()->DoString(code, "=journey");
     }
@@ -167,13 +191,82 @@ protected:
         }
         return text;
     }
+    /// The screen box, in pixels from the bottom left, of a shown part of the battle panel;
+    /// nullopt when it is hidden.
+    static std::optional<eng::Rect> ControlBox(const std::string &path) {
+        eng::Handle<eng::Object> object = InPanel("Panel_Battle/" + path);
+        if (!object || !object->activeInHierarchy()) return std::nullopt;
+        auto rect = object->GetComponent<eng::RectTransform>();
+        auto image = object->GetComponent<eng::Graphic>();
+        eng::Canvas *canvas = image ? image->canvas() : nullptr;
+        if (!rect || !canvas) return std::nullopt;
+        auto screen = canvas->rootCanvas()->object()->GetComponent<eng::RectTransform>();
+        const eng::Rect area = screen->rect();
+        eng::Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+        for (eng::Vec3 corner : rect->GetWorldCorners()) {
+            const eng::Vec3 p = screen->transform()->InverseTransformPoint(corner);
+            const eng::Vec2 pixel{(p.x - area.xMin()) / area.width * float(eng::Display::width()),
+                                  (p.y - area.yMin()) / area.height * float(eng::Display::height())};
+            low = {std::min(low.x, pixel.x), std::min(low.y, pixel.y)};
+            high = {std::max(high.x, pixel.x), std::max(high.y, pixel.y)};
+        }
+        return eng::Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+    /// The living battle characters that do not stand whole on the screen clear of the
+    /// battle panel's shown controls (the top bar, the skill and target buttons, the hero's
+    /// line): each one's drawn box as the battle camera projects it. Empty when all do.
+    static std::string Unframed() {
+        auto camera = eng::Camera::main();
+        if (!camera) return "no camera";
+        std::vector<std::pair<std::string, eng::Rect>> controls;
+        for (const char *path :
+             {"Image_Top", "Text_Hero", "Group_Skills/Button_Skill1", "Group_Skills/Button_Skill2",
+              "Group_Targets/Button_Target1", "Group_Targets/Button_Target2", "Group_Targets/Button_Target3"})
+            if (auto box = ControlBox(path)) controls.emplace_back(path, *box);
+        const float width = float(eng::Display::width()), height = float(eng::Display::height());
+        std::string text;
+        for (const auto &[id, actor] : CharacterManager::Inst()->GetAllActors()) {
+            if (!actor || !actor->mObject || !actor->mInfo || actor->mInfo->hp <= 0) continue;
+            std::optional<eng::Bounds> drawn;
+            for (const auto &renderer : actor->mObject->GetComponentsInChildren<eng::Renderer>(false)) {
+                if (!renderer->enabled()) continue;
+                if (drawn)
+                    drawn->Encapsulate(renderer->bounds());
+                else
+                    drawn = renderer->bounds();
+            }
+            if (!drawn) continue;
+            eng::Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+            bool behind = false;
+            for (int corner = 0; corner < 8; ++corner) {
+                const eng::Vec3 e = drawn->extents;
+                const eng::Vec3 at = camera->WorldToScreenPoint(
+                    drawn->center +
+                    eng::Vec3{corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z});
+                behind = behind || at.z <= 0;
+                low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+                high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+            }
+            const std::string box = " [" + std::to_string(int(low.x)) + ", " + std::to_string(int(low.y)) +
+                                    " .. " + std::to_string(int(high.x)) + ", " +
+                                    std::to_string(int(high.y)) + "] standing at " +
+                                    std::to_string(drawn->center.x) + " " + std::to_string(drawn->center.z);
+            if (behind || low.x < 0 || low.y < 0 || high.x > width || high.y > height)
+                text += "\n  " + std::to_string(id) + box + " leaves the screen";
+            for (const auto &[name, control] : controls)
+                if (low.x < control.xMax() && high.x > control.xMin() && low.y < control.yMax() &&
+                    high.y > control.yMin())
+                    text += "\n  " + std::to_string(id) + box + " under " + name;
+        }
+        return text;
+    }
     /// Whether a screen point lies under the battle panel's skill or target buttons, which
     /// take a touch before the field does.
     static bool UnderPanelButtons(eng::Vec2 point) {
         const float scale = float(eng::Display::height()) / 1080;
         const float x = (point.x - float(eng::Display::width()) / 2) / scale;
         const float y = (point.y - float(eng::Display::height()) / 2) / scale;
-        const bool targets = x > -880 && x < -400 && y > -165 && y < 225;
+        const bool targets = x > -620 && x < 620 && y > 250 && y < 350;
         const bool skills = y < -360;
         return targets || skills;
     }
@@ -219,6 +312,7 @@ protected:
         bool kept = false;
         FramesUntil(
             [&] {
+                WatchFraming("battle, turn " + std::to_string(turns));
                 if (Active(panel + "Group_Result")) return true;
                 if (!Active(panel + "Group_Skills")) return false;
                 if (!kept) {
@@ -237,6 +331,8 @@ protected:
                     // A touch on another slime in the field makes it the target; the skill
                     // pressed again casts at it.
                     Frames(60);  // the camera settles on the aimed skill
+                    Keep("8-battle-aim");
+                    WatchFraming("aiming");
                     const std::string chosen = Eval("require('Battle/BattleFlow').ChosenTargets()[1]");
                     const auto [other, point] = OtherSlimeOnScreen(chosen);
                     EXPECT_NE(other, 0) << "no other slime in view" << Characters();
@@ -246,7 +342,7 @@ protected:
                         << "the touched slime is the target";
                     Click(At(-210, -430));
                 } else {
-                    Click(At(-640, 160));  // the first target
+                    Click(At(-420, 300));  // the first target
                 }
                 Frames(2);
                 if (turns == 0) {
@@ -307,6 +403,8 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     EXPECT_EQ(video.rfind("battle#", 0), 0u) << video;
     Frames(20);
     Keep("9-battle-result");
+    WatchFraming("result");
+    EXPECT_EQ(unframed, "") << "a character off the screen or under the panel";
 
     // Back to the meadow, whose replay button now shows.
     Click(At(0, -200));
@@ -333,6 +431,7 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     bool choseInReplay = false;
     ASSERT_TRUE(FramesUntil(
         [&] {
+            WatchFraming("replay");
             choseInReplay = choseInReplay || Active(panel + "Group_Skills");
             return bool(CharacterManager::Inst()->GetActorById(kCalledSlime));
         },
@@ -348,6 +447,8 @@ TEST_F(BattleJourneyTest, TheHeroFightsTheSlimesByClicksSeesTheResultAndWatchesI
     EXPECT_EQ(Eval("BattleFlow.result"), "win");
     Frames(10);
     Keep("11-replay-result");
+    WatchFraming("replay result");
+    EXPECT_EQ(unframed, "") << "a character of the replay off the screen or under the panel";
     Click(At(0, -200));
     ASSERT_TRUE(FramesUntil([] { return Standing(false) && Shown("Panel_BattleEntry"); }, 60))
         << Last(30) << RecordedFrames() << Frameworks();

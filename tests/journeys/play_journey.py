@@ -40,9 +40,9 @@ REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_ACTION_END = 12103, 1210
 # Points of the 1920 x 1080 layout, from its centre with y upwards: the zone's battle and
 # replay buttons, the battle panel's first skill and first target, the result's return.
 BATTLE, REPLAY = (780, -350), (780, -450)
-SKILL_1, FIRST_TARGET, RETURN = (-210, -430), (-640, 160), (0, -200)
-BUTTON_SIZE, RETURN_SIZE, TARGET_SIZE = (380, 120), (420, 110), (460, 110)
-TARGET_STEP = 130  # from one target button down to the next
+SKILL_1, FIRST_TARGET, RETURN = (-210, -430), (-420, 300), (0, -200)
+BUTTON_SIZE, RETURN_SIZE, TARGET_SIZE = (380, 120), (420, 110), (400, 100)
+TARGET_STEP = 420  # from one target button to the next on its right
 SLIMES = (31, 32)  # the sample server's first two slimes, as the target buttons list them
 CAST_PICTURES = (0.4, 0.5, 0.5, 0.6)  # seconds between the pictures of a cast
 REPLAY_PICTURES = 12  # pictures kept of the replay as it plays
@@ -327,7 +327,7 @@ class Journey:
         raise AssertionError(f"{self.step}: no touch on a slime chose the other target")
 
     def target_chosen(self, picture, index):
-        centre = (FIRST_TARGET[0], FIRST_TARGET[1] - index * TARGET_STEP)
+        centre = (FIRST_TARGET[0] + index * TARGET_STEP, FIRST_TARGET[1])
         return self.screen_shows(picture, centre, TARGET_SIZE, is_orange)
 
     def hero_turn(self, number):

@@ -12,6 +12,7 @@
 #include "engine/render/mesh.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/font.h"
 #include "engine/ui/canvas_draw.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -277,8 +278,16 @@ void Canvas::ForceUpdateCanvases() {
         // Root rectangles may have moved layouts.
         LayoutRebuilder::RebuildQueued();
     });
-    for (Canvas *c : canvases)
-        if (c->alive() && c->isActiveAndEnabled()) c->UpdateDraw();
+    // A text laid out in this pass may grow a font's atlas, which moves the glyphs that the
+    // texts built before it in the pass read; those build again so that no frame draws them
+    // from the old places (a grown atlas doubles, so a few passes settle it).
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const int epoch = Font::glyphLayoutEpoch();
+        for (Canvas *c : canvases)
+            if (c->alive() && c->isActiveAndEnabled()) c->UpdateDraw();
+        if (Font::glyphLayoutEpoch() == epoch) break;
+    }
 }
 
 void Canvas::UpdateDraw() {

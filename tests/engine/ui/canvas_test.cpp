@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
@@ -64,12 +65,19 @@ TEST_F(UITest, UnchangedGraphicsAreNotRebuiltAndMovedOnesAre) {
     EXPECT_EQ(a->passes, 2) << "writing the same colour changes nothing";
 }
 
-TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
-    auto font = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-    ASSERT_TRUE(font);
-    auto label = Child(root, "Label", {200, 60})->AddComponent<Text>();
+/// A label of the Chinese font on a new rectangle.
+Handle<Text> ChineseLabel(Handle<Object> object, int fontSize) {
+    static auto font = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    auto label = object->AddComponent<Text>();
     label->font(font);
-    label->fontSize(24);
+    label->fontSize(fontSize);
+    return label;
+}
+
+TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
+    auto label = ChineseLabel(Child(root, "Label", {200, 60}), 24);
+    auto font = label->font();
+    ASSERT_TRUE(font);
     label->text("\xE4\xB8\xAD");  // one Chinese character
     Frames(1);
     const float before = canvas->drawVertices().at(0).uv0.x;
@@ -85,6 +93,31 @@ TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
                           canvas->drawVertices()[2].uv0.x, canvas->drawVertices()[3].uv0.x}),
                 glyph->uv.x, 1e-6f)
         << "the label's quad reads the glyph where the grown atlas holds it";
+}
+
+TEST_F(UITest, ATextThatGrowsTheAtlasLeavesNoTextBuiltBeforeItInTheSameFrameAtTheOldPlaces) {
+    auto first = ChineseLabel(Child(root, "First", {200, 60}), 24);
+    auto font = first->font();
+    ASSERT_TRUE(font);
+    first->text("\xE4\xB8\xAD");  // one Chinese character, drawn first
+    auto second = ChineseLabel(Child(root, "Second", {1900, 1000}), 90);
+    Frames(1);
+    // In one frame the first label changes and the second, laid out after it, brings so many
+    // new glyphs that the atlas grows.
+    first->text("\xE5\x9B\xBD");  // another one
+    std::string many;
+    for (char32_t c = U'\u6000'; c < U'\u6000' + 200; ++c)
+        many += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    second->text(many);
+    const int size = font->atlasSize();
+    Frames(1);
+    ASSERT_GT(font->atlasSize(), size) << "the second label grew the atlas";
+    const Glyph *glyph = font->GetGlyph(U'\u56FD', 24, false);
+    ASSERT_TRUE(glyph);
+    const auto &v = canvas->drawVertices();
+    EXPECT_NEAR(std::min({v.at(0).uv0.x, v.at(1).uv0.x, v.at(2).uv0.x, v.at(3).uv0.x}), glyph->uv.x, 1e-6f)
+        << "the first label's quad reads its glyph where the grown atlas holds it";
+    EXPECT_NEAR(std::min({v[0].uv0.y, v[1].uv0.y, v[2].uv0.y, v[3].uv0.y}), glyph->uv.y, 1e-6f);
 }
 
 TEST_F(UITest, MeshModifiersRunInComponentOrderBehindTheOriginal) {
