@@ -19,7 +19,9 @@ constexpr double kLimit = 1.05;
 constexpr double kLaunchLimitMegabytes = 1;
 constexpr int kRounds = 50;
 constexpr int kLaunchFrames = 10000;
-/// Frames at the login screen before its memory is read: its first pictures are made.
+/// Frames at the login screen before its memory is read, typed in as the counted frames
+/// are: its first pictures are made. (At rest the screen draws nothing again, so only drawn
+/// frames fill the GL driver's own stores, which then stay at their size.)
 constexpr int kLaunchSettleFrames = 300;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
@@ -42,15 +44,16 @@ int main(int argc, char **argv) {
         // The sample's scripts print as they start; the ratio lines are the output.
         const bench::StdoutToStderr scriptsPrint;
         if (!session.Start(1280, 720) || !session.AtTheLogin()) return 1;
-        bench::ClientSession::Frames(kLaunchSettleFrames);
-        atLogin = HeldAfterCollecting();
         // The account field changes every frame, as the player types, so every frame draws.
-        const eng::RenderCounts before = eng::RenderCounters();
-        for (int frame = 0; frame < kLaunchFrames; ++frame) {
+        auto typed = [](int frame) {
             bench::ClientSession::Script("LoginLogic.view.account.text = '" + std::to_string(frame % 100) +
                                          "'");
             eng::FrameLoop::RunFrame();
-        }
+        };
+        for (int frame = 0; frame < kLaunchSettleFrames; ++frame) typed(frame);
+        atLogin = HeldAfterCollecting();
+        const eng::RenderCounts before = eng::RenderCounters();
+        for (int frame = 0; frame < kLaunchFrames; ++frame) typed(frame);
         launchFramesDrawn = (eng::RenderCounters() - before).frames;
         afterLaunchFrames = HeldAfterCollecting();
         bool ran = session.EnterTheMeadow();

@@ -28,6 +28,11 @@ protected:
     static void Script(const std::string &code) {
         LuaFramework::LuaManager::GetMainState()->DoString(code, "=journey");
     }
+    /// A script expression's truth.
+    static bool Holds(const std::string &expression) {
+        Script("journeyHolds = (" + expression + ") and true or false");
+        return LuaFramework::LuaManager::GetMainState()->GetGlobal("journeyHolds").AsBool();
+    }
     static std::size_t OtherPlayers() {
         std::size_t n = 0;
         for (const auto &[id, actor] : CharacterManager::Inst()->GetAllActors())
@@ -74,7 +79,8 @@ protected:
         ASSERT_TRUE(
             FramesUntil([] { return bool(UIManager::Inst().IsShowPanel("Panel_SelectCharacter")); }, 60));
         Script("LoginLogic.CreateRole('Ada', 1)");
-        for (int i = 0; i < 30; ++i) eng::FrameLoop::RunFrame();
+        // The new role comes with the server's reply, however few wall seconds frames take.
+        ASSERT_TRUE(FramesUntil([] { return Holds("LoginLogic.roles[1] ~= nil"); }, 30)) << "the new role";
         Keep("5-role");
         // What the role screen's enter button runs: "REQ_CONNECT_TO_ZONE" with the role.
         auto connect = std::make_shared<int>(0);

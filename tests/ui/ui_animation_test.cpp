@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,51 @@ TEST_F(UIAnimationTest, ImageAnimSwapsByTimeOrByFramesAndStopsOnItsLastFrame) {
     }
     EXPECT_EQ(swaps, (std::vector<int>{4, 8, 12}));
     Time::targetFrameRate(-1);
+}
+
+TEST_F(UIAnimationTest, AHiddenImageAnimBuildsNoCanvasAndShowsTheFrameItReachedOnceSeen) {
+    auto texture = std::make_shared<Texture2D>();
+    std::vector<std::shared_ptr<Sprite>> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(Sprite::Create(texture, Rect(float(i), 0, 1, 1)));
+    auto holder = Child(root, "Holder", {40, 40});
+    auto object = Child(holder, "Anim", {10, 10});
+    auto image = object->AddComponent<UIImage>();
+    auto anim = holder->AddComponent<ImageAnim>();
+    anim->image = image;
+    anim->AddAnim("Loading", frames, 0.1f, 0, "");
+    anim->PlayAnim("Loading", true);
+    Frames(2);
+
+    // Hidden three ways: by a transparent group, parked far off the screen, switched off.
+    auto group = holder->AddComponent<CanvasGroup>();
+    const Vec3 home = holder->transform()->localPosition();
+    const struct {
+        const char *how;
+        std::function<void(bool)> hide;
+    } cases[] = {
+        {"transparent group", [&](bool on) { group->alpha(on ? 0.f : 1.f); }},
+        {"parked off the screen",
+         [&](bool on) {
+             holder->transform()->localPosition(on ? Vec3{-8000, -5000, 0} : home);
+         }},
+        {"image off", [&](bool on) { object->SetActive(!on); }},
+    };
+    for (const auto &c : cases) {
+        c.hide(true);
+        Frames(1);
+        const auto shown = image->sprite();
+        const std::uint64_t builds = canvas->builds();
+        Frames(25);
+        EXPECT_EQ(image->sprite(), shown) << c.how << ": a hidden image keeps its sprite";
+        EXPECT_EQ(canvas->builds(), builds) << c.how << ": nothing hidden builds the canvas again";
+        EXPECT_TRUE(anim->playing()) << c.how;
+        c.hide(false);
+        Frames(2);
+        // The frame before the next one is the one the animation reached.
+        const std::size_t reached = std::size_t((anim->nextFrame() + 3) % 4);
+        EXPECT_EQ(image->sprite(), frames[reached])
+            << c.how << ": seen again, it shows the frame the animation reached";
+    }
 }
 
 TEST_F(UIAnimationTest, ParabolaMiddleRisesAboveTheStartForATargetBelow) {

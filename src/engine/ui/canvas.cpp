@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <limits>
 
 #include "engine/app/frame_loop.h"
 #include "engine/math/functions.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -93,6 +94,18 @@ std::vector<UIVertex> ClipEdge(const std::vector<UIVertex> &in, int axis, float 
         }
     }
     return out;
+}
+
+/// True when every vertex lies on one side outside the rectangle, in its plane's space.
+bool OutOfSight(const std::vector<UIVertex> &vertices, const Mat4 &to_plane, const Rect &seen) {
+    if (vertices.empty()) return false;
+    Vec2 lo{kInfinity, kInfinity}, hi{-kInfinity, -kInfinity};
+    for (const UIVertex &v : vertices) {
+        const Vec2 p = Xy(to_plane.MultiplyPoint3x4(v.position));
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return hi.x < seen.xMin() || lo.x > seen.xMax() || hi.y < seen.yMin() || lo.y > seen.yMax();
 }
 
 }  // namespace
@@ -212,8 +225,13 @@ void Canvas::UpdateRootRect() {
     }
     // A plane at planeDistance across the camera's view, facing it, filling the screen.
     UIRay centre = camera->ScreenPointToRay(screen / 2);
+    // The plane lies planeDistance from the camera itself. An orthographic camera has no
+    // eye where its rays meet: its scene camera's position stands for it, not the near
+    // plane, or a canvas whose camera is its own child would step by the near distance at
+    // every update and be drawn again at every frame.
     Vec3 eye = centre.origin;
-    camera->Eye(eye);
+    if (!camera->Eye(eye))
+        if (const Camera *scene = camera->sceneCamera()) eye = scene->transform()->position();
     Vec3 position = eye + centre.direction * planeDistance;
     auto on_plane = [&](Vec2 pixel) {
         UIRay r = camera->ScreenPointToRay(pixel);
@@ -224,7 +242,13 @@ void Canvas::UpdateRootRect() {
     Vec3 right = on_plane({screen.x, screen.y / 2}) - position;
     Vec3 up = on_plane({screen.x / 2, screen.y}) - position;
     float world_scale = size.x > 0 ? right.magnitude() / (size.x / 2) : 1;
-    t->position(position);
+    // A camera that is the canvas's child moves with it, so the placement is found again
+    // from a moved camera: rounding may then shift it by a unit of the last place, back
+    // and forth. A shift below a hundredth of a canvas unit, or within the float's
+    // rounding at that distance, is no move.
+    const float coordinate = std::max({std::fabs(position.x), std::fabs(position.y), std::fabs(position.z)});
+    const float still = std::max(world_scale * 0.01f, coordinate * 8 * std::numeric_limits<float>::epsilon());
+    if ((t->position() - position).magnitude() > still) t->position(position);
     t->rotation(Quat::LookRotation(centre.direction, up.normalized()));
     t->localScale({world_scale, world_scale, world_scale});
 }
@@ -326,6 +350,13 @@ void Canvas::BuildBatches() {
 
     const Mat4 &root_to_world = transform()->localToWorldMatrix();
     Mat4 world_to_root = root_to_world.inverse();
+    // What lies wholly a screen or more beyond the root's rectangle (a panel parked far
+    // outside under a full-screen one) is not seen; nor is what a group makes transparent.
+    const Canvas *root = rootCanvas();
+    const bool culls = root->render_mode_ != RenderMode::WorldSpace;
+    const Mat4 world_to_screen = root->transform()->worldToLocalMatrix();
+    Rect seen = root->rectTransform().rect();
+    seen = {seen.x - seen.width, seen.y - seen.height, seen.width * 3, seen.height * 3};
     int depth = 0;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         Graphic *g = order_[i];
@@ -354,12 +385,12 @@ void Canvas::BuildBatches() {
             }
             if (o == owner()) break;
         }
-        if (hidden) continue;
-
+        float alpha = order_alpha_[i];
         const VertexHelper &mesh = g->mesh();
         const auto &source = mesh.vertices();
         const auto &tris = mesh.indices();
-        float alpha = order_alpha_[i];
+        g->culled(!(alpha > 0) || (culls && OutOfSight(source, world_to_screen * m, seen)));
+        if (hidden || g->culled()) continue;
         int first_index = int(indices_.size());
         Mat4 to_root = world_to_root * m;
         auto emit = [&](const UIVertex &root_vertex) {
@@ -421,6 +452,31 @@ void Canvas::BuildBatches() {
     batch_mesh_stale_.assign(batches_.size(), true);
 }
 
+namespace {
+
+template <typename T>
+bool SameArray(const std::vector<T> &a, const std::vector<T> &b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+/// The arrays of a batch's mesh as the last build makes them, filled again at every stale
+/// batch: their storage is kept from one build to the next.
+struct BatchArrays {
+    std::vector<Vec3> vertices;
+    std::vector<Vec2> uv;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> triangles;
+    /// Per canvas vertex, its index in the batch's mesh plus one; 0 when not yet taken.
+    std::vector<std::uint32_t> remap;
+};
+
+BatchArrays &Scratch() {
+    static BatchArrays arrays;
+    return arrays;
+}
+
+}  // namespace
+
 Mesh &Canvas::batchMesh(std::size_t batch) {
     const UIDrawBatch &source = batches_.at(batch);
     if (batch_meshes_.size() < batches_.size()) batch_meshes_.resize(batches_.size());
@@ -429,20 +485,34 @@ Mesh &Canvas::batchMesh(std::size_t batch) {
     if (!batch_mesh_stale_.at(batch)) return *mesh;
     batch_mesh_stale_[batch] = false;
     // The batch's vertices only, so the mesh stays small.
-    mesh->Clear();
-    std::unordered_map<int, std::uint32_t> remap;
+    BatchArrays &next = Scratch();
+    next.vertices.clear();
+    next.uv.clear();
+    next.colors.clear();
+    next.triangles.clear();
+    next.remap.assign(vertices_.size(), 0);
     for (int i = source.firstIndex; i < source.firstIndex + source.indexCount; ++i) {
-        int index = indices_[std::size_t(i)];
-        auto [it, added] = remap.try_emplace(index, std::uint32_t(mesh->vertices.size()));
-        if (added) {
-            const UIVertex &v = vertices_[std::size_t(index)];
-            mesh->vertices.push_back(v.position);
-            mesh->normals.push_back({0, 0, -1});
-            mesh->uv.push_back(v.uv0);
-            mesh->colors.push_back(v.color);
+        const std::size_t index = std::size_t(indices_[std::size_t(i)]);
+        std::uint32_t &taken = next.remap.at(index);
+        if (taken == 0) {
+            const UIVertex &v = vertices_[index];
+            next.vertices.push_back(v.position);
+            next.uv.push_back(v.uv0);
+            next.colors.push_back(v.color);
+            taken = std::uint32_t(next.vertices.size());
         }
-        mesh->triangles.push_back(it->second);
+        next.triangles.push_back(taken - 1);
     }
+    // A build that left this batch as it was (another graphic of the canvas changed) keeps
+    // the mesh's GPU copy: nothing is sent again.
+    if (SameArray(next.vertices, mesh->vertices) && SameArray(next.uv, mesh->uv) &&
+        SameArray(next.colors, mesh->colors) && SameArray(next.triangles, mesh->triangles))
+        return *mesh;
+    mesh->vertices.swap(next.vertices);
+    mesh->uv.swap(next.uv);
+    mesh->colors.swap(next.colors);
+    mesh->triangles.swap(next.triangles);
+    mesh->normals.assign(mesh->vertices.size(), Vec3{0, 0, -1});
     mesh->MarkChanged();
     return *mesh;
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_draw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -11,6 +12,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
@@ -23,32 +25,61 @@ namespace eng {
 
 namespace {
 
-/// A font's atlas; each bind first sends the glyphs added since the last one.
-class FontAtlasTexture final : public Texture2D {
+/// A font's atlas; each bind first sends the glyphs added since the last one. The GPU
+/// copy is the atlas's own grey coverage, read back as white with that coverage for alpha
+/// (so vertex colours tint the glyphs): no colour copy of the atlas is made or kept.
+class FontAtlasTexture final : public Texture {
 public:
     explicit FontAtlasTexture(const std::shared_ptr<Font> &font) : font_(font) {}
     bool Follows(const std::shared_ptr<Font> &font) const { return font_.lock() == font; }
     unsigned Bind() override {
+        if (!Display::hasContext()) return 0;
+        if (!id_) glGenTextures(1, &id_);
+        std::shared_ptr<Font> font = font_.lock();
+        if (!font || font->atlasVersion() == sent_version_) return id_;
         Refresh();
-        return Texture2D::Bind();
+        const int size = font->atlasSize();
+        const std::vector<std::uint8_t> &atlas = font->atlas();
+        const std::size_t bytes = std::size_t(size) * std::size_t(size);
+        // An atlas shorter than its square (never so far) is sent padded with no coverage.
+        std::vector<std::uint8_t> padded;
+        const std::uint8_t *pixels = atlas.data();
+        if (atlas.size() < bytes) {
+            padded.assign(bytes, 0);
+            std::copy(atlas.begin(), atlas.end(), padded.begin());
+            pixels = padded.data();
+        }
+        glBindTexture(GL_TEXTURE_2D, id_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (size != sent_size_) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+            ApplySampler();
+            sent_size_ = size;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        }
+        sent_version_ = font->atlasVersion();
+        ++RenderCounters().textureUploads;
+        return id_;
     }
+    /// Takes the atlas's size; a changed atlas counts as a changed texture.
     void Refresh() {
         std::shared_ptr<Font> font = font_.lock();
         if (!font || font->atlasVersion() == version_) return;
-        // Coverage becomes alpha over white, so vertex colours tint the glyphs.
-        Image image;
-        image.width = image.height = font->atlasSize();
-        image.rgba.assign(std::size_t(image.width) * std::size_t(image.height) * 4, 255);
-        const auto &atlas = font->atlas();
-        for (std::size_t i = 0; i < atlas.size() && i * 4 < image.rgba.size(); ++i)
-            image.rgba[i * 4 + 3] = atlas[i];
-        SetImage(std::move(image));
+        width_ = height_ = font->atlasSize();
         version_ = font->atlasVersion();
+        ++RenderCounters().textureChanges;
     }
 
 private:
     std::weak_ptr<Font> font_;
     int version_ = -1;
+    int sent_version_ = -1;
+    int sent_size_ = -1;
 };
 
 std::shared_ptr<Material> DefaultMaterial() {

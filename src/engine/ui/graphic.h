@@ -39,6 +39,9 @@ public:
     HIDDEN Canvas *canvas() const;
     /// Place in its canvas's draw order, -1 when not drawn.
     int depth() const { return depth_; }
+    /// Its canvas's last build left it out of the picture: wholly transparent, or far out
+    /// of the screen. What changes on it then shows nowhere.
+    HIDDEN bool culled() const { return culled_; }
 
     void SetAllDirty();
     void SetVerticesDirty();
@@ -61,6 +64,7 @@ public:
 
     /// For the canvas.
     HIDDEN void depth(int value) { depth_ = value; }
+    HIDDEN void culled(bool value) { culled_ = value; }
     HIDDEN void RefreshCanvas();
 
 protected:
@@ -78,6 +82,7 @@ private:
     VertexHelper mesh_;
     bool vertices_dirty_ = true;
     int depth_ = -1;
+    bool culled_ = false;
     mutable Handle<Canvas> canvas_;
 };
 

@@ -427,6 +427,8 @@ void ImageAnim::PlayAnim(const std::string &name, bool loop) {
 void ImageAnim::Update() {
     timer += eng::Time::deltaTime();
     frame += 1;
+    // Back in the picture: the frame it reached while hidden.
+    if (pendingFrame >= 0 && ImageShown()) ShowFrame(pendingFrame);
     if (!isPlay) return;
     if (aniSpeed > 0 && timer > aniSpeed) {
         UpdateAnim();
@@ -453,8 +455,17 @@ void ImageAnim::UpdateAnim() {
     index += 1;
 }
 
+bool ImageAnim::ImageShown() const { return image && image->isActiveAndEnabled() && !image->culled(); }
+
 void ImageAnim::ShowFrame(int at) {
     if (!image || at < 0 || at >= int(temp.sprite.size())) return;
+    // A hidden image keeps its sprite, so that its canvas is not built again for a frame
+    // that nobody sees; the animation's count goes on.
+    if (!ImageShown()) {
+        pendingFrame = at;
+        return;
+    }
+    pendingFrame = -1;
     image->sprite(temp.sprite[std::size_t(at)]);
     if (isUpdateImangSize) image->SetNativeSize();
 }

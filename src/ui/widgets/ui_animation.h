@@ -127,6 +127,8 @@ private:
     void UpdateAnim();
     void ShowFrame(int frame);
     void AddEffect();
+    /// The image is drawn: active, enabled and in the picture.
+    bool ImageShown() const;
 
     int index = 0;
     float timer = 0;
@@ -137,6 +139,8 @@ private:
     bool hasTemp = false;
     bool isPlay = false;
     bool isLoop = true;
+    /// The frame to show once the image is drawn again; -1 for none.
+    int pendingFrame = -1;
 };
 
 /// A decaying random offset of its own local position.
