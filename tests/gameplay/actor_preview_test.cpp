@@ -76,7 +76,8 @@ TEST_F(ActorPreviewTest, BuildsTheBodyWithItsWeaponsOnTheirBonesAndChangesOnlyWh
     preview->ChangeHeroActor(Look(kShieldMaiden), {});
     EXPECT_EQ(preview->mObject, body) << "the same look rebuilds nothing";
     EXPECT_EQ(preview->mWeaponObject_L, shield);
-    EXPECT_EQ(preview->GetCurAnimId(), "astd") << "but it returns to its idle";
+    EXPECT_TRUE(preview->IsShowMount()) << "body 2 rides its horse";
+    EXPECT_EQ(preview->GetCurAnimId(), "stdR_fly") << "but it returns to its idle, seated on the horse";
 }
 
 TEST_F(ActorPreviewTest, FacingsMirrorTheLeftSideOnly) {
