@@ -76,7 +76,13 @@ struct SceneWorld {
     // Helpers with access to the private state of objects and behaviours.
     static void EnableBehaviour(Behaviour &b);
     static void DisableBehaviour(Behaviour &b);
+    /// Puts a started and enabled behaviour in the list of each per-frame hook its class
+    /// overrides, after those already there.
+    static void JoinUpdates(Behaviour &b);
     static void RemoveFromUpdates(Behaviour &b);
+    /// A bit for each per-frame hook (FixedUpdate, Update, LateUpdate) that the behaviour's
+    /// class overrides; all of them where the compiler cannot tell.
+    static std::uint8_t FrameHooksOf(Behaviour &b);
     static void AwakenObject(Object &object);
     static void RefreshHierarchy(Object &root);
     static void ComputeActive(Object &object, bool parentActive, std::vector<Object *> &on,
