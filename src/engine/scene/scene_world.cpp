@@ -79,6 +79,38 @@ void Hook(const char *hook, Behaviour &b, Fn &&fn) {
     RunGuarded([&] { return HookPlace(hook, b); }, std::forward<Fn>(fn));
 }
 
+/// Behaviours ahead of the one being called whose memory is asked for: the behaviour itself
+/// furthest ahead, its object nearer, its transform nearest, each once the one before it
+/// has had time to arrive.
+constexpr std::size_t kAheadBehaviour = 6, kAheadObject = 4, kAheadTransform = 2;
+constexpr std::size_t kLine = 64;
+
+void Prefetch(const void *at, std::size_t bytes) {
+    const char *p = static_cast<const char *>(at);
+    for (std::size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(p + offset);
+}
+
+}  // namespace
+
+/// A hook usually reads its behaviour, the object and the object's transform: over a long
+/// list each of those would wait on memory in turn, one behaviour after the other. Asking
+/// for them a few behaviours ahead lets those waits overlap. Only a hint: nothing is read
+/// that a hook may have freed, since memory goes at the end of the frame.
+void SceneWorld::PrefetchHookTargets(const std::vector<Behaviour *> &list, std::size_t i, std::size_t count) {
+    if (i + kAheadBehaviour < count)
+        if (const Behaviour *b = list[i + kAheadBehaviour]) Prefetch(b, 2 * kLine);
+    if (i + kAheadObject < count)
+        if (const Behaviour *b = list[i + kAheadObject]; b && b->owner_) Prefetch(b->owner_, sizeof(Object));
+    if (i + kAheadTransform < count)
+        if (const Behaviour *b = list[i + kAheadTransform]; b && b->owner_ && b->owner_->transform_) {
+            const Transform *t = b->owner_->transform_;
+            Prefetch(t, sizeof(Transform));
+            __builtin_prefetch(t->slotEntry());
+        }
+}
+
+namespace {
+
 void CollectSubtree(Object &root, std::vector<Object *> &out) {
     out.push_back(&root);
     for (Object *child : root.children()) CollectSubtree(*child, out);
@@ -541,8 +573,10 @@ void SceneWorld::RunFixedUpdates() {
         // Behaviours that join during the step start with the next one.
         const auto &list = w.hooked[kFixedUpdate];
         const std::size_t count = list.size();
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
+            PrefetchHookTargets(list, i, count);
             if (Behaviour *b = list[i]) Hook("FixedUpdate", *b, [b] { b->FixedUpdate(); });
+        }
         Time::EndFixedStep();
     }
 }
@@ -551,15 +585,19 @@ void SceneWorld::RunUpdates() {
     // Behaviours that join during the walk are first called in the next frame.
     const auto &list = W().hooked[kUpdate];
     const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        PrefetchHookTargets(list, i, count);
         if (Behaviour *b = list[i]) Hook("Update", *b, [b] { b->Update(); });
+    }
 }
 
 void SceneWorld::RunLateUpdates() {
     const auto &list = W().hooked[kLateUpdate];
     const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        PrefetchHookTargets(list, i, count);
         if (Behaviour *b = list[i]) Hook("LateUpdate", *b, [b] { b->LateUpdate(); });
+    }
 }
 
 void SceneWorld::AddDelayedCall(Behaviour &owner, std::string name, float delay, float rate, bool repeat,

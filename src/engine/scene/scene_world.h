@@ -83,6 +83,8 @@ struct SceneWorld {
     /// A bit for each per-frame hook (FixedUpdate, Update, LateUpdate) that the behaviour's
     /// class overrides; all of them where the compiler cannot tell.
     static std::uint8_t FrameHooksOf(Behaviour &b);
+    /// Asks for the memory that the hooks of the behaviours a few places after i will read.
+    static void PrefetchHookTargets(const std::vector<Behaviour *> &list, std::size_t i, std::size_t count);
     static void AwakenObject(Object &object);
     static void RefreshHierarchy(Object &root);
     static void ComputeActive(Object &object, bool parentActive, std::vector<Object *> &on,
