@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/app/application.h"
@@ -132,6 +133,93 @@ TEST_F(ObjectHooks, AnExceptionIsLoggedWithItsPlaceAndTheFrameGoesOn) {
     EXPECT_EQ(Take(), "good:Start good:Update good:LateUpdate");
     EXPECT_TRUE(log.Contains("Update of Thrower on 'root/bad': boom"))
         << (log.lines().empty() ? "" : log.lines()[0]);
+}
+
+/// Classes that have only some of the per-frame hooks, one through a base class.
+class OnlyFixed : public eng::Behaviour {
+protected:
+    void FixedUpdate() override { Journal().push_back(name() + ":Fixed"); }
+};
+class OnlyLate : public eng::Behaviour {
+protected:
+    void LateUpdate() override { Journal().push_back(name() + ":LateUpdate"); }
+};
+class LateAndUpdate : public OnlyLate {
+protected:
+    void Update() override { Journal().push_back(name() + ":Update"); }
+};
+class NoFrameHooks : public eng::Behaviour {
+public:
+    int starts = 0;
+
+protected:
+    void Start() override { ++starts; }
+};
+
+TEST_F(ObjectHooks, EachFrameHookReachesTheClassesThatHaveItInStartOrder) {
+    eng::Object::Create("late")->AddComponent<OnlyLate>();
+    eng::Object::Create("fixed")->AddComponent<OnlyFixed>();
+    auto quiet = eng::Object::Create("quiet")->AddComponent<NoFrameHooks>();
+    eng::Object::Create("both")->AddComponent<LateAndUpdate>();
+    eng::Object::Create("all")->AddComponent<Recorder>();
+    Take();
+    Frames(1);  // a frame of 0.02 s holds one fixed step
+    EXPECT_EQ(Take(),
+              "all:Start fixed:Fixed both:Update all:Update late:LateUpdate both:LateUpdate all:LateUpdate");
+    EXPECT_EQ(quiet->starts, 1);
+    // Disabled and enabled again, a behaviour comes after those that stayed.
+    quiet->enabled(false);
+    eng::Object::Find("late")->GetComponent<OnlyLate>()->enabled(false);
+    eng::Object::Find("late")->GetComponent<OnlyLate>()->enabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(), "fixed:Fixed both:Update all:Update both:LateUpdate all:LateUpdate late:LateUpdate");
+    quiet->enabled(true);
+    Frames(1);
+    EXPECT_EQ(quiet->starts, 1);
+    Take();
+}
+
+/// Runs what it is given in its Update, once.
+class Director : public eng::Behaviour {
+public:
+    std::function<void()> act;
+
+protected:
+    void Update() override {
+        Journal().push_back(name() + ":Update");
+        if (auto once = std::move(act)) once();
+        act = nullptr;
+    }
+};
+
+TEST_F(ObjectHooks, BehavioursAddedEnabledDisabledOrDestroyedDuringUpdate) {
+    auto early = eng::Object::Create("early")->AddComponent<Recorder>();
+    auto director = eng::Object::Create("director")->AddComponent<Director>();
+    auto disabled = eng::Object::Create("disabled")->AddComponent<Recorder>();
+    auto destroyed = eng::Object::Create("destroyed")->AddComponent<Recorder>();
+    auto destroyedLater = eng::Object::Create("destroyedLater")->AddComponent<Recorder>();
+    Frames(1);
+    Take();
+    eng::Handle<eng::Object> added;
+    director->act = [&] {
+        early->enabled(false);
+        early->enabled(true);  // joins again after those that are in the lists now
+        disabled->enabled(false);
+        eng::Object::DestroyImmediate(destroyed->object());
+        eng::Object::Destroy(destroyedLater->object());  // at the end of the frame
+        added = eng::Object::Create("added");
+        added->AddComponent<Recorder>();
+    };
+    Frames(1);
+    EXPECT_EQ(Take(),
+              "early:Update director:Update early:OnDisable early:OnEnable disabled:OnDisable "
+              "destroyed:OnDisable destroyed:OnDestroy added:Awake added:OnEnable destroyedLater:Update "
+              "destroyedLater:LateUpdate early:LateUpdate destroyedLater:OnDisable destroyedLater:OnDestroy");
+    Frames(1);
+    EXPECT_EQ(Take(),
+              "added:Start director:Update early:Update added:Update early:LateUpdate added:LateUpdate");
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(destroyedLater);
 }
 
 using ObjectDestroy = EngineTest;

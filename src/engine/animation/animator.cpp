@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_phase.h"
 #include "engine/core/log.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
@@ -95,14 +96,27 @@ void Animator::FollowAnimId() {
 bool Animator::OnScreen() {
     Object *root = owner();
     if (!root) return false;
+    // A renderer is marked seen only by a camera's pass, which then draws it, and the marks
+    // are cleared only when the window's frame is drawn again, which then is presented: while
+    // neither count moved and the renderers below are the same, the last answer stands.
+    const RenderCounts &counts = RenderCounters();
+    if (renderers_found_ && renderers_structure_ == root->structureVersion() &&
+        seen_frames_ == counts.frames && seen_draws_ == counts.drawCalls)
+        return seen_;
     if (!renderers_found_ || renderers_structure_ != root->structureVersion()) {
         renderers_ = root->GetComponentsInChildren<Renderer>(true);
         renderers_structure_ = root->structureVersion();
         renderers_found_ = true;
     }
+    seen_frames_ = counts.frames;
+    seen_draws_ = counts.drawCalls;
+    seen_ = false;
     for (const Handle<Renderer> &renderer : renderers_)
-        if (Renderer *r = renderer.Get(); r && r->isVisible()) return true;
-    return false;
+        if (Renderer *r = renderer.Get(); r && r->isVisible()) {
+            seen_ = true;
+            break;
+        }
+    return seen_;
 }
 
 void Animator::Tick() {

@@ -85,6 +85,10 @@ private:
     std::vector<Handle<Renderer>> renderers_;
     std::uint64_t renderers_structure_ = 0;
     bool renderers_found_ = false;
+    /// The last answer of OnScreen, and the counts of presented frames and draws it was
+    /// given at.
+    bool seen_ = false;
+    std::uint64_t seen_frames_ = 0, seen_draws_ = 0;
 };
 
 }  // namespace eng

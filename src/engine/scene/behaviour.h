@@ -9,6 +9,7 @@
 /// destroy its own object; an exception from a hook is logged with its place and the frame
 /// goes on.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,7 +80,12 @@ private:
     bool started_ = false;
     bool enable_called_ = false;  ///< OnEnable ran and OnDisable has not since.
     bool start_queued_ = false;
-    int update_index_ = -1;  ///< Place in the update list, -1 when absent.
+    bool updating_ = false;  ///< Started and enabled: in the lists of the per-frame hooks it has.
+    /// Which per-frame hooks (FixedUpdate, Update, LateUpdate) its class overrides, once
+    /// looked up: a frame calls only those.
+    std::uint8_t frame_hooks_ = 0;
+    bool frame_hooks_known_ = false;
+    int hook_index_[3] = {-1, -1, -1};  ///< Place in each per-frame hook's list, -1 when absent.
     std::vector<detail::RoutineState *> routines_;
 };
 

@@ -36,14 +36,19 @@ struct PostedMessage {
     std::string object, method, text;
 };
 
+/// The per-frame hooks that have lists of their own.
+enum FrameHook : std::size_t { kFixedUpdate, kUpdate, kLateUpdate, kFrameHookCount };
+
 struct World {
     std::vector<std::unique_ptr<Object>> live;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene *active = nullptr;
     Scene *kept = nullptr;
 
-    std::vector<Behaviour *> updates;
-    std::size_t update_holes = 0;
+    /// For each per-frame hook, the started and enabled behaviours whose class overrides it,
+    /// in the order they joined; nullptr where one left, until the end of the frame.
+    std::vector<Behaviour *> hooked[kFrameHookCount];
+    std::size_t hook_holes = 0;
     std::vector<Handle<Behaviour>> starts;
 
     std::vector<Handle<Object>> destroy_objects;
@@ -74,6 +79,38 @@ void Hook(const char *hook, Behaviour &b, Fn &&fn) {
     RunGuarded([&] { return HookPlace(hook, b); }, std::forward<Fn>(fn));
 }
 
+/// Behaviours ahead of the one being called whose memory is asked for: the behaviour itself
+/// furthest ahead, its object nearer, its transform nearest, each once the one before it
+/// has had time to arrive.
+constexpr std::size_t kAheadBehaviour = 6, kAheadObject = 4, kAheadTransform = 2;
+constexpr std::size_t kLine = 64;
+
+void Prefetch(const void *at, std::size_t bytes) {
+    const char *p = static_cast<const char *>(at);
+    for (std::size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(p + offset);
+}
+
+}  // namespace
+
+/// A hook usually reads its behaviour, the object and the object's transform: over a long
+/// list each of those would wait on memory in turn, one behaviour after the other. Asking
+/// for them a few behaviours ahead lets those waits overlap. Only a hint: nothing is read
+/// that a hook may have freed, since memory goes at the end of the frame.
+void SceneWorld::PrefetchHookTargets(const std::vector<Behaviour *> &list, std::size_t i, std::size_t count) {
+    if (i + kAheadBehaviour < count)
+        if (const Behaviour *b = list[i + kAheadBehaviour]) Prefetch(b, 2 * kLine);
+    if (i + kAheadObject < count)
+        if (const Behaviour *b = list[i + kAheadObject]; b && b->owner_) Prefetch(b->owner_, sizeof(Object));
+    if (i + kAheadTransform < count)
+        if (const Behaviour *b = list[i + kAheadTransform]; b && b->owner_ && b->owner_->transform_) {
+            const Transform *t = b->owner_->transform_;
+            Prefetch(t, sizeof(Transform));
+            __builtin_prefetch(t->slotEntry());
+        }
+}
+
+namespace {
+
 void CollectSubtree(Object &root, std::vector<Object *> &out) {
     out.push_back(&root);
     for (Object *child : root.children()) CollectSubtree(*child, out);
@@ -91,22 +128,64 @@ std::vector<Handle<Behaviour>> BehavioursOf(const Object &object) {
 
 // ---------------------------------------------------------------- behaviours
 
-void SceneWorld::RemoveFromUpdates(Behaviour &b) {
-    if (b.update_index_ < 0) return;
+std::uint8_t SceneWorld::FrameHooksOf(Behaviour &b) {
+#if defined(__GNUC__) && !defined(__clang__)
+    // The function that a hook reaches for this behaviour's class, against the base's empty
+    // one (g++ resolves a bound pointer to a virtual member to its final overrider).
+    using Function = void (*)(Behaviour *);
+    using Hook = void (Behaviour::*)();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    // The base's function is taken from the member's name, which g++ turns into the address
+    // of that very function; a pointer held in a variable would not do.
+    auto overrides = [&b](Hook hook, Function base) { return reinterpret_cast<Function>(b.*hook) != base; };
+    std::uint8_t hooks = 0;
+    if (overrides(&Behaviour::FixedUpdate, reinterpret_cast<Function>(&Behaviour::FixedUpdate)))
+        hooks |= 1u << kFixedUpdate;
+    if (overrides(&Behaviour::Update, reinterpret_cast<Function>(&Behaviour::Update))) hooks |= 1u << kUpdate;
+    if (overrides(&Behaviour::LateUpdate, reinterpret_cast<Function>(&Behaviour::LateUpdate)))
+        hooks |= 1u << kLateUpdate;
+#pragma GCC diagnostic pop
+    return hooks;
+#else
+    (void)b;
+    return (1u << kFixedUpdate) | (1u << kUpdate) | (1u << kLateUpdate);
+#endif
+}
+
+void SceneWorld::JoinUpdates(Behaviour &b) {
+    if (b.updating_) return;
+    b.updating_ = true;
+    if (!b.frame_hooks_known_) {
+        b.frame_hooks_ = FrameHooksOf(b);
+        b.frame_hooks_known_ = true;
+    }
     World &w = W();
-    w.updates[std::size_t(b.update_index_)] = nullptr;
-    b.update_index_ = -1;
-    ++w.update_holes;
+    for (std::size_t hook = 0; hook < kFrameHookCount; ++hook) {
+        if (!(b.frame_hooks_ & (1u << hook))) continue;
+        b.hook_index_[hook] = int(w.hooked[hook].size());
+        w.hooked[hook].push_back(&b);
+    }
+}
+
+void SceneWorld::RemoveFromUpdates(Behaviour &b) {
+    if (!b.updating_) return;
+    b.updating_ = false;
+    World &w = W();
+    for (std::size_t hook = 0; hook < kFrameHookCount; ++hook) {
+        int &index = b.hook_index_[hook];
+        if (index < 0) continue;
+        w.hooked[hook][std::size_t(index)] = nullptr;
+        index = -1;
+        ++w.hook_holes;
+    }
 }
 
 void SceneWorld::EnableBehaviour(Behaviour &b) {
     if (b.enable_called_) return;
     b.enable_called_ = true;
     if (b.started_) {
-        if (b.update_index_ < 0) {
-            b.update_index_ = int(W().updates.size());
-            W().updates.push_back(&b);
-        }
+        JoinUpdates(b);
     } else if (!b.start_queued_) {
         b.start_queued_ = true;
         W().starts.emplace_back(&b);
@@ -452,10 +531,13 @@ void SceneWorld::RunDestruction() {
         for (auto &handle : objects)
             if (Object *object = handle.Get()) DestroyObjectNow(*object);
     }
-    if (w.update_holes > 0) {
-        std::erase(w.updates, nullptr);
-        for (std::size_t i = 0; i < w.updates.size(); ++i) w.updates[i]->update_index_ = int(i);
-        w.update_holes = 0;
+    if (w.hook_holes > 0) {
+        for (std::size_t hook = 0; hook < kFrameHookCount; ++hook) {
+            auto &list = w.hooked[hook];
+            std::erase(list, nullptr);
+            for (std::size_t i = 0; i < list.size(); ++i) list[i]->hook_index_[hook] = int(i);
+        }
+        w.hook_holes = 0;
     }
     std::erase_if(w.delayed, [](const DelayedCall &call) { return call.cancelled || !call.owner; });
     // Memory goes last: until here a destroyed object may still be inside its own call.
@@ -478,10 +560,7 @@ void SceneWorld::RunStarts() {
             if (b->started_ || !b->enable_called_) continue;
             b->started_ = true;
             Hook("Start", *b, [&] { b->Start(); });
-            if (b->alive() && b->enable_called_ && b->update_index_ < 0) {
-                b->update_index_ = int(w.updates.size());
-                w.updates.push_back(b);
-            }
+            if (b->alive() && b->enable_called_) JoinUpdates(*b);
         }
     }
 }
@@ -491,25 +570,34 @@ void SceneWorld::RunFixedUpdates() {
     // A stall yields at most maximumDeltaTime of steps, since the frame's delta is capped.
     while (detail::FixedStepDue()) {
         Time::BeginFixedStep();
-        const std::size_t count = w.updates.size();
-        for (std::size_t i = 0; i < count; ++i)
-            if (Behaviour *b = w.updates[i]) Hook("FixedUpdate", *b, [b] { b->FixedUpdate(); });
+        // Behaviours that join during the step start with the next one.
+        const auto &list = w.hooked[kFixedUpdate];
+        const std::size_t count = list.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            PrefetchHookTargets(list, i, count);
+            if (Behaviour *b = list[i]) Hook("FixedUpdate", *b, [b] { b->FixedUpdate(); });
+        }
         Time::EndFixedStep();
     }
 }
 
 void SceneWorld::RunUpdates() {
-    World &w = W();
-    const std::size_t count = w.updates.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Behaviour *b = w.updates[i]) Hook("Update", *b, [b] { b->Update(); });
+    // Behaviours that join during the walk are first called in the next frame.
+    const auto &list = W().hooked[kUpdate];
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        PrefetchHookTargets(list, i, count);
+        if (Behaviour *b = list[i]) Hook("Update", *b, [b] { b->Update(); });
+    }
 }
 
 void SceneWorld::RunLateUpdates() {
-    World &w = W();
-    const std::size_t count = w.updates.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Behaviour *b = w.updates[i]) Hook("LateUpdate", *b, [b] { b->LateUpdate(); });
+    const auto &list = W().hooked[kLateUpdate];
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        PrefetchHookTargets(list, i, count);
+        if (Behaviour *b = list[i]) Hook("LateUpdate", *b, [b] { b->LateUpdate(); });
+    }
 }
 
 void SceneWorld::AddDelayedCall(Behaviour &owner, std::string name, float delay, float rate, bool repeat,

@@ -76,7 +76,15 @@ struct SceneWorld {
     // Helpers with access to the private state of objects and behaviours.
     static void EnableBehaviour(Behaviour &b);
     static void DisableBehaviour(Behaviour &b);
+    /// Puts a started and enabled behaviour in the list of each per-frame hook its class
+    /// overrides, after those already there.
+    static void JoinUpdates(Behaviour &b);
     static void RemoveFromUpdates(Behaviour &b);
+    /// A bit for each per-frame hook (FixedUpdate, Update, LateUpdate) that the behaviour's
+    /// class overrides; all of them where the compiler cannot tell.
+    static std::uint8_t FrameHooksOf(Behaviour &b);
+    /// Asks for the memory that the hooks of the behaviours a few places after i will read.
+    static void PrefetchHookTargets(const std::vector<Behaviour *> &list, std::size_t i, std::size_t count);
     static void AwakenObject(Object &object);
     static void RefreshHierarchy(Object &root);
     static void ComputeActive(Object &object, bool parentActive, std::vector<Object *> &on,
