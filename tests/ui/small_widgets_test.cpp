@@ -75,7 +75,7 @@ TEST_F(SmallWidgetsTest, ScreenFittingSizes) {
     EXPECT_EQ(MibUIScale::MatchFor({1280, 720}, {1024, 768}), 0) << "a narrower screen matches width";
 }
 
-TEST_F(SmallWidgetsTest, TheCanvasAndItsBackgroundFitAgainWhenTheWindowChangesShape) {
+TEST_F(SmallWidgetsTest, ScreenFittingFollowsTheWindowsShape) {
     // A launch-style root: the background finds the scaler on "UI Root" by name.
     auto uiRoot = Object::Create("UI Root");
     auto rootCanvas = uiRoot->AddComponent<Canvas>();
