@@ -9,7 +9,7 @@ import subprocess
 import time
 
 SCREEN = (1920, 1080)  # the screen's size unless a journey asks for another
-LAYOUT_HEIGHT = 1080  # the UI's reference layout is 1920 x 1080
+LAYOUT = (1920, 1080)  # the UI's reference layout
 CLIENT_MESSAGE = 33  # the X event type
 
 
@@ -75,11 +75,29 @@ class Desktop:
         x, y, w, h = self.geometry()
         return x >= 0 and y >= 0 and x + w <= self.size[0] and y + h <= self.size[1]
 
+    def layout_scale(self, w, h):
+        """Screen pixels per layout unit in a window of w x h: the UI roots match the layout's
+        width on screens narrower than it (by more than a hundredth of its aspect), else its
+        height."""
+        narrower = w / h - LAYOUT[0] / LAYOUT[1] < -0.01
+        return w / LAYOUT[0] if narrower else h / LAYOUT[1]
+
+    def layout_size(self):
+        """The UI layout's size in units as the window shows it."""
+        _, _, w, h = self.geometry()
+        scale = self.layout_scale(w, h)
+        return w / scale, h / scale
+
     def at(self, x, y):
         """The screen point of a point of the UI layout, from its centre with y upwards."""
         left, top, w, h = self.geometry()
-        scale = h / LAYOUT_HEIGHT
+        scale = self.layout_scale(w, h)
         return round(left + w / 2 + x * scale), round(top + h / 2 - y * scale)
+
+    def from_top_right(self, dx, dy):
+        """The layout point (from its centre) of an offset from the layout's top right corner."""
+        w, h = self.layout_size()
+        return w / 2 + dx, h / 2 + dy
 
     def click(self, x, y):
         self.xdotool("mousemove", *self.at(x, y))

@@ -27,8 +27,9 @@ SKIP = 77
 ESCAPES = 1  # one press of Escape leads from the zone, with no panel open, to the login screen
 
 # The intro movie's skip control: a white button at the top right of the layout, and a
-# corner of it that its label leaves white.
-MOVIE_SKIP, MOVIE_SKIP_CORNER = (860, 490), (790, 515)
+# corner of it that its label leaves white; offsets from that corner, which a screen taller
+# than the layout moves away from the other controls.
+MOVIE_SKIP, MOVIE_SKIP_CORNER = (-100, -50), (-170, -25)
 WHITE = (255, 255, 255)
 
 # Client frames that the game server records (their wire ids).
@@ -405,19 +406,19 @@ class Journey:
         deadline = time.monotonic() + 30
         while True:
             movie = self.keep("7-movie", settle=0.1)
-            if desktop.pixel(movie, self.screen.at(*MOVIE_SKIP_CORNER)) == WHITE:
+            if desktop.pixel(movie, self.screen.at(*self.screen.from_top_right(*MOVIE_SKIP_CORNER))) == WHITE:
                 break
             if time.monotonic() > deadline:
                 raise AssertionError("movie: no skip control within 30 s")
         shown = time.monotonic()
-        self.screen.click(*MOVIE_SKIP)
+        self.screen.click(*self.screen.from_top_right(*MOVIE_SKIP))
         # The movie lasts ten seconds and its skip shows after one: a movie gone within seven
         # seconds of its skip showing was skipped, not ended. A loaded machine may take a
         # while to draw the frame after the click, so the pictures are watched until then.
         limit = max(0.5, shown + 7 - time.monotonic())
         try:
             self.wait_for("end of the movie after its skip", lambda picture: desktop.pixel(
-                picture, self.screen.at(*MOVIE_SKIP_CORNER)) != WHITE, limit)
+                picture, self.screen.at(*self.screen.from_top_right(*MOVIE_SKIP_CORNER))) != WHITE, limit)
         except AssertionError:
             raise AssertionError("movie: the skip stays") from None
         self.keep("7-skipped", settle=0)

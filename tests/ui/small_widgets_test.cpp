@@ -75,6 +75,44 @@ TEST_F(SmallWidgetsTest, ScreenFittingSizes) {
     EXPECT_EQ(MibUIScale::MatchFor({1280, 720}, {1024, 768}), 0) << "a narrower screen matches width";
 }
 
+TEST_F(SmallWidgetsTest, ScreenFittingFollowsTheWindowsShape) {
+    // A launch-style root: the background finds the scaler on "UI Root" by name.
+    auto uiRoot = Object::Create("UI Root");
+    auto rootCanvas = uiRoot->AddComponent<Canvas>();
+    auto scaler = uiRoot->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode(ScaleMode::ScaleWithScreenSize);
+    scaler->referenceResolution({1920, 1080});
+    scaler->matchWidthOrHeight(0.5f);
+    UIScreen::size({1920, 1080});
+    uiRoot->AddComponent<MibUIScale>();
+    auto background = Child(uiRoot, "Image_Bg", {10, 10})->AddComponent<UIBGScale>();
+    background->IsBeforeLogin = true;
+    const struct {
+        Vec2 screen;
+        float match;
+        Vec2 layout;
+    } cases[] = {
+        {{1920, 1080}, 1, {1920, 1080}},
+        {{1024, 768}, 0, {1920, 1440}},  // narrower: the layout keeps its width
+        {{1280, 720}, 1, {1920, 1080}},
+        {{1366, 768}, 1, {1921, 1080}},
+    };
+    for (const auto &c : cases) {
+        UIScreen::size(c.screen);
+        Frames(2);
+        EXPECT_EQ(scaler->matchWidthOrHeight(), c.match) << c.screen.x << " x " << c.screen.y;
+        const Vec2 layout = uiRoot->GetComponent<RectTransform>()->rect().size();
+        EXPECT_NEAR(layout.x, c.layout.x, 1) << c.screen.x << " x " << c.screen.y;
+        EXPECT_NEAR(layout.y, c.layout.y, 1) << c.screen.x << " x " << c.screen.y;
+        // The background covers the layout at the reference's shape.
+        const Vec2 cover = background->GetComponent<RectTransform>()->sizeDelta();
+        EXPECT_GE(cover.x, layout.x - 0.5f) << c.screen.x << " x " << c.screen.y;
+        EXPECT_GE(cover.y, layout.y - 0.5f) << c.screen.x << " x " << c.screen.y;
+        EXPECT_NEAR((cover.x - 2) / cover.y, 1920.0f / 1080, 0.01f) << c.screen.x << " x " << c.screen.y;
+    }
+    (void)rootCanvas;
+}
+
 TEST_F(SmallWidgetsTest, GuideTargetsAreFoundByTheSecondPartOfTheirName) {
     auto panel = Child(root, "Panel", {100, 100});
     auto helper = panel->AddComponent<GuideHelper>();

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -105,7 +106,7 @@ std::optional<SDL_Rect> UsableDesktop(SDL_Window *window) {
 }
 
 /// The window's size for a drawing size: the size itself where it fits the desktop, else
-/// the largest of its shape that does.
+/// the largest of its shape that does, or the whole desktop where that has another shape.
 PixelSize WindowSizeFor(SDL_Window *window, PixelSize wanted) {
     if (auto room = UsableDesktop(window)) return Display::FitWithin(wanted, {room->w, room->h});
     return wanted;
@@ -147,6 +148,13 @@ PixelSize Display::FitWithin(PixelSize wanted, PixelSize room) {
     wanted.width = std::max(1, wanted.width);
     wanted.height = std::max(1, wanted.height);
     if (wanted.width <= room.width && wanted.height <= room.height) return wanted;
+    // A desktop of another shape (a 4:3 screen under a 16:9 level, say) is filled rather than
+    // barred above and below; the drawing then takes the desktop's shape and the UI lays out
+    // on it. Shapes within a hundredth of each other count as one.
+    const double wanted_aspect = double(wanted.width) / wanted.height;
+    const double room_aspect = double(std::max(1, room.width)) / std::max(1, room.height);
+    if (std::abs(room_aspect - wanted_aspect) > 0.01)
+        return {std::max(1, room.width), std::max(1, room.height)};
     // The tighter side takes the room's length; the other follows in proportion, rounded
     // down so that it fits too. In integers, so that an exact scale stays exact.
     const std::int64_t w = wanted.width, h = wanted.height;

@@ -41,9 +41,11 @@ public:
     static int height();
     /// Resizes the window (or the offscreen surface). The window never grows past the
     /// desktop's usable room: a larger size is shrunk to the largest of its shape that fits,
-    /// and width() and height() then give what the window shows.
+    /// or to the whole room where the room has another shape, and width() and height() then
+    /// give what the window shows.
     static void SetResolution(int width, int height);
-    /// The size itself where it fits the room, else the largest of its shape that does.
+    /// The size itself where it fits the room; else the largest of its shape that does where
+    /// the room has about its shape (within 0.01 of its aspect), else the room itself.
     HIDDEN static PixelSize FitWithin(PixelSize wanted, PixelSize room);
 
     /// 0 (lowest) to 5; effects read it to choose their cost.

@@ -62,8 +62,16 @@ eng::Vec2 UIBGScale::CoverSize(eng::Vec2 screen, eng::Vec2 reference) {
     return {width + 2, height};
 }
 
-void UIBGScale::Start() {
-    eng::Vec2 screen = eng::UIScreen::size();
+void UIBGScale::Start() { Fit(); }
+
+void UIBGScale::Update() {
+    // A desktop window can be resized at any time; the background keeps covering it.
+    if (!(eng::UIScreen::size() == fittedScreen_)) Fit();
+}
+
+void UIBGScale::Fit() {
+    fittedScreen_ = eng::UIScreen::size();
+    eng::Vec2 screen = fittedScreen_;
     if (!IsIPhoneXFullScreen && !IsBeforeLogin) {
         const eng::Vec2 full = UIAdapterUtil::GetFullScreenSizeIPhoneX();
         screen = {std::ceil(full.x), std::ceil(full.y)};
@@ -88,7 +96,15 @@ float MibUIScale::MatchFor(eng::Vec2 reference, eng::Vec2 screen) {
     return s - r < -0.01f && s != 0 && r / s != 0 ? 0.0f : 1.0f;
 }
 
-void MibUIScale::Awake() {
+void MibUIScale::Awake() { Choose(); }
+
+void MibUIScale::Update() {
+    // A desktop window can change shape at any time; the canvas chooses again for the new one.
+    if (!(eng::UIScreen::size() == chosenScreen_)) Choose();
+}
+
+void MibUIScale::Choose() {
+    chosenScreen_ = eng::UIScreen::size();
     if (auto scaler = object()->GetComponent<eng::CanvasScaler>())
-        scaler->matchWidthOrHeight(MatchFor(scaler->referenceResolution(), eng::UIScreen::size()));
+        scaler->matchWidthOrHeight(MatchFor(scaler->referenceResolution(), chosenScreen_));
 }

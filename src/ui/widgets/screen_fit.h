@@ -25,7 +25,7 @@ private:
 };
 
 /// Covers the whole screen at the reference aspect, in whichever direction the screen is
-/// longer.
+/// longer; sized again when the window is resized.
 class REFLECTED UIBGScale : public eng::UIBehaviour {
 public:
     /// Use the raw screen size rather than the size without the notch insets.
@@ -37,14 +37,24 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
+
+private:
+    void Fit();
+    eng::Vec2 fittedScreen_;
 };
 
 /// Matches the canvas scaler's width (0) on screens narrower than the reference, else its
-/// height (1).
+/// height (1); chooses again when the window changes shape.
 class REFLECTED MibUIScale : public eng::UIBehaviour {
 public:
     HIDDEN static float MatchFor(eng::Vec2 reference, eng::Vec2 screen);
 
 protected:
     void Awake() override;
+    void Update() override;
+
+private:
+    void Choose();
+    eng::Vec2 chosenScreen_;
 };

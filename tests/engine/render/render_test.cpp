@@ -628,13 +628,23 @@ TEST_F(RenderTest, AWindowGrownPastItsFirstSizeDrawsAndReadsTheWholePicture) {
     eng::Display::SetResolution(kSize, kSize);
 }
 
-TEST(DisplayFit, AWindowLargerThanTheDesktopShrinksToItsShapeWithin) {
+TEST(DisplayFit, AWindowLargerThanTheDesktopShrinksToItsShapeOrTakesTheDesktopsShape) {
     const struct {
         eng::PixelSize wanted, room, fitted;
     } cases[] = {
-        {{1920, 1080}, {1280, 720}, {1280, 720}},   {{1920, 1080}, {1366, 768}, {1365, 768}},
-        {{1920, 1080}, {1920, 1080}, {1920, 1080}}, {{1280, 720}, {1920, 1080}, {1280, 720}},
-        {{1920, 1080}, {1280, 1024}, {1280, 720}},  {{1000, 2000}, {1280, 700}, {350, 700}},
+        // Of about the desktop's shape: the largest of its own shape within.
+        {{1920, 1080}, {1280, 720}, {1280, 720}},
+        {{1920, 1080}, {1366, 768}, {1365, 768}},
+        {{1920, 1080}, {1370, 768}, {1365, 768}},
+        {{1080, 1920}, {700, 1250}, {700, 1244}},
+        // Fits: kept.
+        {{1920, 1080}, {1920, 1080}, {1920, 1080}},
+        {{1280, 720}, {1920, 1080}, {1280, 720}},
+        {{1920, 1080}, {2560, 1920}, {1920, 1080}},
+        // A desktop of another shape is filled, not barred.
+        {{1920, 1080}, {1024, 768}, {1024, 768}},
+        {{1920, 1080}, {1280, 1024}, {1280, 1024}},
+        {{1000, 2000}, {1280, 700}, {1280, 700}},
     };
     for (const auto &c : cases) {
         eng::PixelSize fitted = eng::Display::FitWithin(c.wanted, c.room);
