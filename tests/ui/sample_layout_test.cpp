@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_camera.h"
 #include "panel_fixture.h"
+#include "ui/widgets/screen_fit.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ protected:
             eng::Canvas *canvas = graphic->canvas();
             auto rect = graphic->object()->GetComponent<eng::RectTransform>();
             if (!canvas || !rect || !graphic->enabled()) continue;
+            // A background that covers the screen at the reference aspect reaches past it.
+            if (graphic->object()->GetComponent<UIBGScale>()) continue;
             auto screen = canvas->rootCanvas()->object()->GetComponent<eng::RectTransform>();
             const eng::Rect bounds = screen->rect();
             eng::Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
