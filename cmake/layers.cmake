@@ -46,12 +46,6 @@ function(client_tests)
   if(T_NAME STREQUAL "journeys")
     list(APPEND properties TIMEOUT 900)
   endif()
-  # Under the sanitizers the leak checker's own thread-stopping tracer crashes now and then
-  # (signal 11) at the end of the platform layer's drawn debug-console case, after the case
-  # has passed; that layer keeps the address and undefined-behaviour checks without it.
-  if(CLIENT_SANITIZE AND T_NAME STREQUAL "platform")
-    list(APPEND properties ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
-  endif()
   # Each test runs in its own process; the support main gives it its own data folder.
   gtest_discover_tests(${target}
     PROPERTIES ${properties}
