@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/frame_loop.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/object.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_world.h"
 #include "engine/time/time.h"
 
@@ -36,6 +38,21 @@ protected:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void OnApplicationQuit() override { Note("Quit"); }
+};
+
+/// A scene-loaded listener that is taken off when this goes, also when a failed assertion
+/// leaves the case early: the listener usually writes to the case's own locals.
+class SceneLoadedWhileAlive {
+public:
+    explicit SceneLoadedWhileAlive(eng::SceneManager::LoadedListener listener) : listener_(std::move(listener)) {
+        eng::SceneManager::AddSceneLoaded(listener_);
+    }
+    ~SceneLoadedWhileAlive() { eng::SceneManager::RemoveSceneLoaded(listener_); }
+    SceneLoadedWhileAlive(const SceneLoadedWhileAlive &) = delete;
+    SceneLoadedWhileAlive &operator=(const SceneLoadedWhileAlive &) = delete;
+
+private:
+    eng::SceneManager::LoadedListener listener_;
 };
 
 class EngineTest : public testing::Test {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
@@ -59,10 +60,10 @@ TEST_F(Scenes, LoadAsynchronouslyWithProgressAndANotice) {
     eng::Object::KeepAcrossLoads(kept);
     auto dropped = eng::Object::Create("Splash");
     std::vector<std::string> notices;
-    eng::SceneManager::LoadedListener listener([&](eng::Handle<eng::Scene> scene, eng::LoadSceneMode) {
+    std::optional<enginetest::SceneLoadedWhileAlive> listener;
+    listener.emplace([&](eng::Handle<eng::Scene> scene, eng::LoadSceneMode) {
         notices.push_back(scene->name() + "#" + std::to_string(scene->buildIndex()));
     });
-    eng::SceneManager::AddSceneLoaded(listener);
     auto load = eng::SceneManager::LoadSceneAsync("Town");
     load->allowSceneActivation = false;
     bool completed = false;
@@ -80,7 +81,7 @@ TEST_F(Scenes, LoadAsynchronouslyWithProgressAndANotice) {
     ASSERT_TRUE(load->scene);
     EXPECT_EQ(eng::SceneManager::GetActiveScene(), load->scene);
     EXPECT_EQ(notices, std::vector<std::string>{"Town#2"});
-    eng::SceneManager::RemoveSceneLoaded(listener);
+    listener.reset();
     EXPECT_FALSE(title);
     EXPECT_FALSE(dropped);
     EXPECT_TRUE(kept);

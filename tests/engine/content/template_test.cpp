@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "engine/content/content_fixtures.h"
 #include "engine/content/json_fields.h"
@@ -256,15 +257,15 @@ protected:
 
 TEST_F(JsonScenes, LoadFromAFolderByNameOrPathWithHooksInOrder) {
     std::vector<std::string> notices;
-    eng::SceneManager::LoadedListener listener([&](eng::Handle<eng::Scene> scene, eng::LoadSceneMode) {
+    std::optional<enginetest::SceneLoadedWhileAlive> listener;
+    listener.emplace([&](eng::Handle<eng::Scene> scene, eng::LoadSceneMode) {
         notices.push_back(scene->name() + "#" + std::to_string(scene->buildIndex()));
     });
-    eng::SceneManager::AddSceneLoaded(listener);
     auto load = eng::SceneManager::LoadSceneAsync("Town");
     Frames(3);
     ASSERT_TRUE(load->isDone());
     ASSERT_TRUE(load->scene) << load->error;
-    eng::SceneManager::RemoveSceneLoaded(listener);
+    listener.reset();
     EXPECT_EQ(notices, std::vector<std::string>{"Town#1"});
     auto roots = load->scene->GetRootObjects();
     ASSERT_EQ(roots.size(), 2u);
