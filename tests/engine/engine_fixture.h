@@ -44,7 +44,8 @@ protected:
 /// leaves the case early: the listener usually writes to the case's own locals.
 class SceneLoadedWhileAlive {
 public:
-    explicit SceneLoadedWhileAlive(eng::SceneManager::LoadedListener listener) : listener_(std::move(listener)) {
+    explicit SceneLoadedWhileAlive(eng::SceneManager::LoadedListener listener)
+        : listener_(std::move(listener)) {
         eng::SceneManager::AddSceneLoaded(listener_);
     }
     ~SceneLoadedWhileAlive() { eng::SceneManager::RemoveSceneLoaded(listener_); }
