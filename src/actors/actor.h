@@ -517,6 +517,11 @@ public:
 private:
     bool isIntervene_ = false;
 
+    /// The node's world position from its local one and its parent's pose. Unlike the
+    /// node's own world pose it leaves that pose unread, so a node moved every frame stays
+    /// marked as moved, and its next move need not mark its children again.
+    eng::Vec3 NodePosition() const;
+
     void PlayWeaponAnim(int animId);
     void PlayBackAnim(int animId);
     void PlayMountAnim(int animId);

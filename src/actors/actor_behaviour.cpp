@@ -130,7 +130,7 @@ void Actor::OnDestroyActor() {
 // ---- Titles ----
 
 void Actor::UpdateTitlePosition() {
-    const eng::Vec3 position = transform()->position();
+    const eng::Vec3 position = NodePosition();
     if (mTitleManager) mTitleManager->BindPosition(position);
     if (lifeBar) lifeBar->BindPosition(position);
 }

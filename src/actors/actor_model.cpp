@@ -344,11 +344,17 @@ void Actor::BindPosition(bool isInfoUpdatePos, bool forceUpdate) {
     if (mInfo && mInfo->isCheckViewPosY)
         if (auto map = MapManager::Inst()) viewPosition = map->GetViewPosition(viewPosition);
     auto node = transform();
-    const float oldY = node->position().y;
+    const float oldY = NodePosition().y;
     node->position(viewPosition);
     lastPosition = mPosition;
     UpdateTitlePosition();
     if (viewPosition.y != oldY && sm) sm->UpdateActorShadow();
+}
+
+eng::Vec3 Actor::NodePosition() const {
+    auto node = transform();
+    eng::Handle<eng::Transform> parent = node->parent();
+    return parent ? parent->TransformPoint(node->localPosition()) : node->localPosition();
 }
 
 void Actor::UpdatePositionY(float y) {

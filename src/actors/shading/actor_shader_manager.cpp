@@ -10,15 +10,13 @@
 #include "engine/render/shader.h"
 #include "engine/scene/object.h"
 #include "engine/time/time.h"
+#include "presentation/shaders/shader_property_id.h"
 #include "world/cameras/base_camera.h"
 #include "world/cameras/camera_controller.h"
 #include "world/map/map_manager.h"
 
 namespace {
 
-const std::string kLightDir = "_LightDir";
-const std::string kShadowColor = "_ShadowColor";
-const std::string kShadowFalloff = "_ShadowFalloff";
 const std::string kHitGlow = "_HitGlow";
 const std::string kHitColor = "_HitColor";
 const std::string kOpacity = "_Opacity";
@@ -166,8 +164,8 @@ void ActorShaderManager::WriteShadow(bool withColor) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
         eng::MaterialPropertyBlock *block = BoundBlock(i);
         if (!block) continue;
-        block->SetVector(kLightDir, curForwardShadow);
-        if (withColor) block->SetColor(kShadowColor, curShadowColor);
+        block->SetVector(ShaderPropertyID::_LightDir, curForwardShadow);
+        if (withColor) block->SetColor(ShaderPropertyID::_ShadowColor, curShadowColor);
     }
 }
 
@@ -175,8 +173,8 @@ void ActorShaderManager::SetActorShadowColor(eng::Color color) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
         eng::MaterialPropertyBlock *block = BoundBlock(i);
         if (!block) continue;
-        block->SetColor(kShadowColor, color);
-        block->SetFloat(kShadowFalloff, isNoShadow ? 1.0f : 0.0f);
+        block->SetColor(ShaderPropertyID::_ShadowColor, color);
+        block->SetFloat(ShaderPropertyID::_ShadowFalloff, isNoShadow ? 1.0f : 0.0f);
     }
 }
 
@@ -274,8 +272,8 @@ void ActorShaderManager::UpdateHitGlow(eng::Color color, float glow) {
     for (std::size_t i = 0; i < renderers.size(); ++i) {
         eng::MaterialPropertyBlock *block = BoundBlock(i);
         if (!block) continue;
-        block->SetFloat(kHitGlow, glow);
-        block->SetColor(kHitColor, color);
+        block->SetFloat(ShaderPropertyID::_HitGlow, glow);
+        block->SetColor(ShaderPropertyID::_HitColor, color);
     }
     CleanRemoved();
 }

@@ -7,20 +7,15 @@
 #include "engine/render/shader.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
+#include "presentation/shaders/shader_property_id.h"
 
 namespace {
 
 constexpr float kMoveEpsilon = 0.001f;
 constexpr float kScaleEpsilon = 1e-10f;
 const std::string kOutLineWidth = "_OutLineWidth";
-const std::string k2DCamVP = "_2DCamVP";
-const std::string kPosM = "_PosM";
-const std::string kPosMShadow = "_PosM_Shadow";
-const std::string kPosMBodyShadow = "_PosM_Body_Shadow";
-const std::string k2DV = "_2D_V";
-const std::string kAxisM = "_AxisM";
 /// Our shaders take the flattening path only where this is 1.
-const std::string kFlatten = "_Flatten";
+const std::int32_t kFlatten = eng::ShaderPropertyId("_Flatten");
 
 bool Moved(eng::Vec3 a, eng::Vec3 b) {
     return std::fabs(a.x - b.x) > kMoveEpsilon || std::fabs(a.y - b.y) > kMoveEpsilon ||
@@ -157,12 +152,12 @@ void ActorShaderManagerBase::WriteMatrices(const eng::Handle<eng::Transform> &bo
     for (std::size_t i = 0; i < renderers.size(); ++i) {
         eng::MaterialPropertyBlock *block = BoundBlock(i);
         if (!block) continue;
-        block->SetMatrix(k2DCamVP, cur_2d_cam_vp_);
-        block->SetMatrix(kPosM, axis);
-        block->SetMatrix(kPosMShadow, shadow);
-        if (bodyShadow) block->SetMatrix(kPosMBodyShadow, body);
-        block->SetMatrix(k2DV, distV);
-        block->SetMatrix(kAxisM, distVP);
+        block->SetMatrix(ShaderPropertyID::_2DCamVP, cur_2d_cam_vp_);
+        block->SetMatrix(ShaderPropertyID::_PosM, axis);
+        block->SetMatrix(ShaderPropertyID::_PosM_Shadow, shadow);
+        if (bodyShadow) block->SetMatrix(ShaderPropertyID::_PosM_Body_Shadow, body);
+        block->SetMatrix(ShaderPropertyID::_2D_V, distV);
+        block->SetMatrix(ShaderPropertyID::_AxisM, distVP);
         block->SetFloat(kFlatten, 1);
     }
     last_render_update_ = eng::CurrentClock().MonotonicSeconds();

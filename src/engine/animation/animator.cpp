@@ -33,6 +33,7 @@ void Animator::runtimeAnimatorController(std::shared_ptr<RuntimeAnimatorControll
 
 void Animator::SetInteger(const std::string &parameter, int value) {
     integers_.insert_or_assign(parameter, value);
+    if (parameter == kAnimIdParameter) anim_id_ = value;
 }
 
 int Animator::GetInteger(const std::string &parameter) const {
@@ -82,8 +83,8 @@ void Animator::Enter(const AnimatorState &state, float fadeSeconds) {
 }
 
 void Animator::FollowAnimId() {
-    if (!controller_ || !integers_.contains(kAnimIdParameter)) return;
-    int anim_id = GetInteger(kAnimIdParameter);
+    if (!controller_ || !anim_id_) return;
+    const int anim_id = *anim_id_;
     if (applied_anim_id_ == anim_id) return;
     applied_anim_id_ = anim_id;
     const AnimatorState *state = controller_->FindStateByAnimId(anim_id);

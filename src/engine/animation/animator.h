@@ -81,6 +81,8 @@ private:
     ClipPlayback previous_;  ///< The state faded out of.
     float fade_ = 0, fade_length_ = 0;
     std::optional<int> applied_anim_id_;
+    /// "AnimID" as last set, kept apart from the table so that a frame reads it directly.
+    std::optional<int> anim_id_;
     /// The renderers below the animator, found again when the hierarchy changes shape.
     std::vector<Handle<Renderer>> renderers_;
     std::uint64_t renderers_structure_ = 0;

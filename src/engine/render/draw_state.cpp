@@ -98,12 +98,9 @@ const std::vector<UniformInfo> &Uniforms(unsigned program) {
 }
 
 const ShaderValue *Lookup(const std::string &name, const PropertySet &material, const PropertySet *block) {
-    if (block) {
-        auto it = block->values().find(name);
-        if (it != block->values().end()) return &it->second;
-    }
-    auto it = material.values().find(name);
-    return it == material.values().end() ? nullptr : &it->second;
+    if (block)
+        if (const ShaderValue *value = block->Find(name)) return value;
+    return material.Find(name);
 }
 
 void SetEngineUniform(const UniformInfo &u, const FrameUniforms &frame) {

@@ -1,5 +1,8 @@
 #include "engine/render/material.h"
 
+#include <deque>
+#include <unordered_map>
+
 #include "engine/core/log.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -8,36 +11,90 @@ namespace eng {
 
 namespace {
 
+struct PropertyNames {
+    std::unordered_map<std::string, std::int32_t> ids;
+    std::deque<std::string> names;  ///< A deque keeps the names in place as it grows.
+};
+
+PropertyNames &Names() {
+    static PropertyNames table;
+    return table;
+}
+
 template <class T>
-const T *Get(const OrderedMap<std::string, ShaderValue> &values, const std::string &name) {
-    auto it = values.find(name);
-    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+const T *Get(const PropertySet &values, const std::string &name) {
+    const ShaderValue *value = values.Find(name);
+    return value ? std::get_if<T>(value) : nullptr;
 }
 
 }  // namespace
 
+std::int32_t ShaderPropertyId(const std::string &name) {
+    PropertyNames &table = Names();
+    auto [found, added] = table.ids.try_emplace(name, std::int32_t(table.names.size()));
+    if (added) table.names.push_back(name);
+    return found->second;
+}
+
+std::int32_t FindShaderPropertyId(const std::string &name) {
+    const PropertyNames &table = Names();
+    auto found = table.ids.find(name);
+    return found == table.ids.end() ? -1 : found->second;
+}
+
+const std::string &ShaderPropertyName(std::int32_t id) {
+    static const std::string none;
+    const PropertyNames &table = Names();
+    if (id < 0 || std::size_t(id) >= table.names.size()) return none;
+    return table.names[std::size_t(id)];
+}
+
+std::size_t PropertySet::IndexOf(std::int32_t id) const {
+    for (std::size_t i = 0; i < ids_.size(); ++i)
+        if (ids_[i] == id) return i;
+    return ids_.size();
+}
+
+void PropertySet::SetById(std::int32_t id, ShaderValue value) {
+    const std::size_t i = IndexOf(id);
+    if (i < ids_.size()) {
+        values_[i] = std::move(value);
+        return;
+    }
+    ids_.push_back(id);
+    values_.push_back(std::move(value));
+}
+
+const ShaderValue *PropertySet::Find(const std::string &name) const {
+    if (ids_.empty()) return nullptr;
+    const std::int32_t id = FindShaderPropertyId(name);
+    if (id < 0) return nullptr;
+    const std::size_t i = IndexOf(id);
+    return i < ids_.size() ? &values_[i] : nullptr;
+}
+
 float PropertySet::GetFloat(const std::string &name) const {
-    const float *v = Get<float>(values_, name);
+    const float *v = Get<float>(*this, name);
     return v ? *v : 0.0f;
 }
 
 Color PropertySet::GetColor(const std::string &name) const {
-    const Vec4 *v = Get<Vec4>(values_, name);
+    const Vec4 *v = Get<Vec4>(*this, name);
     return v ? Color{v->x, v->y, v->z, v->w} : Color::clear();
 }
 
 Vec4 PropertySet::GetVector(const std::string &name) const {
-    const Vec4 *v = Get<Vec4>(values_, name);
+    const Vec4 *v = Get<Vec4>(*this, name);
     return v ? *v : Vec4{};
 }
 
 Mat4 PropertySet::GetMatrix(const std::string &name) const {
-    const Mat4 *v = Get<Mat4>(values_, name);
+    const Mat4 *v = Get<Mat4>(*this, name);
     return v ? *v : Mat4::identity();
 }
 
 std::shared_ptr<Texture> PropertySet::GetTexture(const std::string &name) const {
-    const auto *v = Get<std::shared_ptr<Texture>>(values_, name);
+    const auto *v = Get<std::shared_ptr<Texture>>(*this, name);
     return v ? *v : nullptr;
 }
 

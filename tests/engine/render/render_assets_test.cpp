@@ -125,5 +125,42 @@ TEST_F(RenderAssets, ContentShadersMaterialsTexturesAndModelsLoadByPath) {
     EXPECT_NEAR(At(image, 0.6f, 0.6f).b, 1, 0.05f);
 }
 
+TEST(PropertyValues, KeepTheirKindAndFirstSetOrderAndReadUnknownNamesAsDefaults) {
+    eng::MaterialPropertyBlock block;
+    block.SetFloat("_HitGlow", 2);
+    block.SetColor("_HitColor", eng::Color{1, 0, 0, 1});
+    block.SetMatrix("_PosM", eng::Mat4::TRS({1, 2, 3}, eng::Quat::identity(), {1, 1, 1}));
+    // Set again: the value changes, its place does not; a new kind replaces the old one.
+    block.SetVector("_HitGlow", {4, 5, 6, 7});
+    block.SetFloat("_LightDir", 1);
+    block.SetVector("_LightDir", {0.5f, 1, 2, 0.25f});
+
+    std::vector<std::string> names;
+    for (const auto &[name, value] : block.values()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"_HitGlow", "_HitColor", "_PosM", "_LightDir"}));
+    EXPECT_EQ(block.GetFloat("_HitGlow"), 0) << "a value of another kind reads as the default";
+    EXPECT_EQ(block.GetVector("_HitGlow").z, 6);
+    EXPECT_EQ(block.GetColor("_HitColor").r, 1);
+    EXPECT_EQ(block.GetMatrix("_PosM").m[13], 2);
+    EXPECT_EQ(block.GetVector("_LightDir").w, 0.25f);
+
+    // Reading names never set hands out no ids and gives the defaults.
+    EXPECT_FALSE(block.Has("_NeverSetInAnyBlock"));
+    EXPECT_EQ(block.GetMatrix("_NeverSetInAnyBlock").m[0], 1);
+    EXPECT_EQ(eng::FindShaderPropertyId("_NeverSetInAnyBlock"), -1);
+    EXPECT_EQ(eng::ShaderPropertyName(eng::ShaderPropertyId("_LightDir")), "_LightDir");
+
+    // A block read, changed and written back, as a renderer's is.
+    eng::MaterialPropertyBlock copy;
+    copy.SetFloat("_Opacity", 1);
+    copy = block;
+    copy.SetFloat("_Opacity", 0.5f);
+    EXPECT_EQ(copy.values().size(), 5u);
+    EXPECT_FALSE(block.Has("_Opacity"));
+    block.Clear();
+    EXPECT_TRUE(block.isEmpty());
+    EXPECT_EQ(copy.GetColor("_HitColor").r, 1);
+}
+
 }  // namespace
 }  // namespace rendertest
