@@ -318,7 +318,7 @@ bool SceneWorld::SetParent(Object &child, Object *parent) {
         scene->roots_.push_back(&child);
     }
     if (child.scene_ != scene) SetScene(child, scene);
-    child.transform_->MarkDirty();
+    child.transform_->MarkChanged();
     RefreshHierarchy(child);
     return true;
 }
