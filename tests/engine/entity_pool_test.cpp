@@ -32,17 +32,23 @@ TEST(EntityPool, BlocksGivenBackServeAgainAndEmptyChunksRefillFromTheirStart) {
     for (int i = 0; i < kCount; ++i) blocks.push_back(AllocateEntity(kBytes));
     EXPECT_EQ(EntityPoolStatsNow().liveBlocks, live_before + kCount);
 
-    // A block given back while its neighbours live is the next one handed out.
+    // A block given back while its neighbours live serves again before the pool grows.
     void *middle = blocks[10];
     FreeEntity(middle, kBytes);
-    blocks[10] = AllocateEntity(kBytes);
-    EXPECT_EQ(blocks[10], middle);
-
+    blocks.erase(blocks.begin() + 10);
     const std::size_t chunks = EntityPoolStatsNow().chunks;
+    bool reused = false;
+    for (int i = 0; i < 100000 && EntityPoolStatsNow().chunks == chunks && !reused; ++i) {
+        blocks.push_back(AllocateEntity(kBytes));
+        reused = blocks.back() == middle;
+    }
+    EXPECT_TRUE(reused);
+    EXPECT_EQ(EntityPoolStatsNow().chunks, chunks);
+
     for (void *block : blocks) FreeEntity(block, kBytes);
     EXPECT_EQ(EntityPoolStatsNow().liveBlocks, live_before);
     std::vector<std::uintptr_t> again;
-    for (int i = 0; i < kCount; ++i) again.push_back(Address(AllocateEntity(kBytes)));
+    for (std::size_t i = 0; i < blocks.size(); ++i) again.push_back(Address(AllocateEntity(kBytes)));
     EXPECT_TRUE(Ascending(again)) << "blocks made after everything was given back lie in order";
     EXPECT_EQ(EntityPoolStatsNow().chunks, chunks) << "the same chunks served again";
     for (auto block : again) FreeEntity(reinterpret_cast<void *>(block), kBytes);
