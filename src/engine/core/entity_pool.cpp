@@ -1,5 +1,7 @@
 #include "engine/core/entity_pool.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 #include <set>
@@ -24,6 +26,8 @@ constexpr std::size_t kLargest = 2048;
 constexpr std::size_t kClassCount = kLargest / kGrain;
 /// The first block starts a cache line after the header.
 constexpr std::uint32_t kHeaderBytes = 64;
+/// Chunks are cut from regions of one huge page each, in address order.
+constexpr std::size_t kRegionBytes = 2 * 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock *next;
@@ -50,6 +54,9 @@ struct Pool {
     std::set<Chunk *, ByAddress> empty;
     std::size_t chunks = 0;
     std::size_t live = 0;
+    /// What is left of the last region, not yet cut into chunks.
+    char *region_next = nullptr;
+    char *region_end = nullptr;
 };
 
 Pool &P() {
@@ -61,6 +68,20 @@ std::size_t ClassOf(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain - 
 
 bool HasRoom(const Chunk &chunk) { return chunk.free || chunk.bump + chunk.block <= kChunkBytes; }
 
+/// A region of its own mapping, aligned to its size, so that the system can back it by one
+/// huge page. Regions are never given back: chunks are kept for reuse.
+char *MapRegion() {
+    const std::size_t span = 2 * kRegionBytes;
+    void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    auto *start = static_cast<char *>(mapped);
+    auto *region = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(start) + kRegionBytes - 1) &
+                                            ~std::uintptr_t(kRegionBytes - 1));
+    if (region > start) munmap(start, std::size_t(region - start));
+    if (char *end = region + kRegionBytes; end < start + span) munmap(end, std::size_t(start + span - end));
+    return region;
+}
+
 Chunk *TakeEmptyChunk(std::uint32_t block) {
     Pool &pool = P();
     Chunk *chunk;
@@ -68,8 +89,16 @@ Chunk *TakeEmptyChunk(std::uint32_t block) {
         chunk = *pool.empty.begin();
         pool.empty.erase(pool.empty.begin());
     } else {
-        chunk = static_cast<Chunk *>(std::aligned_alloc(kChunkBytes, kChunkBytes));
-        if (!chunk) throw std::bad_alloc();
+        if (pool.region_next == pool.region_end) {
+            char *region = MapRegion();
+            // A frame that walks many objects touches many pages: on huge pages it misses
+            // the processor's address cache far less often. Only a hint to the system.
+            madvise(region, kRegionBytes, MADV_HUGEPAGE);
+            pool.region_next = region;
+            pool.region_end = region + kRegionBytes;
+        }
+        chunk = reinterpret_cast<Chunk *>(pool.region_next);
+        pool.region_next += kChunkBytes;
         ++pool.chunks;
         ENG_POOL_POISON(reinterpret_cast<char *>(chunk) + kHeaderBytes, kChunkBytes - kHeaderBytes);
     }
