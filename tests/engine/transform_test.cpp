@@ -83,4 +83,41 @@ TEST_F(Transforms, LookAtRotateAndTranslate) {
     EXPECT_EQ(t->position(), Vec3(0, 0, -2));
 }
 
+TEST_F(Transforms, DescendantsSeeAnAncestorsMoveAndTheirPoseVersionChanges) {
+    auto top = eng::Object::Create("top");
+    auto middle = eng::Object::Create("middle", top);
+    auto leaf = eng::Object::Create("leaf", middle);
+    auto other = eng::Object::Create("other");
+    auto t = top->transform();
+    auto m = middle->transform();
+    auto l = leaf->transform();
+    m->localPosition(Vec3(0, 1, 0));
+    l->localPosition(Vec3(0, 0, 1));
+    EXPECT_EQ(l->position(), Vec3(0, 1, 1));
+    const std::uint32_t seen = l->poseVersion();
+    EXPECT_EQ(l->poseVersion(), seen) << "nothing moved";
+    other->transform()->localPosition(Vec3(9, 9, 9));
+    EXPECT_EQ(l->poseVersion(), seen) << "an object outside the chain moved";
+
+    // The middle transform is read between the move and the leaf's read: the leaf still
+    // finds that the pose it was derived from is gone.
+    t->localPosition(Vec3(10, 0, 0));
+    EXPECT_EQ(m->position(), Vec3(10, 1, 0));
+    EXPECT_NE(l->poseVersion(), seen);
+    EXPECT_EQ(l->position(), Vec3(10, 1, 1));
+
+    const std::uint32_t moved = l->poseVersion();
+    t->localRotation(Quat::Euler(0, 90, 0));
+    t->localScale(Vec3(2, 2, 2));
+    EXPECT_NE(l->poseVersion(), moved);
+    EXPECT_EQ(l->position(), Vec3(12, 2, 0));
+    EXPECT_EQ(l->lossyScale(), Vec3(2, 2, 2));
+
+    // A new parent, with the local pose kept, is a new world pose.
+    const std::uint32_t before = l->poseVersion();
+    l->SetParent(other->transform(), false);
+    EXPECT_NE(l->poseVersion(), before);
+    EXPECT_EQ(l->position(), Vec3(9, 9, 10));
+}
+
 }  // namespace

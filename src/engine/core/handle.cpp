@@ -1,8 +1,12 @@
 #include "engine/core/handle.h"
 
+#include <functional>
 #include <memory>
+#include <queue>
 #include <string>
 #include <vector>
+
+#include "engine/core/entity_pool.h"
 
 namespace eng {
 namespace {
@@ -17,13 +21,16 @@ constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 struct SlotTable {
     std::vector<std::unique_ptr<EntitySlot[]>> blocks;
     std::uint32_t used = 1;  ///< Slots handed out so far, slot 0 counted.
-    std::vector<EntitySlot *> free;
+    /// Slots given back, lowest index first: entities made after a scene was cleared take
+    /// the slots from the start of the table again, in the order they are made, as the
+    /// entities themselves take their pool's memory.
+    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> free;
 
     EntitySlot *At(std::uint32_t index) { return &blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
     EntitySlot *Next() {
         if (!free.empty()) {
-            EntitySlot *slot = free.back();
-            free.pop_back();
+            EntitySlot *slot = At(free.top());
+            free.pop();
             return slot;
         }
         if ((used >> kBlockBits) >= blocks.size())
@@ -49,8 +56,11 @@ Entity::Entity() {
 
 Entity::~Entity() {
     Invalidate();
-    Table().free.push_back(slot_);
+    Table().free.push(slot_->index);
 }
+
+void *Entity::operator new(std::size_t bytes) { return detail::AllocateEntity(bytes); }
+void Entity::operator delete(void *block, std::size_t bytes) { detail::FreeEntity(block, bytes); }
 
 void Entity::Invalidate() {
     if (!alive_) return;

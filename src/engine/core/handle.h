@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -35,6 +36,16 @@ public:
     virtual ~Entity();
     Entity(const Entity &) = delete;
     Entity &operator=(const Entity &) = delete;
+
+    /// Entities come from the entity pool (engine/core/entity_pool.h), so that those made
+    /// one after the other lie one after the other, each kind with its own.
+    static void *operator new(std::size_t bytes);
+    static void operator delete(void *block, std::size_t bytes);
+    /// Over-aligned entities come from the general heap.
+    static void *operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+    static void operator delete(void *block, std::size_t bytes, std::align_val_t align) {
+        ::operator delete(block, bytes, align);
+    }
 
     std::uint32_t slot() const { return slot_->index; }
     detail::EntitySlot *slotEntry() const { return slot_; }

@@ -22,6 +22,11 @@ class Scene;
 class Transform;
 
 class REFLECTED Object final : public Entity {
+    // What a frame's hooks reach through the object comes first, on the cache line of the
+    // entity's own header.
+    Object *parent_ = nullptr;
+    Transform *transform_ = nullptr;
+
 public:
     std::string name;
 
@@ -183,9 +188,7 @@ private:
     bool destroy_pending_ = false;
     bool hooks_deferred_ = false;
     std::size_t live_index_ = 0;
-    Object *parent_ = nullptr;
     Scene *scene_ = nullptr;
-    Transform *transform_ = nullptr;
     std::vector<Object *> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -85,10 +85,16 @@ void Hook(const char *hook, Behaviour &b, Fn &&fn) {
 constexpr std::size_t kAheadBehaviour = 6, kAheadObject = 4, kAheadTransform = 2;
 constexpr std::size_t kLine = 64;
 
+/// Every cache line that the bytes from at touch.
 void Prefetch(const void *at, std::size_t bytes) {
-    const char *p = static_cast<const char *>(at);
-    for (std::size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(p + offset);
+    const auto first = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t(kLine - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(at) + bytes;
+    for (std::uintptr_t line = first; line < end; line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void *>(line));
 }
+
+/// The bytes of an object that a hook usually reads through it: its parent and transform.
+constexpr std::size_t kObjectHotBytes = sizeof(Entity) + 2 * sizeof(void *);
 
 }  // namespace
 
@@ -100,7 +106,7 @@ void SceneWorld::PrefetchHookTargets(const std::vector<Behaviour *> &list, std::
     if (i + kAheadBehaviour < count)
         if (const Behaviour *b = list[i + kAheadBehaviour]) Prefetch(b, 2 * kLine);
     if (i + kAheadObject < count)
-        if (const Behaviour *b = list[i + kAheadObject]; b && b->owner_) Prefetch(b->owner_, sizeof(Object));
+        if (const Behaviour *b = list[i + kAheadObject]; b && b->owner_) Prefetch(b->owner_, kObjectHotBytes);
     if (i + kAheadTransform < count)
         if (const Behaviour *b = list[i + kAheadTransform]; b && b->owner_ && b->owner_->transform_) {
             const Transform *t = b->owner_->transform_;
@@ -318,7 +324,7 @@ bool SceneWorld::SetParent(Object &child, Object *parent) {
         scene->roots_.push_back(&child);
     }
     if (child.scene_ != scene) SetScene(child, scene);
-    child.transform_->MarkDirty();
+    child.transform_->MarkChanged();
     RefreshHierarchy(child);
     return true;
 }

@@ -23,44 +23,63 @@ Transform *Transform::ParentTransform() const {
     return object && object->parent_ ? object->parent_->transform_ : nullptr;
 }
 
-void Transform::MarkDirty() {
-    // A dirty transform's descendants are all dirty, so an already dirty one stops here.
-    if (dirty_) return;
-    dirty_ = true;
-    ++pose_version_;
-    if (Object *object = owner())
-        for (Object *child : object->children_) child->transform_->MarkDirty();
+namespace {
+
+/// Counts every change of a local pose or a parent anywhere; starts above the zero that new
+/// transforms hold.
+std::uint64_t g_pose_changes = 1;
+
+/// Pose versions are handed out from one count, so that a transform made where a destroyed
+/// one lay never shows that one's version to a cache keyed on the address and the version.
+std::uint32_t NextPoseVersion() {
+    static std::uint32_t last = 1;
+    if (++last == 0) last = 1;  // 0 stands for "no parent"
+    return last;
+}
+
+}  // namespace
+
+void Transform::MarkChanged() {
+    local_changed_ = true;
+    ++g_pose_changes;
 }
 
 void Transform::Refresh() const {
-    if (!dirty_) return;
-    Mat4 local = Mat4::TRS(local_position_, local_rotation_, local_scale_);
-    if (Transform *parent = ParentTransform()) {
-        parent->Refresh();
-        world_ = parent->world_ * local;
-        world_rotation_ = parent->world_rotation_ * local_rotation_;
-        world_scale_ = Vec3::Scale(parent->world_scale_, local_scale_);
-    } else {
-        world_ = local;
-        world_rotation_ = local_rotation_;
-        world_scale_ = local_scale_;
+    if (checked_at_ == g_pose_changes) return;
+    Transform *parent = ParentTransform();
+    if (parent) parent->Refresh();
+    const std::uint32_t from = parent ? parent->pose_version_ : 0;
+    if (local_changed_ || from != parent_version_) {
+        Mat4 local = Mat4::TRS(local_position_, local_rotation_, local_scale_);
+        if (parent) {
+            world_ = parent->world_ * local;
+            world_rotation_ = parent->world_rotation_ * local_rotation_;
+            world_scale_ = Vec3::Scale(parent->world_scale_, local_scale_);
+        } else {
+            world_ = local;
+            world_rotation_ = local_rotation_;
+            world_scale_ = local_scale_;
+        }
+        local_changed_ = false;
+        parent_version_ = from;
+        pose_version_ = NextPoseVersion();
     }
-    dirty_ = false;
+    checked_at_ = g_pose_changes;
 }
 
 void Transform::localPosition(Vec3 value) {
     local_position_ = value;
-    MarkDirty();
+    MarkChanged();
 }
 
 void Transform::localRotation(Quat value) {
     local_rotation_ = value.normalized();
-    MarkDirty();
+    MarkChanged();
 }
 
 void Transform::localScale(Vec3 value) {
     local_scale_ = value;
-    MarkDirty();
+    MarkChanged();
 }
 
 void Transform::localEulerAngles(Vec3 degrees) { localRotation(Quat::Euler(degrees)); }

@@ -44,7 +44,10 @@ public:
     const Mat4 &localToWorldMatrix() const;
     /// Changes whenever the world pose may have changed (this transform's or an ancestor's),
     /// so that what is derived from the pose can be kept until then.
-    std::uint32_t poseVersion() const { return pose_version_; }
+    std::uint32_t poseVersion() const {
+        Refresh();
+        return pose_version_;
+    }
     Mat4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vec3 TransformPoint(Vec3 point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
     Vec3 InverseTransformPoint(Vec3 point) const;
@@ -85,18 +88,26 @@ public:
 private:
     friend class Object;
     friend struct SceneWorld;
-    void MarkDirty();
+    /// Called when the local pose or the parent changed.
+    void MarkChanged();
+    /// Derives the world pose again when the local pose changed or the parent's world pose
+    /// is not the one it was derived from. A move changes only the moved transform; its
+    /// descendants find out when they are read.
     void Refresh() const;
     Transform *ParentTransform() const;
 
     Vec3 local_position_;
     Quat local_rotation_;
     Vec3 local_scale_{1, 1, 1};
+    mutable bool local_changed_ = true;  ///< Since the world pose was derived.
+    mutable std::uint32_t pose_version_ = 1;
+    mutable std::uint32_t parent_version_ = 0;  ///< The parent's pose version the world pose is from.
+    /// The count of pose changes of the whole scene when the world pose was last found
+    /// current: while nothing anywhere moved since, it needs no checking.
+    mutable std::uint64_t checked_at_ = 0;
     mutable Mat4 world_;
     mutable Quat world_rotation_;
     mutable Vec3 world_scale_{1, 1, 1};
-    mutable bool dirty_ = true;
-    std::uint32_t pose_version_ = 1;
 };
 
 }  // namespace eng
