@@ -105,6 +105,25 @@ void BaseActor::CreateActorDummy() {
     mDummy[kBackDummyRef] = mBackDummyRef;
 }
 
+bool BaseActor::LinkBack(eng::Transform *back, eng::Transform *follower) {
+    backLinkCount_ = 0;
+    eng::Object *character = owner();
+    eng::Transform *base = follower->parent().Get();
+    // Only a chain ending at this character's own object is kept: that object lives as
+    // long as this component, and its structure version covers every node between.
+    if (!character || !base || base->owner() != character) return false;
+    int count = 0;
+    eng::Transform *node = back;
+    for (; node && node != base && count < kMostBackLinks; node = node->parent().Get())
+        backLinks_[count++] = node;
+    if (node != base) return false;
+    backLinkCount_ = count;
+    linkedBack_ = back;
+    linkedFollower_ = follower;
+    linkedStructure_ = character->structureVersion();
+    return true;
+}
+
 void BaseActor::ProcessModelRefNode() {
     eng::Transform *back = mBackDummy.Get();
     eng::Transform *follower = mBackDummyRef.Get();
@@ -112,16 +131,25 @@ void BaseActor::ProcessModelRefNode() {
     // The back node's world pose taken into the follower's parent: composed from the local
     // poses between the two, which leaves the world poses of the model's nodes to whoever
     // needs them. A back node outside the follower's parent is copied in world space.
-    eng::Transform *base = follower->parent().Get();
     eng::Vec3 position;
     eng::Quat rotation = eng::Quat::identity();
-    eng::Transform *node = back;
-    for (; node && node != base; node = node->parent().Get()) {
-        position =
-            node->localPosition() + node->localRotation() * eng::Vec3::Scale(node->localScale(), position);
-        rotation = node->localRotation() * rotation;
+    auto compose = [&](const eng::Transform &node) {
+        position = node.localPosition() + node.localRotation() * eng::Vec3::Scale(node.localScale(), position);
+        rotation = node.localRotation() * rotation;
+    };
+    const bool linked = (backLinkCount_ > 0 && linkedBack_ == back && linkedFollower_ == follower &&
+                         owner()->structureVersion() == linkedStructure_) ||
+                        LinkBack(back, follower);
+    bool under = linked;
+    if (linked) {
+        for (int i = 0; i < backLinkCount_; ++i) compose(*backLinks_[i]);
+    } else {
+        eng::Transform *base = follower->parent().Get();
+        eng::Transform *node = back;
+        for (; node && node != base; node = node->parent().Get()) compose(*node);
+        under = node == base && base;
     }
-    if (node == base && base) {
+    if (under) {
         follower->localPosition(position);
         follower->localRotation(rotation);
     } else {

@@ -164,6 +164,20 @@ public:
     bool IsInDeadDissolution() const { return deadDissolution; }
 
 private:
+    /// The nodes from the back node up to the follower's parent, the character's own
+    /// object, as ProcessModelRefNode last walked them. They hold while the same back node
+    /// and follower are in use and nothing below the character has been added, moved or
+    /// removed (its structure version), so a frame reads their poses without going up
+    /// through the objects' links again.
+    static constexpr int kMostBackLinks = 8;
+    eng::Transform *backLinks_[kMostBackLinks] = {};
+    int backLinkCount_ = 0;  ///< 0 when there is no kept chain.
+    eng::Transform *linkedBack_ = nullptr, *linkedFollower_ = nullptr;
+    std::uint64_t linkedStructure_ = 0;
+    /// Walks up from the back node and keeps the chain when it ends at the follower's
+    /// parent under this character; false, with no chain kept, otherwise.
+    bool LinkBack(eng::Transform *back, eng::Transform *follower);
+
     bool useUnscaleTime_ = false;
     /// The model's BindAnimation, when the model carries one.
     eng::Handle<BindAnimation> ModelBinding() const;

@@ -75,6 +75,40 @@ TEST_F(BaseActorTest, TheFollowerTakesTheBacksWorldPoseUnderATurnedAndMovedChara
     EXPECT_LT((actor->mBackDummyRef->position() - eng::Vec3{7, 8, 9}).magnitude(), 1e-4f);
 }
 
+TEST_F(BaseActorTest, TheFollowerKeepsToTheBackWhenTheNodesAboveItChange) {
+    actor->CreateActorDummy();
+    ASSERT_TRUE(actor->mBackDummyRef);
+    auto follows = [&] {
+        actor->ProcessModelRefNode();
+        return (actor->mBackDummyRef->position() - actor->mBackDummy->position()).magnitude() < 1e-4f;
+    };
+    EXPECT_TRUE(follows());
+    auto spine = eng::Object::Create("Bip001", model);
+    spine->transform()->localPosition({0, 0.5f, 0});
+    spine->transform()->localRotation(eng::Quat::Euler(0, 45, 0));
+    actor->mBackDummy->SetParent(spine->transform(), false);
+    EXPECT_TRUE(follows()) << "a node put between the model and the back";
+    spine->transform()->localPosition({0, 1, 0.5f});
+    EXPECT_TRUE(follows()) << "the node between moved";
+    auto cape = eng::Object::Create("Dummy_Cape", model);
+    cape->transform()->localPosition({3, 0, 0});
+    actor->mBackDummy = cape->transform();
+    EXPECT_TRUE(follows()) << "another back node";
+    // A chain deeper than the one kept, and the old chain's nodes gone.
+    eng::Object::DestroyImmediate(spine);
+    eng::Handle<eng::Transform> link = model->transform();
+    for (int i = 0; i < 12; ++i) {
+        auto next = eng::Object::Create("Link", link->object());
+        next->transform()->localPosition({0, 0.1f, 0});
+        next->transform()->localRotation(eng::Quat::Euler(5, 0, 0));
+        link = next->transform();
+    }
+    actor->mBackDummy->SetParent(link, false);
+    EXPECT_TRUE(follows()) << "a deep chain";
+    link->localPosition({0, 0.3f, 0});
+    EXPECT_TRUE(follows());
+}
+
 TEST_F(BaseActorTest, AFailedCommonSoundBlocksItsNameUntilStopped) {
     support::LogCapture log;
     actor->PlayCommonSound("Player_Actor_Walk");

@@ -17,6 +17,7 @@ void Animator::OnEnable() {
     // Re-activation starts over: the state that "AnimID" picks, else the default one.
     applied_anim_id_.reset();
     state_.clear();
+    state_found_ = false;
     FollowAnimId();
     if (state_.empty() && controller_)
         if (const AnimatorState *first = controller_->FindState(controller_->defaultState()))
@@ -26,6 +27,7 @@ void Animator::OnEnable() {
 void Animator::runtimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> controller) {
     controller_ = std::move(controller);
     state_.clear();
+    state_found_ = false;
     current_ = ClipPlayback();
     previous_ = ClipPlayback();
     if (isActiveAndEnabled()) OnEnable();
@@ -76,6 +78,7 @@ bool Animator::Play(const std::string &stateName, int layer) { return CrossFade(
 void Animator::Enter(const AnimatorState &state, float fadeSeconds) {
     previous_ = current_;
     state_ = state.name;
+    state_found_ = false;
     current_.Start(controller_->GetClip(state.clip));
     fade_length_ = previous_.clip ? fadeSeconds : 0;
     fade_ = 0;
@@ -92,6 +95,16 @@ void Animator::FollowAnimId() {
     if (!state || state->name == state_) return;
     bool instant = GetBool(kNoTransitionParameter) || state_.empty();
     Enter(*state, instant ? 0 : controller_->transitionDuration());
+}
+
+const AnimatorState *Animator::CurrentState() {
+    const std::uint64_t base_changes = RuntimeAnimatorController::baseChanges();
+    if (!state_found_ || found_base_changes_ != base_changes) {
+        found_state_ = controller_ ? controller_->FindState(state_) : nullptr;
+        found_base_changes_ = base_changes;
+        state_found_ = true;
+    }
+    return found_state_;
 }
 
 bool Animator::OnScreen() {
@@ -128,7 +141,7 @@ void Animator::Tick() {
     float seconds =
         updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     seconds *= std::max(0.0f, speed);
-    const AnimatorState *state = controller_->FindState(state_);
+    const AnimatorState *state = CurrentState();
     float state_speed = state ? std::max(0.0f, state->speed) : 1.0f;
     if (fade_length_ > 0) {
         fade_ += seconds;

@@ -70,6 +70,9 @@ protected:
 private:
     void Enter(const AnimatorState &state, float fadeSeconds);
     void FollowAnimId();
+    /// The controller's state named state_, found once and kept until the state, the
+    /// controller or an override's base changes; null when there is none.
+    const AnimatorState *CurrentState();
     /// A renderer below the animator was seen in the last drawn frame.
     bool OnScreen();
 
@@ -77,6 +80,9 @@ private:
     OrderedMap<std::string, int> integers_;
     OrderedMap<std::string, bool> bools_;
     std::string state_;
+    const AnimatorState *found_state_ = nullptr;
+    bool state_found_ = false;
+    std::uint64_t found_base_changes_ = 0;
     ClipPlayback current_;
     ClipPlayback previous_;  ///< The state faded out of.
     float fade_ = 0, fade_length_ = 0;

@@ -3,6 +3,7 @@
 /// that selects it, read from JSON (".controller"). An override controller keeps a base
 /// controller's states and replaces the clips of named slots.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,12 @@ public:
     HIDDEN virtual float transitionDuration() const = 0;
     HIDDEN const AnimatorState *FindState(const std::string &stateName) const;
     HIDDEN const AnimatorState *FindStateByAnimId(int animId) const;
+    /// Grows whenever an override controller is given another base, which may change the
+    /// states of every animator playing it: a state found by name holds until then.
+    HIDDEN static std::uint64_t baseChanges() { return base_changes_; }
+
+protected:
+    static inline std::uint64_t base_changes_ = 0;
 };
 
 class REFLECTED AnimatorController : public RuntimeAnimatorController {
@@ -65,6 +72,7 @@ public:
     std::shared_ptr<RuntimeAnimatorController> runtimeAnimatorController() const { return base_; }
     void runtimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> base) {
         base_ = std::move(base);
+        ++base_changes_;
     }
     /// Replaces the clip of the slot; a null clip restores the base's.
     void SetClip(const std::string &slot, std::shared_ptr<AnimationClip> clip);

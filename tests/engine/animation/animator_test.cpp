@@ -128,6 +128,33 @@ TEST_F(AnimatorTest, OverridesReplaceClipsByNameOverTheBase) {
     EXPECT_EQ(overrides->GetClip("std"), base->GetClip("std")) << "a null override restores the base clip";
 }
 
+TEST_F(AnimatorTest, TheStateSpeedFollowsTheStateAndTheOverridesBase) {
+    // The same states, "run" played at twice and at half its clip's speed.
+    auto speeds = [](const char *run) {
+        return eng::AnimatorController::FromJson(
+            std::string(R"({"states": [{"name": "std", "animId": 1}, {"name": "run", "animId": 3, "speed": )") +
+                run + "}]}",
+            "Character/BaseAnimator/Speeds.controller");
+    };
+    auto time = [&] { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime; };
+    overrides->runtimeAnimatorController(speeds("2"));
+    ASSERT_TRUE(animator->Play("run"));
+    Frames(5);  // 0.1 s at twice the speed, of a 0.5 s clip
+    EXPECT_NEAR(time(), 0.4f, 1e-4f);
+    overrides->runtimeAnimatorController(speeds("0.5"));
+    Frames(5);
+    EXPECT_NEAR(time(), 0.5f, 1e-4f) << "another base gives the state its own speed";
+    ASSERT_TRUE(animator->Play("std"));
+    Frames(5);
+    EXPECT_NEAR(time(), 0.1f, 1e-4f) << "the state entered runs at its own speed";
+    auto other = std::make_shared<eng::AnimatorOverrideController>(speeds("2"));
+    other->SetClip("run", Clip(30, true, 1));
+    animator->runtimeAnimatorController(other);
+    ASSERT_TRUE(animator->Play("run"));
+    Frames(5);
+    EXPECT_NEAR(time(), 0.2f, 1e-4f) << "another controller's clip and speed";
+}
+
 /// A character whose animator raises Glow.alpha by 1 a second, with a quad in front of the
 /// render tests' camera.
 class AnimatorCullingTest : public rendertest::RenderTest {
