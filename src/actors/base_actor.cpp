@@ -134,7 +134,8 @@ void BaseActor::ProcessModelRefNode() {
     eng::Vec3 position;
     eng::Quat rotation = eng::Quat::identity();
     auto compose = [&](const eng::Transform &node) {
-        position = node.localPosition() + node.localRotation() * eng::Vec3::Scale(node.localScale(), position);
+        position =
+            node.localPosition() + node.localRotation() * eng::Vec3::Scale(node.localScale(), position);
         rotation = node.localRotation() * rotation;
     };
     const bool linked = (backLinkCount_ > 0 && linkedBack_ == back && linkedFollower_ == follower &&

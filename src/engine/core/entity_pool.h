@@ -17,8 +17,8 @@ void FreeEntity(void *block, std::size_t bytes);
 
 /// What the pool holds, for tests and reports.
 struct EntityPoolStats {
-    std::size_t chunks = 0;        ///< Chunks held, in use or kept empty for reuse.
-    std::size_t liveBlocks = 0;    ///< Entity blocks handed out and not given back.
+    std::size_t chunks = 0;      ///< Chunks held, in use or kept empty for reuse.
+    std::size_t liveBlocks = 0;  ///< Entity blocks handed out and not given back.
 };
 EntityPoolStats EntityPoolStatsNow();
 

@@ -42,7 +42,9 @@ public:
     static void *operator new(std::size_t bytes);
     static void operator delete(void *block, std::size_t bytes);
     /// Over-aligned entities come from the general heap.
-    static void *operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+    static void *operator new(std::size_t bytes, std::align_val_t align) {
+        return ::operator new(bytes, align);
+    }
     static void operator delete(void *block, std::size_t bytes, std::align_val_t align) {
         ::operator delete(block, bytes, align);
     }

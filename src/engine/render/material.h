@@ -43,7 +43,9 @@ public:
     void SetColor(const std::string &name, Color c) { Set(name, Vec4{c.r, c.g, c.b, c.a}); }
     void SetVector(const std::string &name, Vec4 v) { Set(name, v); }
     void SetMatrix(const std::string &name, const Mat4 &m) { Set(name, m); }
-    void SetTexture(const std::string &name, std::shared_ptr<Texture> texture) { Set(name, std::move(texture)); }
+    void SetTexture(const std::string &name, std::shared_ptr<Texture> texture) {
+        Set(name, std::move(texture));
+    }
     /// The same by property id (ShaderPropertyId), for writers that set values every frame.
     HIDDEN void SetFloat(std::int32_t id, float value) { SetById(id, value); }
     HIDDEN void SetColor(std::int32_t id, Color c) { SetById(id, Vec4{c.r, c.g, c.b, c.a}); }
@@ -100,7 +102,9 @@ private:
     std::vector<std::int32_t> ids_;
     std::vector<ShaderValue> values_;  ///< values_[i] is the value of ids_[i].
 
-    void Set(const std::string &name, ShaderValue value) { SetById(ShaderPropertyId(name), std::move(value)); }
+    void Set(const std::string &name, ShaderValue value) {
+        SetById(ShaderPropertyId(name), std::move(value));
+    }
     void SetById(std::int32_t id, ShaderValue value);
     /// The index of an id, or ids_.size().
     std::size_t IndexOf(std::int32_t id) const;

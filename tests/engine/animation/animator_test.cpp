@@ -132,7 +132,8 @@ TEST_F(AnimatorTest, TheStateSpeedFollowsTheStateAndTheOverridesBase) {
     // The same states, "run" played at twice and at half its clip's speed.
     auto speeds = [](const char *run) {
         return eng::AnimatorController::FromJson(
-            std::string(R"({"states": [{"name": "std", "animId": 1}, {"name": "run", "animId": 3, "speed": )") +
+            std::string(
+                R"({"states": [{"name": "std", "animId": 1}, {"name": "run", "animId": 3, "speed": )") +
                 run + "}]}",
             "Character/BaseAnimator/Speeds.controller");
     };
