@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/screen_input_feed.h"
+#include "engine/core/heap_pages.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
@@ -114,6 +115,8 @@ void FrameLoop::RunFrame() {
     RunGuarded([] { return "drawing"; }, [] { Graphics::EndFrame(); });
     routines::RunEndOfFrame();
     SceneWorld::RunDestruction();
+    // What the frame made on the heap is read again in the frames after it.
+    detail::KeepHeapOnHugePages();
 }
 
 }  // namespace eng
