@@ -107,6 +107,9 @@ std::shared_ptr<Texture> Texture::White() {
         auto t = std::make_shared<Texture2D>(1, 1);
         t->set_name("white");
         t->SetPixel(0, 0, Color::white());
+        // One texel reads the same however it is filtered; a point sample is one fetch
+        // where a bilinear one is four, for every pixel of every untextured draw.
+        t->filterMode(FilterMode::Point);
         return t;
     }();
     return white;
