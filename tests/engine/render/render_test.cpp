@@ -227,15 +227,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderIntoOneTexture) {
     camera->cullingMask = ~(1 << 8);
     camera->backgroundColor = Color::red();
     camera->depth = 1;
-    auto overlay_object = eng::Object::Create("Overlay");
-    overlay_object->transform()->position({0, 0, -5});
-    auto overlay = overlay_object->AddComponent<eng::Camera>();
-    overlay->orthographic = true;
-    overlay->orthographicSize = 1;
-    overlay->cullingMask = 1 << 8;
-    overlay->clearFlags = eng::CameraClearFlags::Depth;
-    overlay->depth = 2;
-    overlay->targetTexture(target);
+    auto overlay = AddCamera("Overlay", 1 << 8, eng::CameraClearFlags::Depth, 2, target);
 
     eng::Camera::RenderAll();
     eng::Image image = target->ReadPixels();
@@ -776,16 +768,7 @@ TEST_F(RenderTest, ACameraDrawingOnAfterAMultisampledOneSeesItsDepth) {
         auto material = eng::Material::Create("Unlit/Color");
         material->color(colour);
         AddQuad(name, {0, 0, 3}, {1.6f, 1.6f, 1}, material)->object()->layer(layer);
-        auto object = eng::Object::Create(name);
-        object->transform()->position({0, 0, -5});
-        auto other = object->AddComponent<eng::Camera>();
-        other->orthographic = true;
-        other->orthographicSize = 1;
-        other->cullingMask = 1 << layer;
-        other->clearFlags = clear;
-        other->depth = depth;
-        other->targetTexture(target);
-        return other;
+        return AddCamera(name, 1 << layer, clear, depth, target);
     };
     auto keeps = behind("Keeps", 8, Color::red(), eng::CameraClearFlags::Nothing, 1);
     eng::Camera::RenderAll();
@@ -803,15 +786,7 @@ TEST_F(RenderTest, ACameraThatKeepsThePictureAndHasNothingToDrawLeavesTheTargetA
     eng::Display::antiAliasing(4);
     AddQuad("Near", {0, 0, 0}, {1, 1, 1}, eng::Material::Create("Unlit/Color"));
     camera->cullingMask = 1;
-    auto object = eng::Object::Create("Keeps");
-    object->transform()->position({0, 0, -5});
-    auto keeps = object->AddComponent<eng::Camera>();
-    keeps->orthographic = true;
-    keeps->orthographicSize = 1;
-    keeps->cullingMask = 1 << 8;
-    keeps->clearFlags = eng::CameraClearFlags::Nothing;
-    keeps->depth = 1;
-    keeps->targetTexture(target);
+    AddCamera("Keeps", 1 << 8, eng::CameraClearFlags::Nothing, 1, target);
     eng::Camera::RenderAll();
     // With nothing on its layer the second camera needs no depth of the first: only the
     // multisampled colour is resolved.
@@ -842,14 +817,7 @@ TEST_F(RenderTest, WindowCamerasClearTheDepthAgainOnlyAfterADrawWroteIt) {
     auto green = eng::Material::Create("Unlit/Color");
     green->color(Color::green());
     AddQuad("Far", {0, 0, 3}, {0.5f, 0.5f, 1}, green)->object()->layer(8);
-    auto object = eng::Object::Create("Over");
-    object->transform()->position({0, 0, -5});
-    auto over = object->AddComponent<eng::Camera>();
-    over->orthographic = true;
-    over->orthographicSize = 1;
-    over->cullingMask = 1 << 8;
-    over->clearFlags = eng::CameraClearFlags::Depth;
-    over->depth = 1;
+    AddCamera("Over", 1 << 8, eng::CameraClearFlags::Depth, 1, nullptr);
     eng::Graphics::keepLastFrame(true);
     const struct {
         const char *nearShader;
