@@ -28,27 +28,41 @@ constexpr int kFramesPerRound = 30;
 constexpr int kWarmFrames = 120;
 constexpr float kReplayFrameSeconds = 1.0f / 60;
 
-/// Rounds of drawn frames and floor frames, taking turns; the draw calls of a drawn frame.
-bench::Ratio DrawnOverFloor(const char *name, double &drawCalls) {
+/// What a drawn frame sends to GL, on average: draw calls, and the passes over whole
+/// targets that cost fill without drawing anything (clears and multisample resolves).
+struct FrameWork {
+    double drawCalls = 0, clears = 0, resolves = 0;
+};
+
+/// Rounds of drawn frames and floor frames, taking turns; the work of a drawn frame.
+bench::Ratio DrawnOverFloor(const char *name, FrameWork &work) {
     bench::ClientSession::Frames(kWarmFrames);
-    const eng::RenderCounts before = eng::RenderCounters();
+    static eng::RenderCounts drawn;
+    drawn = {};
     const bench::Ratio ratio = bench::Interleaved(
         name, kRounds,
         [] {
-            return bench::CpuOfFrames(kFramesPerRound, [] { eng::FrameLoop::RunFrame(); }) / kFramesPerRound;
+            const eng::RenderCounts before = eng::RenderCounters();
+            const double cpu = bench::CpuOfFrames(kFramesPerRound, [] { eng::FrameLoop::RunFrame(); });
+            const eng::RenderCounts round = eng::RenderCounters() - before;
+            drawn.drawCalls += round.drawCalls;
+            drawn.clears += round.clears;
+            drawn.resolves += round.resolves;
+            return cpu / kFramesPerRound;
         },
         [] {
             return bench::CpuOfFrames(kFramesPerRound, [] { eng::Graphics::PresentCleared(); }) /
                    kFramesPerRound;
         });
     // The warming round and the counted rounds drew.
-    drawCalls = double((eng::RenderCounters() - before).drawCalls) / ((kRounds + 1) * kFramesPerRound);
+    const double frames = (kRounds + 1) * kFramesPerRound;
+    work = {double(drawn.drawCalls) / frames, double(drawn.clears) / frames, double(drawn.resolves) / frames};
     return ratio;
 }
 
-/// The drawn frame's CPU and draw calls, the floor's CPU, and the wall time of a drawn
-/// frame (unpaced: the rate the screen could keep).
-void Print(const char *name, const bench::Ratio &ratio, double drawCalls) {
+/// The drawn frame's CPU and work, the floor's CPU, and the wall time of a drawn frame
+/// (unpaced: the rate the screen could keep).
+void Print(const char *name, const bench::Ratio &ratio, const FrameWork &work) {
     if (ratio.rounds.empty()) return;
     const double wall = bench::Seconds([] {
                             for (int i = 0; i < kFramesPerRound; ++i) eng::FrameLoop::RunFrame();
@@ -56,10 +70,10 @@ void Print(const char *name, const bench::Ratio &ratio, double drawCalls) {
                         }) /
                         kFramesPerRound;
     std::fprintf(stderr,
-                 "# %s: drawn frame %.2f ms of CPU, %.1f draw calls, %.2f ms of wall time (%.0f a second); "
-                 "floor %.2f ms of CPU\n",
-                 name, bench::Median(ratio.top) * 1e3, drawCalls, wall * 1e3, 1 / wall,
-                 bench::Median(ratio.bottom) * 1e3);
+                 "# %s: drawn frame %.2f ms of CPU, %.1f draw calls, %.1f clears, %.1f resolves, %.2f ms of "
+                 "wall time (%.0f a second); floor %.2f ms of CPU\n",
+                 name, bench::Median(ratio.top) * 1e3, work.drawCalls, work.clears, work.resolves, wall * 1e3,
+                 1 / wall, bench::Median(ratio.bottom) * 1e3);
 }
 
 }  // namespace
@@ -73,12 +87,12 @@ int main() {
         // The sample's scripts print as they start; the ratio lines are the output.
         const bench::StdoutToStderr scriptsPrint;
         if (!session.Start(1280, 720) || !session.AtTheLogin()) return 1;
-        double calls = 0;
-        login = DrawnOverFloor("login_frame", calls);
-        Print("login_frame", login, calls);
+        FrameWork work;
+        login = DrawnOverFloor("login_frame", work);
+        Print("login_frame", login, work);
         if (!session.EnterTheMeadow()) return 1;
-        zone = DrawnOverFloor("zone_frame", calls);
-        Print("zone_frame", zone, calls);
+        zone = DrawnOverFloor("zone_frame", work);
+        Print("zone_frame", zone, work);
         // The replay needs a battle to replay: the meadow's, fought to its result.
         if (!session.Battle(true)) return 1;
         eng::FrameLoop::fixedFrameDelta(kReplayFrameSeconds);

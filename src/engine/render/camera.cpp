@@ -246,25 +246,7 @@ Ray Camera::ScreenPointToRay(Vec3 position) const {
     return ViewportPointToRay(ScreenToViewportPoint(position));
 }
 
-void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewport) {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    int x = int(std::lround(viewport.x)), y = int(std::lround(viewport.y));
-    int w = std::min(int(std::lround(viewport.width)), width - x),
-        h = std::min(int(std::lround(viewport.height)), height - y);
-    glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
-    glDepthMask(GL_TRUE);
-    if (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox) {
-        glClearColor(backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    } else if (clearFlags == CameraClearFlags::Depth) {
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    // The clear wrote the depth mask behind the draws' backs.
-    ForgetDrawState();
-
+void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewport, RenderTexture *depthFrom) {
     DrawContext context;
     context.camera = this;
     context.view = worldToCameraMatrix();
@@ -300,6 +282,11 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
         return a.queue < kTransparentQueue ? a.distance < b.distance : a.distance > b.distance;
     });
     GroupOpaqueByState(items, replacement_.get());
+    // A camera that keeps its target's picture and has nothing to draw changes nothing in it.
+    if (clearFlags == CameraClearFlags::Nothing && items.empty()) return;
+    if (depthFrom) depthFrom->ResolveDepth();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    Clear(framebuffer, width, height, viewport);
     for (const Item &item : items) {
         if (item.renderer) ++RenderCounters().liveDraws;
         if (item.renderer)
@@ -322,6 +309,33 @@ void Camera::DrawScene(unsigned framebuffer, int width, int height, Rect viewpor
             item.renderer->DrawGeometry(context, *projector->material, &block);
         }
     }
+}
+
+void Camera::Clear(unsigned framebuffer, int width, int height, Rect viewport) {
+    int x = int(std::lround(viewport.x)), y = int(std::lround(viewport.y));
+    int w = std::min(int(std::lround(viewport.width)), width - x),
+        h = std::min(int(std::lround(viewport.height)), height - y);
+    glViewport(x, y, w, h);
+    GLbitfield buffers = 0;
+    if (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox)
+        buffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    else if (clearFlags == CameraClearFlags::Depth)
+        buffers = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    // The window's depth and stencil that nothing wrote since their last clear this frame
+    // are clear already; clearing them again is a full pass over the window for nothing.
+    if (framebuffer == 0 && WindowDepthClean())
+        buffers &= ~GLbitfield(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!buffers) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    if (buffers & GL_COLOR_BUFFER_BIT)
+        glClearColor(backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a);
+    glClear(buffers);
+    ++RenderCounters().clears;
+    glDisable(GL_SCISSOR_TEST);
+    // The clear wrote the depth mask behind the draws' backs.
+    ForgetDrawState();
 }
 
 void Camera::Render() {
@@ -347,8 +361,8 @@ void Camera::Render() {
             texture.ResolveMultisample();
         } else {
             // Drawing on over the depth that a multisampled camera left needs that depth.
-            if (clearFlags == CameraClearFlags::Nothing) texture.ResolveDepth();
-            DrawScene(texture.Framebuffer(), texture.width(), texture.height(), viewport);
+            DrawScene(texture.Framebuffer(), texture.width(), texture.height(), viewport,
+                      clearFlags == CameraClearFlags::Nothing ? &texture : nullptr);
         }
     };
     if (effects.empty()) {
@@ -397,8 +411,8 @@ void Camera::RenderWithShader(std::shared_ptr<Shader> shader, std::shared_ptr<Re
     auto own_replacement = replacement_;
     target_ = target;
     replacement_ = std::move(shader);
-    if (clearFlags == CameraClearFlags::Nothing) target->ResolveDepth();
-    DrawScene(target->Framebuffer(), target->width(), target->height(), pixelRect());
+    DrawScene(target->Framebuffer(), target->width(), target->height(), pixelRect(),
+              clearFlags == CameraClearFlags::Nothing ? target.get() : nullptr);
     target_ = own_target;
     replacement_ = own_replacement;
 }

@@ -120,7 +120,11 @@ public:
     ~Camera() override;
 
 private:
-    void DrawScene(unsigned framebuffer, int width, int height, Rect viewport);
+    /// Draws the culled and sorted scene into framebuffer after the clear its flags ask for;
+    /// depthFrom, when given, first takes the depth a multisampled drawing left in it.
+    void DrawScene(unsigned framebuffer, int width, int height, Rect viewport,
+                   RenderTexture *depthFrom = nullptr);
+    void Clear(unsigned framebuffer, int width, int height, Rect viewport);
     std::shared_ptr<RenderTexture> target_;
     std::shared_ptr<Shader> replacement_;
     std::array<float, 32> cull_distances_{};

@@ -343,6 +343,8 @@ bool Display::TakeRedraw() {
 void Display::Present() {
     if (!D().window || !D().context) return;
     SDL_GL_SwapWindow(D().window);
+    // A shown frame's buffers may come back with anything in them.
+    ForgetWindowDepth();
     // The offscreen driver's surface swaps nothing and so sends nothing to the rasteriser:
     // without a flush the driver keeps every frame's commands and their memory.
     glFlush();

@@ -266,6 +266,33 @@ void BindTexture(int unit, unsigned id) {
 
 void ForgetDrawState() { Bound() = BoundState{}; }
 
+namespace {
+
+bool &WindowDepthIsClean() {
+    static bool clean = false;
+    return clean;
+}
+
+/// Depth is written only with the depth test on; a switch the draws have not set yet (-1)
+/// may be on.
+bool BoundStateWritesDepthOrStencil() {
+    const BoundState &b = Bound();
+    return (b.ztest != 0 && b.zwrite != 0) || b.stencil != 0;
+}
+
+}  // namespace
+
+void WindowDepthCleared() { WindowDepthIsClean() = true; }
+bool WindowDepthClean() { return WindowDepthIsClean(); }
+void ForgetWindowDepth() { WindowDepthIsClean() = false; }
+
+void NoteDraw() {
+    if (!WindowDepthIsClean() || !BoundStateWritesDepthOrStencil()) return;
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer == 0) WindowDepthIsClean() = false;
+}
+
 void BindVertexArray(unsigned vao) {
     BoundState &b = Bound();
     if (b.vao == vao && vao) return;

@@ -36,6 +36,18 @@ bool PassIsOn(const Shader &shader, int pass, const PropertySet &material, const
 /// objects outside a draw: texture uploads, mesh uploads, deleted programs and contexts.
 void ForgetDrawState();
 
+/// Whether the window's depth and stencil still hold what the last clear of them left: set
+/// by that clear (WindowDepthCleared), lost by the first draw into the window whose render
+/// state may write depth or stencil. Lets a camera or overlay that would clear them again
+/// within the same frame leave the clear out.
+void WindowDepthCleared();
+bool WindowDepthClean();
+/// The window's depth is no longer known to be clear (a new surface, a shown frame).
+void ForgetWindowDepth();
+/// Called for every draw call: a draw into the window that may write depth or stencil ends
+/// WindowDepthClean.
+void NoteDraw();
+
 /// Binds vao unless the last draw left it bound.
 void BindVertexArray(unsigned vao);
 

@@ -133,6 +133,8 @@ void ClearWindow() {
     ForgetDrawState();
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ++RenderCounters().clears;
+    WindowDepthCleared();
 }
 
 }  // namespace

@@ -175,6 +175,7 @@ void Mesh::Draw() {
     if (!Display::hasContext() || triangles.empty()) return;
     if (dirty_) Upload();
     BindVertexArray(vao_);
+    NoteDraw();
     glDrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT, nullptr);
     ++RenderCounters().drawCalls;
 }

@@ -1,9 +1,9 @@
 #pragma once
 /// Running counts of the GL work done since the program started: frames presented and
-/// shown again, draw calls, shader passes bound, vertex buffers and textures filled, and the changes that a
-/// picture depends on. A test or benchmark reads them before and after some frames and
-/// compares the difference; the frame's end compares them to learn whether the last
-/// picture still stands.
+/// shown again, draw calls, shader passes bound, vertex buffers and textures filled,
+/// clears and resolves, and the changes that a picture depends on. A test or benchmark
+/// reads them before and after some frames and compares the difference; the frame's end
+/// compares them to learn whether the last picture still stands.
 
 #include <cstdint>
 
@@ -26,6 +26,11 @@ struct RenderCounts {
     /// Draws whose picture may change on its own from frame to frame: scene renderers,
     /// projectors, screen effects, and shaders that read the time.
     std::uint64_t liveDraws = 0;
+    /// Clears of a target's buffers (colour, depth and stencil, or some of them), and
+    /// multisampled pictures resolved into their textures (colour, or depth and stencil):
+    /// each a pass over every pixel of its target.
+    std::uint64_t clears = 0;
+    std::uint64_t resolves = 0;
 
     RenderCounts operator-(const RenderCounts &since) const {
         return {frames - since.frames,
@@ -39,7 +44,9 @@ struct RenderCounts {
                 textureUploads - since.textureUploads,
                 meshChanges - since.meshChanges,
                 textureChanges - since.textureChanges,
-                liveDraws - since.liveDraws};
+                liveDraws - since.liveDraws,
+                clears - since.clears,
+                resolves - since.resolves};
     }
     /// The same work and changes, frames kept aside.
     bool SameWork(const RenderCounts &other) const {

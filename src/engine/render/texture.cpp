@@ -107,6 +107,9 @@ std::shared_ptr<Texture> Texture::White() {
         auto t = std::make_shared<Texture2D>(1, 1);
         t->set_name("white");
         t->SetPixel(0, 0, Color::white());
+        // One texel reads the same however it is filtered; a point sample is one fetch
+        // where a bilinear one is four, for every pixel of every untextured draw.
+        t->filterMode(FilterMode::Point);
         return t;
     }();
     return white;
@@ -244,6 +247,7 @@ void RenderTexture::ResolveMultisample() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    ++RenderCounters().resolves;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     depth_pending_ = depth_bits_ > 0;
 }
@@ -259,6 +263,7 @@ void RenderTexture::ResolveDepth() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_,
                       GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    ++RenderCounters().resolves;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
 }
@@ -290,6 +295,7 @@ unsigned RenderTexture::Framebuffer() {
         LogError("RenderTexture '" + name() + "': incomplete framebuffer");
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ++RenderCounters().clears;
     return framebuffer_;
 }
 

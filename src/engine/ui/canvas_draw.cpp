@@ -8,6 +8,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
+#include "engine/render/draw_state.h"
 #include "engine/render/gl.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
@@ -138,8 +139,18 @@ std::shared_ptr<Texture> FontTexture(const std::shared_ptr<Font> &font) {
 
 void DrawCanvases(int width, int height) {
     if (width <= 0 || height <= 0) return;
-    glClear(GL_DEPTH_BUFFER_BIT);
     std::vector<Canvas *> canvases = Canvas::SortedCanvases();
+    // Canvases that no scene camera draws come here; without any the window stays as the
+    // cameras left it, and its depth is cleared only when something wrote it.
+    if (std::none_of(canvases.begin(), canvases.end(), [](const Canvas *canvas) {
+            const UICamera *camera = canvas->eventCamera();
+            return !camera || !camera->sceneCamera();
+        }))
+        return;
+    if (!WindowDepthClean()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        ++RenderCounters().clears;
+    }
     DrawContext context;
     // Canvases of cameras that are not in the scene, by their own matrices.
     for (Canvas *canvas : canvases)

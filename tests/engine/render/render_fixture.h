@@ -50,6 +50,22 @@ protected:
         camera->targetTexture(target);
     }
 
+    /// Another camera placed and shaped as the fixture's own, drawing the layers of mask into
+    /// texture (the window when null) after clearing what clear asks.
+    static eng::Handle<eng::Camera> AddCamera(const char *name, int mask, eng::CameraClearFlags clear,
+                                              float depth, std::shared_ptr<eng::RenderTexture> texture) {
+        auto object = eng::Object::Create(name);
+        object->transform()->position({0, 0, -5});
+        auto added = object->AddComponent<eng::Camera>();
+        added->orthographic = true;
+        added->orthographicSize = 1;
+        added->cullingMask = mask;
+        added->clearFlags = clear;
+        added->depth = depth;
+        added->targetTexture(std::move(texture));
+        return added;
+    }
+
     /// Draws the camera and reads its picture.
     eng::Image Shoot() {
         camera->Render();

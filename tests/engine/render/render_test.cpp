@@ -227,15 +227,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderIntoOneTexture) {
     camera->cullingMask = ~(1 << 8);
     camera->backgroundColor = Color::red();
     camera->depth = 1;
-    auto overlay_object = eng::Object::Create("Overlay");
-    overlay_object->transform()->position({0, 0, -5});
-    auto overlay = overlay_object->AddComponent<eng::Camera>();
-    overlay->orthographic = true;
-    overlay->orthographicSize = 1;
-    overlay->cullingMask = 1 << 8;
-    overlay->clearFlags = eng::CameraClearFlags::Depth;
-    overlay->depth = 2;
-    overlay->targetTexture(target);
+    auto overlay = AddCamera("Overlay", 1 << 8, eng::CameraClearFlags::Depth, 2, target);
 
     eng::Camera::RenderAll();
     eng::Image image = target->ReadPixels();
@@ -776,16 +768,7 @@ TEST_F(RenderTest, ACameraDrawingOnAfterAMultisampledOneSeesItsDepth) {
         auto material = eng::Material::Create("Unlit/Color");
         material->color(colour);
         AddQuad(name, {0, 0, 3}, {1.6f, 1.6f, 1}, material)->object()->layer(layer);
-        auto object = eng::Object::Create(name);
-        object->transform()->position({0, 0, -5});
-        auto other = object->AddComponent<eng::Camera>();
-        other->orthographic = true;
-        other->orthographicSize = 1;
-        other->cullingMask = 1 << layer;
-        other->clearFlags = clear;
-        other->depth = depth;
-        other->targetTexture(target);
-        return other;
+        return AddCamera(name, 1 << layer, clear, depth, target);
     };
     auto keeps = behind("Keeps", 8, Color::red(), eng::CameraClearFlags::Nothing, 1);
     eng::Camera::RenderAll();
@@ -797,6 +780,60 @@ TEST_F(RenderTest, ACameraDrawingOnAfterAMultisampledOneSeesItsDepth) {
     eng::Camera::RenderAll();
     EXPECT_TRUE(Looks(target->ReadPixels(), 0, 0, Color::green()));
     eng::Display::antiAliasing(0);
+}
+
+TEST_F(RenderTest, ACameraThatKeepsThePictureAndHasNothingToDrawLeavesTheTargetAlone) {
+    eng::Display::antiAliasing(4);
+    AddQuad("Near", {0, 0, 0}, {1, 1, 1}, eng::Material::Create("Unlit/Color"));
+    camera->cullingMask = 1;
+    AddCamera("Keeps", 1 << 8, eng::CameraClearFlags::Nothing, 1, target);
+    eng::Camera::RenderAll();
+    // With nothing on its layer the second camera needs no depth of the first: only the
+    // multisampled colour is resolved.
+    eng::RenderCounts before = eng::RenderCounters();
+    eng::Camera::RenderAll();
+    EXPECT_EQ((eng::RenderCounters() - before).resolves, 1u);
+    EXPECT_TRUE(Looks(target->ReadPixels(), 0, 0, Color::white()));
+    // Something to draw behind the near square: the depth comes over first and hides it there.
+    auto red = eng::Material::Create("Unlit/Color");
+    red->color(Color::red());
+    AddQuad("Far", {0, 0, 3}, {1.6f, 1.6f, 1}, red)->object()->layer(8);
+    before = eng::RenderCounters();
+    eng::Camera::RenderAll();
+    EXPECT_EQ((eng::RenderCounters() - before).resolves, 2u);
+    eng::Image image = target->ReadPixels();
+    EXPECT_TRUE(Looks(image, 0, 0, Color::white()));
+    EXPECT_TRUE(Looks(image, 0.65f, 0.65f, Color::red()));
+    eng::Display::antiAliasing(0);
+}
+
+TEST_F(RenderTest, WindowCamerasClearTheDepthAgainOnlyAfterADrawWroteIt) {
+    // Two cameras into the window, each clearing the depth: the second one's far green
+    // square shows over the first one's near square only when the depth between them is clear.
+    camera->targetTexture(nullptr);
+    camera->clearFlags = eng::CameraClearFlags::Depth;
+    camera->cullingMask = 1;
+    auto near = AddQuad("Near", {0, 0, 0}, {1, 1, 1}, eng::Material::Create("Unlit/Color"));
+    auto green = eng::Material::Create("Unlit/Color");
+    green->color(Color::green());
+    AddQuad("Far", {0, 0, 3}, {0.5f, 0.5f, 1}, green)->object()->layer(8);
+    AddCamera("Over", 1 << 8, eng::CameraClearFlags::Depth, 1, nullptr);
+    eng::Graphics::keepLastFrame(true);
+    const struct {
+        const char *nearShader;
+        std::uint64_t clears;  ///< a frame's: the window's own, and the second camera's when needed
+    } cases[] = {{"Unlit/Color", 2}, {"Unlit/Transparent", 1}};
+    for (const auto &c : cases) {
+        near->sharedMaterial(eng::Material::Create(c.nearShader));
+        eng::FrameLoop::RunFrame();
+        const eng::RenderCounts before = eng::RenderCounters();
+        eng::FrameLoop::RunFrame();
+        EXPECT_EQ((eng::RenderCounters() - before).clears, c.clears) << c.nearShader;
+        const eng::Image &frame = eng::Graphics::lastFrame();
+        EXPECT_TRUE(Looks(frame, 0, 0, Color::green())) << c.nearShader;
+        EXPECT_TRUE(Looks(frame, 0.4f, 0.4f, Color::white())) << c.nearShader;
+    }
+    eng::Graphics::keepLastFrame(false);
 }
 
 /// A white texture tinted by colour, to tell materials apart by their textures.
