@@ -163,7 +163,6 @@ TEST_F(MeadowViewTest, TheStickShowsUnderThePointerAndThePlayerWalksItsWay) {
     for (auto [x, y, dx, dy] : presses) {
         SCOPED_TRACE(testing::Message() << "press at " << x << ", " << y);
         Frames(3);
-        const Shot before = Shot::Last();
         const eng::Vec2 down = At(x, y);
         const eng::Vec3 from = PLAYER::CurrentActor()->transform()->position();
         eng::Input::InjectMouseMove(down);
@@ -177,11 +176,17 @@ TEST_F(MeadowViewTest, TheStickShowsUnderThePointerAndThePlayerWalksItsWay) {
         Frames(20);
         const Shot held = Shot::Last();
         Keep("stick-held");
-        // The base is lighter than the ground at the press, the knob lighter still.
+        // The same view a frame later with the stick see-through: the walkers, who walk on in
+        // the server's time, have not moved away from under it since.
+        stick->canvasGroup->alpha(0);
+        eng::FrameLoop::RunFrame();
+        const Shot under = Shot::Last();
+        stick->canvasGroup->alpha(1);
+        // The base is lighter than what lies under it at the press, the knob lighter still.
         const eng::Vec2 knob = At(x + dx, y + dy);
-        EXPECT_GT(held.LighterThan(before, int(down.x) + 60, int(down.y) - 60), 30)
+        EXPECT_GT(held.LighterThan(under, int(down.x) + 60, int(down.y) - 60), 30)
             << "the base under the press";
-        EXPECT_GT(held.LighterThan(before, int(knob.x), int(knob.y)), 60) << "the knob the slide's way";
+        EXPECT_GT(held.LighterThan(under, int(knob.x), int(knob.y)), 60) << "the knob the slide's way";
         const eng::Vec2 onScreenTo = OnScreen(PLAYER::CurrentActor()->transform()->position());
         const eng::Vec2 walked = onScreenTo - OnScreen(from);
         EXPECT_GT(walked.x * dx + walked.y * dy, 0) << "walked " << walked.x << ", " << walked.y;
