@@ -123,7 +123,7 @@ auto WithField(const LuaRef &table, PushKey push_key, Use use) {
     LuaState &owner = OpenOwner(table);
     lua_State *L = owner.raw();
     StackGuard guard(L);
-    lua_pushcfunction(L, GetField);
+    owner.PushKeptFunction(GetField);
     table.Push();
     push_key(owner, L);
     owner.ProtectedCall(2, 1);
@@ -136,7 +136,7 @@ void StoreField(const LuaRef &table, PushKey push_key, const Value &value) {
     LuaState &owner = OpenOwner(table);
     lua_State *L = owner.raw();
     StackGuard guard(L);
-    lua_pushcfunction(L, SetField);
+    owner.PushKeptFunction(SetField);
     table.Push();
     push_key(owner, L);
     owner.Push(value);

@@ -127,7 +127,7 @@ void LuaState::SetLoader(std::unique_ptr<LuaFileLoader> loader) {
 int LuaState::ProtectedCall(int arguments, int results) {
     int function = lua_gettop(L_) - arguments;
     int base = function - 1;
-    lua_pushcfunction(L_, Traceback);
+    PushKeptFunction(Traceback);
     lua_insert(L_, function);
     if (lua_pcall(L_, arguments, results, function) != 0) {
         size_t size = 0;
@@ -138,6 +138,15 @@ int LuaState::ProtectedCall(int arguments, int results) {
     }
     lua_remove(L_, function);
     return lua_gettop(L_) - base;
+}
+
+void LuaState::PushKeptFunction(int (*function)(lua_State *)) {
+    auto kept = kept_functions_.find(function);
+    if (kept == kept_functions_.end()) {
+        lua_pushcfunction(L_, function);
+        kept = kept_functions_.emplace(function, luaL_ref(L_, LUA_REGISTRYINDEX)).first;
+    }
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, kept->second);
 }
 
 void LuaState::DoString(std::string_view code, std::string_view chunk_name) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/value.h"
@@ -90,6 +91,11 @@ public:
     /// them for -1) and returns how many. Restores the stack and throws on error.
     int ProtectedCall(int arguments, int results);
 
+    /// Pushes a native function as a script value. The state makes one closure for each
+    /// function and pushes that one again, since a new closure on every native call into
+    /// scripts would be garbage that the collector's heap grows by.
+    void PushKeptFunction(int (*function)(lua_State *));
+
     /// Keeps a helper (such as the class tables) alive until the state has closed, so that
     /// nothing the scripts still hold can outlive it.
     void Keep(std::shared_ptr<void> attachment) { attachments_.push_back(std::move(attachment)); }
@@ -107,6 +113,7 @@ private:
     std::vector<std::shared_ptr<void>> attachments_;  // destroyed after the machine
     std::unique_ptr<LuaFileLoader> loader_;
     std::vector<BoxPusher> box_pushers_;
+    std::unordered_map<int (*)(lua_State *), int> kept_functions_;  // function to registry reference
     ValueReader value_reader_;
     bool socket_open_ = false;
 };

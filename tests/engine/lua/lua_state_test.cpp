@@ -147,6 +147,35 @@ TEST(LuaRef, TableAccessGoesThroughMetamethodsAndReportsTheirErrors) {
     EXPECT_EQ(lua.stack_top(), 0);
 }
 
+// Native code calls scripts every frame (hooks, events, listeners): a call that leaves
+// garbage behind makes the collector's heap climb to its next peak, page by page.
+TEST(LuaState, CallsFromNativeCodeLeaveNoScriptGarbage) {
+    LuaState lua;
+    lua.DoString("function f(x) return x end t = { a = 1 }");
+    eng::LuaFunction function = lua.GetFunction("f");
+    eng::LuaTable table = lua.GetTable("t");
+    auto scriptKb = [&lua] {
+        lua.DoString("kb = collectgarbage('count')");
+        return lua.GetGlobal("kb").AsFloat();
+    };
+    constexpr int kCalls = 10000;
+    // Each way in once, so that what a first use makes for good is not counted.
+    function.Invoke<int>(1);
+    table.Set("a", Value(1));
+    table.Get("a");
+    lua.DoString("collectgarbage('collect') collectgarbage('stop')");
+    const double before = scriptKb();
+    for (int i = 0; i < kCalls; ++i) {
+        function.Invoke<int>(i);
+        table.Set("a", Value(i));
+        table.Get("a");
+    }
+    // The two readings themselves make a few hundred bytes; a closure a call would make
+    // hundreds of kilobytes.
+    EXPECT_LT((scriptKb() - before) * 1024, 2048) << "bytes over " << kCalls << " calls of each way";
+    lua.DoString("collectgarbage('restart')");
+}
+
 TEST(LuaState, BigIntegersAreInternedBoxesThatPrintEveryDigit) {
     LuaState lua;
     lua.DoString("function echo(...) return ... end");
