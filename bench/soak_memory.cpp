@@ -45,9 +45,15 @@ int main(int argc, char **argv) {
         const bench::StdoutToStderr scriptsPrint;
         if (!session.Start(1280, 720) || !session.AtTheLogin()) return 1;
         // The account field changes every frame, as the player types, so every frame draws.
-        auto typed = [](int frame) {
-            bench::ClientSession::Script("LoginLogic.view.account.text = '" + std::to_string(frame % 100) +
-                                         "'");
+        // The text goes in through one script function made once: a chunk compiled anew each
+        // frame would be the benchmark's own garbage, and the script heap would climb to its
+        // collector's peak on that.
+        bench::ClientSession::Script("function benchType(text) LoginLogic.view.account.text = text end");
+        const eng::LuaFunction type = LuaFramework::LuaManager::GetMainState()->GetFunction("benchType");
+        std::string texts[100];
+        for (int i = 0; i < 100; ++i) texts[i] = std::to_string(i);
+        auto typed = [&](int frame) {
+            type.Call(texts[frame % 100]);
             eng::FrameLoop::RunFrame();
         };
         for (int frame = 0; frame < kLaunchSettleFrames; ++frame) typed(frame);
