@@ -17,6 +17,7 @@
 #include "core/events/event_manager.h"
 #include "core/settings/cfg.h"
 #include "core/tables/data_list_manager.h"
+#include "engine/app/application.h"
 #include "engine/app/frame_loop.h"
 #include "engine/assets/resources.h"
 #include "engine/content/json_scene_source.h"
@@ -35,8 +36,10 @@
 #include "platform/debug/touch_msg.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "shell/frameworks/frame_work_login.h"
 #include "shell/idle_ports.h"
 #include "shell/ports.h"
+#include "shell/settings/quality_manager.h"
 #include "support/bus_listeners.h"
 #include "support/test_env.h"
 
@@ -210,6 +213,12 @@ protected:
         // The tables and layer names of this client go with it.
         DataProperty::DataListManager::Inst().ClearAllData();
         eng::Layers::Reset();
+        // What this client kept for the rest of its process: the screen's own size, the
+        // time of the login screen's next re-check, and a quit.
+        QualityManager::nativeWidth = QualityManager::nativeHeight = 0;
+        FrameWork_Login::ResetForTest();
+        eng::Application::Begin();
+        CFG::IsApplicationQuit = false;
     }
 
     static constexpr float kFrame = 0.02f;
