@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "core/ports.h"
-#include "core/settings/cfg.h"
-#include "engine/app/application.h"
 #include "engine/app/frame_loop.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
@@ -23,6 +21,7 @@
 #include "script/ports.h"
 #include "shell/main_entry.h"
 #include "shell/wiring.h"
+#include "shell_fixture.h"
 #include "support/test_env.h"
 #include "ui/ports.h"
 
@@ -44,15 +43,14 @@ std::filesystem::path MakePackage(const std::string &name = "package") {
 }
 
 /// A case that runs the client program in this process: what the run leaves for the rest
-/// of the process (the world, the clock's frames and time, a quit, the wired services, the
-/// device and the layer names) goes when the case ends.
+/// of the process (the world, the clock's frames and time, what the client keeps for its
+/// process, the wired services, the device and the layer names) goes when the case ends.
 class ClientRun : public testing::Test {
 protected:
     void TearDown() override {
         eng::SceneWorld::DestroyEverything();
         eng::Time::Reset();
-        eng::Application::Begin();
-        CFG::IsApplicationQuit = false;
+        shelltest::ForgetTheClientsProcess();
         shell::ReleaseServices();
         eng::SetDevice(std::make_unique<eng::DesktopDevice>());
         eng::Layers::Reset();
