@@ -75,9 +75,7 @@ std::string Wire(const std::filesystem::path &package, const char *data = "ports
 class WiredPorts : public testing::Test {
 protected:
     void TearDown() override {
-        PLAYER::Clear();
-        PLAYER::CurrentActorInfo(nullptr);
-        PLAYER::ClearCurActor();
+        owncharacter::ForgetOwnCharacter();
         eng::SceneWorld::DestroyEverything();
         eng::Time::Reset();
         DataProperty::DataListManager::Inst().ClearAllData();
