@@ -98,6 +98,7 @@ protected:
         // forgets it.
         PLAYER::Clear();
         PLAYER::CurrentActorInfo(nullptr);
+        PLAYER::offlineToken = 0;
         HostTest::TearDown();
     }
 
