@@ -90,7 +90,7 @@ protected:
     void TearDown() override {
         // A walk the case left under way ends with it: its end range and callback too.
         PLAYER::StopClientFindPathState();
-        PLAYER::CurrentActorInfo(nullptr);
+        owncharacter::ForgetOwnCharacter();
         WorldTest::TearDown();
     }
 
