@@ -19,6 +19,8 @@ public:
     static std::shared_ptr<const SkillModelClient> GetSkillModel(std::int32_t skillId);
     /// Builds and caches the model; logs and gives none when the row is missing.
     static std::shared_ptr<const SkillModelClient> CreateSkillModel(std::int32_t id);
+    /// Forgets the built models, as a fresh process has none (tests).
+    static void ResetForTest() { models_.clear(); }
 
 private:
     static inline std::map<std::int32_t, std::shared_ptr<const SkillModelClient>> models_;
@@ -38,6 +40,8 @@ public:
     static void Init() {}
     static std::shared_ptr<const SkillEffectModel> GetSkillEffectModel(std::int32_t id);
     static std::shared_ptr<const SkillEffectModel> CreateSkillEffectModel(std::int32_t id);
+    /// Forgets the built models, as a fresh process has none (tests).
+    static void ResetForTest() { models_.clear(); }
 
 private:
     static inline std::map<std::int32_t, std::shared_ptr<const SkillEffectModel>> models_;

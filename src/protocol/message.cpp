@@ -441,4 +441,8 @@ const MessageType *FindMessageType(std::string_view fullName) {
     return nullptr;
 }
 
+void ForgetWireIds() {
+    for (auto &type : AllMessageTypes()) type.forgetWireId();
+}
+
 }  // namespace protocol

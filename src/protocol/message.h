@@ -447,6 +447,8 @@ struct MessageType {
     const google::protobuf::Descriptor *(*descriptor)();
     /// The class's wire id as its file's id step stored it; 0 before that or without one.
     std::uint32_t (*wireId)();
+    /// Sets the class's wire id back to 0.
+    void (*forgetWireId)();
 };
 
 /// The wire id step of one schema file.
@@ -462,6 +464,8 @@ const std::vector<IdStep> &AllIdSteps();
 const std::vector<MessageType> &AllMessageTypes();
 /// The generated class of a full schema name ("Message.Model.UnitInfo"), or nullptr.
 const MessageType *FindMessageType(std::string_view fullName);
+/// Sets every class's wire id back to 0, as before any id step ran (tests).
+void ForgetWireIds();
 
 /// Builds a schema file's descriptor from its serialised form into the one pool of the
 /// generated classes. The dependencies must have been built first.

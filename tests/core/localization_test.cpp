@@ -43,14 +43,19 @@ struct Hooks : CorePorts::ResourcePort, CorePorts::LocalizationPort {
     std::string SystemLanguageName() override { return system; }
 };
 
-class Localization : public ::testing::Test {
+class Localization : public tables_test::TablesTest {
 protected:
     void SetUp() override {
         LocalizationUtil::ResetForTest();
         CorePorts::Installed().resources = hooks;
         CorePorts::Installed().localization = hooks;
     }
-    void TearDown() override { LocalizationUtil::ResetForTest(); }
+    void TearDown() override {
+        CorePorts::Installed().resources = nullptr;
+        CorePorts::Installed().localization = nullptr;
+        LocalizationUtil::ResetForTest();
+        TablesTest::TearDown();
+    }
     int Stored() { return eng::Preferences::Shared().GetInt("CurLanguage", -100); }
     std::shared_ptr<Hooks> hooks = std::make_shared<Hooks>();
 };

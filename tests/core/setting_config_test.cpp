@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <string>
 
 #include "core/ports.h"
 #include "core/settings/setting_config.h"
@@ -32,6 +34,11 @@ struct Settings : testing::Test {
     std::shared_ptr<FakeDevice> device = std::make_shared<FakeDevice>();
     eng::Preferences &store = eng::Preferences::Shared();
 
+    // InitConfig keeps these when the store has nothing for them, as a fresh process has
+    // them; a case must not hand its values on.
+    std::string deviceName = SettingConfig::deviceName;
+    std::int32_t antiAliasing = SettingConfig::mAntiAliasing, highFps = SettingConfig::mHighFps;
+
     void SetUp() override {
         CorePorts::Install(CorePorts::SettingsPorts{sound, device});
         source.Csv(
@@ -50,6 +57,9 @@ struct Settings : testing::Test {
         CorePorts::Install(CorePorts::SettingsPorts{});
         // What the settings stored is the next start's first start again.
         store.DeleteAll();
+        SettingConfig::deviceName = deviceName;
+        SettingConfig::mAntiAliasing = antiAliasing;
+        SettingConfig::mHighFps = highFps;
     }
 };
 

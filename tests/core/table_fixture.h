@@ -1,7 +1,7 @@
 #pragma once
 // Table texts for tests: a loader that serves CSV or XML texts by table id, counts its
 // calls, and a clock the tests move by hand. The registry forgets its tables when the
-// loader goes.
+// loader goes, the cache table and the tables it keeps included.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,11 @@
 #include "core/tables/table_clock.h"
 
 namespace tables_test {
+
+/// Gives the process a registry as a fresh start has it. ClearAllData is a change of
+/// language: it keeps "ConfigCache" and the tables it excludes, which a later case would
+/// find loaded.
+inline void ForgetAllTables() { DataProperty::DataListManager::Inst() = DataProperty::DataListManager(); }
 
 struct TableSource {
     std::map<std::string, std::pair<bool, std::string>> texts;  // id -> (is CSV, text)
@@ -26,7 +31,7 @@ struct TableSource {
     }
     ~TableSource() {
         // The tables it served go with it.
-        DataProperty::DataListManager::Inst().ClearAllData();
+        ForgetAllTables();
         DataProperty::TableClock::source = nullptr;
         DataProperty::DataListManager::CustomParseConfig = {};
     }
@@ -50,7 +55,7 @@ struct TableSource {
 /// A case that reads tables: the registry forgets them when the case ends.
 class TablesTest : public testing::Test {
 protected:
-    void TearDown() override { DataProperty::DataListManager::Inst().ClearAllData(); }
+    void TearDown() override { ForgetAllTables(); }
 };
 
 }  // namespace tables_test

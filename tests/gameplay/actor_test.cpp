@@ -88,8 +88,9 @@ protected:
         PLAYER::uid = 500;
     }
     void TearDown() override {
-        PLAYER::CurrentActorInfo(nullptr);
-        PLAYER::IsFindPathInClient = false;
+        // A walk the case left under way ends with it: its end range and callback too.
+        PLAYER::StopClientFindPathState();
+        owncharacter::ForgetOwnCharacter();
         WorldTest::TearDown();
     }
 

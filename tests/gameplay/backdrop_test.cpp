@@ -299,6 +299,10 @@ protected:
         zone->Init(player->transform());
         Frames(1);
     }
+    void TearDown() override {
+        owncharacter::ForgetOwnCharacter();
+        Backdrops::TearDown();
+    }
     CommonUtility::Vec2 Ground() const {
         eng::Vec3 at = player->transform()->position();
         return {at.x, at.z};

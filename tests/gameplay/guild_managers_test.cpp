@@ -164,6 +164,7 @@ protected:
     }
     void TearDown() override {
         EventManager::RemoveListener("GUILD_BBQ_ANSWER_CHOOSE", onAnswer);
+        owncharacter::ForgetOwnCharacter();
         HostTest::TearDown();
     }
     static void Npc(std::int32_t id, float x) {

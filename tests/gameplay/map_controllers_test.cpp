@@ -341,6 +341,10 @@ protected:
         ASSERT_TRUE(player);
         zone->Init(player->transform());
     }
+    void TearDown() override {
+        owncharacter::ForgetOwnCharacter();
+        Camp::TearDown();
+    }
     /// Frames as the zone framework runs them: the frame, then the characters' step.
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) {

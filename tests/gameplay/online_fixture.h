@@ -94,8 +94,11 @@ protected:
         PlatformPorts::Install({});
         CorePorts::Installed().script.reset();
         PLAYER::currentActor.reset();
-        // The role that logged in is forgotten, as a restart of the login forgets it.
+        // The role that logged in is forgotten with its record, as a restart of the login
+        // forgets it.
         PLAYER::Clear();
+        PLAYER::CurrentActorInfo(nullptr);
+        PLAYER::offlineToken = 0;
         HostTest::TearDown();
     }
 

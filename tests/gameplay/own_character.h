@@ -70,4 +70,12 @@ inline eng::Handle<PCActor> BuildOwnCharacter(CommonUtility::Vec2 at, const char
     return PLAYER::CurrentActor();
 }
 
+/// Forgets the own character as a fresh process has none: the player's uid, record and
+/// character. A case that built one calls it when it ends.
+inline void ForgetOwnCharacter() {
+    PLAYER::Clear();
+    PLAYER::CurrentActorInfo(nullptr);
+    PLAYER::ClearCurActor();
+}
+
 }  // namespace owncharacter

@@ -256,6 +256,10 @@ protected:
         ASSERT_TRUE(player->mBackObject) << "the cape is the back ornament";
         zone->Init(player->transform());
     }
+    void TearDown() override {
+        owncharacter::ForgetOwnCharacter();
+        Plots::TearDown();
+    }
     /// Frames as the zone framework runs them: the frame, then the character's step.
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) {

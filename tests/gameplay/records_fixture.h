@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "battle/skill_library.h"
 #include "core/tables/data_list_manager.h"
 #include "protocol/share_model.h"
 #include "script/script_fixture.h"
@@ -48,6 +49,12 @@ protected:
         auto folder = support::SourceDir() / "sample/content/tables";
         for (const char *table : kTables)
             ASSERT_TRUE(tables.ParseCSV((folder / (std::string(table) + ".csv")).string(), "")) << table;
+    }
+    void TearDown() override {
+        // The skill models built from this case's tables go with them.
+        BattleClientLib::SkillLibrary::ResetForTest();
+        BattleClientLib::SkillEffectLibraryClient::ResetForTest();
+        HostTest::TearDown();
     }
 };
 

@@ -19,6 +19,7 @@
 #include "core/tables/data_list_manager.h"
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
+#include "gameplay/own_character.h"
 #include "gameplay/records_fixture.h"
 #include "protocol/share_model.h"
 #include "support/test_env.h"
@@ -43,7 +44,7 @@ protected:
         PLAYER::CurrentActorInfo(own);
     }
     void TearDown() override {
-        PLAYER::CurrentActorInfo(nullptr);
+        owncharacter::ForgetOwnCharacter();
         RecordsTest::TearDown();
     }
 

@@ -167,6 +167,10 @@ protected:
         player = owncharacter::BuildOwnCharacter({0, 0});
         ASSERT_TRUE(player);
     }
+    void TearDown() override {
+        owncharacter::ForgetOwnCharacter();
+        HostTest::TearDown();
+    }
 };
 
 TEST_F(NearThePlayer, AnEffectGroupRunsOnlyWhileTheOwnCharacterIsNearAndItsAnimationsResume) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/object.h"
+#include "engine/scene/scene_world.h"
 #include "engine/time/clock.h"
 #include "net/clock/time_cs_manager.h"
 #include "net/connection/net_protocol.h"
@@ -16,7 +17,11 @@ struct ClockFixture : testing::Test {
         auto root = eng::Object::Create("GameManager");
         eng::Object::Create("Managers", root);
     }
-    ~ClockFixture() override { eng::InstallClock(nullptr); }
+    ~ClockFixture() override {
+        // The manager and its server time go with the objects; the next case makes its own.
+        eng::SceneWorld::DestroyEverything();
+        eng::InstallClock(nullptr);
+    }
 };
 
 std::int64_t StampMilliseconds() {

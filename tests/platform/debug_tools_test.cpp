@@ -201,8 +201,9 @@ TEST_F(Gestures, TouchesAndMouseButtonsBecomeRecords) {
 namespace {
 
 TEST_F(Gestures, TheLogConsoleShowsTheNewestLinesOverTheGame) {
-    // A window of its own size when this process has none yet (each test runs alone).
-    bool drawn = eng::Display::hasContext() || support::OpenTestWindow(320, 200);
+    // A window of the size the console's lines are measured at, whatever an earlier case in
+    // this process left open.
+    bool drawn = support::OpenTestWindow(320, 200);
     int width = eng::Display::width(), height = eng::Display::height();
     eng::UIScreen::size({float(width), float(height)});
     auto console =

@@ -16,6 +16,11 @@ constexpr const char *kSdk = BrenicSDKUtil::jc;
 
 class SdkTest : public platform_test::PlatformTest {
 protected:
+    void TearDown() override {
+        // The next case starts from a fresh manager, not from this case's channel and login.
+        SDKUtil::ResetForTest();
+        PlatformTest::TearDown();
+    }
     SDKUtil &sdk = SDKUtil::Inst();
     void Callback(const std::string &text) { BrenicSDKUtil::HandleResult(text); }
     void InWorld() {

@@ -23,6 +23,7 @@
 #include "protocol/game_action_response.h"
 #include "protocol/guild_collect_request.h"
 #include "protocol/guild_collect_response.h"
+#include "protocol/id_steps_fixture.h"
 #include "protocol/login_request.h"
 #include "protocol/login_response.h"
 #include "protocol/scene_request.h"
@@ -599,7 +600,9 @@ TEST(BattleModeMessages, TextAndBytesRefuseNothingAtAllAndMessagesClear) {
     EXPECT_EQ(loss.AtkName(), "x");
 }
 
-TEST(BattleModeIds, FilesThatDeclareMessagesHaveAnIdStep) {
+using BattleModeIds = protocol_test::IdStepsTest;
+
+TEST_F(BattleModeIds, FilesThatDeclareMessagesHaveAnIdStep) {
     std::set<std::string> stems;
     for (const auto &step : protocol::AllIdSteps()) stems.insert(step.file);
     // The action files and the two model files declare no message with an id of its own.
@@ -611,7 +614,7 @@ TEST(BattleModeIds, FilesThatDeclareMessagesHaveAnIdStep) {
     EXPECT_EQ(stems, expected);
 }
 
-TEST(BattleModeIds, DungeonStepsStoreTheirIdsAndLeaveInnerRecordsAtZero) {
+TEST_F(BattleModeIds, DungeonStepsStoreTheirIdsAndLeaveInnerRecordsAtZero) {
     using Message::IdGenerator;
     EXPECT_EQ(IdGenerator::Id<Message::ReqHandleExitDungeon>::Value, 0u);
     EXPECT_EQ(IdGenerator::Id<Message::ReqRollingDungeon>::Value, 0u);
@@ -638,7 +641,7 @@ TEST(BattleModeIds, DungeonStepsStoreTheirIdsAndLeaveInnerRecordsAtZero) {
     EXPECT_EQ(IdGenerator::Id<Message::MsgCollectDungeonRecord>::Value, 0u);
 }
 
-TEST(BattleModeIds, EveryMessageHasAnIdButTheRecordsCarriedInsideOthers) {
+TEST_F(BattleModeIds, EveryMessageHasAnIdButTheRecordsCarriedInsideOthers) {
     for (const auto &step : protocol::AllIdSteps()) step.generateId();
     const std::set<std::string> files = {"ArenaCrossRequeset.proto",  "ArenaCrossResponse.proto",
                                          "ArenaRequeset.proto",       "ArenaResponse.proto",
@@ -667,7 +670,7 @@ std::uint32_t WireIdOf() {
     return Message::IdGenerator::Id<T>::Value;
 }
 
-TEST(BattleModeIds, ActionIdConstantsAreTheWireIdsOfTheirMessages) {
+TEST_F(BattleModeIds, ActionIdConstantsAreTheWireIdsOfTheirMessages) {
     for (const auto &step : protocol::AllIdSteps()) step.generateId();
 #define ACTION_ROW(name) \
     { #name, Message::ActionId::name##Id, &WireIdOf < Message::name> }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/id_steps_fixture.h"
 #include "protocol/schema_text.h"
 #include "support/test_env.h"
 
@@ -690,7 +691,10 @@ bool ToServer(const WireRow &row) {
     return row.message.starts_with("Req");
 }
 
-TEST(WireIds, RowsNameMessagesOfTheirFileOnceAndInFileOrder) {
+// One fixture for the suite, whose case in another file runs the id steps.
+using WireIds = protocol_test::IdStepsTest;
+
+TEST_F(WireIds, RowsNameMessagesOfTheirFileOnceAndInFileOrder) {
     ASSERT_FALSE(WireIdTables().empty());
     std::map<std::string, std::vector<std::string>> listed;
     for (const auto &row : ReadWireIds()) listed[row.stem].push_back(row.message);
@@ -712,7 +716,7 @@ TEST(WireIds, RowsNameMessagesOfTheirFileOnceAndInFileOrder) {
     }
 }
 
-TEST(WireIds, LoginAndWorldFilesGiveEveryMessageAnId) {
+TEST_F(WireIds, LoginAndWorldFilesGiveEveryMessageAnId) {
     const std::map<std::string, int> expected = {
         {"SystemMsg", 11},    {"LoginRequest", 22}, {"LoginResponse", 31}, {"SceneRequest", 9},
         {"SceneResponse", 9}, {"TitleRequest", 2},  {"TitleResponse", 6}};
@@ -725,13 +729,13 @@ TEST(WireIds, LoginAndWorldFilesGiveEveryMessageAnId) {
     }
 }
 
-TEST(WireIds, EveryRowCarriesTheProtocolsId) {
+TEST_F(WireIds, EveryRowCarriesTheProtocolsId) {
     // The table holds what each file's id step stores, also for the files whose step the
     // network start leaves out; no message is given id 0.
     for (const auto &row : ReadWireIds()) EXPECT_NE(row.id, 0u) << row.stem << "." << row.message;
 }
 
-TEST(WireIds, IrregularAndSharedIdsStandAsTheServerSendsThem) {
+TEST_F(WireIds, IrregularAndSharedIdsStandAsTheServerSendsThem) {
     std::map<std::string, uint32_t> ids;
     for (const auto &row : ReadWireIds()) ids[row.stem + "." + row.message] = row.id;
     const struct {
@@ -758,7 +762,7 @@ TEST(WireIds, IrregularAndSharedIdsStandAsTheServerSendsThem) {
     }
 }
 
-TEST(WireIds, NoTwoMessagesOfOneDirectionShareAnId) {
+TEST_F(WireIds, NoTwoMessagesOfOneDirectionShareAnId) {
     // The server sends both of these under one id; the handler bound to it receives either.
     const std::map<uint32_t, std::set<std::string>> shared = {
         {11101, {"MsgCrossEnterWorld", "MsgEnterScene"}}};

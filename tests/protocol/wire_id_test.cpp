@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <google/protobuf/descriptor.h>
+#include "protocol/id_steps_fixture.h"
 #include "protocol/message.h"
 #include "protocol/title_request.h"
 #include "support/test_env.h"
@@ -26,7 +27,9 @@ std::map<std::string, std::uint32_t> ReadTable() {
     return ids;
 }
 
-TEST(WireIds, EachFileStepStoresTheTableIds) {
+using WireIds = protocol_test::IdStepsTest;
+
+TEST_F(WireIds, EachFileStepStoresTheTableIds) {
     const auto table = ReadTable();
     ASSERT_FALSE(table.empty());
     // Before its step runs, a class has id 0.

@@ -248,7 +248,13 @@ protected:
         ResXmlParserUtil::waitList->clear();
         ResXmlParserUtil::inGameWaitResDict->clear();
         ResXmlParserUtil::lazyWaitList->clear();
-        AssetsUtil::ResAddr1 = AssetsUtil::ResAddr2 = AssetsUtil::ResPkgAddr1 = AssetsUtil::ResPkgAddr2 = "";
+        // Every address a route, a channel table or a case gave.
+        for (std::string *address :
+             {&AssetsUtil::ChannelAddr1, &AssetsUtil::ChannelAddr2, &AssetsUtil::RouteAddr1,
+              &AssetsUtil::RouteAddr2, &AssetsUtil::ResAddr1, &AssetsUtil::ResAddr2, &AssetsUtil::ResPkgAddr1,
+              &AssetsUtil::ResPkgAddr2, &AssetsUtil::ServerListAddr1, &AssetsUtil::ServerListAddr2,
+              &AssetsUtil::AndroidPatchUrl, &AssetsUtil::AndroidPatchBackUpUrl})
+            address->clear();
         AssetsUtil::openRGXLog = false;
         AssetsUtil::isFinishInGameResState = false;
         AssetsUtil::IsCleanCacheFilesOnQuit = false;

@@ -8,16 +8,20 @@
 
 #include "core/ports.h"
 #include "engine/app/frame_loop.h"
+#include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
 #include "engine/io/folders.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/object.h"
+#include "engine/scene/scene_world.h"
 #include "engine/time/time.h"
 #include "net/ports.h"
 #include "script/ports.h"
 #include "shell/main_entry.h"
+#include "shell/wiring.h"
+#include "shell_fixture.h"
 #include "support/test_env.h"
 #include "ui/ports.h"
 
@@ -37,6 +41,23 @@ std::filesystem::path MakePackage(const std::string &name = "package") {
     std::ofstream(package / "resources" / "Launch.scene") << R"({"name": "Launch", "objects": []})";
     return package;
 }
+
+/// A case that runs the client program in this process: what the run leaves for the rest
+/// of the process (the world, the clock's frames and time, what the client keeps for its
+/// process, the wired services, the device and the layer names) goes when the case ends.
+class ClientRun : public testing::Test {
+protected:
+    void TearDown() override {
+        eng::SceneWorld::DestroyEverything();
+        eng::Time::Reset();
+        shelltest::ForgetTheClientsProcess();
+        shell::ReleaseServices();
+        eng::SetDevice(std::make_unique<eng::DesktopDevice>());
+        eng::Layers::Reset();
+    }
+};
+using Client = ClientRun;
+using ClientStart = ClientRun;
 
 int RunWith(std::vector<std::string> args) {
     args.insert(args.begin(), "client");
@@ -77,7 +98,7 @@ TEST(ClientOptions, ABadOneGivesOneLine) {
     }
 }
 
-TEST(Client, AMissingPackageIsANonZeroExit) {
+TEST_F(Client, AMissingPackageIsANonZeroExit) {
     testing::internal::CaptureStderr();
     int status =
         RunWith({"--package", (support::DataDir() / "absent").string(), "--headless", "--frames", "1"});
@@ -86,17 +107,16 @@ TEST(Client, AMissingPackageIsANonZeroExit) {
     EXPECT_NE(err.find("no application package"), std::string::npos) << err;
 }
 
-TEST(Client, StepsTheGivenFramesWithTheFixedDelta) {
+TEST_F(Client, StepsTheGivenFramesWithTheFixedDelta) {
     auto package = MakePackage();
     int status =
         RunWith({"--package", package.string(), "--headless", "--frames", "7", "--fixed-delta", "0.25"});
     EXPECT_EQ(status, 0);
     EXPECT_EQ(eng::Time::frameCount(), 7);
     EXPECT_FLOAT_EQ(eng::Time::unscaledTime(), 1.75f);
-    eng::Time::Reset();
 }
 
-TEST(Client, QuitsInOrderOnSigterm) {
+TEST_F(Client, QuitsInOrderOnSigterm) {
     auto package = MakePackage();
     int frames = 0;
     int step = eng::FrameLoop::AddStep(eng::FramePhase::PollIO, "test signal", [&frames] {
@@ -110,7 +130,7 @@ TEST(Client, QuitsInOrderOnSigterm) {
 
 // The last frame goes to the screenshot in a window and headless alike: headless there is
 // no window, but the frames are drawn offscreen for the picture.
-TEST(Client, WritesTheLastFrameAsAScreenshotWithOrWithoutAWindow) {
+TEST_F(Client, WritesTheLastFrameAsAScreenshotWithOrWithoutAWindow) {
     auto package = MakePackage();
     for (bool headless : {false, true}) {
         auto shot = support::DataDir() / (headless ? "headless.png" : "window.png");
@@ -150,7 +170,7 @@ struct StartCase {
     std::string line;  ///< A part of the one error line when not ok.
 };
 
-TEST(ClientStart, EachStartEndsAsExpected) {
+TEST_F(ClientStart, EachStartEndsAsExpected) {
     auto package = MakePackage();
     auto data = support::DataDir() / "persist";
     auto good = WriteFile("good.json", R"({"device": {"values": {"textSignKey": "salt"}}})");
@@ -190,7 +210,7 @@ TEST(ClientStart, EachStartEndsAsExpected) {
 // A folder that cannot serve ends the client at once with a line that names it, whether it
 // was to run in a window or headless: a package with no first scene, a data folder that is a
 // file or lies below one.
-TEST(ClientStart, AFolderThatCannotServeIsNamedAndANonZeroExit) {
+TEST_F(ClientStart, AFolderThatCannotServeIsNamedAndANonZeroExit) {
     auto package = MakePackage();
     auto notPackage = support::DataDir() / "not-a-package";
     std::filesystem::create_directories(notPackage / "resources");
@@ -218,7 +238,7 @@ TEST(ClientStart, AFolderThatCannotServeIsNamedAndANonZeroExit) {
     }
 }
 
-TEST(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
+TEST_F(ClientStart, WiresTheFoldersTheDeviceAndTheBinder) {
     auto package = MakePackage("wired-package");
     auto data = support::DataDir() / "wired-data";
     std::filesystem::create_directories(package / "resources" / "Lua" / "PBLua");

@@ -22,6 +22,7 @@
 #include "shell/main_entry.h"
 #include "shell/ports.h"
 #include "shell/wiring.h"
+#include "shell_fixture.h"
 #include "support/bus_listeners.h"
 #include "support/sample_pack.h"
 
@@ -109,6 +110,7 @@ protected:
         ShellPorts::Install({});
         ForgetThePlayer();
         shell::ReleaseServices();
+        ForgetTheClientsProcess();
         ResourcesTest::TearDown();
     }
     /// The local player of a start before: no role, no connection keys.

@@ -116,6 +116,8 @@ protected:
         PLAYER::CurrentActorInfo(nullptr);
         PLAYER::ClearCurActor();
         eng::SceneWorld::DestroyEverything();
+        // A script function written into the table loader would outlive its script state.
+        DataProperty::DataListManager::CustomParseConfig = tableLoader;
     }
 
     /// Runs the chunk; the error text, or "" when it ran.
@@ -176,6 +178,7 @@ protected:
     void Check(const Entry &e);
 
     eng::LuaState *lua = nullptr;
+    eng::Callback<void(const std::string &)> tableLoader = DataProperty::DataListManager::CustomParseConfig;
     std::filesystem::path bundle;
     std::shared_ptr<void> kept;
 };

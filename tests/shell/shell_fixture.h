@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "core/events/event_manager.h"
+#include "core/language/localization_util.h"
 #include "core/settings/cfg.h"
 #include "core/tables/data_list_manager.h"
+#include "engine/app/application.h"
 #include "engine/app/frame_loop.h"
 #include "engine/assets/resources.h"
 #include "engine/content/json_scene_source.h"
@@ -35,8 +37,11 @@
 #include "platform/debug/touch_msg.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "shell/frameworks/frame_work_login.h"
+#include "shell/game/game_manager.h"
 #include "shell/idle_ports.h"
 #include "shell/ports.h"
+#include "shell/settings/quality_manager.h"
 #include "support/bus_listeners.h"
 #include "support/test_env.h"
 
@@ -77,6 +82,18 @@ inline void InstallSampleBuiltins(const fs::path &package) {
         fs::create_directories(target.parent_path());
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     }
+}
+
+/// Forgets what a client keeps for the rest of its process, as a fresh process has none: a
+/// quit, the language, the screen's own size, the game manager's clocks and the time of the
+/// login screen's next re-check.
+inline void ForgetTheClientsProcess() {
+    eng::Application::Begin();
+    CFG::IsApplicationQuit = false;
+    LocalizationUtil::ResetForTest();
+    QualityManager::nativeWidth = QualityManager::nativeHeight = 0;
+    GameManager::ResetForTest();
+    FrameWork_Login::ResetForTest();
 }
 
 /// What the shell asked of the layers below, one line a call, in order.
@@ -210,6 +227,7 @@ protected:
         // The tables and layer names of this client go with it.
         DataProperty::DataListManager::Inst().ClearAllData();
         eng::Layers::Reset();
+        ForgetTheClientsProcess();
     }
 
     static constexpr float kFrame = 0.02f;

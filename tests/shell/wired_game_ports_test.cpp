@@ -22,6 +22,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "engine/space/collider.h"
+#include "engine/time/time.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_camera.h"
 #include "net/ports.h"
@@ -100,6 +101,9 @@ protected:
         PLAYER::IsPlayerInput = false;
         eng::Input::isMobile(false);
         eng::SceneWorld::DestroyEverything();
+        // The frames this case ran and the services it wired go with it.
+        eng::Time::Reset();
+        shell::ReleaseServices();
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();

@@ -11,12 +11,15 @@
 #include "core/ports.h"
 #include "core/settings/cfg.h"
 #include "core/settings/res_ext.h"
+#include "core/tables/data_list_manager.h"
 #include "engine/app/frame_loop.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/texture.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/object.h"
+#include "engine/scene/scene_world.h"
 #include "engine/time/time.h"
 #include "gameplay/camera_fixture.h"
 #include "gameplay/own_character.h"
@@ -67,7 +70,21 @@ std::string Wire(const std::filesystem::path &package, const char *data = "ports
     return shell::WireServices(options);
 }
 
-TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
+/// A case of the client's wiring without a scene: the objects it made, the own character,
+/// the tables, the layer names, the clock's frames and the services go when it ends.
+class WiredPorts : public testing::Test {
+protected:
+    void TearDown() override {
+        owncharacter::ForgetOwnCharacter();
+        eng::SceneWorld::DestroyEverything();
+        eng::Time::Reset();
+        DataProperty::DataListManager::Inst().ClearAllData();
+        eng::Layers::Reset();
+        shell::ReleaseServices();
+    }
+};
+
+TEST_F(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
     ASSERT_EQ(Wire(Package()), "");
     eng::InstallRenderAssetTypes();
 
@@ -96,7 +113,7 @@ TEST(WiredPorts, TheCoreAndPlatformPortsReachTheLayersAbove) {
     EXPECT_TRUE(pooled);
 }
 
-TEST(WiredPorts, ConfigurationAssetsLoadByTheirType) {
+TEST_F(WiredPorts, ConfigurationAssetsLoadByTheirType) {
     ASSERT_EQ(Wire(Package()), "");
     support::LogCapture log;
     auto hits =
@@ -113,7 +130,7 @@ TEST(WiredPorts, ConfigurationAssetsLoadByTheirType) {
         << "most animations have none";
 }
 
-TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
+TEST_F(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
     ASSERT_EQ(Wire(Package()), "");
     auto effect = eng::Object::Create("Effect");
     auto part = eng::Object::Create("Part", effect);
@@ -149,7 +166,7 @@ TEST(WiredPorts, PooledEffectsFadeAndRunOnRealTimeThroughTheEffectComponents) {
     eng::Time::timeScale(1);
 }
 
-TEST(WiredPorts, TheEndOfALoadingTurnsTheOwnCharacterToTheTransferDoorsFacing) {
+TEST_F(WiredPorts, TheEndOfALoadingTurnsTheOwnCharacterToTheTransferDoorsFacing) {
     const std::filesystem::path package = Package();
     ASSERT_EQ(Wire(package), "");
     CFG::assetBundleMode = false;

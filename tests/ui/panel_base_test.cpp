@@ -290,7 +290,7 @@ TEST_F(PanelTest, TheModulePathComesFromTheMappingTableOrTheFolder) {
 }
 
 TEST_F(PanelTest, ATabletLikeScreenFitsMaskedPanelsToACentredBand) {
-    eng::UIScreen::size({240, 180});  // 1.33 wide; the default test screen is 1.78
+    ScreenSize(240, 180);  // 1.33 wide; the default test screen is 1.78
     AddLoggingPanel("Panel_Wide", "\"isIPadMask\": true");
     AddLoggingPanel("Panel_Plain");
     StartUI();

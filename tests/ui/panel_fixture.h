@@ -89,7 +89,7 @@ protected:
         HostTest::SetUp();
         eng::ScreenInput::Reset();
         eng::Input::ResetInputAxes();
-        eng::UIScreen::size({float(kWidth), float(kHeight)});
+        ScreenSize(kWidth, kHeight);
         CopySampleContent();
         // The registry tests drive a login panel of their own, not the shipped screen.
         const fs::path own = support::SourceDir() / "tests/ui/panels";
@@ -112,7 +112,15 @@ protected:
         if (drawing_) eng::Graphics::keepLastFrame(false);
         eng::ScreenInput::Reset();
         eng::Input::ResetInputAxes();
+        ScreenSize(kWidth, kHeight);
         HostTest::TearDown();
+    }
+
+    /// The screen the UI lays out on. A window that a drawing case left open gives the UI
+    /// camera its size, so it takes the screen's too.
+    static void ScreenSize(int width, int height) {
+        eng::UIScreen::size({float(width), float(height)});
+        if (eng::Display::hasContext()) eng::Display::SetResolution(width, height);
     }
 
     /// Loads the title scene, starts the script host and sets the UI up as the game

@@ -84,6 +84,8 @@ void LocalizationUtil::ResetForTest() {
     curType_ = LocalizationType(0);
     curName_.reset();
     DataProperty::DataListManager::languageSource = nullptr;
+    // A fresh process starts with no stored choice, so InitLocalization follows the device.
+    eng::Preferences::Shared().DeleteKey(languageSaveKey);
 }
 
 void LocalizationUtil::SetLocalizationType(LocalizationType type) {

@@ -58,7 +58,7 @@ public:
     /// Reloads the tables and texts for the current type; with isChangeLogin, back to "Login".
     static void RefreshLoadedLocalizationData(bool isChangeLogin);
 
-    /// Back to the unset state of a fresh process (tests).
+    /// Back to the unset state of a fresh process, without a stored choice (tests).
     HIDDEN static void ResetForTest();
 
 private:

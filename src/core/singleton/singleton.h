@@ -86,9 +86,10 @@ public:
         if (!Base::_inst) Base::_inst = added;
         return *Base::_inst;
     }
-    /// Removes the manager; the next Inst makes a fresh one (tests).
+    /// Removes the manager at once; the next Inst makes a fresh one (tests). A destruction
+    /// left to the end of a frame would let the next Inst find the old manager again.
     HIDDEN static void Drop() {
-        if (Base::_inst) eng::Object::Destroy(eng::Handle<eng::Component>(Base::_inst.Get()));
+        if (Base::_inst) eng::Object::DestroyImmediate(eng::Handle<eng::Component>(Base::_inst.Get()));
         Base::_inst = {};
     }
 };

@@ -48,6 +48,8 @@ std::int64_t FrameWork_Login::nextCheckRemoteTime() {
 
 void FrameWork_Login::nextCheckRemoteTime(std::int64_t unixMilliseconds) { RecheckTime() = unixMilliseconds; }
 
+void FrameWork_Login::ResetForTest() { RecheckTime().reset(); }
+
 void FrameWork_Login::BeginScene() {
     ShellPorts::Game().InitServerList();
     ResManager::isFirstLaunch = false;

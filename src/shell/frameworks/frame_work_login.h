@@ -15,6 +15,8 @@ public:
     /// Unix milliseconds of the earliest next re-check; first use of the class + 2 minutes.
     static std::int64_t nextCheckRemoteTime();
     static void nextCheckRemoteTime(std::int64_t unixMilliseconds);
+    /// Forgets the re-check time, as a fresh process has none (tests).
+    HIDDEN static void ResetForTest();
     static constexpr std::int64_t kRecheckMilliseconds = 2 * 60 * 1000;
 
     std::string ID() const override { return "Login"; }

@@ -40,11 +40,15 @@ void ChangeToLogin() {
 }  // namespace
 
 void GameManager::StartClocks() {
-    static bool started = false;
-    if (started) return;
-    started = true;
+    if (clocksStarted) return;
+    clocksStarted = true;
     nextClearMemoryTime = Now() + kClearMemoryMilliseconds;
     appPauseStartTime = Now();
+}
+
+void GameManager::ResetForTest() {
+    clocksStarted = false;
+    nextClearMemoryTime = appPauseStartTime = 0;
 }
 
 GameManager::GameManager() = default;

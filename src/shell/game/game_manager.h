@@ -46,6 +46,8 @@ public:
 
     /// The first use of the class: the clocks of the low-memory window and the pause.
     HIDDEN static void StartClocks();
+    /// Forgets that the clocks started, as a fresh process has them (tests).
+    HIDDEN static void ResetForTest();
 
 protected:
     void OnApplicationPause(bool paused) override;
@@ -59,4 +61,5 @@ private:
 
     eng::RoutineId curPingCoroutine;
     std::unique_ptr<PingProbe> ping_;
+    static inline bool clocksStarted = false;
 };

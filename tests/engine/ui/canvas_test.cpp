@@ -65,9 +65,12 @@ TEST_F(UITest, UnchangedGraphicsAreNotRebuiltAndMovedOnesAre) {
     EXPECT_EQ(a->passes, 2) << "writing the same colour changes nothing";
 }
 
-/// A label of the Chinese font on a new rectangle.
-Handle<Text> ChineseLabel(Handle<Object> object, int fontSize) {
-    static auto font = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+/// The Chinese font loaded afresh, so that its glyph atlas has its first size whatever an
+/// earlier case in the process grew.
+std::shared_ptr<Font> ChineseFont() { return Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"); }
+
+/// A label of the font on a new rectangle.
+Handle<Text> ChineseLabel(Handle<Object> object, const std::shared_ptr<Font> &font, int fontSize) {
     auto label = object->AddComponent<Text>();
     label->font(font);
     label->fontSize(fontSize);
@@ -75,7 +78,7 @@ Handle<Text> ChineseLabel(Handle<Object> object, int fontSize) {
 }
 
 TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
-    auto label = ChineseLabel(Child(root, "Label", {200, 60}), 24);
+    auto label = ChineseLabel(Child(root, "Label", {200, 60}), ChineseFont(), 24);
     auto font = label->font();
     ASSERT_TRUE(font);
     label->text("\xE4\xB8\xAD");  // one Chinese character
@@ -96,11 +99,11 @@ TEST_F(UITest, TextsLaidOutBeforeTheirAtlasGrewTakeTheGlyphsNewPlaces) {
 }
 
 TEST_F(UITest, ATextThatGrowsTheAtlasLeavesNoTextBuiltBeforeItInTheSameFrameAtTheOldPlaces) {
-    auto first = ChineseLabel(Child(root, "First", {200, 60}), 24);
+    auto first = ChineseLabel(Child(root, "First", {200, 60}), ChineseFont(), 24);
     auto font = first->font();
     ASSERT_TRUE(font);
     first->text("\xE4\xB8\xAD");  // one Chinese character, drawn first
-    auto second = ChineseLabel(Child(root, "Second", {1900, 1000}), 90);
+    auto second = ChineseLabel(Child(root, "Second", {1900, 1000}), font, 90);
     Frames(1);
     // In one frame the first label changes and the second, laid out after it, brings so many
     // new glyphs that the atlas grows.
