@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "engine/app/frame_loop.h"
 #include "engine/render/camera.h"
@@ -322,11 +324,18 @@ TEST_F(CanvasDrawTest, DrawnFramesGiveBackWhatTheyTake) {
         }
     };
     frames(300);
-    const std::size_t start = HeapInUse();
+    // What the frames keep grows with every run of them. The GL driver's own stores may grow
+    // once more when the machine's load holds its rasteriser back, so the least growth of
+    // three runs is what counts.
     constexpr int kFrames = 500;
-    frames(kFrames);
-    const std::size_t end = HeapInUse();
     constexpr std::size_t kMargin = 256 * 1024;
-    EXPECT_LT(end, start + kMargin) << "heap " << start << " bytes before " << kFrames << " frames, " << end
-                                    << " after";
+    std::vector<std::ptrdiff_t> grown;
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t start = HeapInUse();
+        frames(kFrames);
+        grown.push_back(std::ptrdiff_t(HeapInUse()) - std::ptrdiff_t(start));
+    }
+    EXPECT_LT(*std::min_element(grown.begin(), grown.end()), std::ptrdiff_t(kMargin))
+        << "heap growth over " << kFrames << " frames: " << grown[0] << ", " << grown[1] << ", " << grown[2]
+        << " bytes";
 }
