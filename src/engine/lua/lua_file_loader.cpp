@@ -1,4 +1,5 @@
 #include "engine/lua/lua_file_loader.h"
+#include "engine/io/confinement.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -66,8 +67,10 @@ std::string LuaFileLoader::FindFile(std::string_view name) const {
 }
 
 std::optional<std::string> LuaFileLoader::ReadFile(std::string_view name) {
-    std::string path = FindFile(name);
-    if (path.empty()) return std::nullopt;
+    std::string found = FindFile(name);
+    if (found.empty()) return std::nullopt;
+    // A script's `require` of a rooted or climbing name reads only where scripts may read.
+    const std::string path = ConfinePath(found, FileAccess::Read, "require");
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
