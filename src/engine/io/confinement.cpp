@@ -153,17 +153,28 @@ std::string ReportRefusal(std::string_view call, std::string_view reason) {
     return text;
 }
 
+namespace {
+
+/// Logs the refusal with the call's name and raises it; the binding layer puts the name
+/// of the method the script called before the text.
+[[noreturn]] void Refuse(std::string_view call, std::string_view reason) {
+    ReportRefusal(call, reason);
+    throw Error(fmt::format("refused: {}", reason));
+}
+
+}  // namespace
+
 std::string ConfinePath(std::string_view path, FileAccess access, std::string_view call) {
     if (!ScriptCallScope::active()) return std::string(path);
     ConfinedPath confined = ConfineForScripts(path, access);
-    if (!confined) throw Error(ReportRefusal(call, confined.refusal));
+    if (!confined) Refuse(call, confined.refusal);
     return confined.path.string();
 }
 
 void ConfineAddress(std::string_view address, std::string_view call) {
     if (!ScriptCallScope::active()) return;
     const std::string refusal = AddressRefusalForScripts(address);
-    if (!refusal.empty()) throw Error(ReportRefusal(call, refusal));
+    if (!refusal.empty()) Refuse(call, refusal);
 }
 
 }  // namespace eng

@@ -49,9 +49,9 @@ public:
     static bool active();
 };
 
-/// For a native call that scripts reach (`call` names it in the refusal): while a script is
-/// calling, the path resolved inside its bounds, or an eng::Error that gives the reason,
-/// logged first; for native callers, the path as given. The result is what to open.
+/// For a native call that scripts reach: while a script is calling, the path resolved inside
+/// its bounds, or an eng::Error that gives the reason (logged first, with `call` naming the
+/// native call); for native callers, the path as given. The result is what to open.
 [[nodiscard]] std::string ConfinePath(std::string_view path, FileAccess access, std::string_view call);
 
 /// The same for an address that a native call requests: while a script is calling, an

@@ -98,17 +98,17 @@ TEST_F(Confinement, OnlyAScriptsCallIsConfinedAndItsRefusalIsLoggedAndRaised) {
             (void)eng::ConfinePath(outside, FileAccess::Write, "eng.Graphics.CaptureScreenshot");
             ADD_FAILURE() << "a script's path outside the data folder passed";
         } catch (const eng::Error &error) {
-            EXPECT_NE(std::string(error.what())
-                          .find("eng.Graphics.CaptureScreenshot: refused: '" + outside +
-                                "' lies outside the data folder"),
-                      std::string::npos)
-                << error.what();
+            // The binding layer names the method the script called before it.
+            EXPECT_EQ(
+                std::string(error.what()),
+                "refused: '" + outside + "' lies outside the data folder; scripts may use files only there");
         }
         EXPECT_EQ(eng::ConfinePath("Shots/a.png", FileAccess::Write, "eng.Graphics.CaptureScreenshot"),
                   (data_ / "Shots" / "a.png").string());
     }
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find("eng.Graphics.CaptureScreenshot: refused"), std::string::npos);
+    EXPECT_EQ(errors_[0].find("eng.Graphics.CaptureScreenshot: refused: '" + outside + "'"), 0u)
+        << errors_[0];
     EXPECT_FALSE(eng::ScriptCallScope::active());
 }
 
