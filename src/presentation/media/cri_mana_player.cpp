@@ -5,8 +5,10 @@
 
 bool CriManaPlayer::SetFile(CriFsBinder *binder, const std::string &path, SetMode setMode) {
     std::string file = binder ? path : CriAtom::GetCustomMoviePath(path);
-    // The file opens when the movie starts, outside a script's call: it is looked at now.
-    if (!file.empty()) file = eng::ConfinePath(file, eng::FileAccess::Read, "CriManaPlayer.SetFile");
+    // A name inside a binder is the binder's; a path is looked at now, since the file opens
+    // when the movie starts, outside a script's call.
+    if (!binder && !file.empty())
+        file = eng::ConfinePath(file, eng::FileAccess::Read, "CriManaPlayer.SetFile");
     if (setMode == SetMode::New) {
         moviePath = file;
         return true;
