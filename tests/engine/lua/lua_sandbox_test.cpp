@@ -83,10 +83,12 @@ TEST_F(LuaSandbox, FilesOpenOnlyBelowTheDataFolder) {
         {"for l in io.lines('/etc/hostname') do end", ""},
         {"dofile('/etc/hostname')", ""},
         {"loadfile(" + Quoted(outside_ / "e.lua") + ")", ""},
+        {"require(" + Quoted(outside_ / "evil") + ")", data_ / "ran.txt"},
         {"os.rename(" + Quoted(data_ / "kept.txt") + ", " + Quoted(outside_ / "f.txt") + ")",
          outside_ / "f.txt"},
     };
     std::ofstream(data_ / "kept.txt") << "kept";
+    std::ofstream(outside_ / "evil.lua") << "io.open('ran.txt', 'w'):close()";
     for (const auto &[code, target] : refused) {
         const std::string error = ErrorOf(lua, code);
         EXPECT_NE(error.find("lies outside the data folder"), std::string::npos) << code << "\n" << error;
