@@ -86,7 +86,8 @@ fs::path ResolvedFolder(const fs::path &folder) {
 
 /// Whether `path` lies strictly below `root`, comparing whole parts.
 bool Below(const fs::path &path, const fs::path &root) {
-    if (root.empty()) return false;
+    // A folder at the top of the file system would bound nothing.
+    if (root.empty() || root == root.root_path()) return false;
     auto [rootAt, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
     // A root with a trailing separator ends in an empty part.
     if (rootAt != root.end() && !(std::next(rootAt) == root.end() && rootAt->empty())) return false;

@@ -57,6 +57,11 @@ TEST_F(Confinement, ReadsReachTheDataFolderAndThePackageWritesOnlyTheDataFolder)
     }
     EXPECT_EQ(eng::ConfineForScripts("Res/./new/../file.txt", FileAccess::Write).path,
               data_ / "Res" / "file.txt");
+
+    // A client started with the top of the file system as its package reads no more for it.
+    eng::Folders::Configure({.package = "/", .data = data_, .cache = root_ / "cache"});
+    EXPECT_FALSE(eng::ConfineForScripts("/etc/passwd", FileAccess::Read));
+    EXPECT_TRUE(eng::ConfineForScripts("Res/LocalRes.xml", FileAccess::Read));
 }
 
 TEST_F(Confinement, LinksResolvePartByPart) {
