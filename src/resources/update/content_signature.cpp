@@ -117,16 +117,24 @@ bool ContentSignature::Check(const std::string &url, std::string_view text,
 }
 
 void ContentSignature::FetchProven(const std::string &url, std::string text,
-                                   std::function<void(const std::string &)> onProven) {
+                                   std::function<void(const std::string &)> onProven,
+                                   std::function<void()> onRefused) {
     auto http = HttpPostGetManager::Inst();
     if (!http) return;
     auto shared = std::make_shared<std::string>(std::move(text));
     http->SendRequestAsync(
         SignatureUrl(url),
-        [url, shared, onProven](const std::string &signature) {
-            if (Check(url, *shared, signature) && onProven) onProven(*shared);
+        [url, shared, onProven, onRefused](const std::string &signature) {
+            if (Check(url, *shared, signature)) {
+                if (onProven) onProven(*shared);
+            } else if (onRefused) {
+                onRefused();
+            }
         },
-        [url, shared] { Check(url, *shared, std::nullopt); });
+        [url, shared, onRefused] {
+            Check(url, *shared, std::nullopt);
+            if (onRefused) onRefused();
+        });
 }
 
 }  // namespace ResService

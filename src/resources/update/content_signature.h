@@ -56,9 +56,11 @@ public:
                       const std::optional<std::string> &signature);
 
     /// For a text already fetched from `url` through the HTTP manager: fetches its
-    /// signature the same way and hands the text to `onProven` only when it is proven.
+    /// signature the same way and hands the text to `onProven` only when it is proven;
+    /// otherwise `onRefused`, when given, runs.
     static void FetchProven(const std::string &url, std::string text,
-                            std::function<void(const std::string &)> onProven);
+                            std::function<void(const std::string &)> onProven,
+                            std::function<void()> onRefused = {});
 
 private:
     struct Verdict {
