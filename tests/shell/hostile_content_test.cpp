@@ -1,16 +1,22 @@
 // A content server that serves a hostile entry script, which tries to write a file, run a
 // program and call into the C library before any login. Served with a list the publisher
-// did not sign, the client refuses the list and runs nothing; signed (the publisher's own
-// content gone bad), the script runs in a state that refuses all three. Either way the
-// client says why.
+// did not sign, or an older pack replayed to a client that took a newer one, the client
+// refuses it and runs nothing, and tells the player the content could not be verified;
+// signed (the publisher's own content gone bad), the script runs in a state that refuses
+// all three. Either way the client says why. Settings that cannot prove the content end
+// the start, naming what they lack.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "resources/update/content_signature.h"
+#include "resources/update/content_versions.h"
 #include "sample_start_fixture.h"
+#include "shell/launch/game_entry_logic.h"
 #include "shell/launch/launch_panels.h"
+#include "shell/launch/panel_launch_ui.h"
+#include "shell/main_entry.h"
 #include "support/content_signing.h"
 
 namespace shelltest {
@@ -52,7 +58,7 @@ protected:
 
     /// The client trusts the test's publisher key; every served signature but those
     /// named stays the publisher's, the named ones keep the packer's own key.
-    void TrustTheTestPublisher(const std::vector<std::string> &forged) {
+    void TrustTheTestPublisher(const std::vector<std::string> &forged, std::uint64_t version = 1) {
         const fs::path settings = root_ / "settings.json";
         auto json = nlohmann::json::parse(std::ifstream(settings));
         json["device"]["values"][ResService::ContentSignature::kPublicKeySetting] =
@@ -65,8 +71,22 @@ protected:
             if (std::find(forged.begin(), forged.end(), relative) != forged.end()) continue;
             std::ifstream in(file, std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            support::TestSigner().WriteSigned(file, text);
+            support::TestSigner().WriteSigned(file, text, version);
         }
+    }
+    /// The data folder of a client that took `version` of every signed text before.
+    void TookBefore(std::uint64_t version) const {
+        nlohmann::json taken = nlohmann::json::object();
+        for (const char *name :
+             {"route.txt", "patch_route.txt", "AndroidPatch.txt", "Res_Pkg.xml", "Res.xml", "ServerList.xml"})
+            taken[name] = version;
+        fs::create_directories(root_ / "data");
+        std::ofstream(root_ / "data" / ResService::ContentVersions::kFileName) << taken.dump();
+    }
+    static std::string DialogText() { return Panel_StartGameTips::Inst()->mLabels["Detail"]->text(); }
+    static std::string LaunchText(const std::string &key) {
+        auto panel = eng::Object::FindComponent<GameEntry::Panel_LaunchUI>();
+        return panel ? panel->GetLaunchStr(key) : "";
     }
 
     static bool DialogShows() {
@@ -98,6 +118,91 @@ TEST_F(TamperedListTest, TheClientRefusesTheListAndRunsNothing) {
     EXPECT_EQ(std::count(states_->begin(), states_->end(), 501), 0);
     EXPECT_FALSE(Said(errors, "hostile entry script"));
     EXPECT_FALSE(InLogin());
+    // The player is told why, not sent to check the network.
+    EXPECT_EQ(DialogText(), LaunchText(GameEntry::GameEntryLogic::kContentUnverifiedKey));
+    EXPECT_NE(LaunchText(GameEntry::GameEntryLogic::kContentUnverifiedKey), "");
+    ExpectNothingWrittenOrRun();
+}
+
+/// The client took version 2 of the content before; the server now serves the older pack,
+/// validly signed by the same publisher for version 1.
+class ReplayedOlderPackTest : public HostileContentTest {
+protected:
+    void AfterPacking() override {
+        TrustTheTestPublisher({}, 1);
+        TookBefore(2);
+    }
+};
+
+TEST_F(ReplayedOlderPackTest, TheClientRefusesTheOlderPackNamingTheFileAndRunsNothing) {
+    ErrorLines errors;
+    ASSERT_TRUE(FramesUntil(&HostileContentTest::DialogShows, 60));
+    EXPECT_TRUE(Said(errors, "refused route.txt: it is signed for content version 1, older than version 2 that "
+                             "this client has already taken"));
+    EXPECT_EQ(DialogText(), LaunchText(GameEntry::GameEntryLogic::kContentUnverifiedKey));
+    EXPECT_EQ(std::count(states_->begin(), states_->end(), 101), 0);
+    EXPECT_EQ(ResService::ContentVersions::Highest("route.txt"), 2u);
+    EXPECT_FALSE(Said(errors, "hostile entry script"));
+    ExpectNothingWrittenOrRun();
+}
+
+/// The publisher goes back on purpose: the older content, published under a newer version.
+class RepublishedOlderContentTest : public HostileContentTest {
+protected:
+    void AfterPacking() override {
+        TrustTheTestPublisher({}, 3);
+        TookBefore(2);
+    }
+};
+
+TEST_F(RepublishedOlderContentTest, TheClientTakesItAndKeepsTheNewVersion) {
+    ErrorLines errors;
+    // The content runs: its entry script is the one that reports what it tried.
+    ASSERT_TRUE(FramesUntil([&] { return Said(errors, "hostile entry script"); }, 60));
+    EXPECT_FALSE(Said(errors, "refused "));
+    for (const char *name : {"route.txt", "patch_route.txt", "Res_Pkg.xml", "Res.xml", "ServerList.xml"})
+        EXPECT_EQ(ResService::ContentVersions::Highest(name), 3u) << name;
+    // The patch list is not asked for by the sample's route: its version stays.
+    EXPECT_EQ(ResService::ContentVersions::Highest("AndroidPatch.txt"), 2u);
+    ExpectNothingWrittenOrRun();
+}
+
+/// A settings file the start cannot use: nothing to prove the channel configuration or the
+/// content with.
+class EmptySettingsTest : public HostileContentTest {
+protected:
+    void AfterPacking() override { std::ofstream(root_ / "settings.json", std::ios::trunc) << "{}"; }
+};
+
+TEST_F(EmptySettingsTest, TheStartEndsNamingTheMissingValues) {
+    ErrorLines errors;
+    ASSERT_TRUE(FramesUntil([] { return eng::Application::quitRequested(); }, 10));
+    const std::string problem = shell::SettingsProblem();
+    EXPECT_NE(problem.find("has no device value textSignKey"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("content.publicKey (the content publisher's public key)"), std::string::npos)
+        << problem;
+    EXPECT_TRUE(Said(errors, problem));
+    EXPECT_TRUE(states_->empty());
+    ExpectNothingWrittenOrRun();
+}
+
+/// The settings file of another pack: its salt proves no channel configuration of this one.
+class OtherPacksSettingsTest : public HostileContentTest {
+protected:
+    void AfterPacking() override {
+        const fs::path settings = root_ / "settings.json";
+        auto json = nlohmann::json::parse(std::ifstream(settings));
+        json["device"]["values"]["textSignKey"] = "another-packs-salt";
+        std::ofstream(settings, std::ios::trunc) << json.dump(2);
+    }
+};
+
+TEST_F(OtherPacksSettingsTest, TheChannelConfigurationIsRefusedWithItsCauseInTheLog) {
+    ErrorLines errors;
+    ASSERT_TRUE(FramesUntil(&HostileContentTest::DialogShows, 60));
+    EXPECT_TRUE(Said(errors, "refused config.txt: its \"key\" does not prove it under the settings' textSignKey"));
+    EXPECT_EQ(DialogText(), LaunchText("ChannelCfgValidError"));
+    EXPECT_FALSE(Said(errors, "hostile entry script"));
     ExpectNothingWrittenOrRun();
 }
 
