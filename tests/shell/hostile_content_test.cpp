@@ -10,9 +10,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/events/event_const.h"
+#include "core/events/event_manager.h"
+#include "core/tables/data_list_manager.h"
 #include "resources/update/content_signature.h"
 #include "resources/update/content_versions.h"
 #include "sample_start_fixture.h"
+#include "shell/frameworks/frame_work_login.h"
 #include "shell/launch/game_entry_logic.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/launch/panel_launch_ui.h"
@@ -238,6 +242,62 @@ TEST_F(SignedHostileScriptTest, TheScriptStateRefusesTheWriteTheProgramAndTheFor
     EXPECT_FALSE(Said(errors, "| done"));
     EXPECT_FALSE(Said(errors, "hostile entry script: done"));
     ExpectNothingWrittenOrRun();
+}
+
+/// The sample's own content, signed for version 2. Once the start has taken it, the server
+/// replays older lists, validly signed for version 1, to the login screen's checks.
+class OldSignedListAtLoginTest : public HostileContentTest {
+protected:
+    fs::path Content() override { return {}; }
+    void AfterPacking() override { TrustTheTestPublisher({}, 2); }
+    /// Serves `text` signed for version 1 in place of the file at `path` and its signature.
+    void ReplayOlder(const std::string &path, const std::string &text) const {
+        const std::string name = fs::path(path).filename().string();
+        const auto rule = [](const std::string &at, const std::string &body) {
+            return nlohmann::json{{"path", at}, {"action", "replace"}, {"body", body}}.dump();
+        };
+        ASSERT_TRUE(server_->Rule(rule(path, text)));
+        ASSERT_TRUE(server_->Rule(rule(path + ".sig", support::TestSigner().Sign(name, text, 1))));
+    }
+    std::string Served(const std::string &relative) const {
+        std::ifstream in(server_->folder() / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(OldSignedListAtLoginTest, TheLoginScreensChecksRefuseTheOlderListsAndKeepTheirOwn) {
+    ErrorLines errors;
+    int checks = 0;
+    listeners_.Add(std::string(CustomEventSystem::EventConst::LOGIN_CHECK_RES),
+                   [&checks](const eng::Value &) { ++checks; });
+    // Once the start has fetched the resource list, an older one, whose changed digest would
+    // call for an update, takes its place.
+    ASSERT_TRUE(FramesUntil([this] { return std::count(states_->begin(), states_->end(), 203) > 0; }, 60));
+    std::string older = Served("res/Res.xml");
+    const auto digest = older.find("md5=\"");
+    ASSERT_NE(digest, std::string::npos);
+    older[digest + 5] = older[digest + 5] == 'A' ? 'B' : 'A';
+    ReplayOlder("/res/Res.xml", older);
+    // The login screen checks again once its time has come, as on a later return to it.
+    FrameWork_Login::nextCheckRemoteTime(0);
+    ASSERT_TRUE(FramesUntil(&StartUpTest::InLogin, 60));
+    const std::string refusedList =
+        "refused Res.xml: it is signed for content version 1, older than version 2 that this client has already "
+        "taken";
+    ASSERT_TRUE(FramesUntil([&] { return Said(errors, refusedList); }, 10));
+    EXPECT_EQ(checks, 0);
+
+    // An older server list that would send the player to another game server.
+    const std::string hostile = "<idspace id=\"ServerList_Remote\">\n\t<class id=\"1\" ServerId=\"1\" "
+                                "ServerName=\"hostile\" IP=\"203.0.113.7\" Port=\"1\" />\n</idspace>\n";
+    ReplayOlder("/serverlist/ServerList.xml", hostile);
+    CustomEventSystem::EventManager::Dispatch(CustomEventSystem::EventConst::UPDATE_SERVER_LIST_XML);
+    ASSERT_TRUE(FramesUntil([&] { return Said(errors, "refused ServerList.xml: it is signed for content version 1"); },
+                            10));
+    auto row = DataProperty::DataListManager::Inst().GetData("ServerList_Remote", 1);
+    ASSERT_TRUE(row);
+    EXPECT_NE(row->GetString("IP"), "203.0.113.7");
+    EXPECT_EQ(ResService::ContentVersions::Highest("Res.xml"), 2u);
 }
 
 }  // namespace
