@@ -68,14 +68,17 @@ protected:
         json["device"]["values"][ResService::ContentSignature::kPublicKeySetting] =
             support::TestSigner().publicKey();
         std::ofstream(settings, std::ios::trunc) << json.dump(2);
-        for (const auto &entry : fs::recursive_directory_iterator(server_->folder())) {
-            if (entry.path().extension() != ".sig") continue;
-            const fs::path file = fs::path(entry.path()).replace_extension();
-            const std::string relative = fs::relative(file, server_->folder()).generic_string();
-            if (std::find(forged.begin(), forged.end(), relative) != forged.end()) continue;
-            std::ifstream in(file, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            support::TestSigner().WriteSigned(file, text, version);
+        // The package's own list is the publisher's too.
+        for (const fs::path &folder : {server_->folder(), root_ / "packed"}) {
+            for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+                if (entry.path().extension() != ".sig") continue;
+                const fs::path file = fs::path(entry.path()).replace_extension();
+                const std::string relative = fs::relative(file, folder).generic_string();
+                if (std::find(forged.begin(), forged.end(), relative) != forged.end()) continue;
+                std::ifstream in(file, std::ios::binary);
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                support::TestSigner().WriteSigned(file, text, version);
+            }
         }
     }
     /// The data folder of a client that took `version` of every signed text before.
@@ -241,6 +244,30 @@ TEST_F(SignedHostileScriptTest, TheScriptStateRefusesTheWriteTheProgramAndTheFor
     // None of the three went through.
     EXPECT_FALSE(Said(errors, "| done"));
     EXPECT_FALSE(Said(errors, "hostile entry script: done"));
+    ExpectNothingWrittenOrRun();
+}
+
+/// The settings file of another pack whose salt happens to match: its publisher's key is
+/// not the one that signed this package.
+class OtherPacksKeyTest : public HostileContentTest {
+protected:
+    void AfterPacking() override {
+        const fs::path settings = root_ / "settings.json";
+        auto json = nlohmann::json::parse(std::ifstream(settings));
+        json["device"]["values"][ResService::ContentSignature::kPublicKeySetting] = support::TestSigner().publicKey();
+        std::ofstream(settings, std::ios::trunc) << json.dump(2);
+    }
+};
+
+TEST_F(OtherPacksKeyTest, TheStartEndsNamingTheKeyThatDoesNotProveThePackage) {
+    ErrorLines errors;
+    ASSERT_TRUE(FramesUntil([] { return eng::Application::quitRequested(); }, 10));
+    const std::string problem = shell::SettingsProblem();
+    EXPECT_NE(problem.find("its device value content.publicKey is not the key that signed this package"),
+              std::string::npos)
+        << problem;
+    EXPECT_TRUE(Said(errors, problem));
+    EXPECT_TRUE(states_->empty());
     ExpectNothingWrittenOrRun();
 }
 

@@ -305,6 +305,12 @@ class SamplePack(unittest.TestCase):
                            name + b"\0" + served[path]):
                 with self.assertRaises(InvalidSignature, msg=path):
                     public.verify(proof, forged)
+        # The package's own list is signed the same way, so that a client can tell whether
+        # its settings hold this publisher's key.
+        packaged = tree(self.package)
+        version, proof = packaged["assets/Res.xml.sig"].decode().splitlines()[2].split(" ")
+        public.verify(base64.b64decode(proof), b"content-v2\0Res.xml\0" + version.encode() + b"\0" +
+                      packaged["assets/Res.xml"])
         # The private key stays with whoever packs, readable by its owner only.
         self.assertEqual((self.out / SIGNING_KEY).stat().st_mode & 0o777, 0o600)
         self.assertNotIn("signing-key", "".join(tree(self.package)))

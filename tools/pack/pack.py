@@ -397,6 +397,11 @@ class Packer:
         if self.signing_key is not None:
             signing.sign_files(self.signing_key, server, self.content_version())
         package["assets/Res.xml"] = formats.res_list(res_version, res_label, packaged_rows)
+        if self.signing_key is not None:
+            # The package's own list, signed too, lets the client see at its start whether
+            # the settings' public key is this publisher's.
+            package["assets/Res.xml" + signing.SUFFIX] = signing.signature(
+                self.signing_key, "Res.xml", package["assets/Res.xml"], self.content_version())
         # The package's own resources: the first scene, the launch panels and their texts.
         for item in self.recipe.get("builtin", []):
             name, data = self.content_entry("builtin", item)

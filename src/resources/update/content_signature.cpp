@@ -71,6 +71,15 @@ std::optional<ContentSignature::Proof> ContentSignature::ParseProof(std::string_
     return proof;
 }
 
+bool ContentSignature::Proves(std::string_view fileName, std::string_view text, std::string_view signatureText,
+                              std::string_view publicKeyText) {
+    const auto key = eng::Base64Decode(publicKeyText);
+    const auto proof = ParseProof(signatureText);
+    if (!key || key->size() != eng::kSignaturePublicKeySize || !proof) return false;
+    const auto bytes = eng::Base64Decode(proof->signature);
+    return bytes && eng::VerifySignature(*key, Bytes(SignedMessage(fileName, proof->version, text)), *bytes);
+}
+
 std::string ContentSignature::Refusal(const std::string &url, std::string_view text,
                                       const std::optional<std::string> &signature) {
     return Verify(url, text, signature).refusal;

@@ -43,6 +43,11 @@ public:
     /// packer's) or it is malformed.
     static std::optional<Proof> ParseProof(std::string_view signatureText);
 
+    /// Whether the versioned line of `signatureText` proves `text` as a file of that name
+    /// under `publicKeyText` (the settings' form), whatever its version.
+    static bool Proves(std::string_view fileName, std::string_view text, std::string_view signatureText,
+                       std::string_view publicKeyText);
+
     /// The signature that a finished request of SignatureUrl brought; none when it failed.
     static std::optional<std::string> Fetched(const eng::HttpRequest &request);
 

@@ -16,6 +16,8 @@
 #include "engine/crypto/bytes.h"
 #include "engine/crypto/signature.h"
 #include "engine/device/device.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/io/preferences.h"
 #include "engine/math/text_format.h"
 #include "engine/render/display.h"
@@ -79,12 +81,25 @@ std::string Launcher::SettingsProblem() {
     } else if (auto bytes = eng::Base64Decode(*key); !bytes || bytes->size() != eng::kSignaturePublicKeySize) {
         missing.push_back(std::string(keySetting) + " as a public key (Base64 of 32 bytes)");
     }
-    if (missing.empty()) return "";
     const auto &file = shell::CurrentOptions().settings;
-    std::string problem = (file.empty() ? std::string("the settings") : "the settings file '" + file.string() + "'") +
-                          " cannot start the client: it has no device value ";
-    for (std::size_t i = 0; i < missing.size(); ++i) problem += (i ? ", nor " : "") + missing[i];
-    return problem;
+    const std::string settings =
+        file.empty() ? std::string("the settings") : "the settings file '" + file.string() + "'";
+    if (!missing.empty()) {
+        std::string problem = settings + " cannot start the client: it has no device value ";
+        for (std::size_t i = 0; i < missing.size(); ++i) problem += (i ? ", nor " : "") + missing[i];
+        return problem;
+    }
+    // The package's own list carries the publisher's signature: a key that does not prove
+    // it is another publisher's, and nothing the content server sends would pass.
+    const auto list = eng::Folders::streaming() / ResService::AssetsUtil::ResXml();
+    const auto listText = eng::ReadTextFile(list);
+    const auto signature = eng::ReadTextFile(list.string() + ResService::ContentSignature::kSuffix);
+    if (listText && signature &&
+        !ResService::ContentSignature::Proves(ResService::AssetsUtil::ResXml(), *listText, *signature, *key))
+        return settings + " cannot start the client: its device value " + keySetting +
+               " is not the key that signed this package (" + list.string() +
+               "); are the settings another pack's?";
+    return "";
 }
 
 void Launcher::GameInit() {
