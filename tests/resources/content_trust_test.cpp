@@ -78,8 +78,9 @@ TEST_F(ContentTrustTest, ClientsFromBeforeVersionsStillReadTheFirstLineOfASignat
     ASSERT_TRUE(proof);
     EXPECT_EQ(proof->version, 5u);
     EXPECT_FALSE(ContentSignature::ParseProof(support::TestSigner().SignWithoutVersion("route.txt", text)));
-    const char *malformed[] = {"", "-\n5 x", "a\n-\n", "a\n-\n 5 x", "a\n-\n5", "a\n-\nfive x",
-                               "a\n-\n9007199254740992 x", "a\n+\n5 x"};
+    const char *malformed[] = {
+        "",         "-\n5 x", "a\n-\n", "a\n-\n 5 x", "a\n-\n5", "a\n-\nfive x", "a\n-\n9007199254740992 x",
+        "a\n+\n5 x"};
     for (const char *text_ : malformed) EXPECT_FALSE(ContentSignature::ParseProof(text_)) << text_;
 }
 

@@ -2,9 +2,9 @@
 #include "core/events/event_manager.h"
 #include "core/settings/cfg.h"
 #include "core/tables/table_clock.h"
-#include "resources/http/http_post_get_manager.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
+#include "resources/http/http_post_get_manager.h"
 #include "resources/update/content_signature.h"
 #include "resources/update/content_versions.h"
 #include "resources_fixture.h"
@@ -58,10 +58,11 @@ protected:
     /// The video list as the publisher signs it, for that content version.
     void PutSignedVideoList(const std::string &text, std::uint64_t version = 1) const {
         server_->Put("video/DiskVideo_Res.xml", text);
-        server_->Put("video/DiskVideo_Res.xml.sig", support::TestSigner().Sign("DiskVideo_Res.xml", text, version));
+        server_->Put("video/DiskVideo_Res.xml.sig",
+                     support::TestSigner().Sign("DiskVideo_Res.xml", text, version));
     }
-    std::shared_ptr<ImageTexture> Image(const std::string &name, double cacheSeconds, double bound, int maxWidth,
-                                        int maxHeight) {
+    std::shared_ptr<ImageTexture> Image(const std::string &name, double cacheSeconds, double bound,
+                                        int maxWidth, int maxHeight) {
         std::shared_ptr<ImageTexture> got;
         bool called = false;
         manager_->DownloadImageOrLoadCache(
@@ -248,9 +249,10 @@ TEST_F(HttpManagerTest, VideosAreCheckedSavedAndRecordedOnlyWhenWrittenWhole) {
     server_->Put("video/relic/clip.usm", "movie bytes");
     server_->Put("video/relic/bad.usm", "changed bytes");
     server_->Put("video/relic/blocked.usm", "blocked bytes");
-    PutSignedVideoList("<idspace id=\"DiskVideo_Res\"><class name=\"clip.usm\" Md5=\"" + Md5Upper("movie bytes") +
-                       "\"/><class name=\"bad.usm\" Md5=\"" + Md5Upper("other") +
-                       "\"/><class name=\"blocked.usm\" Md5=\"" + Md5Upper("blocked bytes") + "\"/></idspace>");
+    PutSignedVideoList("<idspace id=\"DiskVideo_Res\"><class name=\"clip.usm\" Md5=\"" +
+                       Md5Upper("movie bytes") + "\"/><class name=\"bad.usm\" Md5=\"" + Md5Upper("other") +
+                       "\"/><class name=\"blocked.usm\" Md5=\"" + Md5Upper("blocked bytes") +
+                       "\"/></idspace>");
     manager_->InitDiskVideoDownLoad();
     ASSERT_TRUE(FramesUntil([this] { return manager_->isDiskInit; }));
     std::vector<std::string> tips;

@@ -76,7 +76,8 @@ protected:
                 const std::string relative = fs::relative(file, folder).generic_string();
                 if (std::find(forged.begin(), forged.end(), relative) != forged.end()) continue;
                 std::ifstream in(file, std::ios::binary);
-                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string text((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
                 support::TestSigner().WriteSigned(file, text, version);
             }
         }
@@ -144,8 +145,9 @@ protected:
 TEST_F(ReplayedOlderPackTest, TheClientRefusesTheOlderPackNamingTheFileAndRunsNothing) {
     ErrorLines errors;
     ASSERT_TRUE(FramesUntil(&HostileContentTest::DialogShows, 60));
-    EXPECT_TRUE(Said(errors, "refused route.txt: it is signed for content version 1, older than version 2 that "
-                             "this client has already taken"));
+    EXPECT_TRUE(Said(errors,
+                     "refused route.txt: it is signed for content version 1, older than version 2 that "
+                     "this client has already taken"));
     EXPECT_EQ(DialogText(), LaunchText(GameEntry::GameEntryLogic::kContentUnverifiedKey));
     EXPECT_EQ(std::count(states_->begin(), states_->end(), 101), 0);
     EXPECT_EQ(ResService::ContentVersions::Highest("route.txt"), 2u);
@@ -207,7 +209,8 @@ protected:
 TEST_F(OtherPacksSettingsTest, TheChannelConfigurationIsRefusedWithItsCauseInTheLog) {
     ErrorLines errors;
     ASSERT_TRUE(FramesUntil(&HostileContentTest::DialogShows, 60));
-    EXPECT_TRUE(Said(errors, "refused config.txt: its \"key\" does not prove it under the settings' textSignKey"));
+    EXPECT_TRUE(
+        Said(errors, "refused config.txt: its \"key\" does not prove it under the settings' textSignKey"));
     EXPECT_EQ(DialogText(), LaunchText("ChannelCfgValidError"));
     EXPECT_FALSE(Said(errors, "hostile entry script"));
     ExpectNothingWrittenOrRun();
@@ -254,7 +257,8 @@ protected:
     void AfterPacking() override {
         const fs::path settings = root_ / "settings.json";
         auto json = nlohmann::json::parse(std::ifstream(settings));
-        json["device"]["values"][ResService::ContentSignature::kPublicKeySetting] = support::TestSigner().publicKey();
+        json["device"]["values"][ResService::ContentSignature::kPublicKeySetting] =
+            support::TestSigner().publicKey();
         std::ofstream(settings, std::ios::trunc) << json.dump(2);
     }
 };
@@ -309,18 +313,20 @@ TEST_F(OldSignedListAtLoginTest, TheLoginScreensChecksRefuseTheOlderListsAndKeep
     FrameWork_Login::nextCheckRemoteTime(0);
     ASSERT_TRUE(FramesUntil(&StartUpTest::InLogin, 60));
     const std::string refusedList =
-        "refused Res.xml: it is signed for content version 1, older than version 2 that this client has already "
+        "refused Res.xml: it is signed for content version 1, older than version 2 that this client has "
+        "already "
         "taken";
     ASSERT_TRUE(FramesUntil([&] { return Said(errors, refusedList); }, 10));
     EXPECT_EQ(checks, 0);
 
     // An older server list that would send the player to another game server.
-    const std::string hostile = "<idspace id=\"ServerList_Remote\">\n\t<class id=\"1\" ServerId=\"1\" "
-                                "ServerName=\"hostile\" IP=\"203.0.113.7\" Port=\"1\" />\n</idspace>\n";
+    const std::string hostile =
+        "<idspace id=\"ServerList_Remote\">\n\t<class id=\"1\" ServerId=\"1\" "
+        "ServerName=\"hostile\" IP=\"203.0.113.7\" Port=\"1\" />\n</idspace>\n";
     ReplayOlder("/serverlist/ServerList.xml", hostile);
     CustomEventSystem::EventManager::Dispatch(CustomEventSystem::EventConst::UPDATE_SERVER_LIST_XML);
-    ASSERT_TRUE(FramesUntil([&] { return Said(errors, "refused ServerList.xml: it is signed for content version 1"); },
-                            10));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return Said(errors, "refused ServerList.xml: it is signed for content version 1"); }, 10));
     auto row = DataProperty::DataListManager::Inst().GetData("ServerList_Remote", 1);
     ASSERT_TRUE(row);
     EXPECT_NE(row->GetString("IP"), "203.0.113.7");

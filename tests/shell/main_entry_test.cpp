@@ -230,14 +230,15 @@ TEST_F(ClientStart, SettingsWithoutTheSaltOrThePublishersKeyEndTheStartWithTwoNa
          "has no device value textSignKey (the salt that proves the channel configuration), nor "
          "content.publicKey (the content publisher's public key)"},
         {"no-key.json", withoutKey.dump(), "has no device value content.publicKey (the content publisher's"},
-        {"short-key.json", badKey.dump(), "has no device value content.publicKey as a public key (Base64 of 32"},
+        {"short-key.json", badKey.dump(),
+         "has no device value content.publicKey as a public key (Base64 of 32"},
     };
     for (const auto &c : cases) {
         const auto settings = WriteFile(c.name, c.text);
         testing::internal::CaptureStderr();
         int status = RunWith({"--package", (root / "package").string(), "--data", (root / "data").string(),
-                              "--settings", settings.string(), "--headless", "--frames", "300", "--fixed-delta",
-                              "0.02"});
+                              "--settings", settings.string(), "--headless", "--frames", "300",
+                              "--fixed-delta", "0.02"});
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 2) << c.name << ": " << err;
         EXPECT_NE(err.find("client: the settings file '" + settings.string() + "' cannot start the client"),

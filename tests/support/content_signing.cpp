@@ -50,7 +50,8 @@ std::string ContentSigner::SignWithoutVersion(std::string_view fileName, std::st
     return SignMessage(message) + "\n";
 }
 
-std::string ContentSigner::Sign(std::string_view fileName, std::string_view text, std::uint64_t version) const {
+std::string ContentSigner::Sign(std::string_view fileName, std::string_view text,
+                                std::uint64_t version) const {
     // Written here without the client's code, so that a test holds the client to the packer's form.
     std::string message = "content-v2";
     message += '\0';
@@ -59,7 +60,8 @@ std::string ContentSigner::Sign(std::string_view fileName, std::string_view text
     message += std::to_string(version);
     message += '\0';
     message.append(text);
-    return SignWithoutVersion(fileName, text) + "-\n" + std::to_string(version) + " " + SignMessage(message) + "\n";
+    return SignWithoutVersion(fileName, text) + "-\n" + std::to_string(version) + " " + SignMessage(message) +
+           "\n";
 }
 
 void ContentSigner::WriteSigned(const std::filesystem::path &path, std::string_view text,

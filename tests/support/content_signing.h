@@ -26,7 +26,8 @@ public:
     /// The older packer's signature file: one line, no version.
     std::string SignWithoutVersion(std::string_view fileName, std::string_view text) const;
     /// Writes `text` to `path` and its signature to `path` + ".sig".
-    void WriteSigned(const std::filesystem::path &path, std::string_view text, std::uint64_t version = 1) const;
+    void WriteSigned(const std::filesystem::path &path, std::string_view text,
+                     std::uint64_t version = 1) const;
 
 private:
     /// Base64 of the signature over the message.

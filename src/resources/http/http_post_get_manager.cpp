@@ -129,8 +129,9 @@ eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string na
     while (!request->isDone()) co_await eng::NextFrame();
     co_await eng::NextFrame();
     std::string error;
-    auto texture =
-        RequestFailed(*request) ? nullptr : ImageTexture::Decode(request->body(), &error, maxWidth, maxHeight);
+    auto texture = RequestFailed(*request)
+                       ? nullptr
+                       : ImageTexture::Decode(request->body(), &error, maxWidth, maxHeight);
     if (!texture) {
         LogUtil::Error(kClass, "ReadLocalImage",
                        (error.empty() ? ErrorText(*request) : error) + "URL:" + address);
@@ -147,8 +148,9 @@ eng::Routine HttpPostGetManager::DownloadImage(std::string url, std::string path
     auto request = eng::HttpRequest::Get(url, options);
     while (!request->isDone()) co_await eng::NextFrame();
     std::string error;
-    auto texture =
-        RequestFailed(*request) ? nullptr : ImageTexture::Decode(request->body(), &error, maxWidth, maxHeight);
+    auto texture = RequestFailed(*request)
+                       ? nullptr
+                       : ImageTexture::Decode(request->body(), &error, maxWidth, maxHeight);
     if (!texture) {
         LogUtil::Error(kClass, "DownloadImage",
                        (error.empty() ? ErrorText(*request) : error) + " URL:" + url);

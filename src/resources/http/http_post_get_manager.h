@@ -50,8 +50,8 @@ public:
     void SendRequestAsync(const std::string &url, TextCallback successCallback, FailCallback failedCallback);
     /// An image larger than `maxWidth` x `maxHeight` pixels is neither kept nor delivered.
     HIDDEN void DownloadImageOrLoadCache(const std::string &url, const std::string &path,
-                                         const std::string &name, ImageCallback callback,
-                                         double cacheSeconds, int maxWidth = ImageTexture::kMaxSide,
+                                         const std::string &name, ImageCallback callback, double cacheSeconds,
+                                         int maxWidth = ImageTexture::kMaxSide,
                                          int maxHeight = ImageTexture::kMaxSide);
     void ClearTextureDic();
     /// Writes folder + "/" + name; false (logged) on an error.

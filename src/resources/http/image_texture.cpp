@@ -25,8 +25,8 @@ std::shared_ptr<ImageTexture> ImageTexture::Decode(const std::vector<std::uint8_
     if (width > maxWidth || height > maxHeight) {
         if (error)
             *error = "the image is " + std::to_string(width) + " x " + std::to_string(height) +
-                     " pixels, larger than the " + std::to_string(maxWidth) + " x " + std::to_string(maxHeight) +
-                     " asked for";
+                     " pixels, larger than the " + std::to_string(maxWidth) + " x " +
+                     std::to_string(maxHeight) + " asked for";
         return nullptr;
     }
     stbi_uc *pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);

@@ -65,14 +65,15 @@ std::optional<ContentSignature::Proof> ContentSignature::ParseProof(std::string_
     const char *first = line.data();
     const char *last = line.data() + space;
     auto [end, error] = std::from_chars(first, last, proof.version);
-    if (error != std::errc() || end != last || proof.version > ContentVersions::kMaxVersion) return std::nullopt;
+    if (error != std::errc() || end != last || proof.version > ContentVersions::kMaxVersion)
+        return std::nullopt;
     proof.signature = std::string(line.substr(space + 1));
     if (proof.signature.empty()) return std::nullopt;
     return proof;
 }
 
-bool ContentSignature::Proves(std::string_view fileName, std::string_view text, std::string_view signatureText,
-                              std::string_view publicKeyText) {
+bool ContentSignature::Proves(std::string_view fileName, std::string_view text,
+                              std::string_view signatureText, std::string_view publicKeyText) {
     const auto key = eng::Base64Decode(publicKeyText);
     const auto proof = ParseProof(signatureText);
     if (!key || key->size() != eng::kSignaturePublicKeySize || !proof) return false;

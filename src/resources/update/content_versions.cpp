@@ -47,7 +47,8 @@ std::optional<std::uint64_t> ContentVersions::Highest(const std::string &fileNam
 bool ContentVersions::Accept(const std::string &fileName, std::uint64_t version) {
     auto json = Read();
     const auto found = json.find(fileName);
-    if (found != json.end() && found->is_number_unsigned() && found->get<std::uint64_t>() >= version) return true;
+    if (found != json.end() && found->is_number_unsigned() && found->get<std::uint64_t>() >= version)
+        return true;
     json[fileName] = version;
     std::error_code ec;
     std::filesystem::create_directories(Path().parent_path(), ec);

@@ -180,7 +180,9 @@ void GameEntryLogic::LoadChannelCfg() {
           &GameEntryLogic::GetChannelError, false);
 }
 
-void GameEntryLogic::GetChannelError() { Retry(&GameEntryLogic::LoadChannelCfg, "GetChannelError", true, lastFetchRefused_); }
+void GameEntryLogic::GetChannelError() {
+    Retry(&GameEntryLogic::LoadChannelCfg, "GetChannelError", true, lastFetchRefused_);
+}
 
 bool GameEntryLogic::CheckContentValid(const std::string &content) {
     return AssetsUtil::CheckChannelConfig(content);
@@ -228,7 +230,9 @@ void GameEntryLogic::LoadRouteCfg() {
           &GameEntryLogic::GetRouteError);
 }
 
-void GameEntryLogic::GetRouteError() { Retry(&GameEntryLogic::LoadRouteCfg, "GetRouteError", true, lastFetchRefused_); }
+void GameEntryLogic::GetRouteError() {
+    Retry(&GameEntryLogic::LoadRouteCfg, "GetRouteError", true, lastFetchRefused_);
+}
 
 void GameEntryLogic::GetRouteCfgSuccess(const std::string &content) {
     // A route that is not a JSON object counts as a failed fetch.
@@ -378,7 +382,9 @@ void GameEntryLogic::GetResXML() {
     Fetch(address, &GameEntryLogic::GetResCfgSuccess, &GameEntryLogic::GetResXMLError);
 }
 
-void GameEntryLogic::GetResXMLError() { Retry(&GameEntryLogic::GetResXML, "GetResXMLError", false, lastFetchRefused_); }
+void GameEntryLogic::GetResXMLError() {
+    Retry(&GameEntryLogic::GetResXML, "GetResXMLError", false, lastFetchRefused_);
+}
 
 void GameEntryLogic::GetResCfgSuccess(const std::string &content) {
     // A "Res.xml" without its idspace element (an error page) counts as a failed fetch.

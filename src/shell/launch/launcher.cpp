@@ -78,7 +78,8 @@ std::string Launcher::SettingsProblem() {
     const auto key = eng::GetDevice().Setting(keySetting);
     if (!key || key->empty()) {
         missing.push_back(std::string(keySetting) + " (the content publisher's public key)");
-    } else if (auto bytes = eng::Base64Decode(*key); !bytes || bytes->size() != eng::kSignaturePublicKeySize) {
+    } else if (auto bytes = eng::Base64Decode(*key);
+               !bytes || bytes->size() != eng::kSignaturePublicKeySize) {
         missing.push_back(std::string(keySetting) + " as a public key (Base64 of 32 bytes)");
     }
     const auto &file = shell::CurrentOptions().settings;
