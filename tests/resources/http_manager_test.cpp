@@ -61,8 +61,9 @@ protected:
         server_->Put("video/DiskVideo_Res.xml.sig",
                      support::TestSigner().Sign("DiskVideo_Res.xml", text, version));
     }
-    std::shared_ptr<ImageTexture> Image(const std::string &name, double cacheSeconds, double bound,
-                                        int maxWidth, int maxHeight) {
+    std::shared_ptr<ImageTexture> Image(const std::string &name, double cacheSeconds, double bound = 10,
+                                        int maxWidth = ImageTexture::kMaxSide,
+                                        int maxHeight = ImageTexture::kMaxSide) {
         std::shared_ptr<ImageTexture> got;
         bool called = false;
         manager_->DownloadImageOrLoadCache(
@@ -72,19 +73,6 @@ protected:
                 called = true;
             },
             cacheSeconds, maxWidth, maxHeight);
-        FramesUntil([&called] { return called; }, bound);
-        return got;
-    }
-    std::shared_ptr<ImageTexture> Image(const std::string &name, double cacheSeconds, double bound = 10) {
-        std::shared_ptr<ImageTexture> got;
-        bool called = false;
-        manager_->DownloadImageOrLoadCache(
-            server_->Url("/img/" + name), folder_.string(), name,
-            [&](std::shared_ptr<ImageTexture> texture) {
-                got = texture;
-                called = true;
-            },
-            cacheSeconds);
         FramesUntil([&called] { return called; }, bound);
         return got;
     }

@@ -63,11 +63,7 @@ protected:
     /// The client trusts the test's publisher key; every served signature but those
     /// named stays the publisher's, the named ones keep the packer's own key.
     void TrustTheTestPublisher(const std::vector<std::string> &forged, std::uint64_t version = 1) {
-        const fs::path settings = root_ / "settings.json";
-        auto json = nlohmann::json::parse(std::ifstream(settings));
-        json["device"]["values"][ResService::ContentSignature::kPublicKeySetting] =
-            support::TestSigner().publicKey();
-        std::ofstream(settings, std::ios::trunc) << json.dump(2);
+        SetSettingsValue(ResService::ContentSignature::kPublicKeySetting, support::TestSigner().publicKey());
         // The package's own list is the publisher's too.
         for (const fs::path &folder : {server_->folder(), root_ / "packed"}) {
             for (const auto &entry : fs::recursive_directory_iterator(folder)) {
@@ -81,6 +77,13 @@ protected:
                 support::TestSigner().WriteSigned(file, text, version);
             }
         }
+    }
+    /// Sets one device value of the packed settings file.
+    void SetSettingsValue(const std::string &key, const std::string &value) const {
+        const fs::path settings = root_ / "settings.json";
+        auto json = nlohmann::json::parse(std::ifstream(settings));
+        json["device"]["values"][key] = value;
+        std::ofstream(settings, std::ios::trunc) << json.dump(2);
     }
     /// The data folder of a client that took `version` of every signed text before.
     void TookBefore(std::uint64_t version) const {
@@ -198,12 +201,7 @@ TEST_F(EmptySettingsTest, TheStartEndsNamingTheMissingValues) {
 /// The settings file of another pack: its salt proves no channel configuration of this one.
 class OtherPacksSettingsTest : public HostileContentTest {
 protected:
-    void AfterPacking() override {
-        const fs::path settings = root_ / "settings.json";
-        auto json = nlohmann::json::parse(std::ifstream(settings));
-        json["device"]["values"]["textSignKey"] = "another-packs-salt";
-        std::ofstream(settings, std::ios::trunc) << json.dump(2);
-    }
+    void AfterPacking() override { SetSettingsValue("textSignKey", "another-packs-salt"); }
 };
 
 TEST_F(OtherPacksSettingsTest, TheChannelConfigurationIsRefusedWithItsCauseInTheLog) {
@@ -255,11 +253,7 @@ TEST_F(SignedHostileScriptTest, TheScriptStateRefusesTheWriteTheProgramAndTheFor
 class OtherPacksKeyTest : public HostileContentTest {
 protected:
     void AfterPacking() override {
-        const fs::path settings = root_ / "settings.json";
-        auto json = nlohmann::json::parse(std::ifstream(settings));
-        json["device"]["values"][ResService::ContentSignature::kPublicKeySetting] =
-            support::TestSigner().publicKey();
-        std::ofstream(settings, std::ios::trunc) << json.dump(2);
+        SetSettingsValue(ResService::ContentSignature::kPublicKeySetting, support::TestSigner().publicKey());
     }
 };
 
