@@ -132,7 +132,7 @@ eng::Routine ResServiceCustomHandler::Run() {
             auto fetch = FetchFile(url, result, [this](std::int64_t bytes) {
                 loadingSize = bytes;
                 OnHandlerUpdate(loadedSize + loadingSize, totalSize);
-            });
+            }, ListedFileOptions(request.entry.size));
             co_await fetch;
             curName_.clear();
             loadingSize = 0;

@@ -80,7 +80,7 @@ eng::Routine ResServiceHandler::Run(std::uint64_t generation) {
             auto fetch = FetchFile(url, result, [this](std::int64_t bytes) {
                 loadingSize = bytes;
                 Report();
-            });
+            }, ListedFileOptions(entry.size));
             co_await fetch;
             loadingSize = 0;
             // A wrong digest or a failed write is a failed transfer: it is retried, and

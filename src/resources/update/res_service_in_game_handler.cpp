@@ -115,7 +115,7 @@ eng::Routine ResServiceInGameHandler::Run() {
                 const float seconds = eng::Time::unscaledTime() - started;
                 loadingSpeed = seconds > 0 ? std::int32_t(double(bytes) / seconds) : 0;
                 OnHandlerUpdate(loadedSize + loadingSize, totalSize, loadingSpeed);
-            });
+            }, ListedFileOptions(entry.size));
             co_await fetch;
             curGetResData.reset();
             loadingSize = 0;
