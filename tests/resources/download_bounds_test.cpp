@@ -1,8 +1,6 @@
 // Hostile content servers: bodies that never end, that announce gigabytes, that come as a
 // gzip bomb or at one byte a second. Each ends in the downloads' retries and their failure
 // key, or in the text request's failure callback, with the client's memory small.
-#include <sys/resource.h>
-
 #include "engine/device/desktop_device.h"
 #include "resources/http/download_limits.h"
 #include "resources/http/http_post_get_manager.h"
@@ -17,15 +15,8 @@ using ResService::DownloadLimits;
 using ResService::ResServiceHandler;
 using ResService::ResXmlParserUtil;
 
-/// What the client says of its memory: no hostile body may take it past this.
+/// The resident size that no hostile body may take the client past.
 constexpr long kResidentBoundKiB = 300 * 1024;
-
-/// The process's highest resident size so far, in KiB.
-long PeakResidentKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 class DownloadBoundsTest : public ResourcesTest {
 protected:
@@ -79,7 +70,7 @@ TEST_F(DownloadBoundsTest, AHostileBundleBodyFailsEveryTryAtItsListedSizeAndEnds
     const struct {
         const char *fault, *why;
     } cases[] = {
-        {"endless", "longer than the bound of " },
+        {"endless", "longer than the bound of "},
         {"huge", "announced 2147483648 bytes"},
         {"gzip-bomb", "content encoding \"gzip\""},
     };
@@ -103,7 +94,7 @@ TEST_F(DownloadBoundsTest, AHostileBundleBodyFailsEveryTryAtItsListedSizeAndEnds
         AssetsUtil::InitRouteText("{\"rgx_log\":\"\",\"resAddr\":\"" + server_->Url("/main/") +
                                   "\",\"resAddr2\":\"" + server_->Url("/backup/") + "\"}");
     }
-    EXPECT_LT(PeakResidentKiB(), kResidentBoundKiB);
+    EXPECT_LT(support::PeakResidentKiB(), kResidentBoundKiB);
 }
 
 TEST_F(DownloadBoundsTest, ABundleTrickledAtOneByteASecondEndsInGetFileErrorAfterTheLowSpeedWindow) {
@@ -159,7 +150,7 @@ TEST_F(DownloadBoundsTest, TheLoginChecksOfAHostileOrSilentListEndInTheirFailure
         EXPECT_EQ(failures, 1);
         EXPECT_TRUE(log.Contains(c.why)) << testing::PrintToString(log.lines());
     }
-    EXPECT_LT(PeakResidentKiB(), kResidentBoundKiB);
+    EXPECT_LT(support::PeakResidentKiB(), kResidentBoundKiB);
 
     // With no lowest speed to fall under, the request's own time-out ends a silent server.
     auto device = std::make_unique<eng::DesktopDevice>();

@@ -1,8 +1,6 @@
 // The start-up against a hostile content server on loopback: a version list of 2 GiB ends
 // in the step's tries and its dialog, and a bundle sent at one byte a second ends in the
 // update's failure dialog, not in a bar that never moves; the client stays small.
-#include <sys/resource.h>
-
 #include "core/events/event_const.h"
 #include "engine/device/desktop_device.h"
 #include "resources/http/download_limits.h"
@@ -25,13 +23,8 @@ using ResService::AssetsUtil;
 using ResService::DownloadLimits;
 
 constexpr const char *kSalt = "abcdefghijklmnopqr";
+/// The resident size that no hostile body may take the client past.
 constexpr long kResidentBoundKiB = 300 * 1024;
-
-long PeakResidentKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 class StartUpBoundsTest : public LaunchTest {
 protected:
@@ -119,7 +112,7 @@ TEST_F(StartUpBoundsTest, AHugeOrEndlessOrBombedVersionListEndsInTheStepsTriesAn
         Panel_StartGameTips::Inst()->Close();
         eng::Object::DestroyImmediate(logic->object());
     }
-    EXPECT_LT(PeakResidentKiB(), kResidentBoundKiB);
+    EXPECT_LT(support::PeakResidentKiB(), kResidentBoundKiB);
 }
 
 TEST_F(StartUpBoundsTest, ABundleTrickledAtOneByteASecondEndsInTheUpdatesFailureDialog) {
