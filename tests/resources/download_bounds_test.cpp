@@ -164,6 +164,25 @@ TEST_F(DownloadBoundsTest, TheLoginChecksOfAHostileOrSilentListEndInTheirFailure
     EXPECT_TRUE(log.Contains("timed out")) << testing::PrintToString(log.lines());
 }
 
+TEST_F(DownloadBoundsTest, AnImagePastTheSettingsBoundIsNeitherSavedNorDelivered) {
+    auto device = std::make_unique<eng::DesktopDevice>();
+    device->SetValue(DownloadLimits::kImageMaxBytesSetting, "4096");
+    eng::SetDevice(std::move(device));
+    auto manager = HttpPostGetManager::Inst();
+    ASSERT_TRUE(manager);
+    server_->Put("img/big.png", std::string(5000, 'p'));
+    support::LogCapture log;
+    bool delivered = false;
+    manager->DownloadImageOrLoadCache(
+        server_->Url("/img/big.png"), (root_ / "images").string(), "big.png",
+        [&delivered](std::shared_ptr<ImageTexture>) { delivered = true; }, -1);
+    ASSERT_TRUE(FramesUntil([&log] { return log.Contains("HttpPostGetManager.DownloadImage"); }, 20));
+    EXPECT_TRUE(log.Contains("announced 5000 bytes, more than the bound of 4096"))
+        << testing::PrintToString(log.lines());
+    EXPECT_FALSE(delivered);
+    EXPECT_FALSE(fs::exists(root_ / "images/big.png"));
+}
+
 TEST_F(DownloadBoundsTest, UnreadableOrAbsentSettingsTakeTheDefaultBounds) {
     auto device = std::make_unique<eng::DesktopDevice>();
     device->SetValue(DownloadLimits::kTextMaxBytesSetting, "lots");

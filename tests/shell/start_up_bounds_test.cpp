@@ -45,27 +45,32 @@ protected:
         // The channel configuration and the route come from the disk; the route sends the
         // lists and the files to the server, "/a/" first and "/b/" as the backup.
         fs::create_directories(root_ / "local");
-        AssetsUtil::ChannelAddr1 = AssetsUtil::ChannelAddr2 = "file://" + (root_ / "local/config.txt").string();
+        AssetsUtil::ChannelAddr1 = AssetsUtil::ChannelAddr2 =
+            "file://" + (root_ / "local/config.txt").string();
         const std::string local = "file://" + (root_ / "local").string() + "/";
         WriteText(package_ / "resources/XML/Local/ClientAddress.xml",
                   "<idspace id=\"ClientAddress\">\n\t<class id=\"1\" name=\"routeAddress\" value=\"" + local +
-                      "\"/>\n\t<class id=\"2\" name=\"routeAddress2\" value=\"" + local + "\"/>\n</idspace>\n");
+                      "\"/>\n\t<class id=\"2\" name=\"routeAddress2\" value=\"" + local +
+                      "\"/>\n</idspace>\n");
         eng::Resources::Rescan();
         const std::string unsigned_ = "{\"time\":\"1767225600\",\"key\":\"\"}";
-        restest::WriteText(root_ / "local/config.txt",
-                           "{\"time\":\"1767225600\",\"key\":\"" + AssetsUtil::ChannelConfigSign(unsigned_) + "\"}");
-        Sign(root_ / "local/route.txt",
-             "{\"resAddr\":\"" + server_->Url("/a/") + "\",\"resAddr2\":\"" + server_->Url("/b/") +
-                 "\",\"resPkgAddr\":\"" + local + "\",\"resPkgAddr2\":\"" + local + "\",\"serverListAddr\":\"" +
-                 local + "\",\"androidPathAddr\":\"" + local + "\",\"rgx_log\":\"0\"}");
-        Sign(root_ / "local/patch_route.txt",
-             R"({"patch":"p","reset_patch_version":"","white_list":[],"ingore_apk_version":"","start_apk_version":"0.0.0","end_apk_version":"0.0.0"})");
+        restest::WriteText(root_ / "local/config.txt", "{\"time\":\"1767225600\",\"key\":\"" +
+                                                           AssetsUtil::ChannelConfigSign(unsigned_) + "\"}");
+        Sign(root_ / "local/route.txt", "{\"resAddr\":\"" + server_->Url("/a/") + "\",\"resAddr2\":\"" +
+                                            server_->Url("/b/") + "\",\"resPkgAddr\":\"" + local +
+                                            "\",\"resPkgAddr2\":\"" + local + "\",\"serverListAddr\":\"" +
+                                            local + "\",\"androidPathAddr\":\"" + local +
+                                            "\",\"rgx_log\":\"0\"}");
+        Sign(
+            root_ / "local/patch_route.txt",
+            R"({"patch":"p","reset_patch_version":"","white_list":[],"ingore_apk_version":"","start_apk_version":"0.0.0","end_apk_version":"0.0.0"})");
         Sign(root_ / "local/Res_Pkg.xml", "");
         auto panelObject = CreateLaunchPanel(GameEntry::Panel_LaunchUI::kTemplate);
         panel_ = panelObject->GetComponent<GameEntry::Panel_LaunchUI>();
         auto main = eng::Object::Create("Main");
         logic_ = main->AddComponent<GameEntryLogic>();
-        handler_ = eng::Object::Create("ResServiceHandler", main)->AddComponent<ResService::ResServiceHandler>();
+        handler_ =
+            eng::Object::Create("ResServiceHandler", main)->AddComponent<ResService::ResServiceHandler>();
     }
     void TearDown() override {
         AssetsUtil::ChannelAddr1 = AssetsUtil::ChannelAddr2 = "";
@@ -73,7 +78,9 @@ protected:
         eng::SetDevice(std::make_unique<eng::DesktopDevice>());
         LaunchTest::TearDown();
     }
-    static void Sign(const fs::path &file, const std::string &text) { support::TestSigner().WriteSigned(file, text); }
+    static void Sign(const fs::path &file, const std::string &text) {
+        support::TestSigner().WriteSigned(file, text);
+    }
     /// Frames until the dialog shows, within a bound of wall-clock seconds: the server's
     /// replies come in real time.
     bool DialogWithin(double seconds) {
@@ -96,11 +103,13 @@ protected:
 TEST_F(StartUpBoundsTest, AHugeOrEndlessOrBombedVersionListEndsInTheStepsTriesAndItsDialog) {
     for (const char *fault : {"huge", "endless", "gzip-bomb"}) {
         SCOPED_TRACE(fault);
-        for (const char *folder : {"a", "b"}) Sign(server_->folder() / folder / "Res.xml", restest::ListText({}));
+        for (const char *folder : {"a", "b"})
+            Sign(server_->folder() / folder / "Res.xml", restest::ListText({}));
         server_->Faults({{"/a/Res.xml", fault}, {"/b/Res.xml", fault}});
         support::LogCapture log;
         auto logic = eng::Object::Create(std::string("Main ") + fault)->AddComponent<GameEntryLogic>();
-        eng::Object::Create("ResServiceHandler", logic->object())->AddComponent<ResService::ResServiceHandler>();
+        eng::Object::Create("ResServiceHandler", logic->object())
+            ->AddComponent<ResService::ResServiceHandler>();
         logic->StartSystem(panel_);
         ASSERT_TRUE(DialogWithin(60));
         EXPECT_EQ(DialogText(), panel_->GetLaunchStr("GetResXMLError"));

@@ -63,7 +63,8 @@ struct HttpClientAccess {
     /// A status line "HTTP/<version> 3xx ...".
     static bool IsRedirect(std::string_view status_line) {
         const std::size_t space = status_line.find(' ');
-        return space != std::string_view::npos && space + 1 < status_line.size() && status_line[space + 1] == '3';
+        return space != std::string_view::npos && space + 1 < status_line.size() &&
+               status_line[space + 1] == '3';
     }
 
     static bool IsIdentity(std::string_view coding) {
@@ -78,12 +79,14 @@ struct HttpClientAccess {
     /// announced longer than the bound.
     static std::string Refusal(const HttpRequest &request, std::string_view line) {
         if (auto coding = HeaderValue(line, "content-encoding"); coding && !IsIdentity(*coding))
-            return "the reply came in the content encoding \"" + std::string(*coding) + "\", which was not asked for";
+            return "the reply came in the content encoding \"" + std::string(*coding) +
+                   "\", which was not asked for";
         if (auto coding = HeaderValue(line, "transfer-encoding")) {
             std::string lower(*coding);
             for (char &c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
             if (lower != "chunked" && !IsIdentity(lower))
-                return "the reply came in the transfer coding \"" + std::string(*coding) + "\", which was not asked for";
+                return "the reply came in the transfer coding \"" + std::string(*coding) +
+                       "\", which was not asked for";
         }
         if (auto length = HeaderValue(line, "content-length")) {
             std::uint64_t announced = 0;
@@ -226,7 +229,8 @@ std::shared_ptr<HttpRequest> HttpRequest::Get(std::string_view url, HttpOptions 
                 const std::uintmax_t size = std::filesystem::file_size(file, size_error);
                 if (!size_error && size > request->options_.max_bytes) {
                     request->Complete(Result::ConnectionError,
-                                      "the file's " + std::to_string(size) + " bytes are more than the bound of " +
+                                      "the file's " + std::to_string(size) +
+                                          " bytes are more than the bound of " +
                                           std::to_string(request->options_.max_bytes));
                     return;
                 }

@@ -24,7 +24,8 @@ double PositiveSeconds(const char *key, double fallback) {
 }
 
 eng::HttpOptions WithLowSpeed(eng::HttpOptions options) {
-    options.low_speed_bytes = long(Positive(DownloadLimits::kLowSpeedBytesSetting, DownloadLimits::kLowSpeedBytes));
+    options.low_speed_bytes =
+        long(Positive(DownloadLimits::kLowSpeedBytesSetting, DownloadLimits::kLowSpeedBytes));
     options.low_speed_seconds =
         long(Positive(DownloadLimits::kLowSpeedSecondsSetting, DownloadLimits::kLowSpeedSeconds));
     return options;
@@ -50,10 +51,11 @@ eng::HttpOptions DownloadLimits::File(std::optional<std::uint64_t> listedBytes,
                                       std::optional<double> timeoutSeconds) {
     eng::HttpOptions options;
     const double fileTimeout = PositiveSeconds(kFileTimeoutSetting, kFileTimeoutSeconds);
-    options.timeout_seconds = timeoutSeconds && *timeoutSeconds > 0 ? std::min(*timeoutSeconds, fileTimeout)
-                                                                      : fileTimeout;
-    options.max_bytes =
-        listedBytes ? *listedBytes : std::uint64_t(Positive(kFileMaxBytesSetting, std::int64_t(kFileMaxBytes)));
+    options.timeout_seconds =
+        timeoutSeconds && *timeoutSeconds > 0 ? std::min(*timeoutSeconds, fileTimeout) : fileTimeout;
+    options.max_bytes = listedBytes
+                            ? *listedBytes
+                            : std::uint64_t(Positive(kFileMaxBytesSetting, std::int64_t(kFileMaxBytes)));
     return WithLowSpeed(options);
 }
 

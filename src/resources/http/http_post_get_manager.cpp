@@ -64,7 +64,8 @@ void ParseDownloadedTable(const std::string &path, const std::string &content, c
 void HttpPostGetManager::SendRequestAsync(const std::string &url, TextCallback successCallback,
                                           FailCallback failedCallback) {
     // Every request has a time-out, also the login screen's checks of the lists.
-    StartRoutine(SendRequest(url, std::move(successCallback), std::move(failedCallback), requestTimeOut, "  "));
+    StartRoutine(
+        SendRequest(url, std::move(successCallback), std::move(failedCallback), requestTimeOut, "  "));
 }
 
 eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback successCallback,

@@ -279,10 +279,11 @@ eng::Routine AndroidPatchHandler::Download(std::vector<PatchFileData> list) {
             const std::string url = downloadUrl + entry.fileName;
             mLoadingSize = 0;
             auto result = std::make_shared<ResService::FetchResult>();
-            auto fetch = ResService::FetchFile(url, result, [this](std::int64_t bytes) {
+            const eng::HttpOptions bounds = ResService::ListedFileOptions(entry.size);
+            auto fetch = ResService::FetchFile(url, bounds, result, [this](std::int64_t bytes) {
                 mLoadingSize = bytes;
                 if (onTaskProgress) onTaskProgress(mLoadingSize + mLoadedSize, mTotalSize);
-            }, ResService::ListedFileOptions(entry.size));
+            });
             co_await fetch;
             mLoadingSize = 0;
             bool written = false;

@@ -87,8 +87,8 @@ eng::HttpOptions ListedFileOptions(std::int64_t listedSize) {
                                                : std::nullopt);
 }
 
-eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
-                       std::function<void(std::int64_t)> onBytes, eng::HttpOptions options) {
+eng::Routine FetchFile(std::string url, eng::HttpOptions options, std::shared_ptr<FetchResult> out,
+                       std::function<void(std::int64_t)> onBytes) {
     auto request = eng::HttpRequest::Get(url, options);
     // A handler destroyed mid-transfer ends this routine where it waits; the transfer is
     // then given up rather than left running with nobody to read it.

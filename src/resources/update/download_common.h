@@ -83,7 +83,7 @@ eng::HttpOptions ListedFileOptions(std::int64_t listedSize);
 
 /// GETs the address within the bounds, calling onBytes with the bytes received once a
 /// frame; fills `out`. A transfer past a bound fails with the bound's reason.
-eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
-                       std::function<void(std::int64_t)> onBytes, eng::HttpOptions options);
+eng::Routine FetchFile(std::string url, eng::HttpOptions options, std::shared_ptr<FetchResult> out,
+                       std::function<void(std::int64_t)> onBytes);
 
 }  // namespace ResService

@@ -106,7 +106,8 @@ TEST_F(HttpTest, ABodyPastItsBoundOrInAnUnaskedEncodingFailsAndHoldsNoMoreThanTh
         {"/gzip-transfer", "transfer coding"},
     };
     for (const auto &c : cases) {
-        auto request = eng::HttpRequest::Get(server_->Http(c.path), {.timeout_seconds = 10, .max_bytes = kBound});
+        auto request =
+            eng::HttpRequest::Get(server_->Http(c.path), {.timeout_seconds = 10, .max_bytes = kBound});
         PollUntilDone(*request, 15);
         ASSERT_TRUE(request->isDone()) << c.path;
         EXPECT_EQ(request->result(), Result::ConnectionError) << c.path;
@@ -128,8 +129,8 @@ TEST_F(HttpTest, ABodyOfExactlyTheBoundIsTakenAndOneByteLessRefusesIt) {
 
 TEST_F(HttpTest, ATransferSlowerThanTheLowestSpeedFailsAfterItsWindow) {
     const auto started = std::chrono::steady_clock::now();
-    auto request = eng::HttpRequest::Get(server_->Http("/trickle"),
-                                         {.low_speed_bytes = 100, .low_speed_seconds = 1});
+    auto request =
+        eng::HttpRequest::Get(server_->Http("/trickle"), {.low_speed_bytes = 100, .low_speed_seconds = 1});
     PollUntilDone(*request, 15);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(request->isDone());
