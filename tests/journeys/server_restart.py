@@ -15,14 +15,12 @@ Exit code 77 when this machine has no X server for it (Xvfb, xdotool, ImageMagic
 import argparse
 import os
 import pathlib
+import signal
 import sqlite3
 import struct
-import subprocess
 import sys
 import tempfile
-import threading
 import time
-import types
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
@@ -60,6 +58,15 @@ def move_of(body):
         else:
             raise ValueError("unexpected field in a movement request")
     return values[1], values[2]
+
+
+def running(pid):
+    """Whether the process still runs; one that ended and waits for its parent does not."""
+    try:
+        stat = pathlib.Path(f"/proc/{pid}/stat").read_text()
+    except FileNotFoundError:
+        return False
+    return stat.rsplit(")", 1)[1].split()[0] != "Z"
 
 
 class Observer:
@@ -116,43 +123,28 @@ class Observer:
 
 
 class RestartJourney(play_journey.Journey):
-    """The whole journey's way into the meadow, then the restart in place of the battle."""
+    """The whole journey's way into the meadow under `make run`'s runner, then the restart in
+    place of the battle: the runner's server is stopped and another one started on its ports
+    and store."""
+
+    replacement = None
 
     def play(self):
-        self.screen = desktop.Desktop(self.screen_size)
-        data = self.work / "data"
-        self.run_folder = self.work / "run"
-        self.run_folder.mkdir()
-        self.server, self.http_port, self.game_port = run.start_server(self.run_folder, self.build, 0, self.record)
-        run.pack(self.run_folder, self.build, self.http_port, self.game_port, False)
-        options = types.SimpleNamespace(package=None, settings=None)
-        command, _ = run.client_command(self.build / "bin/client", self.run_folder, options,
-                                        ["--data", str(data)], True)
-        self.client = subprocess.Popen(command, env=self.screen.env, stdout=subprocess.PIPE,
-                                       stderr=subprocess.STDOUT, text=True)
-        reader = threading.Thread(target=self.read_log, args=(self.client.stdout,), daemon=True)
-        reader.start()
         try:
-            self.steps(data)
+            super().play()
         finally:
-            if self.client.poll() is None:
-                self.client.terminate()
-                try:
-                    self.client.wait(timeout=20)
-                except subprocess.TimeoutExpired:
-                    self.client.kill()
-                    self.client.wait()
-            self.stop_server()
-            reader.join(timeout=10)
-            self.screen.close()
-            (self.pictures / "client.log").write_text("\n".join(self.lines) + "\n", encoding="utf-8")
-            if self.record.exists():
-                (self.pictures / "frames.jsonl").write_bytes(self.record.read_bytes())
+            if self.replacement is not None and self.replacement.poll() is None:
+                self.replacement.terminate()
+                self.replacement.wait(timeout=20)
 
-    def stop_server(self):
-        if self.server.poll() is None:
-            self.server.terminate()
-            self.server.wait(timeout=20)
+    def runners_server(self):
+        """The server process that the runner started: a child of the runner."""
+        children = pathlib.Path(f"/proc/{self.client.pid}/task/{self.client.pid}/children").read_text().split()
+        for child in children:
+            command = pathlib.Path(f"/proc/{child}/cmdline").read_bytes().split(b"\0")
+            if any(part.endswith(b"sample/server/server.py") for part in command):
+                return int(child)
+        raise AssertionError("restart: the runner has no server")
 
     def back_to_login_and_quit(self):
         self.restart_and_reconnect()
@@ -160,22 +152,29 @@ class RestartJourney(play_journey.Journey):
 
     def stood(self):
         """Her scene and place as the store keeps them."""
-        with sqlite3.connect(self.run_folder / "server.sqlite") as store:
+        store = sqlite3.connect(self.work / "run" / "server.sqlite")
+        try:
             return store.execute("SELECT scene, x, y FROM roles WHERE name = 'Ada'").fetchone()
+        finally:
+            store.close()
 
     def restart_and_reconnect(self):
         self.step = "restart"
         moves = [entry for entry in self.recorded() if entry["id"] == REQ_MOVE]
         last_move = move_of(bytes.fromhex(moves[-1]["body"]))
-        self.stop_server()
+        server = self.runners_server()
+        os.kill(server, signal.SIGTERM)
+        while running(server):
+            time.sleep(0.05)
         stopped = time.monotonic()
         scene, x, y = self.stood()
         assert abs(x - last_move[0]) < STAND_TOLERANCE and abs(y - last_move[1]) < STAND_TOLERANCE, \
             f"restart: the store has her at {(x, y)}, her last move went to {last_move}"
         time.sleep(DOWN_SECONDS)
         self.keep("18-server-down", settle=0)
-        self.server, _, _ = run.start_server(self.run_folder, self.build, 0, self.record,
-                                             ports=(self.http_port, self.game_port))
+        work = self.work / "run"
+        ports = tuple(int((work / name).read_text()) for name in ("http.port", "game.port"))
+        self.replacement, _, self.game_port = run.start_server(work, self.build, 0, self.record, ports=ports)
 
         # The client reconnects by itself, within its window, and asks the time again.
         self.step = "reconnect"
