@@ -127,6 +127,10 @@ public:
             int code = swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_FLT, frame.sample_rate, &input,
                                            AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
             av_channel_layout_uninit(&input);
+            // The standard down-mix adds the centre and the surrounds to each front channel
+            // at -3 dB; scaled so that each side's weights sum to one, no mix of full-scale
+            // channels leaves [-1, 1]. Float output is not scaled unless asked.
+            if (code >= 0) code = av_opt_set_double(swr_, "rematrix_maxval", 1.0, 0);
             if (code < 0 || swr_init(swr_) < 0) return false;
             out.channels = channels;
             out.frequency = frame.sample_rate;
@@ -140,6 +144,8 @@ public:
                                frame.nb_samples);
         if (made < 0) return false;
         out.samples.resize(at + std::size_t(made) * std::size_t(out.channels));
+        // A float decoder may overshoot full scale a little; clips promise [-1, 1].
+        for (std::size_t i = at; i < out.samples.size(); ++i) out.samples[i] = std::clamp(out.samples[i], -1.0f, 1.0f);
         return true;
     }
 
