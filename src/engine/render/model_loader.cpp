@@ -659,16 +659,57 @@ bool DecodeModelImage(tinygltf::Image *image, const int index, std::string *err,
     return true;
 }
 
-/// Parses a model's bytes; external buffers are looked for in folder (none when empty).
+/// The files a model's buffers and pictures may name: those below its own folder, none
+/// for a model without one (from a bundle, whose bytes come from outside).
+struct FileScope {
+    std::filesystem::path folder;
+
+    bool Allows(const std::string &path) const {
+        if (folder.empty()) return false;
+        std::error_code error;
+        const auto target = std::filesystem::weakly_canonical(path, error);
+        if (error) return false;
+        const auto relative = target.lexically_relative(folder);
+        return !relative.empty() && *relative.begin() != "..";
+    }
+    static bool Exists(const std::string &path, void *scope) {
+        std::error_code error;
+        return static_cast<FileScope *>(scope)->Allows(path) && std::filesystem::is_regular_file(path, error);
+    }
+    static std::string Expand(const std::string &path, void *) { return path; }
+    static bool Read(std::vector<unsigned char> *out, std::string *err, const std::string &path, void *scope) {
+        std::string why = path + ": outside the model's folder";
+        if (static_cast<FileScope *>(scope)->Allows(path))
+            if (auto bytes = ReadFile(path, &why)) {
+                *out = std::move(*bytes);
+                return true;
+            }
+        if (err) *err += why + "\n";
+        return false;
+    }
+    static bool Write(std::string *err, const std::string &, const std::vector<unsigned char> &, void *) {
+        if (err) *err += "a model reader writes no file\n";
+        return false;
+    }
+};
+
+/// Parses a model's bytes; external buffers and pictures are looked for below folder
+/// (none when it is empty).
 std::shared_ptr<ParsedModel> ParseBytes(const std::vector<std::uint8_t> &bytes, bool binary,
                                         const std::string &folder = "") {
     auto parsed = std::make_shared<ParsedModel>();
     parsed->error = RefusedFeature(bytes, binary);
     if (!parsed->error.empty()) return parsed;
+    FileScope scope;
+    if (!folder.empty()) {
+        std::error_code error;
+        scope.folder = std::filesystem::weakly_canonical(folder, error);
+        if (error) scope.folder.clear();
+    }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&DecodeModelImage, nullptr);
+    loader.SetFsCallbacks({&FileScope::Exists, &FileScope::Expand, &FileScope::Read, &FileScope::Write, &scope});
     std::string err, warn;
-    // Buffers outside the file cannot be reached from a bundle: an empty folder finds none.
     bool ok = bytes.size() < std::size_t(UINT32_MAX) &&
               (binary ? loader.LoadBinaryFromMemory(&parsed->model, &err, &warn, bytes.data(),
                                                     unsigned(bytes.size()), folder)

@@ -181,6 +181,33 @@ TEST(ModelFormatChecks, AFileThatNeedsWhatTheReaderLacksIsRefusedByName) {
     EXPECT_TRUE(eng::ModelAsset(Bytes(later.dump()), "Models/later.gltf", false).Check(why)) << why;
 }
 
+TEST(ModelFormatChecks, ABufferOrPictureOutsideTheModelIsNotRead) {
+    const auto folder = support::DataDir() / "reach";
+    std::filesystem::create_directories(folder / "models");
+    std::ofstream(folder / "secret.bin") << "0123456789ab";
+    std::ofstream(folder / "models" / "own.bin") << "0123456789ab";
+    auto model = [](const std::string &uri) {
+        return R"({"asset": {"version": "2.0"}, "nodes": [{"name": "a"}], "buffers": [{"uri": ")" + uri +
+               R"(", "byteLength": 12}]})";
+    };
+    const std::string secret = (folder / "secret.bin").string();
+    std::string why;
+    // A model from a bundle reaches no file at all.
+    for (const std::string &uri : {secret, std::string("own.bin"), std::string("../secret.bin")})
+        EXPECT_FALSE(eng::ModelAsset(Bytes(model(uri)), "Models/reach.gltf", false).Check(why)) << uri;
+    // A model read from a file reaches the files of its own folder and below, and no other.
+    const struct {
+        std::string uri;
+        bool read;
+    } cases[] = {{"own.bin", true}, {"./own.bin", true}, {"../secret.bin", false}, {secret, false}};
+    for (const auto &c : cases) {
+        std::ofstream(folder / "models" / "reach.gltf") << model(c.uri);
+        support::LogCapture log;
+        const bool built = bool(eng::ModelLoader::Instantiate((folder / "models" / "reach.gltf").string()));
+        EXPECT_EQ(built, c.read) << c.uri << ": " << (log.lines().empty() ? "" : log.lines().back());
+    }
+}
+
 /// The validator's check of every .gltf below folder: its exit code and what it printed.
 std::pair<int, std::string> Validate(const std::filesystem::path &folder) {
     const std::string command = "node '" + (support::SourceDir() / "tools/check_gltf.js").string() + "' '" +
