@@ -1,13 +1,13 @@
 #include "engine/render/model_loader.h"
 
-#include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -31,8 +31,8 @@ constexpr std::size_t kMostMadeBytes = std::size_t(64) << 20;
 /// Where count elements of element bytes, stride apart, start in a buffer view at offset;
 /// null when any of them lies outside the view or its buffer. The file's counts and
 /// offsets may be anything, so no sum or product may wrap.
-const unsigned char *Locate(const tinygltf::Model &model, int viewIndex, std::size_t offset, std::size_t count,
-                            std::size_t element, std::size_t &stride, bool viewStride) {
+const unsigned char *Locate(const tinygltf::Model &model, int viewIndex, std::size_t offset,
+                            std::size_t count, std::size_t element, std::size_t &stride, bool viewStride) {
     if (viewIndex < 0 || std::size_t(viewIndex) >= model.bufferViews.size()) return nullptr;
     const auto &view = model.bufferViews[std::size_t(viewIndex)];
     if (view.buffer < 0 || std::size_t(view.buffer) >= model.buffers.size()) return nullptr;
@@ -40,7 +40,8 @@ const unsigned char *Locate(const tinygltf::Model &model, int viewIndex, std::si
     stride = viewStride && view.byteStride ? view.byteStride : element;
     std::size_t start = 0, need = 0, inView = 0, end = 0;
     if (__builtin_add_overflow(view.byteOffset, offset, &start)) return nullptr;
-    if (count && (__builtin_mul_overflow(stride, count - 1, &need) || __builtin_add_overflow(need, element, &need)))
+    if (count &&
+        (__builtin_mul_overflow(stride, count - 1, &need) || __builtin_add_overflow(need, element, &need)))
         return nullptr;
     if (__builtin_add_overflow(offset, need, &inView) || inView > view.byteLength) return nullptr;
     if (__builtin_add_overflow(start, need, &end) || end > buffer.data.size()) return nullptr;
@@ -77,7 +78,8 @@ public:
         if (count == 0 || __builtin_mul_overflow(count, element, &bytes) || bytes > kMostMadeBytes) return;
         made_.assign(bytes, 0);
         if (data)
-            for (std::size_t i = 0; i < count; ++i) std::memcpy(&made_[i * element], data + i * stride, element);
+            for (std::size_t i = 0; i < count; ++i)
+                std::memcpy(&made_[i * element], data + i * stride, element);
         if (accessor_->sparse.isSparse && !ApplySparse(model, element)) return;
         data_ = made_.data();
         stride_ = element;
@@ -129,7 +131,9 @@ public:
                 return 0;
         }
     }
-    std::uint32_t GetIndex(std::size_t i) const { return ReadIndex(data_ + i * stride_, accessor_->componentType); }
+    std::uint32_t GetIndex(std::size_t i) const {
+        return ReadIndex(data_ + i * stride_, accessor_->componentType);
+    }
 
 private:
     static std::uint32_t ReadIndex(const unsigned char *p, int componentType) {
@@ -169,8 +173,9 @@ private:
         // Sparse indices and values are packed tight.
         const unsigned char *indices = Locate(model, at.bufferView, std::size_t(at.byteOffset), count,
                                               std::size_t(indexSize), indexStride, false);
-        const unsigned char *values = Locate(model, sparse.values.bufferView, std::size_t(sparse.values.byteOffset),
-                                             count, element, valueStride, false);
+        const unsigned char *values =
+            Locate(model, sparse.values.bufferView, std::size_t(sparse.values.byteOffset), count, element,
+                   valueStride, false);
         if (count && (!indices || !values)) return false;
         std::uint64_t next = 0;
         for (std::size_t k = 0; k < count; ++k) {
@@ -596,7 +601,8 @@ namespace {
 constexpr std::string_view kReadExtensions[] = {"KHR_mesh_quantization"};
 
 std::uint32_t LittleEndian32(const std::uint8_t *p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 /// Why a file is a glTF that this reader cannot read (another version, or an extension it
@@ -606,7 +612,7 @@ std::string RefusedFeature(const std::vector<std::uint8_t> &bytes, bool binary) 
     const std::uint8_t *text = bytes.data();
     std::size_t size = bytes.size();
     if (binary) {
-        constexpr std::size_t kHeader = 20;                 // magic, version, length, chunk length, type
+        constexpr std::size_t kHeader = 20;               // magic, version, length, chunk length, type
         constexpr std::uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
         if (size < kHeader || std::memcmp(text, "glTF", 4) != 0) return {};
         const std::uint32_t version = LittleEndian32(text + 4);
@@ -620,11 +626,13 @@ std::string RefusedFeature(const std::vector<std::uint8_t> &bytes, bool binary) 
     const auto doc = nlohmann::json::parse(text, text + size, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return {};
     const auto asset = doc.find("asset");
-    if (asset == doc.end() || !asset->is_object() || !asset->contains("version") || !(*asset)["version"].is_string())
+    if (asset == doc.end() || !asset->is_object() || !asset->contains("version") ||
+        !(*asset)["version"].is_string())
         return "no asset.version: not a glTF 2.x model";
     const std::string version = (*asset)["version"];
     if (version.rfind("2.", 0) != 0) return "glTF " + version + " is not read, only glTF 2.x";
-    if (auto least = asset->find("minVersion"); least != asset->end() && least->is_string() && *least != "2.0")
+    if (auto least = asset->find("minVersion");
+        least != asset->end() && least->is_string() && *least != "2.0")
         return "needs glTF " + least->get<std::string>() + " at least, and only glTF 2.0 is read";
     std::string missing;
     if (auto required = doc.find("extensionsRequired"); required != doc.end() && required->is_array())
@@ -644,7 +652,8 @@ std::string RefusedFeature(const std::vector<std::uint8_t> &bytes, bool binary) 
 bool DecodeModelImage(tinygltf::Image *image, const int index, std::string *err, std::string *, int, int,
                       const unsigned char *bytes, int size, void *) {
     if (size <= 0) return false;
-    const std::string name = "image " + std::to_string(index) + (image->name.empty() ? "" : " " + image->name);
+    const std::string name =
+        "image " + std::to_string(index) + (image->name.empty() ? "" : " " + image->name);
     Image decoded = Image::Decode(std::vector<std::uint8_t>(bytes, bytes + size), name, true);
     if (decoded.empty()) {
         if (err) *err += name + " cannot be decoded\n";
@@ -677,7 +686,8 @@ struct FileScope {
         return static_cast<FileScope *>(scope)->Allows(path) && std::filesystem::is_regular_file(path, error);
     }
     static std::string Expand(const std::string &path, void *) { return path; }
-    static bool Read(std::vector<unsigned char> *out, std::string *err, const std::string &path, void *scope) {
+    static bool Read(std::vector<unsigned char> *out, std::string *err, const std::string &path,
+                     void *scope) {
         std::string why = path + ": outside the model's folder";
         if (static_cast<FileScope *>(scope)->Allows(path))
             if (auto bytes = ReadFile(path, &why)) {
@@ -708,7 +718,8 @@ std::shared_ptr<ParsedModel> ParseBytes(const std::vector<std::uint8_t> &bytes, 
     }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&DecodeModelImage, nullptr);
-    loader.SetFsCallbacks({&FileScope::Exists, &FileScope::Expand, &FileScope::Read, &FileScope::Write, &scope});
+    loader.SetFsCallbacks(
+        {&FileScope::Exists, &FileScope::Expand, &FileScope::Read, &FileScope::Write, &scope});
     std::string err, warn;
     bool ok = bytes.size() < std::size_t(UINT32_MAX) &&
               (binary ? loader.LoadBinaryFromMemory(&parsed->model, &err, &warn, bytes.data(),

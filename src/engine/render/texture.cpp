@@ -57,16 +57,17 @@ constexpr std::size_t kTgaDescriptor = 17;
 constexpr std::uint8_t kTgaRightToLeft = 0x10;
 
 bool StartsWith(const std::vector<std::uint8_t> &bytes, std::string_view prefix) {
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin(),
-                                                       [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
+    return bytes.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                      [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
 }
 
 /// True for a TGA whose pixels run right to left. TGA has no signature: stb takes bytes as
 /// one when no other format it reads claims them, so the same is done here.
 bool IsRightToLeftTga(const std::vector<std::uint8_t> &bytes) {
     if (bytes.size() <= kTgaDescriptor) return false;
-    for (std::string_view other : {"\x89PNG", "\xFF\xD8", "BM", "GIF8", "8BPS", "\x53\x80\xF6\x34", "P5", "P6",
-                                   "#?RADIANCE", "#?RGBE"})
+    for (std::string_view other : {"\x89PNG", "\xFF\xD8", "BM", "GIF8", "8BPS", "\x53\x80\xF6\x34", "P5",
+                                   "P6", "#?RADIANCE", "#?RGBE"})
         if (StartsWith(bytes, other)) return false;
     const std::uint8_t colourMap = bytes[1], type = bytes[2];
     const bool tgaType = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;

@@ -145,7 +145,8 @@ public:
         if (made < 0) return false;
         out.samples.resize(at + std::size_t(made) * std::size_t(out.channels));
         // A float decoder may overshoot full scale a little; clips promise [-1, 1].
-        for (std::size_t i = at; i < out.samples.size(); ++i) out.samples[i] = std::clamp(out.samples[i], -1.0f, 1.0f);
+        for (std::size_t i = at; i < out.samples.size(); ++i)
+            out.samples[i] = std::clamp(out.samples[i], -1.0f, 1.0f);
         return true;
     }
 

@@ -106,7 +106,7 @@ private:
     double frame_rate_ = 0;
     double duration_ = 0;
     int frame_count_ = 0;
-    int skip_before_ = 0;  ///< After a seek, pictures before this number are dropped.
+    int skip_before_ = 0;           ///< After a seek, pictures before this number are dropped.
     std::vector<KeyPicture> keys_;  ///< In file order, after Scan.
     std::vector<PcmSound> audio_tracks_;
     std::vector<std::vector<SubtitleCue>> subtitles_;

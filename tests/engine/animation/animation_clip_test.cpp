@@ -10,13 +10,13 @@
 #include "engine/animation/animation_fixtures.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/timeline.h"
+#include "engine/animation/walk_model.h"
 #include "engine/app/engine_assets.h"
 #include "engine/assets/asset_types.h"
 #include "engine/core/error.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
-#include "engine/animation/walk_model.h"
 
 namespace {
 

@@ -50,7 +50,8 @@ TEST(SoundFormats, SixChannelsMixDownToTwoWithinFullScale) {
         std::vector<std::int16_t> samples;
         for (int i = 0; i < kFrames; ++i) {
             const double v = kPeak * std::sin(2 * M_PI * 440 * i / kRate);
-            for (int ch = 0; ch < kChannels; ++ch) samples.push_back(std::int16_t(c.loud[ch] ? v * 32767 : 0));
+            for (int ch = 0; ch < kChannels; ++ch)
+                samples.push_back(std::int16_t(c.loud[ch] ? v * 32767 : 0));
         }
         const eng::PcmSound sound = DecodeBytes(Wav(kChannels, kRate, samples), "surround.wav");
         ASSERT_EQ(sound.channels, 2) << c.what;
@@ -62,7 +63,8 @@ TEST(SoundFormats, SixChannelsMixDownToTwoWithinFullScale) {
         }
         EXPECT_LE(std::max(left, right), 1.0) << c.what << ": the mix leaves full scale";
         EXPECT_LE(std::max(left, right), kPeak + 0.01) << c.what << ": louder than any channel";
-        for (auto [peak, least, side] : {std::tuple{left, c.left, "left"}, std::tuple{right, c.right, "right"}}) {
+        for (auto [peak, least, side] :
+             {std::tuple{left, c.left, "left"}, std::tuple{right, c.right, "right"}}) {
             if (least > 0) {
                 EXPECT_GE(peak, least) << c.what << " on the " << side;
             } else {

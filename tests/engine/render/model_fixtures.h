@@ -60,8 +60,9 @@ public:
     }
     std::string Text() const {
         Json out = doc;
-        out["buffers"] = Json::array({{{"byteLength", bin_.size()},
-                                       {"uri", "data:application/octet-stream;base64," + eng::Base64Encode(bin_)}}});
+        out["buffers"] =
+            Json::array({{{"byteLength", bin_.size()},
+                          {"uri", "data:application/octet-stream;base64," + eng::Base64Encode(bin_)}}});
         return out.dump(1);
     }
 
@@ -91,7 +92,8 @@ constexpr std::uint16_t kQuadIndices[] = {0, 2, 1, 1, 2, 3};
 
 inline int QuadIndices(GltfBuilder &gltf) {
     const int view = gltf.View(kQuadIndices, sizeof kQuadIndices);
-    return gltf.Add("accessors", {{"bufferView", view}, {"componentType", 5123}, {"count", 6}, {"type", "SCALAR"}});
+    return gltf.Add("accessors",
+                    {{"bufferView", view}, {"componentType", 5123}, {"count", 6}, {"type", "SCALAR"}});
 }
 
 inline std::vector<float> QuadCorners(float x0, float y0, float x1, float y1) {
@@ -115,11 +117,13 @@ inline const eng::Color kTopLeft = eng::Color::red(), kTopRight = eng::Color::gr
 /// A PNG of 4 x 4 pixels whose quarters are those colours.
 inline std::vector<std::uint8_t> QuarterPicture(const std::filesystem::path &folder) {
     eng::Image image{4, 4, std::vector<std::uint8_t>(64)};
-    for (int y = 0; y < 4; ++y)      // rows from the bottom
+    for (int y = 0; y < 4; ++y)  // rows from the bottom
         for (int x = 0; x < 4; ++x) {
-            const eng::Color c = y >= 2 ? (x < 2 ? kTopLeft : kTopRight) : (x < 2 ? kBottomLeft : kBottomRight);
+            const eng::Color c =
+                y >= 2 ? (x < 2 ? kTopLeft : kTopRight) : (x < 2 ? kBottomLeft : kBottomRight);
             std::uint8_t *p = &image.rgba[std::size_t(y * 4 + x) * 4];
-            p[0] = std::uint8_t(c.r * 255), p[1] = std::uint8_t(c.g * 255), p[2] = std::uint8_t(c.b * 255), p[3] = 255;
+            p[0] = std::uint8_t(c.r * 255), p[1] = std::uint8_t(c.g * 255), p[2] = std::uint8_t(c.b * 255),
+            p[3] = 255;
         }
     std::filesystem::create_directories(folder);
     const auto path = folder / "quarters.png";
@@ -134,12 +138,14 @@ inline std::string TexturedQuad(const std::filesystem::path &folder) {
     GltfBuilder gltf;
     const int position = FloatPositions(gltf, QuadCorners(-0.5f, -0.5f, 0.5f, 0.5f));
     const std::vector<float> uv = {0, 1, 1, 1, 0, 0, 1, 0};
-    const int texcoord = gltf.Add("accessors",
-                                  {{"bufferView", gltf.View(uv)}, {"componentType", 5126}, {"count", 4}, {"type", "VEC2"}});
+    const int texcoord =
+        gltf.Add("accessors",
+                 {{"bufferView", gltf.View(uv)}, {"componentType", 5126}, {"count", 4}, {"type", "VEC2"}});
     gltf.Add("images", {{"uri", "data:image/png;base64," + eng::Base64Encode(QuarterPicture(folder))}});
     gltf.Add("samplers", {{"magFilter", 9728}, {"minFilter", 9728}});
     gltf.Add("textures", {{"source", 0}, {"sampler", 0}});
-    gltf.Add("materials", {{"name", "Picture"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
+    gltf.Add("materials",
+             {{"name", "Picture"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
     gltf.Mesh({{"attributes", {{"POSITION", position}, {"TEXCOORD_0", texcoord}}},
                {"indices", QuadIndices(gltf)},
                {"material", 0}});
@@ -158,7 +164,9 @@ inline std::string QuantizedQuad(Quantized kind) {
     gltf.doc["extensionsUsed"] = {"KHR_mesh_quantization"};
     gltf.doc["extensionsRequired"] = {"KHR_mesh_quantization"};
     Json attributes, node;
-    auto corners = [](int lo, int hi) { return std::vector<int>{lo, lo, 0, hi, lo, 0, lo, hi, 0, hi, hi, 0}; };
+    auto corners = [](int lo, int hi) {
+        return std::vector<int>{lo, lo, 0, hi, lo, 0, lo, hi, 0, hi, hi, 0};
+    };
     // Each vertex attribute starts on four bytes: three components take a padded stride.
     auto accessor = [&](auto sample, const std::vector<int> &values, int type, bool normalised, bool bounds) {
         using T = decltype(sample);
@@ -169,7 +177,10 @@ inline std::string QuantizedQuad(Quantized kind) {
                 const T value = T(values[v * 3 + c]);
                 std::memcpy(&bytes[v * stride + c * sizeof(T)], &value, sizeof(T));
             }
-        Json a = {{"bufferView", gltf.View(bytes, stride)}, {"componentType", type}, {"count", 4}, {"type", "VEC3"}};
+        Json a = {{"bufferView", gltf.View(bytes, stride)},
+                  {"componentType", type},
+                  {"count", 4},
+                  {"type", "VEC3"}};
         if (normalised) a["normalized"] = true;
         if (bounds) {
             a["min"] = {*std::min_element(values.begin(), values.end()), values[1], 0};

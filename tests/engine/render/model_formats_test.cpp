@@ -40,13 +40,15 @@ protected:
         return image;
     }
     /// Where the picture differs from what each point should show.
-    static std::string Misses(const eng::Image &image, const std::vector<std::pair<eng::Vec2, Color>> &points) {
+    static std::string Misses(const eng::Image &image,
+                              const std::vector<std::pair<eng::Vec2, Color>> &points) {
         std::string out;
         for (const auto &[at, want] : points) {
             const Color got = At(image, at.x, at.y);
             if (!Near(got, want))
-                out += " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") is " + std::to_string(got.r) +
-                       " " + std::to_string(got.g) + " " + std::to_string(got.b) + ";";
+                out += " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") is " +
+                       std::to_string(got.r) + " " + std::to_string(got.g) + " " + std::to_string(got.b) +
+                       ";";
         }
         return out;
     }
@@ -78,8 +80,8 @@ TEST_F(ModelFormats, QuantizedAndSparseCornersDrawWhereTheFileSaysTheyAre) {
     const Color red = Color::red(), black = Color::black();
     // The quantized quads span -0.5 to 0.5.
     const std::vector<std::pair<eng::Vec2, Color>> square = {
-        {{0, 0}, red},        {{-0.4f, -0.4f}, red}, {{0.4f, 0.4f}, red},   {{-0.4f, 0.4f}, red},
-        {{0.4f, -0.4f}, red}, {{0.7f, 0}, black},    {{0, 0.7f}, black},    {{-0.7f, -0.7f}, black}};
+        {{0, 0}, red},        {{-0.4f, -0.4f}, red}, {{0.4f, 0.4f}, red}, {{-0.4f, 0.4f}, red},
+        {{0.4f, -0.4f}, red}, {{0.7f, 0}, black},    {{0, 0.7f}, black},  {{-0.7f, -0.7f}, black}};
     // The sparse ones from -0.9 to 0.9 across and -0.5 to 0.5 up.
     const std::vector<std::pair<eng::Vec2, Color>> wide = {
         {{-0.8f, 0}, red}, {{0, 0}, red}, {{0.8f, 0.4f}, red}, {{0, 0.7f}, black}, {{0.95f, 0}, black}};
@@ -110,7 +112,9 @@ TEST(ModelFormatChecks, SparseDataThatNamesElementsWronglyIsRefused) {
     } cases[] = {
         {"more sparse values than elements", "count", 5},
         {"a negative count", "count", -1},
-        {"indices past the buffer", "indices", {{"bufferView", 1}, {"componentType", 5125}, {"byteOffset", 1000}}},
+        {"indices past the buffer",
+         "indices",
+         {{"bufferView", 1}, {"componentType", 5125}, {"byteOffset", 1000}}},
         {"indices of a float type", "indices", {{"bufferView", 1}, {"componentType", 5126}}},
     };
     for (const auto &c : cases) {
@@ -148,7 +152,11 @@ TEST(ModelFormatChecks, AFileThatNeedsWhatTheReaderLacksIsRefusedByName) {
         const char *what, *named;
         Json required, version, least;
     } cases[] = {
-        {"Draco compression", "KHR_draco_mesh_compression", {"KHR_mesh_quantization", "KHR_draco_mesh_compression"}, "2.0", nullptr},
+        {"Draco compression",
+         "KHR_draco_mesh_compression",
+         {"KHR_mesh_quantization", "KHR_draco_mesh_compression"},
+         "2.0",
+         nullptr},
         {"meshopt compression", "EXT_meshopt_compression", {"EXT_meshopt_compression"}, "2.0", nullptr},
         {"glTF 1.0", "glTF 1.0", nullptr, "1.0", nullptr},
         {"no version", "asset.version", nullptr, nullptr, nullptr},
@@ -222,16 +230,20 @@ std::pair<int, std::string> Validate(const std::filesystem::path &folder) {
 }
 
 TEST(GltfFixtures, EveryModelTheTestsWritePassesTheKhronosValidator) {
-    const bool installed = std::filesystem::exists(support::SourceDir() / "tools/node_modules/gltf-validator") &&
-                           std::system("command -v node >/dev/null 2>&1") == 0;
+    const bool installed =
+        std::filesystem::exists(support::SourceDir() / "tools/node_modules/gltf-validator") &&
+        std::system("command -v node >/dev/null 2>&1") == 0;
     if (!installed) {
-        const char *message = "the glTF validator is not installed (tools/setup.sh installs Node's gltf-validator)";
+        const char *message =
+            "the glTF validator is not installed (tools/setup.sh installs Node's gltf-validator)";
         if (std::getenv("CI")) FAIL() << message;
         GTEST_SKIP() << message;
     }
     const auto folder = support::DataDir() / "validated";
     std::filesystem::create_directories(folder);
-    auto write = [&](const std::string &name, const std::string &text) { std::ofstream(folder / name) << text; };
+    auto write = [&](const std::string &name, const std::string &text) {
+        std::ofstream(folder / name) << text;
+    };
     WriteSkinnedStrip(folder);
     write("inline_strip.gltf", InlineSkinnedStrip(support::DataDir() / "inline"));
     WriteColouredParts(folder);

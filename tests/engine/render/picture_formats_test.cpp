@@ -18,8 +18,8 @@ struct Rgb {
 /// A 2 x 2 TGA of true colour, plain or run-length coded, whose image descriptor names
 /// the corner its first stored pixel is in; pixels are given in stored order.
 std::vector<std::uint8_t> Tga(std::uint8_t descriptor, bool runLength, std::vector<Rgb> stored) {
-    std::vector<std::uint8_t> out = {0, 0, std::uint8_t(runLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                     2, 0, 2, 0, 24, descriptor};
+    std::vector<std::uint8_t> out = {
+        0, 0, std::uint8_t(runLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, descriptor};
     // One raw packet of all four pixels.
     if (runLength) out.push_back(std::uint8_t(stored.size() - 1));
     for (const Rgb &p : stored) out.insert(out.end(), {p.b, p.g, p.r});
@@ -49,7 +49,8 @@ TEST(PictureFormats, ATgaReadsTheSameFromEveryStoredCorner) {
             EXPECT_EQ(image.GetPixel(0, 0), Color::blue()) << c.origin << (runLength ? ", run-length" : "");
             EXPECT_EQ(image.GetPixel(1, 0), Color::white()) << c.origin << (runLength ? ", run-length" : "");
             // With the top row first, as a model's pictures are read.
-            const eng::Image top = eng::Image::Decode(Tga(c.descriptor, runLength, c.stored), "corner.tga", true);
+            const eng::Image top =
+                eng::Image::Decode(Tga(c.descriptor, runLength, c.stored), "corner.tga", true);
             EXPECT_EQ(top.GetPixel(0, 0), Color::red()) << c.origin;
             EXPECT_EQ(top.GetPixel(1, 1), Color::white()) << c.origin;
         }

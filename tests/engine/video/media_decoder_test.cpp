@@ -86,8 +86,8 @@ void MisplaceIndex(const std::string &path) {
         for (std::size_t i = 0; i < length; ++i)
             data[offset + i] = std::uint8_t(moved[k] >> (8 * (length - 1 - i)));
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(data.data()),
-                                                std::streamsize(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(data.data()), std::streamsize(data.size()));
 }
 
 TEST(MediaDecoderSeek, LandsOnEveryPictureOfAMovieWithKeyPicturesFarApart) {
@@ -137,7 +137,8 @@ TEST(MediaDecoderSeek, LandsOnEveryPictureOfAMovieWithKeyPicturesFarApart) {
             eng::VideoFrame frame;
             int number = -1;
             const bool got = decoder->NextFrame(frame, number);
-            const int shown = got ? ReadFrameNumber(frame.rgba.data(), frame.width, frame.height, spec.bits) : -1;
+            const int shown =
+                got ? ReadFrameNumber(frame.rgba.data(), frame.width, frame.height, spec.bits) : -1;
             if (got && number == target && shown == target) continue;
             ++missed;
             ADD_FAILURE() << "asked for " << target << ", got "

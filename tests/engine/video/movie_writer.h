@@ -119,7 +119,8 @@ private:
     }
 
     std::string Run(const std::string &path, const MovieSpec &spec) {
-        if (avformat_alloc_output_context2(&format_, nullptr, spec.webm ? "webm" : "matroska", path.c_str()) < 0)
+        if (avformat_alloc_output_context2(&format_, nullptr, spec.webm ? "webm" : "matroska", path.c_str()) <
+            0)
             return "no muxer";
         const int width = spec.bits * kBlock, height = 16;
         const AVCodec *encoder = avcodec_find_encoder(spec.webm ? AV_CODEC_ID_VP8 : AV_CODEC_ID_MPEG4);
