@@ -238,36 +238,33 @@ std::unique_ptr<MediaDecoder> MediaDecoder::OpenBytes(std::shared_ptr<const std:
     return decoder;
 }
 
+bool MediaDecoder::Fail(std::string *error, const std::string &why) const {
+    if (error) *error = origin_ + ": " + why;
+    return false;
+}
+
 bool MediaDecoder::OpenInput(std::string *error) {
-    auto fail = [&](const std::string &why) {
-        if (error) *error = origin_ + ": " + why;
-        return false;
-    };
     State &state = *state_;
     state.format = avformat_alloc_context();
-    if (!state.format) return fail("out of memory");
+    if (!state.format) return Fail(error, "out of memory");
     if (state.io) state.format->pb = state.io;
     int code = avformat_open_input(&state.format, state.io ? "" : state.path.c_str(), nullptr, nullptr);
     if (code < 0) {
         state.format = nullptr;  // freed by the failed open
-        return fail("not a sound or movie file (" + AvErrorText(code) + ")");
+        return Fail(error, "not a sound or movie file (" + AvErrorText(code) + ")");
     }
     code = avformat_find_stream_info(state.format, nullptr);
-    if (code < 0) return fail("unreadable streams (" + AvErrorText(code) + ")");
+    if (code < 0) return Fail(error, "unreadable streams (" + AvErrorText(code) + ")");
     return true;
 }
 
 bool MediaDecoder::Open(std::string *error) {
-    auto fail = [&](const std::string &why) {
-        if (error) *error = origin_ + ": " + why;
-        return false;
-    };
     State &state = *state_;
     if (!OpenInput(error)) return false;
     state.packet = av_packet_alloc();
     state.pending = av_packet_alloc();
     state.frame = av_frame_alloc();
-    if (!state.packet || !state.pending || !state.frame) return fail("out of memory");
+    if (!state.packet || !state.pending || !state.frame) return Fail(error, "out of memory");
     if (state.format->duration > 0) duration_ = double(state.format->duration) / AV_TIME_BASE;
 
     int video = av_find_best_stream(state.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -276,15 +273,16 @@ bool MediaDecoder::Open(std::string *error) {
         // A cover picture inside a sound file is no movie.
         if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             state.video = OpenCodec(stream);
-            if (!state.video) return fail("no decoder for its picture");
+            if (!state.video) return Fail(error, "no decoder for its picture");
             video_stream_ = video;
             width_ = state.video->width;
             height_ = state.video->height;
             AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
             frame_rate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
             state.video_start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-            if (width_ <= 0 || height_ <= 0) return fail("a picture without size");
-            if (width_ > kLargestSide || height_ > kLargestSide) return fail("a picture too large to show");
+            if (width_ <= 0 || height_ <= 0) return Fail(error, "a picture without size");
+            if (width_ > kLargestSide || height_ > kLargestSide)
+                return Fail(error, "a picture too large to show");
         }
     }
     return true;

@@ -92,6 +92,8 @@ private:
     MediaDecoder();
     bool Open(std::string *error);
     bool OpenInput(std::string *error);
+    /// False, with error (when given) set to the reason after the file's name.
+    bool Fail(std::string *error, const std::string &why) const;
     int FrameNumberOf(std::int64_t pts) const;
     bool ReceiveFrame(VideoFrame &frame, int &frameNumber);
     bool SeekTo(std::int64_t time);
