@@ -24,8 +24,8 @@
 namespace eng {
 namespace {
 
-/// Most bytes an accessor's values may take when they are made in memory (an accessor
-/// without a buffer view, or with sparse values): the file's numbers may claim anything.
+/// Most bytes the zeros of an accessor without a buffer view may take: the file's count
+/// may claim anything.
 constexpr std::size_t kMostMadeBytes = std::size_t(64) << 20;
 
 /// Where count elements of element bytes, stride apart, start in a buffer view at offset;
@@ -74,8 +74,10 @@ public:
             count_ = count;
             return;
         }
+        // Values in a buffer are as many as the buffer holds; zeros are as many as claimed.
         std::size_t bytes = 0;
-        if (count == 0 || __builtin_mul_overflow(count, element, &bytes) || bytes > kMostMadeBytes) return;
+        if (count == 0 || __builtin_mul_overflow(count, element, &bytes) || (!data && bytes > kMostMadeBytes))
+            return;
         made_.assign(bytes, 0);
         if (data)
             for (std::size_t i = 0; i < count; ++i)
