@@ -154,9 +154,7 @@ void NET::GAME_REQ::ReqHeartbeat(const eng::Value &) { Send(Message::ReqHeartbea
 
 void NET::GAME_REQ::ReqServerTime(const eng::Value &) { Send(Message::ReqServerTime()); }
 
-void NET::GAME_REQ::RequestBlowFishKey() {
-    Send(Message::ReqGetBlowFishKey());
-}
+void NET::GAME_REQ::RequestBlowFishKey() { Send(Message::ReqGetBlowFishKey()); }
 
 void NET::GAME_REQ::ReqUserLogin(const std::string &token, std::int64_t userId) {
     Message::ReqUserLogin request;

@@ -220,14 +220,15 @@ struct AwaitedPair {
 /// are read at each call: they are 0 until the schema files' id steps have run.
 std::array<AwaitedPair, 5> AwaitedPairs() {
     using Message::IdGenerator;
-    return {{{IdGenerator::Id<Message::ReqAccountLogin>::Value, IdGenerator::Id<Message::ResAccountLogin>::Value},
-             {IdGenerator::Id<Message::ReqUserLogin>::Value, IdGenerator::Id<Message::ResUserLogin>::Value},
-             {IdGenerator::Id<Message::ReqRoleEnterWorld>::Value,
-              IdGenerator::Id<Message::ResRoleEnterWorld>::Value},
-             {IdGenerator::Id<Message::ReqReconnectLogin>::Value,
-              IdGenerator::Id<Message::ResReconnectLogin>::Value},
-             {IdGenerator::Id<Message::ReqGetBlowFishKey>::Value,
-              IdGenerator::Id<Message::ResGetBlowFishKey>::Value}}};
+    return {
+        {{IdGenerator::Id<Message::ReqAccountLogin>::Value, IdGenerator::Id<Message::ResAccountLogin>::Value},
+         {IdGenerator::Id<Message::ReqUserLogin>::Value, IdGenerator::Id<Message::ResUserLogin>::Value},
+         {IdGenerator::Id<Message::ReqRoleEnterWorld>::Value,
+          IdGenerator::Id<Message::ResRoleEnterWorld>::Value},
+         {IdGenerator::Id<Message::ReqReconnectLogin>::Value,
+          IdGenerator::Id<Message::ResReconnectLogin>::Value},
+         {IdGenerator::Id<Message::ReqGetBlowFishKey>::Value,
+          IdGenerator::Id<Message::ResGetBlowFishKey>::Value}}};
 }
 
 }  // namespace
