@@ -10,6 +10,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/io/confinement.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -509,11 +510,48 @@ struct ParsedModel {
 
 namespace {
 
+// The files a model names besides itself (buffers, pictures). A model read from memory has
+// no folder of its own and reaches none, not even by an absolute name. A model file reaches
+// those the caller may read: a script's files only where scripts may read.
+bool NoOtherFile(const std::string &, void *) { return false; }
+
+bool ReadNoOtherFile(std::vector<unsigned char> *, std::string *err, const std::string &file, void *) {
+    if (err) *err += "the model names the file " + file + ", which a model from memory cannot reach\n";
+    return false;
+}
+
+bool ConfinedFileExists(const std::string &file, void *scripted) {
+    if (scripted && !ConfineForScripts(file, FileAccess::Read)) return false;
+    return tinygltf::FileExists(file, nullptr);
+}
+
+bool ReadConfinedFile(std::vector<unsigned char> *out, std::string *err, const std::string &file,
+                      void *scripted) {
+    if (scripted) {
+        ConfinedPath confined = ConfineForScripts(file, FileAccess::Read);
+        if (!confined) {
+            if (err) *err += ReportRefusal("eng.ModelLoader.Instantiate", confined.refusal) + "\n";
+            return false;
+        }
+        return tinygltf::ReadWholeFile(out, err, confined.path.string(), nullptr);
+    }
+    return tinygltf::ReadWholeFile(out, err, file, nullptr);
+}
+
+void ReachNoOtherFile(tinygltf::TinyGLTF &loader) {
+    tinygltf::FsCallbacks callbacks{};
+    callbacks.FileExists = &NoOtherFile;
+    callbacks.ExpandFilePath = &tinygltf::ExpandFilePath;
+    callbacks.ReadWholeFile = &ReadNoOtherFile;
+    callbacks.WriteWholeFile = &tinygltf::WriteWholeFile;
+    loader.SetFsCallbacks(callbacks);
+}
+
 std::shared_ptr<ParsedModel> ParseBytes(const std::vector<std::uint8_t> &bytes, bool binary) {
     auto parsed = std::make_shared<ParsedModel>();
     tinygltf::TinyGLTF loader;
+    ReachNoOtherFile(loader);
     std::string err, warn;
-    // Buffers outside the file cannot be reached from a bundle: an empty folder finds none.
     bool ok = bytes.size() < std::size_t(UINT32_MAX) &&
               (binary ? loader.LoadBinaryFromMemory(&parsed->model, &err, &warn, bytes.data(),
                                                     unsigned(bytes.size()), "")
@@ -568,10 +606,20 @@ Handle<Object> Build(ParsedModel &parsed, const std::string &path, Handle<Object
 
 }  // namespace
 
-Handle<Object> ModelLoader::Instantiate(const std::string &path, Handle<Object> parent,
+Handle<Object> ModelLoader::Instantiate(const std::string &given, Handle<Object> parent,
                                         const std::string &shaderName) {
+    const std::string path = ConfinePath(given, FileAccess::Read, "eng.ModelLoader.Instantiate");
     ParsedModel parsed;
     tinygltf::TinyGLTF loader;
+    tinygltf::FsCallbacks callbacks{};
+    callbacks.FileExists = &ConfinedFileExists;
+    callbacks.ExpandFilePath = &tinygltf::ExpandFilePath;
+    callbacks.ReadWholeFile = &ReadConfinedFile;
+    callbacks.WriteWholeFile = &tinygltf::WriteWholeFile;
+    // Only a marker: the callbacks run within this call.
+    static char scripted = 0;
+    callbacks.user_data = ScriptCallScope::active() ? &scripted : nullptr;
+    loader.SetFsCallbacks(callbacks);
     std::string err, warn;
     bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
     bool ok = binary ? loader.LoadBinaryFromFile(&parsed.model, &err, &warn, path)

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/io/confinement.h"
 #include "engine/io/files.h"
 #include "engine/render/display.h"
 #include "engine/render/draw_state.h"
@@ -347,7 +348,9 @@ Image RenderTexture::ReadPixels() {
     return image;
 }
 
-bool RenderTexture::SavePng(const std::string &path) { return ReadPixels().SavePng(path); }
+bool RenderTexture::SavePng(const std::string &path) {
+    return ReadPixels().SavePng(ConfinePath(path, FileAccess::Write, "eng.RenderTexture.SavePng"));
+}
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits) {
     int depth = depthBits > 0 ? 24 : 0;

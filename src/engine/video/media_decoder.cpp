@@ -235,7 +235,12 @@ bool MediaDecoder::Open(std::string *error) {
     state.format = avformat_alloc_context();
     if (!state.format) return fail("out of memory");
     if (state.io) state.format->pb = state.io;
-    int code = avformat_open_input(&state.format, state.io ? "" : state.path.c_str(), nullptr, nullptr);
+    // A path names a local file: never an address of another protocol (a socket, a web
+    // address, a list of other files to join).
+    AVDictionary *options = nullptr;
+    if (!state.io) av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int code = avformat_open_input(&state.format, state.io ? "" : state.path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (code < 0) {
         state.format = nullptr;  // freed by the failed open
         return fail("not a sound or movie file (" + AvErrorText(code) + ")");
