@@ -243,7 +243,10 @@ std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Hand
 // when only its renderers are off, its name plate as those that change when only the plate
 // is off, and the zone's buttons likewise: neither a plate nor a button lies on a figure,
 // and each plate stands just over its figure's head, near the middle of the screen as at
-// its edges, at either camera distance.
+// its edges, at either camera distance. Held still means both clocks: the client's time
+// stands, and the server's region broadcasts, which set its walkers at the start of each
+// new leg every second and a half of the wall's time, wait in the connection's cache; on a
+// slow machine several would otherwise come between the pictures of one character.
 TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
     constexpr int kMostPlateGap = 18;  // pixels of the 720 rows
     Enter();
@@ -262,6 +265,7 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
         SCOPED_TRACE(wheel > 0 ? "near" : "far");
         if (wheel != 0) eng::Input::InjectWheel({0, wheel});
         Frames(90);
+        NET::SetLoginCacheState(true);
         eng::Time::timeScale(0);
         Frames(3);
         Keep(wheel > 0 ? "meadow-still-near" : "meadow-still-far");
@@ -274,13 +278,13 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             const std::vector<bool> plate = PixelsOf({actor->mTitleManager->object()});
             EXPECT_EQ(Both(plate, figure), 0u) << "of " << Count(plate) << " plate pixels";
             EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
-            // The server's walkers go on in its own time and may have moved meanwhile.
             const Shot shot = Shot::Last();
             const std::vector<bool> label = NameOf(actor->mTitleManager);
+            EXPECT_EQ(actor->transform()->position(), at) << "the meadow held still";
             const Box body = BoxOf(figure, shot.width), whole = BoxOf(plate, shot.width);
             const Box name = BoxOf(label, shot.width);
-            if (actor->transform()->position() != at || body.empty() || whole.empty() || name.empty() ||
-                body.atEdge(shot.width, shot.height) || whole.atEdge(shot.width, shot.height))
+            if (body.empty() || whole.empty() || name.empty() || body.atEdge(shot.width, shot.height) ||
+                whole.atEdge(shot.width, shot.height))
                 continue;
             const int gap = whole.bottom - body.top;
             EXPECT_GE(gap, 0) << "the plate's foot under the head's top";
@@ -289,6 +293,8 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
                 << "name " << name.left << "-" << name.right << ", figure " << body.left << "-" << body.right;
         }
         eng::Time::timeScale(1);
+        NET::SetLoginCacheState(false);
+        NET::FlushCacheMsg();
     }
 }
 
