@@ -40,7 +40,10 @@ REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_ACTION_END = 12103, 1210
 
 # Points of the 1920 x 1080 layout, from its centre with y upwards: the zone's battle and
 # replay buttons, the battle panel's first skill and first target, the result's return.
-BATTLE, REPLAY = (780, -350), (780, -450)
+BATTLE, REPLAY, LINE_UP = (780, -350), (780, -450), (780, -250)
+# The line-up window's boxes on the layout: the leader's at the top left under the title
+# bar, the formation's below it; both as wide as the title bar.
+LEADER_BOX, FORMATION_BOX = ((-460, 235), (960, 420)), ((-460, -255), (960, 540))
 SKILL_1, FIRST_TARGET, RETURN = (-210, -430), (-420, 300), (0, -200)
 BUTTON_SIZE, RETURN_SIZE, TARGET_SIZE = (380, 120), (420, 110), (400, 100)
 TARGET_STEP = 420  # from one target button to the next on its right
@@ -60,6 +63,17 @@ def is_button(r, g, b):
 def is_orange(r, g, b):
     """The result's return button, and a chosen skill or target."""
     return r > 180 and 110 < g < 190 and b < 90
+
+
+def is_figure(r, g, b):
+    """A figure's skin, hair or clothes: a strong colour, unlike the boxes' dark blue-grey
+    and the slots' muted teal."""
+    return max(r, g, b) - min(r, g, b) > 80
+
+
+def is_box(r, g, b):
+    """The line-up's dark blue-grey boxes."""
+    return r < 50 and g < 55 and b < 70 and b > r
 
 
 def is_slime(r, g, b):
@@ -242,6 +256,7 @@ class Journey:
         screen.drag((200, -250), (200, -50), hold_seconds=2.5)
         self.wait_frame(REQ_MOVE, 10, count=moves + 1)
         self.keep("8-walk", settle=1)
+        self.line_up()
 
         self.step = "battle"
         if not self.battle:
@@ -249,6 +264,33 @@ class Journey:
         self.fight()
         self.replay()
         self.back_to_login_and_quit()
+
+    # ---- the line-up ----
+
+    def figures_in(self, picture, box):
+        """The centres of the figures standing in a UI box, at most three, from the left."""
+        left, top, right, bottom = self.screen.layout_box(*box)
+        found = desktop.clusters(picture, is_figure, (left, top, right, bottom), 3, step=3)
+        return sorted(found)
+
+    def line_up(self):
+        """The zone's line-up window shows the leader in its box and the three heroes on
+        their slots; Escape closes it and leaves the zone's own buttons."""
+        self.step = "line-up"
+        screen = self.screen
+        screen.click(*LINE_UP)
+        picture = self.keep("8-line-up", settle=3)
+        assert self.figures_in(picture, LEADER_BOX), "line-up: no leader drawn in its box"
+        members = self.figures_in(picture, FORMATION_BOX)
+        assert len(members) == 3 and members[2][0] - members[0][0] > screen.layout_scale(
+            *screen.geometry()[2:]) * 300, f"line-up: the three heroes are not drawn apart on their slots ({members})"
+        screen.key("Escape")
+        closed = self.keep("8-line-up-closed", settle=1.5)
+        (x, y), _ = FORMATION_BOX
+        corner = screen.at(x - 440, y + 240)  # inside the formation box, clear of the slots
+        assert is_box(*desktop.pixel(picture, corner)), "line-up: no formation box"
+        assert not is_box(*desktop.pixel(closed, corner)), "line-up: Escape left the window open"
+        assert self.screen_shows(closed, BATTLE, (280, 80), is_orange), "line-up: Escape took the zone's buttons"
 
     # ---- the battle and its replay ----
 
