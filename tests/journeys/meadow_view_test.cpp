@@ -293,6 +293,11 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             const std::vector<bool> label = NameOf(actor->mTitleManager);
             const Box body = BoxOf(figure, shot.width), whole = BoxOf(plate, shot.width);
             const Box name = BoxOf(label, shot.width);
+            if (actor->IsMyActor()) {
+                EXPECT_FALSE(body.empty() || body.atEdge(shot.width, shot.height))
+                    << "the player's figure, feet and all, is in view: " << body.left << "-" << body.right
+                    << ", " << body.bottom << "-" << body.top;
+            }
             if (actor->transform()->position() != at || body.empty() || whole.empty() || name.empty() ||
                 body.atEdge(shot.width, shot.height) || whole.atEdge(shot.width, shot.height))
                 continue;
