@@ -13,6 +13,7 @@
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
 #include "core/util/game_util.h"
+#include "engine/animation/animator.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -205,6 +206,11 @@ TEST_F(MeadowViewTest, TheStickShowsUnderThePointerAndThePlayerWalksItsWay) {
         Frames(40);
         EXPECT_LE(stick->canvasGroup->alpha(), 0.0f) << "the stick fades out at release";
         EXPECT_FALSE(walking()) << "she does not walk on in place";
+        // Her legs stop too: the animator has left the walk for a stand.
+        eng::Handle<PCActor> own = PLAYER::CurrentActor();
+        ASSERT_TRUE(own->mAnimator);
+        const std::string pose = own->mAnimator->GetCurrentAnimatorStateInfo(0).name;
+        EXPECT_TRUE(pose.starts_with("std")) << "the animator plays " << pose;
         EXPECT_NEAR(PLAYER::CurrentActor()->transform()->position().x, stopped.x, 0.01f);
         EXPECT_NEAR(PLAYER::CurrentActor()->transform()->position().z, stopped.z, 0.01f);
     }
