@@ -12,6 +12,7 @@
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "core/util/game_util.h"
 #include "engine/animation/animator.h"
 #include "engine/input/input.h"
@@ -25,6 +26,7 @@
 #include "presentation/preview/formation_tool.h"
 #include "ui/ui_manager.h"
 #include "world/cameras/main_camera_controller.h"
+#include "world/map/map_manager.h"
 
 namespace journeys {
 namespace {
@@ -317,6 +319,67 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             EXPECT_LE(std::abs(name.centre() - body.centre()), (body.right - body.left) / 2.0f)
                 << "name " << name.left << "-" << name.right << ", figure " << body.left << "-" << body.right;
         }
+        eng::Time::timeScale(1);
+        NET::SetLoginCacheState(false);
+        NET::FlushCacheMsg();
+    }
+}
+
+/// The pixels of a character's thrown shadow: those that change while its shadow colour is
+/// see-through for a frame.
+std::vector<bool> ShadowOf(eng::Handle<Actor> actor) {
+    const Shot with = Now();
+    actor->sm->SetActorShadowColor({0, 0, 0, 0});
+    const Shot without = Now();
+    actor->sm->SetActorShadowColor(MapManager::Inst()->GetActorShadowColor());
+    return Changed(with, without, Now());
+}
+
+// With the meadow held still, the player and the walkers on foot stand on their shadows: the
+// shadow reaches the figure's lowest row, under the feet, and is more than a few fragments,
+// at either camera distance.
+TEST_F(MeadowViewTest, EachFigureStandsOnItsShadow) {
+    Enter();
+    if (HasFatalFailure()) return;
+    std::vector<eng::Handle<Actor>> characters;
+    for (const auto &[id, actor] : CharacterManager::Inst()->mActorList)
+        if (actor && actor->sm && !actor->isShowMount) characters.push_back(actor);
+    ASSERT_GE(characters.size(), 2u) << "the player and a walker at least";
+    const std::vector<eng::Handle<eng::Object>> overlays = {TitleManager::ActorTitleNode->object(),
+                                                            TitleManager::PlayerTitleNode->object()};
+    for (float wheel : {0.0f, 1.0f}) {
+        SCOPED_TRACE(wheel > 0 ? "near" : "far");
+        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
+        Frames(90);
+        NET::SetLoginCacheState(true);
+        eng::Time::timeScale(0);
+        Frames(3);
+        Keep(wheel > 0 ? "meadow-shadows-near" : "meadow-shadows-far");
+        int checked = 0;
+        for (const eng::Handle<Actor> &actor : characters) {
+            const eng::Vec3 at = actor->transform()->position();
+            SCOPED_TRACE(testing::Message() << "character at " << at.x << ", " << at.z);
+            const std::vector<bool> shadow = ShadowOf(actor);
+            std::vector<bool> figure = FigureOf(actor, overlays);
+            for (std::size_t i = 0; i < figure.size(); ++i) figure[i] = figure[i] && !shadow[i];
+            const Shot shot = Shot::Last();
+            const Box body = BoxOf(figure, shot.width), dark = BoxOf(shadow, shot.width);
+            if (body.empty() || body.atEdge(shot.width, shot.height)) continue;
+            ++checked;
+            ASSERT_FALSE(dark.empty()) << "no shadow drawn";
+            // The feet: the figure's lowest rows.
+            const int feet = body.bottom;
+            EXPECT_LE(dark.bottom, feet + 2) << "the shadow lies under the feet, not above them: rows "
+                                              << dark.bottom << "-" << dark.top << ", feet at " << feet;
+            EXPECT_GE(dark.top, feet - 2) << "the shadow reaches up to the feet, not below them: rows "
+                                           << dark.bottom << "-" << dark.top << ", feet at " << feet;
+            EXPECT_TRUE(dark.left <= body.centre() && body.centre() <= dark.right)
+                << "the shadow under the figure: " << dark.left << "-" << dark.right << ", figure "
+                << body.left << "-" << body.right;
+            const std::size_t width = std::size_t(body.right - body.left + 1);
+            EXPECT_GE(Count(shadow), width * width / 8) << "more than fragments: figure " << width << " wide";
+        }
+        EXPECT_GE(checked, 1) << "no figure wholly in view";
         eng::Time::timeScale(1);
         NET::SetLoginCacheState(false);
         NET::FlushCacheMsg();
