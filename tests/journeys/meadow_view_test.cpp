@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "actors/fsm_manager.h"
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "journeys/meadow_fixture.h"
+#include "presentation/preview/formation_tool.h"
 #include "ui/ui_manager.h"
 #include "world/cameras/main_camera_controller.h"
 
@@ -191,8 +193,20 @@ TEST_F(MeadowViewTest, TheStickShowsUnderThePointerAndThePlayerWalksItsWay) {
         const eng::Vec2 walked = onScreenTo - OnScreen(from);
         EXPECT_GT(walked.x * dx + walked.y * dy, 0) << "walked " << walked.x << ", " << walked.y;
         eng::Input::InjectMouseButton(0, false);
+        // The player stops where the stick let her go: the walk ends within the step she
+        // was sent on (a fifth of a second at her speed), and she stands still after it.
+        const auto walking = [] {
+            eng::Handle<PCActor> actor = PLAYER::CurrentActor();
+            return actor && actor->fsmManager &&
+                   actor->fsmManager->CurFsmState()->fsmStateType == BattleClientLib::FsmStateType::RUN;
+        };
+        EXPECT_TRUE(FramesUntil([&] { return !walking(); }, 0.5)) << "the walk ends at the release";
+        const eng::Vec3 stopped = PLAYER::CurrentActor()->transform()->position();
         Frames(40);
         EXPECT_LE(stick->canvasGroup->alpha(), 0.0f) << "the stick fades out at release";
+        EXPECT_FALSE(walking()) << "she does not walk on in place";
+        EXPECT_NEAR(PLAYER::CurrentActor()->transform()->position().x, stopped.x, 0.01f);
+        EXPECT_NEAR(PLAYER::CurrentActor()->transform()->position().z, stopped.z, 0.01f);
     }
 }
 
@@ -283,6 +297,11 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             EXPECT_EQ(actor->transform()->position(), at) << "the meadow held still";
             const Box body = BoxOf(figure, shot.width), whole = BoxOf(plate, shot.width);
             const Box name = BoxOf(label, shot.width);
+            if (actor->IsMyActor()) {
+                EXPECT_FALSE(body.empty() || body.atEdge(shot.width, shot.height))
+                    << "the player's figure, feet and all, is in view: " << body.left << "-" << body.right
+                    << ", " << body.bottom << "-" << body.top;
+            }
             if (body.empty() || whole.empty() || name.empty() || body.atEdge(shot.width, shot.height) ||
                 whole.atEdge(shot.width, shot.height))
                 continue;
@@ -360,6 +379,60 @@ TEST_F(MeadowViewTest, TheLineUpClosesByItsButtonOrEscapeAndEscapeThenLeavesTheZ
     PressEscape();
     EXPECT_TRUE(FramesUntil([] { return Shown("Panel_Login"); }, 30)) << "Escape goes back to the login";
 }
+
+}  // namespace
+}  // namespace journeys
+
+namespace journeys {
+namespace {
+
+/// The pixels of what an object's renderers draw: those that change when only they are off.
+std::vector<bool> DrawnBy(eng::Handle<eng::Object> object) {
+    const Shot with = Now();
+    std::vector<eng::Handle<eng::Renderer>> shown;
+    for (const auto &renderer : object->GetComponentsInChildren<eng::Renderer>())
+        if (renderer->enabled()) shown.push_back(renderer);
+    for (const auto &renderer : shown) renderer->enabled(false);
+    const Shot without = Now();
+    for (const auto &renderer : shown) renderer->enabled(true);
+    return Changed(with, without, Now());
+}
+
+/// The line-up window on screens of other shapes than the journeys' own.
+class LineUpAtScreenSizeTest : public MeadowViewTest, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    std::pair<int, int> ScreenSize() const override { return GetParam(); }
+};
+
+// Each hero of the line-up is drawn on its slot, and the leader in its box: switching a
+// figure's renderers off changes pixels of the window, at each screen shape.
+TEST_P(LineUpAtScreenSizeTest, DrawsTheLeaderAndEveryHeroOfTheLineUp) {
+    ASSERT_EQ(eng::Display::width(), GetParam().first);
+    Enter();
+    if (HasFatalFailure()) return;
+    Click(At(780, -250));
+    ASSERT_TRUE(FramesUntil([] { return Shown("Panel_HeroFormation"); }, 5));
+    Frames(30);
+    Keep("line-up-" + std::to_string(GetParam().first));
+    eng::Handle<eng::Object> formation = InPanel("Panel_HeroFormation/Formation");
+    ASSERT_TRUE(formation);
+    auto tool = formation->GetComponent<Formation::FormationTool>();
+    ASSERT_TRUE(tool);
+    for (const char *guid : {"h1", "h2", "h3"}) {
+        eng::Handle<eng::Transform> hero = tool->GetHeroTransformByActorId(guid);
+        ASSERT_TRUE(hero) << guid << " stands on no slot";
+        EXPECT_GT(Count(DrawnBy(hero->object())), 200u) << guid << " is not drawn";
+    }
+    eng::Handle<eng::Object> leader = InPanel("Panel_HeroFormation/HeroPreview/ActorPreview/leader");
+    ASSERT_TRUE(leader) << "no leader";
+    EXPECT_GT(Count(DrawnBy(leader)), 200u) << "the leader is not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LineUpAtScreenSizeTest,
+                         testing::Values(std::pair{1280, 720}, std::pair{1024, 768}, std::pair{1920, 1080}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace journeys
