@@ -41,11 +41,13 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-/// A package whose first scene has one script component; its entry script says that it
-/// runs (a file in the data folder) and then loops, hot, for ever.
+/// A package whose first scene has the managers' object and one script component, whose
+/// module starts the script host; the entry script says that it runs (a file in the data
+/// folder) and then loops, hot, for ever.
 fs::path LoopingPackage(const fs::path &root) {
     const fs::path resources = root / "package" / "resources";
     Write(resources / "Launch.scene", R"({"name": "Launch", "objects": [
+        {"name": "GameManager", "children": [{"name": "Managers"}]},
         {"name": "Looper", "components": [{"type": "LuaBehaviour", "fields": {"panelName": "Looper"}}]}]})");
     Write(resources / "Lua" / "start.lua", "return ''\n");
     Write(resources / "Lua" / "Main.lua", R"(
