@@ -11,6 +11,7 @@
 #include "engine/io/http.h"
 #include "engine/io/md5.h"
 #include "resources/paths/assets_util.h"
+#include "resources/update/content_signature.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback succe
 
 void HttpPostGetManager::DownloadImageOrLoadCache(const std::string &url, const std::string &path,
                                                   const std::string &name, ImageCallback callback,
-                                                  double cacheSeconds) {
+                                                  double cacheSeconds, int maxWidth, int maxHeight) {
     const std::string file = path + "/" + name;
     bool counts = false;
     if (auto written = eng::LastWriteTime(file)) {
@@ -102,10 +103,10 @@ void HttpPostGetManager::DownloadImageOrLoadCache(const std::string &url, const 
             if (callback) callback(entry->texture);
             return;
         }
-        StartRoutine(ReadLocalImage(file, name, std::move(callback)));
+        StartRoutine(ReadLocalImage(file, name, std::move(callback), maxWidth, maxHeight));
         return;
     }
-    StartRoutine(DownloadImage(url, path, name, std::move(callback)));
+    StartRoutine(DownloadImage(url, path, name, std::move(callback), maxWidth, maxHeight));
 }
 
 void HttpPostGetManager::Remember(const std::string &name, const std::shared_ptr<ImageTexture> &texture,
@@ -119,7 +120,8 @@ void HttpPostGetManager::Remember(const std::string &name, const std::shared_ptr
         mTextureDic.emplace(name, TextureInfo{texture, now});
 }
 
-eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string name, ImageCallback callback) {
+eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string name, ImageCallback callback,
+                                                int maxWidth, int maxHeight) {
     eng::HttpOptions options;
     options.timeout_seconds = requestTimeOut;
     const std::string address = "file://" + file;
@@ -127,7 +129,9 @@ eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string na
     while (!request->isDone()) co_await eng::NextFrame();
     co_await eng::NextFrame();
     std::string error;
-    auto texture = RequestFailed(*request) ? nullptr : ImageTexture::Decode(request->body(), &error);
+    auto texture = RequestFailed(*request)
+                       ? nullptr
+                       : ImageTexture::Decode(request->body(), &error, maxWidth, maxHeight);
     if (!texture) {
         LogUtil::Error(kClass, "ReadLocalImage",
                        (error.empty() ? ErrorText(*request) : error) + "URL:" + address);
@@ -138,13 +142,15 @@ eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string na
 }
 
 eng::Routine HttpPostGetManager::DownloadImage(std::string url, std::string path, std::string name,
-                                               ImageCallback callback) {
+                                               ImageCallback callback, int maxWidth, int maxHeight) {
     eng::HttpOptions options;
     options.timeout_seconds = requestTimeOut;
     auto request = eng::HttpRequest::Get(url, options);
     while (!request->isDone()) co_await eng::NextFrame();
     std::string error;
-    auto texture = RequestFailed(*request) ? nullptr : ImageTexture::Decode(request->body(), &error);
+    auto texture = RequestFailed(*request)
+                       ? nullptr
+                       : ImageTexture::Decode(request->body(), &error, maxWidth, maxHeight);
     if (!texture) {
         LogUtil::Error(kClass, "DownloadImage",
                        (error.empty() ? ErrorText(*request) : error) + " URL:" + url);
@@ -199,14 +205,23 @@ std::string HttpPostGetManager::GetRelicURL() {
 
 void HttpPostGetManager::InitDiskVideoDownLoad() {
     if (isDiskInit) return;
+    const std::string url = GetRelicURL() + AssetsUtil::RelicVideoResXml();
+    auto failed = [] {
+        if (auto manager = Inst()) manager->DownloadVideoError();
+    };
+    // The list vouches for every video by its digest, so it counts only when the content
+    // publisher signed it, as the start-up lists are.
     DownloadConfig(
-        GetRelicURL() + AssetsUtil::RelicVideoResXml(),
-        [](const std::string &content) {
-            if (auto manager = Inst()) manager->DownloadVideoSuccess(content);
+        url,
+        [url, failed](const std::string &content) {
+            ResService::ContentSignature::FetchProven(
+                url, content,
+                [](const std::string &proven) {
+                    if (auto manager = Inst()) manager->DownloadVideoSuccess(proven);
+                },
+                failed);
         },
-        [] {
-            if (auto manager = Inst()) manager->DownloadVideoError();
-        });
+        failed);
 }
 
 void HttpPostGetManager::DownloadConfig(const std::string &url, TextCallback successCallback,

@@ -177,9 +177,11 @@ eng::Routine AndroidPatchHandler::FetchText(std::string url,
     auto signature = eng::HttpRequest::Get(ResService::ContentSignature::SignatureUrl(url), options);
     while (!signature->isDone()) co_await eng::NextFrame();
     if (!ResService::ContentSignature::Check(url, text, ResService::ContentSignature::Fetched(*signature))) {
+        lastFetchRefused = true;
         if (failedCallback) failedCallback();
         co_return;
     }
+    lastFetchRefused = false;
     if (successCallback) successCallback(text);
 }
 
