@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <lua.hpp>
+#include <optional>
 
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
@@ -60,8 +60,8 @@ std::optional<double> PositiveSetting(const char *key, double largest, std::stri
     if (error == std::errc() && stop == end && std::isfinite(value) && value > 0 && value <= largest)
         return value;
     if (problem && problem->empty())
-        *problem = fmt::format("the setting {} must be a number above 0 and at most {}, not '{}'", key, largest,
-                               *text);
+        *problem = fmt::format("the setting {} must be a number above 0 and at most {}, not '{}'", key,
+                               largest, *text);
     return std::nullopt;
 }
 

@@ -346,16 +346,16 @@ TEST(LuaHostSettings, ReadTheBoundsOfScriptCalls) {
     } cases[] = {
         {"{}", eng::LuaLimits::kDefaultCallSeconds, eng::LuaLimits::kDefaultHeapBytes, ""},
         {R"({"script.callSeconds": "2.5", "script.heapMegabytes": "64"})", 2.5, 64 * kMegabyte, ""},
-        {R"({"script.callSeconds": "soon"})", eng::LuaLimits::kDefaultCallSeconds, eng::LuaLimits::kDefaultHeapBytes,
-         "script.callSeconds must be a number above 0"},
-        {R"({"script.heapMegabytes": "0"})", eng::LuaLimits::kDefaultCallSeconds, eng::LuaLimits::kDefaultHeapBytes,
-         "script.heapMegabytes"},
-        {R"({"script.callSeconds": "-1"})", eng::LuaLimits::kDefaultCallSeconds, eng::LuaLimits::kDefaultHeapBytes,
-         "not '-1'"},
+        {R"({"script.callSeconds": "soon"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "script.callSeconds must be a number above 0"},
+        {R"({"script.heapMegabytes": "0"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "script.heapMegabytes"},
+        {R"({"script.callSeconds": "-1"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "not '-1'"},
         {R"({"script.heapMegabytes": "1e300"})", eng::LuaLimits::kDefaultCallSeconds,
          eng::LuaLimits::kDefaultHeapBytes, "script.heapMegabytes"},
-        {R"({"script.callSeconds": "3 s"})", eng::LuaLimits::kDefaultCallSeconds, eng::LuaLimits::kDefaultHeapBytes,
-         "script.callSeconds"},
+        {R"({"script.callSeconds": "3 s"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "script.callSeconds"},
     };
     for (auto c : cases) {
         UseSettings(c.values);
@@ -374,7 +374,8 @@ TEST(LuaHostSettings, ReadTheBoundsOfScriptCalls) {
 TEST_F(LuaHost, ACallByNameRunsNoLongerThanTheSettingsAllow) {
     UseSettings(R"({"script.callSeconds": "0.3", "script.heapMegabytes": "48"})");
     UseFolder({{"start.lua", "return ''"},
-               {"Main.lua", "function Main() end function Spin() while true do end end function Two() return 2 end"}});
+               {"Main.lua",
+                "function Main() end function Spin() while true do end end function Two() return 2 end"}});
     auto host = Start();
     ASSERT_TRUE(host);
     EXPECT_EQ(host->luaState->limits().heapBytes(), std::size_t(48) << 20);

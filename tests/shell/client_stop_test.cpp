@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fcntl.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,12 +132,15 @@ TEST(ClientProgram, EndsInOrderWithinASecondOfAStopSignalWhileItsStartUpScriptLo
         const std::optional<int> status = client.EndWithin(kGiveUpSeconds);
         const double took = SecondsSince(signalled);
         const std::string output = Read(root / "output.txt");
-        ASSERT_TRUE(status) << name << ": still running " << kGiveUpSeconds << " s after the signal\n" << output;
+        ASSERT_TRUE(status) << name << ": still running " << kGiveUpSeconds << " s after the signal\n"
+                            << output;
         EXPECT_LT(took, kEndSeconds) << name;
-        ASSERT_TRUE(WIFEXITED(*status)) << name << ": ended by signal " << WTERMSIG(*status) << "\n" << output;
+        ASSERT_TRUE(WIFEXITED(*status)) << name << ": ended by signal " << WTERMSIG(*status) << "\n"
+                                        << output;
         EXPECT_EQ(WEXITSTATUS(*status), 0) << name << "\n" << output;
         EXPECT_NE(output.find("the script was stopped: the program is ending"), std::string::npos)
-            << name << "\n" << output;
+            << name << "\n"
+            << output;
     }
 }
 

@@ -95,8 +95,9 @@ LuaLimits::LuaLimits(lua_State *L) : L_(L) {
     luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
     luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     for (const Refusal &refusal : kRefused) {
-        std::string text = fmt::format("{}{}{} is not available to scripts: {}", refusal.library ? refusal.library : "",
-                                       refusal.library ? "." : "", refusal.name, refusal.reason);
+        std::string text =
+            fmt::format("{}{}{} is not available to scripts: {}", refusal.library ? refusal.library : "",
+                        refusal.library ? "." : "", refusal.name, refusal.reason);
         lua_pushlstring(L, text.data(), text.size());
         Replace(L, refusal.library, refusal.name, Refuse, 1);
     }
@@ -111,7 +112,8 @@ LuaLimits::LuaLimits(lua_State *L) : L_(L) {
 }
 
 void LuaLimits::callSeconds(double seconds) {
-    if (!(seconds > 0)) throw Error(fmt::format("a script call's time limit must be above 0 s, not {}", seconds));
+    if (!(seconds > 0))
+        throw Error(fmt::format("a script call's time limit must be above 0 s, not {}", seconds));
     call_seconds_ = seconds;
 }
 
@@ -125,7 +127,8 @@ void *LuaLimits::Allocate(void *self, void *block, std::size_t old_size, std::si
     // Growth while scripts run stops at the bound; the machine then raises its
     // out-of-memory error inside the call. Between calls only native code allocates,
     // outside any protected call, where a refusal would end the process.
-    if (new_size > old_size && limits.depth_ > 0 && limits.used_ + (new_size - old_size) > limits.heap_bytes_) {
+    if (new_size > old_size && limits.depth_ > 0 &&
+        limits.used_ + (new_size - old_size) > limits.heap_bytes_) {
         limits.refused_ = true;
         return nullptr;
     }

@@ -84,9 +84,9 @@ private:
     std::size_t used_ = 0;
     int depth_ = 0;
     Clock::time_point start_;
-    double last_probe_ = 0;   ///< Seconds into the call.
+    double last_probe_ = 0;  ///< Seconds into the call.
     bool stop_at_start_ = false;
-    bool refused_ = false;    ///< An allocation was refused at the bound during the call.
+    bool refused_ = false;  ///< An allocation was refused at the bound during the call.
     bool hurried_ = false;
 };
 

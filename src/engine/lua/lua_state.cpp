@@ -139,7 +139,8 @@ int LuaState::ProtectedCall(int arguments, int results) {
     if (status != 0) {
         size_t size = 0;
         const char *text = lua_tolstring(L_, -1, &size);
-        std::string message = limits_->Explain(status, text ? std::string(text, size) : "unknown script error");
+        std::string message =
+            limits_->Explain(status, text ? std::string(text, size) : "unknown script error");
         lua_settop(L_, base);
         limits_->Recover();
         throw Error(message);

@@ -49,7 +49,8 @@ TEST_F(LuaLimitsTest, ACallPastItsTimeIsStoppedAlsoWhenItsLoopIsHot) {
         {"a hot loop", "spin(math.huge)"},
         {"a hot loop with the compiler asked for", "jit.on() spin(math.huge)"},
         {"a script that catches the stop", "while true do pcall(spin, math.huge) end"},
-        {"a handler that loops on", "xpcall(spin, function() while true do end end, math.huge) while true do end"},
+        {"a handler that loops on",
+         "xpcall(spin, function() while true do end end, math.huge) while true do end"},
         {"a coroutine", "coroutine.wrap(function() while true do pcall(spin, math.huge) end end)()"},
     };
     LuaState lua;
@@ -60,7 +61,8 @@ TEST_F(LuaLimitsTest, ACallPastItsTimeIsStoppedAlsoWhenItsLoopIsHot) {
         const auto start = Clock::now();
         const std::string error = ErrorOf(lua, code);
         const double took = SecondsSince(start);
-        EXPECT_NE(error.find("ran longer than 0.3 s and was stopped"), std::string::npos) << name << ": " << error;
+        EXPECT_NE(error.find("ran longer than 0.3 s and was stopped"), std::string::npos)
+            << name << ": " << error;
         EXPECT_GE(took, kLimit) << name;
         EXPECT_LT(took, kLimit + 1) << name;
         // The next call has its own time again, and runs at full count.
@@ -135,7 +137,8 @@ TEST_F(LuaLimitsTest, AHeapPastItsBoundIsAnOutOfMemoryErrorAndTheStateLivesOn) {
         const auto start = Clock::now();
         const std::string error = ErrorOf(lua, code);
         // A script that catches the error meets it again outside its protected call.
-        EXPECT_NE(error.find("the script ran out of memory: its heap reached its bound of 32 MB"), std::string::npos)
+        EXPECT_NE(error.find("the script ran out of memory: its heap reached its bound of 32 MB"),
+                  std::string::npos)
             << name << ": " << error;
         EXPECT_LE(lua.limits().heapUsed(), kBound) << name;
         // The garbage went with the error, the collector runs again, and scripts go on.
