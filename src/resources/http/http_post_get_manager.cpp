@@ -10,6 +10,7 @@
 #include "engine/io/files.h"
 #include "engine/io/http.h"
 #include "engine/io/md5.h"
+#include "resources/http/download_limits.h"
 #include "resources/paths/assets_util.h"
 #include "resources/update/content_signature.h"
 
@@ -63,7 +64,9 @@ void ParseDownloadedTable(const std::string &path, const std::string &content, c
 
 void HttpPostGetManager::SendRequestAsync(const std::string &url, TextCallback successCallback,
                                           FailCallback failedCallback) {
-    StartRoutine(SendRequest(url, std::move(successCallback), std::move(failedCallback), 0, "  "));
+    // Every request has a time-out, also the login screen's checks of the lists.
+    StartRoutine(
+        SendRequest(url, std::move(successCallback), std::move(failedCallback), requestTimeOut, "  "));
 }
 
 eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback successCallback,
@@ -74,9 +77,7 @@ eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback succe
         if (failedCallback) failedCallback();
         co_return;
     }
-    eng::HttpOptions options;
-    options.timeout_seconds = timeout;
-    auto request = eng::HttpRequest::Get(url, options);
+    auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::Text(timeout));
     while (!request->isDone()) co_await eng::NextFrame();
     if (RequestFailed(*request)) {
         LogUtil::Error(kClass, "SendRequest",
@@ -122,10 +123,8 @@ void HttpPostGetManager::Remember(const std::string &name, const std::shared_ptr
 
 eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string name, ImageCallback callback,
                                                 int maxWidth, int maxHeight) {
-    eng::HttpOptions options;
-    options.timeout_seconds = requestTimeOut;
     const std::string address = "file://" + file;
-    auto request = eng::HttpRequest::Get(address, options);
+    auto request = eng::HttpRequest::Get(address, ResService::DownloadLimits::Image(requestTimeOut));
     while (!request->isDone()) co_await eng::NextFrame();
     co_await eng::NextFrame();
     std::string error;
@@ -143,9 +142,7 @@ eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string na
 
 eng::Routine HttpPostGetManager::DownloadImage(std::string url, std::string path, std::string name,
                                                ImageCallback callback, int maxWidth, int maxHeight) {
-    eng::HttpOptions options;
-    options.timeout_seconds = requestTimeOut;
-    auto request = eng::HttpRequest::Get(url, options);
+    auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::Image(requestTimeOut));
     while (!request->isDone()) co_await eng::NextFrame();
     std::string error;
     auto texture = RequestFailed(*request)
@@ -274,9 +271,8 @@ void HttpPostGetManager::DownloadRelicUsmVideo(const std::string &relicUsmName, 
 
 eng::Routine HttpPostGetManager::DownloadVideo(std::string url, std::string folder, std::string fileName,
                                                std::string md5, BoolCallback callback) {
-    eng::HttpOptions options;
-    options.timeout_seconds = requestTimeOut;
-    auto request = eng::HttpRequest::Get(url, options);
+    // The video list gives no size: the settings' file bound holds.
+    auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::File(std::nullopt, requestTimeOut));
     while (!request->isDone()) co_await eng::NextFrame();
     if (RequestFailed(*request)) {
         LogUtil::Error(kClass, "DownloadVideo", ErrorText(*request) + " URL:" + url);

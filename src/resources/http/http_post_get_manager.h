@@ -41,6 +41,7 @@ public:
     HIDDEN eng::OrderedMap<std::string, TextureInfo> mTextureDic;
     std::int32_t mMaxDicCount = 30;
     float mSaveLimitTime = 60;
+    /// Seconds: the time-out of text, image and video requests.
     std::int32_t requestTimeOut = 30;
     std::int32_t retryMaxLimit = 2;
     std::int32_t curTimeOut = 8;

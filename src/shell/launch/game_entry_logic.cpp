@@ -21,6 +21,7 @@
 #include "engine/scene/object.h"
 #include "platform/device/phone_native_util.h"
 #include "platform/sdk/sdk_util.h"
+#include "resources/http/download_limits.h"
 #include "resources/paths/assets_util.h"
 #include "resources/update/android_patch_handler.h"
 #include "resources/update/content_signature.h"
@@ -92,7 +93,7 @@ void GameEntryLogic::Initialize() {
 eng::Routine GameEntryLogic::GetConfig(std::string url,
                                        std::function<void(const std::string &)> successCallback,
                                        std::function<void()> failedCallback, bool proven) {
-    auto request = eng::HttpRequest::Get(url, {.timeout_seconds = reqTimeout});
+    auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::Text(reqTimeout));
     co_await request;
     if (!Answered(*request)) {
         LogUtil::ErrorFormat(kClass, "GetConfig", " url:{0} error:{1}", {url, request->error()});
@@ -102,7 +103,7 @@ eng::Routine GameEntryLogic::GetConfig(std::string url,
     const std::string text = request->text();
     if (proven) {
         const std::string signatureUrl = ResService::ContentSignature::SignatureUrl(url);
-        auto signature = eng::HttpRequest::Get(signatureUrl, {.timeout_seconds = reqTimeout});
+        auto signature = eng::HttpRequest::Get(signatureUrl, ResService::DownloadLimits::Text(reqTimeout));
         co_await signature;
         if (!ResService::ContentSignature::Check(url, text,
                                                  ResService::ContentSignature::Fetched(*signature))) {
@@ -418,7 +419,7 @@ eng::Routine GameEntryLogic::CheckResVersionCode(std::string resContent) {
     std::string streaming = AssetsUtil::GetStreamingAssetLoadPath();
     if (!streaming.empty() && streaming.back() != '/') streaming += '/';
     const std::string ownUrl = streaming + AssetsUtil::ResXml();
-    auto own = eng::HttpRequest::Get(ownUrl, {.timeout_seconds = reqTimeout});
+    auto own = eng::HttpRequest::Get(ownUrl, ResService::DownloadLimits::Text(reqTimeout));
     co_await own;
     std::string ownList;
     if (Answered(*own))
