@@ -29,6 +29,10 @@ MODEL_FOLDER_COLUMN, MODEL_NAME_COLUMN = "model_path", "base_model"
 # The look tables whose ModelId column names a row of the model table.
 LOOK_TABLES = ("NPCModelConfig", "MonsterModelConfig")
 LOOK_MODEL_COLUMN = "ModelId"
+# Script-driven panels: the component, its default script folder and the table of folders.
+PANEL_CLASS = "Panel_Lua"
+DEFAULT_PANEL_FOLDER = "UI/Panel/"
+PANEL_TABLE = "UIMapping"
 
 
 class Problem:
@@ -163,17 +167,22 @@ def check_csv(name, text, problems):
 # XML.
 
 def check_xml(name, text, problems):
-    """Whether the text is well formed; an "idspace" table's row ids must be numbers, once."""
+    """Whether the text is well formed; an "idspace" table's row ids must be numbers, once.
+    Gives (line, attributes) of each row, or None when the text is not well formed."""
     import xml.parsers.expat
 
     parser = xml.parsers.expat.ParserCreate()
     depth = [0]
     ids = {}
+    open_elements = []  # (tag, line)
+    rows = {}
 
     def start(tag, attrs):
         depth[0] += 1
+        open_elements.append((tag, parser.CurrentLineNumber))
         if depth[0] != 2:
             return
+        rows.setdefault("_rows", []).append((parser.CurrentLineNumber, attrs))
         row_id = attrs.get("id") or attrs.get("ID") or attrs.get("Id")
         if not row_id:
             return
@@ -188,14 +197,24 @@ def check_xml(name, text, problems):
 
     def end(tag):
         depth[0] -= 1
+        open_elements.pop()
 
     parser.StartElementHandler = start
     parser.EndElementHandler = end
     try:
         parser.Parse(text, True)
     except xml.parsers.expat.ExpatError as error:
-        problems.append(Problem(name, error.lineno, f"malformed XML: {xml.parsers.expat.ErrorString(error.code)} "
-                                                    f"(column {error.offset + 1})"))
+        message = xml.parsers.expat.ErrorString(error.code)
+        unclosed = error.code in (xml.parsers.expat.errors.codes[xml.parsers.expat.errors.XML_ERROR_TAG_MISMATCH],
+                                  xml.parsers.expat.errors.codes[xml.parsers.expat.errors.XML_ERROR_NO_ELEMENTS])
+        if unclosed and open_elements:
+            tag, line = open_elements[-1]
+            problems.append(Problem(name, line, f"malformed XML: <{tag}> is not closed ({message} on line "
+                                                f"{error.lineno})"))
+        else:
+            problems.append(Problem(name, error.lineno, f"malformed XML: {message} (column {error.offset + 1})"))
+        return None
+    return rows.get("_rows", [])
 
 
 # Lua.
@@ -214,15 +233,13 @@ def check_lua(content, names, problems, luajit="luajit"):
     if not names:
         return
     try:
-        result = subprocess.run([luajit, "-e", LUA_CHECK] + [str(content / n) for n in names],
+        # Relative names: LuaJIT shortens a long chunk name in its messages.
+        result = subprocess.run([luajit, "-e", LUA_CHECK] + list(names), cwd=content,
                                 capture_output=True, text=True, timeout=60)
     except OSError as error:
         problems.append(Problem("scripts", 0, f"cannot run {luajit} to compile the scripts: {error}"))
         return
-    prefix = str(content) + "/"
     for message in result.stdout.splitlines():
-        if message.startswith(prefix):
-            message = message[len(prefix):]
         match = re.match(r"(.+?):(\d+): (.*)", message)
         if match:
             problems.append(Problem(match[1], int(match[2]), match[3]))
@@ -271,13 +288,13 @@ def key_line(text, key, occurrence):
     return 0
 
 
-def check_template(name, text, types, problems):
+def check_template(name, text, types, problems, panels):
+    """Parses a template or scene and checks its component fields; adds (file, line,
+    folder, panel name) of each script-driven panel it holds to `panels`."""
     try:
         value = json.loads(text)
     except ValueError as error:
         problems.append(Problem(name, getattr(error, "lineno", 0), f"malformed JSON: {getattr(error, 'msg', error)}"))
-        return
-    if not types:
         return
     counts = {}
 
@@ -294,7 +311,12 @@ def check_template(name, text, types, problems):
                 walk(child)
 
     def check_fields(label, fields):
-        known = types.fields(label)
+        if label == PANEL_CLASS and isinstance(fields.get("panelName"), str) and fields["panelName"]:
+            folder = fields.get("luaFilePath", DEFAULT_PANEL_FOLDER)
+            line = key_line(text, "panelName", counts.get("panelName", 0) + 1)
+            panels.append((name, line, folder if isinstance(folder, str) else DEFAULT_PANEL_FOLDER,
+                           fields["panelName"]))
+        known = types.fields(label) if types else None
         if known is None:
             return
         for key in fields:
@@ -339,6 +361,28 @@ def check_models(pack_resources, tables, problems):
             problems.append(Problem(file, row["_line"], text, warning=True))
 
 
+def check_panels(pack_resources, panels, mapping, listed, problems):
+    """Each script-driven panel's script is in the pack, under the folder its UIMapping row
+    gives (else the template's own), as "Lua/<folder with $ for />$<panel name>"."""
+    folders = {}
+    for _, attrs in mapping or []:
+        if attrs.get("name"):
+            folders[attrs["name"]] = attrs.get("path", "")
+    for file, line, folder, panel in panels:
+        folder = folders.get(panel) or folder
+        if not folder.endswith("/"):
+            folder += "/"
+        module = folder + panel
+        res = "Lua/" + module.replace("/", "$")
+        if res in pack_resources:
+            continue
+        text = f"panel {panel}: its script {res} is not in the pack"
+        source = f"scripts/{module}.lua"
+        if source not in listed:
+            text += f" (pack.json lists no {source})"
+        problems.append(Problem(file, line, text))
+
+
 # The whole folder.
 
 def recipe_items(recipe):
@@ -355,6 +399,8 @@ def check_content(content, recipe, type_files=(), luajit="luajit"):
     types = TypeList(type_files)
     tables = {}
     scripts = []
+    panels = []
+    mapping = None
     listed = set()
     resources = set()
     for item in recipe_items(recipe):
@@ -377,14 +423,16 @@ def check_content(content, recipe, type_files=(), luajit="luajit"):
         text = path.read_bytes().decode("utf-8-sig", errors="replace")
         if suffix == ".csv":
             rows = check_csv(src, text, problems)
-            stem = path.stem
             if rows is not None:
-                tables[stem] = (src, rows)
+                tables[path.stem] = (src, rows)
         elif suffix == ".xml":
-            check_xml(src, text, problems)
+            rows = check_xml(src, text, problems)
+            if path.stem == PANEL_TABLE:
+                mapping = rows
         else:
-            check_template(src, text, types, problems)
+            check_template(src, text, types, problems, panels)
     check_lua(content, scripts, problems, luajit)
+    check_panels(resources, panels, mapping, listed, problems)
     check_models(resources, tables, problems)
     for folder in LISTED_FOLDERS:
         root = content / folder
