@@ -28,6 +28,7 @@ import movie  # noqa: E402
 import signing  # noqa: E402
 
 MARKER = ".packed"
+SOURCE_NAMES = "sources.json"
 SALT_SETTING = "textSignKey"
 SALT_LENGTH = 18
 SCRAMBLED = (".csv", ".xml")
@@ -137,6 +138,7 @@ class Packer:
                 if dependency not in paths:
                     raise PackError(f"bundle {bundle.path}: unknown dependency {dependency}")
         self.mapping = self.resource_mapping()
+        self.sources = {}
 
     # The mapping tables.
 
@@ -243,6 +245,7 @@ class Packer:
         entries = []
         for item in bundle.items:
             name, data = self.item_entry(bundle, item)
+            self.note_source(name, item.get("src") or item.get("grid"))
             if any(name.lower() == other.lower() for other, _ in entries):
                 raise PackError(f"bundle {bundle.path}: {name} is given twice")
             if name.lower().endswith(SCRAMBLED):
@@ -251,6 +254,19 @@ class Packer:
         if not entries:
             raise PackError(f"bundle {bundle.path}: a bundle holds at least one item")
         bundle.data = formats.bundle_bytes(entries)
+
+    def note_source(self, entry, source):
+        """Remembers the content file of a bundle entry; an entry name that two bundles hold
+        from different files names neither."""
+        if not isinstance(source, str):
+            return
+        known = self.sources.setdefault(entry, source)
+        if known != source:
+            self.sources[entry] = None
+
+    def source_names(self):
+        entries = {entry: source for entry, source in sorted(self.sources.items()) if source}
+        return (json.dumps({"entries": entries}, indent=1, ensure_ascii=False) + "\n").encode("utf-8")
 
     def manifest_bundle(self, part):
         listed = {b.path: b.depends for b in self.bundles if b.part == part}
@@ -414,6 +430,8 @@ class Packer:
             package["resources/" + name] = data
         if self.options.loose:
             package.update(self.loose_files())
+        # Which content file each bundle entry came from, for the client's error texts.
+        package["resources/" + SOURCE_NAMES] = self.source_names()
         package["resources/XML/Local/ChannelAddress.xml"] = self.address_table(
             "ChannelAddress", [("channelAddress", self.base + CHANNEL_FILE)])
         route_rows = [("routeAddress", self.base + ROUTE_FOLDER)]
