@@ -16,12 +16,13 @@ build: setup build/dev/build.ninja
 test: build
 	ctest --preset dev -j $(JOBS) $(CTEST_ARGS)
 
-# CONTENT=DIR plays a content folder of one's own instead of the sample.
+# CONTENT=DIR plays a content folder of one's own instead of the sample. Error lines show
+# on screen too.
 CONTENT ?= sample/content
 RUN_WORK = build/dev/run
 
 run: build
-	/usr/bin/python3 tools/run.py --build build/dev --content $(CONTENT) $(ARGS)
+	CLIENT_ERROR_CONSOLE=1 /usr/bin/python3 tools/run.py --build build/dev --content $(CONTENT) $(ARGS)
 
 # Packs CONTENT again into the folder that a running `make run` serves, on its ports; the
 # running client's package is left alone. The login screen then finds the changed version list.
