@@ -19,7 +19,8 @@ test: build
 # CONTENT=DIR plays a content folder of one's own instead of the sample. Error lines show
 # on screen too.
 CONTENT ?= sample/content
-RUN_WORK = build/dev/run
+# The work folder of the run to re-pack for: the first run's, run-N/ for a later one.
+RUN_WORK ?= build/dev/run
 
 run: build
 	CLIENT_ERROR_CONSOLE=1 /usr/bin/python3 tools/run.py --build build/dev --content $(CONTENT) $(ARGS)

@@ -3,7 +3,9 @@
 game server over TCP beside it. Runs until it is stopped with SIGINT or SIGTERM.
 
 With --settings the game server's public key (the text that unwraps its connection keys)
-is written into the client's settings file, as the device value "server.publicKey"."""
+is written into the client's settings file, as the device value "server.publicKey". With
+--store the game server keeps its accounts, roles, places and sessions in that SQLite file,
+and a restart on the same ports lets a client that lost its link reconnect and play on."""
 import argparse
 import ipaddress
 import json
@@ -42,6 +44,9 @@ def parse_args(argv):
                         help="write one JSON line per deciphered client frame here (tokens and keys blanked)")
     parser.add_argument("--settings", type=pathlib.Path,
                         help="the client's settings file, to receive the game server's public key")
+    parser.add_argument("--store", type=pathlib.Path,
+                        help="the SQLite file that keeps accounts, roles, places and sessions across restarts "
+                             "(default: none, they last as long as the server)")
     return parser.parse_args(argv)
 
 
@@ -58,7 +63,7 @@ def publish_public_key(settings, public_key):
     write_atomically(settings, json.dumps(data, indent=2, ensure_ascii=False) + "\n")
 
 
-def start_game_server(options):
+def start_game_server(options, store):
     import battle
     import tcp_server
     import zone
@@ -67,7 +72,7 @@ def start_game_server(options):
     battle.install(tcp_server.HANDLERS, tcp_server.Refused, zone)
     private_key, public_key = tcp_server.load_keys(options.keys)
     game = tcp_server.Server(options.game_port, tcp_server.load_messages(options.descriptors), private_key,
-                             record=options.record, host=options.host, queue=options.queue)
+                             record=options.record, host=options.host, queue=options.queue, store=store)
     threading.Thread(target=game.serve_forever, daemon=True).start()
     if options.settings:
         publish_public_key(options.settings, public_key)
@@ -99,8 +104,16 @@ def main(argv=None):
         if not options.descriptors.is_dir():
             print(f"server: no schema files at {options.descriptors}", file=sys.stderr)
             return 1
+    store = None
+    if with_game and options.store:
+        from store import Store, StoreError
+        try:
+            store = Store(options.store)
+        except StoreError as error:
+            print(f"server: {error}", file=sys.stderr)
+            return 1
     content = ContentServer(options.content, options.host, options.http_port).start()
-    game = start_game_server(options) if with_game else None
+    game = start_game_server(options, store) if with_game else None
     if options.port_file:
         write_atomically(options.port_file, f"{content.port}\n")
     # The addresses go out in one write: a starter that reads the first line and closes the
@@ -118,6 +131,7 @@ def main(argv=None):
     if game:
         game.shutdown()
         game.server_close()
+        game.world.store.close()
     content.stop()
     return 0
 

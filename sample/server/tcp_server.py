@@ -11,11 +11,13 @@ wrapped key of its previous connection. Every request is checked against the acc
 the connection and the role in the world it belongs to; a failed check answers with a result code.
 
 Run: tcp_server.py --descriptors DIR [--keys DIR] [--port N] [--gate-host HOST]
-                   [--gate-port N] [--queue N] [--record FILE] [--trickle]
+                   [--gate-port N] [--queue N] [--record FILE] [--store FILE] [--trickle]
 It prints the port it listens on as the first line of its output. The RSA key pair that
 wraps the connection keys lives in the keys folder: made there on the first run, and never
 part of the repository. The client is given the public key text (public_key.txt). The
-record holds one JSON line per deciphered frame, with the login tokens blanked.
+record holds one JSON line per deciphered frame, with the login tokens blanked. The store
+(an SQLite file, see store.py) keeps the accounts, roles, places and sessions across
+restarts; without one they last as long as the server.
 """
 import argparse
 import base64
@@ -36,6 +38,9 @@ import warnings
 
 from cryptography.hazmat.primitives.asymmetric import rsa
 from google.protobuf import descriptor_pb2, descriptor_pool, message_factory
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from store import Store, StoreError, digest  # noqa: E402
 
 # Blowfish is deprecated, and still what the client speaks.
 warnings.filterwarnings("ignore", message=".*Blowfish.*")
@@ -170,45 +175,94 @@ class Refused(Exception):
 
 
 class Account:
-    def __init__(self, name, user_id):
+    def __init__(self, name, user_id, token_digest=""):
         self.name = name
         self.user_id = user_id
-        self.token = ""
+        self.token_digest = token_digest  # of the gate token of the latest account login
         self.queue_left = 0
         self.roles = []  # RoleBaseInfo messages
 
 
 class Presence:
-    """A role in the world: the token of its entry, its live link and that link's key."""
+    """A role in the world: the digests of its entry token and of its last link's key, and
+    that link while it stands."""
 
-    def __init__(self, account, role, token):
+    def __init__(self, account, role, token_digest, key_digest):
         self.account = account
         self.role = role
-        self.token = token
+        self.token_digest = token_digest
+        self.key_digest = key_digest
         self.link = None
-        self.wrapped_key = ""
 
 
 class World:
-    """What every connection shares: accounts, roles and the roles in the world."""
+    """What every connection shares: accounts, roles, the place each role last stood and the
+    roles in the world, read from the store and written through to it."""
 
-    def __init__(self, queue):
+    def __init__(self, queue, make, store=None):
         self.lock = threading.Lock()
         self.queue = queue
+        self.store = store or Store()
         self.accounts = {}
         self.users = {}
         self.presences = {}
+        self.places = {}  # role guid: (scene id, (x, y))
+        self.opened = self.store.opened(int(time.time()))
         self.next_user_id = FIRST_USER_ID
         self.next_role_guid = FIRST_ROLE_GUID
-        self.opened = int(time.time())
+        self.restore(make)
+
+    def restore(self, make):
+        for user_id, name, token_digest in self.store.accounts():
+            account = Account(name, user_id, token_digest)
+            self.accounts[name], self.users[user_id] = account, account
+            self.next_user_id = max(self.next_user_id, user_id + 1)
+        roles = {}
+        for guid, user_id, base, scene, x, y in self.store.roles():
+            role = make("Message.Model.RoleBaseInfo")
+            role.ParseFromString(base)
+            self.users[user_id].roles.append(role)
+            roles[guid] = (self.users[user_id], role)
+            if scene is not None:
+                self.places[guid] = (scene, (x, y))
+            self.next_role_guid = max(self.next_role_guid, guid + 1)
+        for guid, token_digest, key_digest, instance_id in self.store.sessions():
+            account, role = roles[guid]
+            presence = Presence(account, role, token_digest, key_digest)
+            if instance_id is not None and guid in self.places:
+                # It stood in its scene when the server stopped: the time request after its
+                # reconnect brings it back there, as after any reconnect.
+                presence.instance_id = instance_id
+                presence.scene, presence.pos = self.places[guid]
+                presence.standing, presence.loading = False, True
+            self.presences[guid] = presence
 
     def account(self, name):
         if name not in self.accounts:
             account = Account(name, self.next_user_id)
+            self.store.add_account(account.user_id, name)
             self.next_user_id += 1
             self.accounts[name] = account
             self.users[account.user_id] = account
         return self.accounts[name]
+
+    def set_token(self, account, token):
+        account.token_digest = digest(token)
+        self.store.set_account_token(account.user_id, account.token_digest)
+
+    def add_role(self, account, role):
+        self.store.add_role(role.RoleGuid, account.user_id, role.RoleName, role.SerializeToString())
+        account.roles.append(role)
+
+    def keep_session(self, presence):
+        """Writes the presence's token and key digests, and its unit id once it has one."""
+        self.store.set_session(presence.role.RoleGuid, presence.token_digest, presence.key_digest,
+                               getattr(presence, "instance_id", None))
+
+    def keep_place(self, presence):
+        """Writes where the presence stands: its scene and position."""
+        self.places[presence.role.RoleGuid] = (presence.scene, presence.pos)
+        self.store.set_place(presence.role.RoleGuid, presence.scene, *presence.pos)
 
 
 class Link(socketserver.BaseRequestHandler):
@@ -416,9 +470,10 @@ def on_account_login(link, body):
     world = link.server.world
     account = world.account(request.Account)
     # A fresh gate token at every login: an older one no longer logs in.
-    account.token = secrets.token_urlsafe(24)
+    token = secrets.token_urlsafe(24)
+    world.set_token(account, token)
     account.queue_left = world.queue
-    return link.reply(RES_ACCOUNT_LOGIN, "Message.ResAccountLogin", UserId=account.user_id, Token=account.token,
+    return link.reply(RES_ACCOUNT_LOGIN, "Message.ResAccountLogin", UserId=account.user_id, Token=token,
                       GateIp=link.server.gate_host, GatePort=link.server.gate_port,
                       IsInQueue=account.queue_left > 0, Account=account.name)
 
@@ -437,7 +492,7 @@ def on_queue(link, body):
 def on_user_login(link, body):
     request = link.parse("Message.ReqUserLogin", body)
     account = link.server.world.users.get(request.UserId)
-    if account is None or not account.token or not same_secret(request.Token, account.token):
+    if account is None or not account.token_digest or not same_secret(digest(request.Token), account.token_digest):
         raise Refused(TOKEN_ERROR)
     if account.queue_left > 0:
         raise Refused(SERVER_BUSY)
@@ -465,7 +520,7 @@ def on_create_role(link, body):
     world.next_role_guid += 1
     role.ModelInfo.CopyFrom(request.ModelId)
     role.LvNum, role.CommanderSex, role.Sex, role.IsCreated, role.ZoneId = 1, request.Sex, request.Sex, True, ZONE_ID
-    account.roles.append(role)
+    world.add_role(account, role)
     reply = link.server.make("Message.ResCreateRole")
     reply.RoleBaseInfo.CopyFrom(role)
     return RES_CREATE_ROLE, reply.SerializeToString()
@@ -488,13 +543,15 @@ def on_enter_world(link, body):
     if role is None:
         raise Refused(ROLE_NOT_EXIST)
     world = link.server.world
-    presence = Presence(link.account, role, secrets.randbelow(2 ** 31 - 1) + 1)
-    presence.link, presence.wrapped_key = link, link.wrapped_key
+    token = secrets.randbelow(2 ** 31 - 1) + 1
+    presence = Presence(link.account, role, digest(token), digest(link.wrapped_key))
+    presence.link = link
     world.presences[role.RoleGuid] = presence
+    world.keep_session(presence)
     link.presence = presence
     reply = link.server.make("Message.ResRoleEnterWorld")
     reply.CurrentRole.CopyFrom(entered_role(link, role))
-    reply.Token = presence.token
+    reply.Token = token
     reply.ServerOpenTime = world.opened
     return RES_ENTER_WORLD, reply.SerializeToString()
 
@@ -502,15 +559,17 @@ def on_enter_world(link, body):
 def on_reconnect(link, body):
     request = link.parse("Message.ReqReconnectLogin", body)
     presence = link.server.world.presences.get(request.Uid)
-    if (presence is None or presence.account.name != request.AccountName or request.Token != presence.token
-            or not same_secret(request.OldBlowFish, presence.wrapped_key)):
+    if (presence is None or presence.account.name != request.AccountName
+            or not same_secret(digest(request.Token), presence.token_digest)
+            or not same_secret(digest(request.OldBlowFish), presence.key_digest)):
         raise Refused(TOKEN_ERROR)
     if presence.link is not None and presence.link is not link:
         # The old connection still stands: it is closed and left now, and the client asks again.
         presence.link.close()
         presence.link = None
         raise Refused(CONNECT_NOT_CLOSED)
-    presence.link, presence.wrapped_key = link, link.wrapped_key
+    presence.link, presence.key_digest = link, digest(link.wrapped_key)
+    link.server.world.keep_session(presence)
     link.account, link.presence = presence.account, presence
     reply = link.server.make("Message.ResReconnectLogin")
     reply.CurrentRole.CopyFrom(entered_role(link, presence.role))
@@ -534,12 +593,12 @@ class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
     def __init__(self, port, make, private_key, record=None, trickle=False, host="127.0.0.1",
-                 gate_host=None, gate_port=None, queue=0):
+                 gate_host=None, gate_port=None, queue=0, store=None):
         super().__init__((host, port), Link)
         self.make = make
         self.private_key = private_key
         self.trickle = trickle
-        self.world = World(queue)
+        self.world = World(queue, make, store)
         self.gate_host = gate_host or host
         self.gate_port = gate_port or self.server_address[1]
         self.record = open(record, "a", encoding="utf-8") if record else None
@@ -562,14 +621,20 @@ def main():
     parser.add_argument("--gate-port", type=int, help="the gate's port (default: this one)")
     parser.add_argument("--queue", type=int, default=0, help="places in the login queue of every login")
     parser.add_argument("--record")
+    parser.add_argument("--store", help="the SQLite file of accounts, roles and sessions (default: none, in memory)")
     parser.add_argument("--trickle", action="store_true", help="send replies one byte at a time")
     args = parser.parse_args()
     import zone  # the scene steps after the world's door
 
     zone.install(sys.modules[__name__])
     private_key, _ = load_keys(args.keys)
+    try:
+        store = Store(args.store) if args.store else None
+    except StoreError as error:
+        print(f"tcp_server: {error}", file=sys.stderr)
+        return 1
     server = Server(args.port, load_messages(args.descriptors), private_key, args.record, args.trickle,
-                    gate_host=args.gate_host, gate_port=args.gate_port, queue=args.queue)
+                    gate_host=args.gate_host, gate_port=args.gate_port, queue=args.queue, store=store)
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()

@@ -7,7 +7,9 @@ its preloading and asks the server time once its loading panel has finished; fro
 the role stands in the scene: it hears who else is there (a few walkers who stroll about,
 and the other connected roles of that scene), reports its own moves, passes gates and
 collectables into other scenes and jumps to points of its scene. After a reconnect the next
-region broadcast names everyone in view again.
+region broadcast names everyone in view again. Where a role stands is written to the
+world's store at every move, so a role enters the world again where it last stood, also
+after a restart of the server.
 
 install(tcp_server) adds these requests to the TCP side's handler table; the walkers walk
 on a thread of their own once a role stands in a scene."""
@@ -64,12 +66,14 @@ class Walker:
 class Zone:
     """Who stands where: the roles in the world by guid, and the walkers."""
 
-    def __init__(self):
+    def __init__(self, taken=()):
+        """`taken`: unit ids that roles restored from the store still hold."""
         self.next_instance_id = FIRST_INSTANCE_ID
         self.walkers = []
         for scene, walkers in WALKERS.items():
             for name, guid, points, body in walkers:
                 self.walkers.append(Walker(self.take_id(), scene, name, guid, points, body))
+        self.next_instance_id = max([self.next_instance_id, *(i + 1 for i in taken)])
         self.ticker = None
 
     def take_id(self):
@@ -80,18 +84,23 @@ class Zone:
 
 def zone_of(server):
     if not hasattr(server, "zone"):
-        server.zone = Zone()
+        taken = [p.instance_id for p in server.world.presences.values() if hasattr(p, "instance_id")]
+        server.zone = Zone(taken)
     return server.zone
 
 
-def ensure_state(presence, zone):
-    """The presence's place in the zone: its unit id, scene, position and view state."""
+def ensure_state(world, presence, zone):
+    """The presence's place in the zone: its unit id, scene, position and view state. A role
+    starts where it last stood, or on its first scene's start cell."""
     if not hasattr(presence, "instance_id"):
         presence.instance_id = zone.take_id()
-        presence.scene = START_SCENE
-        presence.pos = SCENES[START_SCENE]
+        scene, pos = world.places.get(presence.role.RoleGuid, (START_SCENE, SCENES[START_SCENE]))
+        if scene not in SCENES:
+            scene, pos = START_SCENE, SCENES[START_SCENE]
+        presence.scene, presence.pos = scene, pos
         presence.standing = False  # loaded and told who else is there
         presence.loading = False  # between an enter-scene reply and the next time request
+        world.keep_session(presence)
 
 
 def unit_of(link, presence):
@@ -171,6 +180,7 @@ def move_to_scene(link, presence, scene):
     leave_scene(link, presence)
     presence.scene = scene
     presence.pos = SCENES[scene]
+    link.server.world.keep_place(presence)
     return enter_scene_reply(link, presence)
 
 
@@ -192,7 +202,7 @@ def wrap_enter_world(original):
     def on_enter_world(link, body):
         reply = original(link, body)
         presence = link.presence
-        ensure_state(presence, zone_of(link.server))
+        ensure_state(link.server.world, presence, zone_of(link.server))
         # The enter-scene reply must follow the enter-world reply.
         link.send(*reply)
         link.send(*enter_scene_reply(link, presence))
@@ -250,6 +260,7 @@ def on_move(link, body):
     if presence is None or not presence.standing or not finite(request.x, request.y):
         return None
     start, presence.pos = presence.pos, (request.x, request.y)
+    link.server.world.keep_place(presence)
     tell_others(link, presence, lambda message: write_move(message, presence.instance_id, start, presence.pos))
     return None
 
@@ -278,6 +289,7 @@ def on_transfer(link, body):
     if presence is None or not presence.standing or not finite(request.x, request.y):
         return None
     presence.pos = (request.x, request.y)
+    link.server.world.keep_place(presence)
 
     def fill(message):
         write_move(message, presence.instance_id, presence.pos, presence.pos)

@@ -16,6 +16,7 @@
 #include "engine/content/template.h"
 #include "engine/core/error.h"
 #include "engine/device/device.h"
+#include "engine/io/confinement.h"
 #include "engine/io/folders.h"
 #include "engine/lua/lua_ref.h"
 #include "engine/math/quat.h"
@@ -212,13 +213,16 @@ std::string LuaUtil::GetCachePath() { return eng::Folders::cache().generic_strin
 std::string LuaUtil::GetPersistentPath() { return eng::Folders::persistent_data().generic_string(); }
 
 void LuaUtil::CreateDirectory(const std::string &path) {
+    const std::string folder =
+        eng::ConfinePath(path, eng::FileAccess::Write, "LuaFramework.LuaUtil.CreateDirectory");
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) std::filesystem::create_directories(path, error);
+    if (!std::filesystem::exists(folder, error)) std::filesystem::create_directories(folder, error);
 }
 
 bool LuaUtil::FileExist(const std::string &path) {
+    const std::string file = eng::ConfinePath(path, eng::FileAccess::Read, "LuaFramework.LuaUtil.FileExist");
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return std::filesystem::is_regular_file(file, error);
 }
 
 bool LuaUtil::IsOpenLocationServices() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "core/tables/data_list_manager.h"
 #include "engine/app/profiler.h"
 #include "engine/device/desktop_device.h"
+#include "engine/io/local_http_server.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/transform.h"
@@ -492,6 +494,9 @@ TEST_F(BindingRegistry, ScriptsUseTheSmallServiceClasses) {
     auto device = std::make_unique<eng::DesktopDevice>();
     eng::DesktopDevice *phone = device.get();
     eng::SetDevice(std::move(device));
+    io_test::LocalHttpServer server;
+    ASSERT_TRUE(server.ready()) << "the local server did not start";
+    lua.SetGlobal("pageUrl", eng::Value(server.Http("/ok")));
     std::filesystem::path page = support::DataDir() / "page.txt";
     std::ofstream(page) << "hello page";
     lua.SetGlobal("pageFile", eng::Value("file://" + page.string()));
@@ -525,8 +530,11 @@ TEST_F(BindingRegistry, ScriptsUseTheSmallServiceClasses) {
         view:Init(function(text) pageSaid = text end)
         view:LoadURL('https://example.invalid/page')
 
-        request = eng.WebRequest.Get(pageFile)
+        request = eng.WebRequest.Get(pageUrl)
         request:SendWebRequest()
+        -- Scripts request over http and https only.
+        local fetched, why = pcall(eng.WebRequest.Get, pageFile)
+        fileRequest = tostring(fetched) .. ' ' .. tostring(why)
     )",
                  "=test");
     EXPECT_EQ(Eval("table.concat(checks, ',')").AsText(), "1,30,5400");
@@ -543,9 +551,15 @@ TEST_F(BindingRegistry, ScriptsUseTheSmallServiceClasses) {
     view->CallFromJS("from the page");
     EXPECT_EQ(lua.GetGlobal("pageSaid").AsText(), "from the page");
 
-    Frames(3);
+    EXPECT_NE(Eval("fileRequest").AsText().find("false"), std::string::npos);
+    EXPECT_NE(
+        Eval("fileRequest").AsText().find("is a file address; scripts request only over http and https"),
+        std::string::npos)
+        << Eval("fileRequest").AsText();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Eval("request.isDone").AsBool() && std::chrono::steady_clock::now() < until) Frames(1);
     EXPECT_TRUE(Eval("request.isDone").AsBool());
-    EXPECT_EQ(Eval("request.downloadHandler.text").AsText(), "hello page");
+    EXPECT_EQ(Eval("request.downloadHandler.text").AsText(), "hello");
     EXPECT_EQ(Eval("request.error").AsText(), "");
     lua.DoString("post = eng.WebRequest.New('http://127.0.0.1:1/x', 'POST'); post:SendWebRequest()", "=test");
     EXPECT_TRUE(Eval("post.isDone").AsBool());

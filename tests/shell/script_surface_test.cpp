@@ -17,6 +17,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/device.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/io/zip.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/type_registry.h"
@@ -104,7 +105,8 @@ protected:
         eng::Bytes bytes(100, 0);
         eng::Bytes archive = zip.Finish();
         bytes.insert(bytes.end(), archive.begin(), archive.end());
-        bundle = root / "probe.ab";
+        // Where scripts may open files.
+        bundle = eng::Folders::persistent_data() / "probe.ab";
         ASSERT_TRUE(eng::WriteFileAtomically(bundle, bytes));
 
         ASSERT_TRUE(LuaFramework::LuaManager::Inst());

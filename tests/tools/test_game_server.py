@@ -95,23 +95,39 @@ def message(name, **fields):
 
 class GameServerTest(unittest.TestCase):
     queue = 0
+    stored = False  # whether the server keeps its records in a store file (a fresh one)
 
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         folder = pathlib.Path(self.folder.name)
         self.private_key, self.public_key = tcp_server.load_keys(folder / "keys")
         self.record = folder / "frames.jsonl"
-        self.server = tcp_server.Server(0, MAKE, self.private_key, str(self.record), queue=self.queue)
-        self.port = self.server.server_address[1]
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.store = folder / "server.sqlite" if self.stored else None
         self.clients = []
+        self.start_server(0)
+        self.port = self.server.server_address[1]
 
-    def tearDown(self):
+    def start_server(self, port):
+        store = tcp_server.Store(self.store) if self.store else None
+        self.server = tcp_server.Server(port, MAKE, self.private_key, str(self.record), queue=self.queue, store=store)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop_server(self):
         for client in self.clients:
             client.close()
+        self.clients = []
         self.server.shutdown()
         self.server.server_close()
         self.server.record.close()
+        self.server.world.store.close()
+
+    def restart(self):
+        """The server stopped, every link with it, and started again on its port and store."""
+        self.stop_server()
+        self.start_server(self.port)
+
+    def tearDown(self):
+        self.stop_server()
         self.folder.cleanup()
 
     def connect(self):
@@ -242,6 +258,71 @@ class LoginChain(GameServerTest):
         code, _ = gate.ask(1005, message("Message.ReqHeartbeat"), "Message.ResHeartbeat")
         self.assertEqual(code, 0)
         self.assertIn('"enciphered": true', self.record.read_text().splitlines()[-1])
+
+
+class Restart(GameServerTest):
+    stored = True
+
+    def reconnect(self, guid, token, account, wrapped):
+        again = self.connect()
+        new_wrapped = again.take_key(self.public_key)
+        request = message("Message.ReqReconnectLogin", Uid=guid, Token=token, AccountName=account,
+                          OldBlowFish=wrapped)
+        code, back = again.ask(11015, request, "Message.ResReconnectLogin")
+        return code, back, again, new_wrapped
+
+    def test_a_restarted_server_keeps_the_role_and_takes_the_reconnect_of_its_session(self):
+        first = reply = self.account_login("ada")
+        gate, wrapped, _ = self.gate(reply)
+        guid = self.create_role(gate, reply.UserId)[1].RoleBaseInfo.RoleGuid
+        code, entered = gate.ask(11011, message("Message.ReqRoleEnterWorld", RoleGuid=guid),
+                                 "Message.ResRoleEnterWorld")
+        self.assertEqual(code, 0)
+        self.restart()
+
+        # Refused: a wrong key, a wrong token, another account's name.
+        for token, account, key in ((entered.Token, "ada", "00"), (entered.Token + 1, "ada", wrapped),
+                                    (entered.Token, "bob", wrapped)):
+            self.assertEqual(self.reconnect(guid, token, account, key)[0], 10010, (token, account))
+        code, back, again, new_wrapped = self.reconnect(guid, entered.Token, "ada", wrapped)
+        self.assertEqual(code, 0)
+        base = back.CurrentRole.BaseInfo
+        self.assertEqual((base.RoleGuid, base.RoleName, base.ModelInfo.BodyId), (guid, "Ada", 7))
+        # After another restart the key of the connection that reconnected is the one to name.
+        self.restart()
+        self.assertEqual(self.reconnect(guid, entered.Token, "ada", wrapped)[0], 10010)
+        self.assertEqual(self.reconnect(guid, entered.Token, "ada", new_wrapped)[0], 0)
+
+        # A new login finds the role; its name stays taken, a new role takes a new guid.
+        self.restart()
+        reply = self.account_login("ada")
+        gate, _, user = self.gate(reply)
+        self.assertEqual((user.RoleBase.RoleGuid, user.RoleBase.RoleName), (guid, "Ada"))
+        listed = self.connect().ask(11003, message("Message.ReqLoginServers", Account="ada"),
+                                    "Message.ResLoginServers")[1]
+        self.assertEqual([(r.RoleId, r.RoleName) for r in listed.RoleList], [(guid, "Ada")])
+        other = self.account_login("bob")
+        self.assertNotEqual(other.UserId, reply.UserId)
+        bob, _, _ = self.gate(other)
+        self.assertEqual(self.create_role(bob, other.UserId, "Ada")[0], 101)
+        code, created = self.create_role(bob, other.UserId, "Bob")
+        self.assertEqual(code, 0)
+        self.assertGreater(created.RoleBaseInfo.RoleGuid, guid)
+        # The account token of the login before the restarts no longer logs in once a new one is given.
+        stale = self.connect()
+        stale.take_key(self.public_key)
+        self.assertEqual(stale.ask(11007, message("Message.ReqUserLogin", UserId=reply.UserId, Token=first.Token),
+                                   "Message.ResUserLogin")[0], 10010)
+
+        # The store keeps digests of the tokens and keys, never the texts.
+        kept = b"".join(path.read_bytes() for path in self.store.parent.glob(self.store.name + "*"))
+        for secret in (first.Token, reply.Token, wrapped, new_wrapped):
+            self.assertNotIn(secret.encode(), kept)
+
+    def test_a_file_that_is_no_store_is_refused(self):
+        self.store.parent.joinpath("other.sqlite").write_bytes(b"not a database file at all" * 100)
+        with self.assertRaises(tcp_server.StoreError):
+            tcp_server.Store(self.store.parent / "other.sqlite")
 
 
 class LoginQueue(GameServerTest):

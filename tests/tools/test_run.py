@@ -1,6 +1,7 @@
 """make run's runner with the real client: the user's own --package and --settings take the
-place of the packed sample's, and without a display the client draws offscreen and leaves a
-picture of its last frame."""
+place of the packed sample's, without a display the client draws offscreen and leaves a
+picture of its last frame, and a run beside another takes a work folder of its own."""
+import fcntl
 import json
 import os
 import pathlib
@@ -56,6 +57,41 @@ class RunTest(unittest.TestCase):
         self.assertIn(str(picture), done.stdout)
         with open(picture, "rb") as png:
             self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_a_run_beside_another_takes_the_next_free_work_folder(self):
+        # A build folder of its own, so that the default work folders are this test's.
+        build = self.work / "build"
+        build.mkdir()
+        for part in ("bin", "generated"):
+            (build / part).symlink_to(BUILD / part)
+        # Another run holds run/: it keeps its lock while this test lasts.
+        held = build / "run"
+        held.mkdir()
+        (held / "settings.json").write_text("the other run's", encoding="utf-8")
+        lock = open(held / ".run.lock", "w")
+        self.addCleanup(lock.close)
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+
+        command = [sys.executable, str(RUN), "--build", str(build), "--frames", "3", "--fixed-delta", "0.02"]
+        done = subprocess.run(command, env=without_display(), capture_output=True, text=True, timeout=240)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        own = build / "run-2"
+        self.assertIn(f"run: {held} is in use by another run; this one works in {own}", done.stdout)
+        self.assertEqual((held / "settings.json").read_text(encoding="utf-8"), "the other run's")
+        self.assertEqual(sorted(p.name for p in held.iterdir()), [".run.lock", "settings.json"])
+        # The run's own package, settings, server store, client data and picture.
+        for name in ("package", "settings.json", "server.sqlite", "data", "screen.png"):
+            self.assertTrue((own / name).exists(), name)
+        # Its lock went with it: the next run takes run-2 again, not run-3.
+        with open(own / ".run.lock", "w") as free:
+            fcntl.flock(free, fcntl.LOCK_EX | fcntl.LOCK_NB)
+
+        # A work folder named with --work that another run holds is refused before anything is packed.
+        taken = subprocess.run([*command, "--work", str(held)], env=without_display(), capture_output=True,
+                               text=True, timeout=60)
+        self.assertEqual(taken.returncode, 1)
+        self.assertIn(f"run: {held} is in use by another run; give this one another --work", taken.stderr)
+        self.assertFalse((held / "package").exists())
 
 
 if __name__ == "__main__":

@@ -66,6 +66,15 @@ class ZoneTest(chain.GameServerTest):
         self.assertEqual(expect(gate, 1004)[0], 0, "the push registration has no reply")
         return broadcast(gate)
 
+    def next_move(self, client, instance_id):
+        while True:
+            got, _, body = client.receive()
+            if got != zone.MSG_REGION:
+                continue
+            region = parse("Message.MsgRegionBroadCast", body)
+            if instance_id in region.MoveUnits:
+                return region.MoveUnits[instance_id]
+
 
 class EnterTheZone(ZoneTest):
     def test_a_role_enters_its_scene_after_the_world_reply_and_then_sees_who_is_there(self):
@@ -145,14 +154,59 @@ class EnterTheZone(ZoneTest):
         self.assertEqual(sorted(u.UnitInfo.InstanceId for u in view.EnterUnits),
                          sorted(walker_ids(1001) + [other_scene.UnitInfo.InstanceId]))
 
-    def next_move(self, client, instance_id):
-        while True:
-            got, _, body = client.receive()
-            if got != zone.MSG_REGION:
-                continue
-            region = parse("Message.MsgRegionBroadCast", body)
-            if instance_id in region.MoveUnits:
-                return region.MoveUnits[instance_id]
+
+class RestartInTheZone(ZoneTest):
+    stored = True
+
+    def units(self, view):
+        return {u.UnitInfo.InstanceId: (u.UnitInfo.Name, u.UnitInfo.Postion.X, u.UnitInfo.Postion.Y)
+                for u in view.EnterUnits}
+
+    def test_a_role_in_the_zone_reconnects_after_a_restart_and_stands_where_it_stood(self):
+        gate, wrapped, guid, entered, scene = self.enter("ada", "Ada")
+        self.stand(gate)
+        gate.send(11121, message("Message.ReqRoleMove", x=3.5, y=4.0))
+        gate.send(1005, message("Message.ReqHeartbeat"))
+        expect(gate, 1006)  # the move has been handled
+        ada = scene.UnitInfo.InstanceId
+        self.restart()
+
+        again = self.connect()
+        again.take_key(self.public_key)
+        request = message("Message.ReqReconnectLogin", Uid=guid, Token=entered.Token, AccountName="ada",
+                          OldBlowFish=wrapped)
+        self.assertEqual(again.ask(11015, request, "Message.ResReconnectLogin")[0], 0)
+        again.send(1003, message("Message.ReqServerTime"))
+        self.assertEqual(expect(again, 1004)[0], 0)
+        self.assertEqual(sorted(self.units(broadcast(again))), walker_ids(1001))
+
+        # Another role that enters sees her where she stood, under her unit id of before.
+        other, _, _, _, other_scene = self.enter("bo", "Bo")
+        self.assertNotIn(other_scene.UnitInfo.InstanceId, walker_ids(1001) + [ada])
+        self.assertEqual(self.units(self.stand(other))[ada], ("Ada", 3.5, 4.0))
+        self.assertEqual([u.UnitInfo.Name for u in broadcast(again).EnterUnits], ["Bo"])
+        # And she plays on: her next move starts there.
+        again.send(11121, message("Message.ReqRoleMove", x=5.0, y=4.0))
+        move = self.next_move(other, ada)
+        self.assertEqual((move.CurPos.X, move.CurPos.Y, move.DestPos.X), (3.5, 4.0, 5.0))
+
+    def test_after_a_restart_the_role_enters_the_world_where_it_last_stood(self):
+        gate, _, _, _, _ = self.enter("ada", "Ada")
+        self.stand(gate)
+        gate.send(11123, message("Message.ReqEnterPortalScene", NpcId=3))
+        self.assertEqual(parse("Message.ResEnterScene", expect(gate, 11112)[1]).SceneId, 1002)
+        self.stand(gate)
+        gate.send(11129, message("Message.ReqRoleTransferPos", x=4.0, y=1.5))
+        gate.send(1005, message("Message.ReqHeartbeat"))
+        expect(gate, 1006)  # the jump has been handled
+        self.restart()
+
+        reply = self.account_login("ada")
+        gate, _, user = self.gate(reply)
+        gate.send(11011, message("Message.ReqRoleEnterWorld", RoleGuid=user.RoleBase.RoleGuid))
+        self.assertEqual(expect(gate, 11012)[0], 0)
+        scene = parse("Message.ResEnterScene", expect(gate, 11112)[1])
+        self.assertEqual((scene.SceneId, scene.UnitInfo.Postion.X, scene.UnitInfo.Postion.Y), (1002, 4.0, 1.5))
 
 
 if __name__ == "__main__":

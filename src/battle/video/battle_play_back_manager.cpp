@@ -12,6 +12,7 @@
 #include "core/log/log_util.h"
 #include "core/settings/cfg.h"
 #include "core/tables/data_list_manager.h"
+#include "engine/io/confinement.h"
 #include "engine/io/folders.h"
 #include "engine/io/gzip.h"
 #include "engine/time/time.h"
@@ -309,10 +310,12 @@ void BattlePlayBackManager::LoadLocalVideo(const std::string &path) {
     if (!BattlePorts::Shell().IsZoneFramework())
         return refuse("本地播放录像功能需要登录游戏，在世界场景中使用");
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return refuse("录像路径错误：" + path);
+    if (path.empty()) return refuse("录像路径错误：" + path);
+    const std::string file =
+        eng::ConfinePath(path, eng::FileAccess::Read, "Battle.BattlePlayBackManager.LoadLocalVideo");
+    if (!std::filesystem::is_regular_file(file, error)) return refuse("录像路径错误：" + path);
     ListenVideoLoadingFinish();
-    ReadVideoFile(path);
+    ReadVideoFile(file);
 }
 
 void BattlePlayBackManager::ListenVideoLoadingFinish() {

@@ -1,10 +1,12 @@
 #include "core/std/web_request.h"
 
+#include "engine/io/confinement.h"
 #include "engine/io/web_request.h"
 
 namespace Std::Net {
 
 std::shared_ptr<HttpWebRequest> WebRequest::Create(const std::string &requestUriString) {
+    eng::ConfineAddress(requestUriString, "Std.Net.WebRequest.Create");
     auto request = std::make_shared<HttpWebRequest>();
     request->RequestUri = requestUriString;
     return request;

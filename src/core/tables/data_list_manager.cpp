@@ -10,6 +10,7 @@
 #include "core/tables/number_text.h"
 #include "core/tables/rapid_xml.h"
 #include "engine/core/error.h"
+#include "engine/io/confinement.h"
 
 namespace DataProperty {
 namespace {
@@ -147,8 +148,11 @@ void DataListManager::ExecuteCustomParseConfig(const std::string &id, std::share
 
 std::string DataListManager::ReadFile(const std::string &path) {
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return {};
-    std::ifstream file(path, std::ios::binary);
+    if (path.empty()) return {};
+    const std::string confined =
+        eng::ConfinePath(path, eng::FileAccess::Read, "DataProperty.DataListManager.ReadFile");
+    if (!std::filesystem::is_regular_file(confined, error)) return {};
+    std::ifstream file(confined, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

@@ -8,6 +8,7 @@
 #include "core/text/number_text.h"
 #include "core/text/split.h"
 #include "engine/core/error.h"
+#include "engine/io/confinement.h"
 
 namespace CommonUtility {
 
@@ -208,7 +209,9 @@ void PathExt::SetPath(std::string_view inputPath) {
 }
 
 std::string PathExt::PathCombine(std::string_view inputPath, std::string_view folder) {
-    std::filesystem::path joined = std::filesystem::path(inputPath) / std::filesystem::path(folder);
+    const std::filesystem::path joined =
+        eng::ConfinePath((std::filesystem::path(inputPath) / std::filesystem::path(folder)).string(),
+                         eng::FileAccess::Write, "CommonUtility.PathExt.PathCombine");
     std::error_code error;
     if (!std::filesystem::exists(joined, error)) {
         std::filesystem::create_directories(joined, error);

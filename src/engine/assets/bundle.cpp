@@ -5,6 +5,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/io/address.h"
+#include "engine/io/confinement.h"
 #include "engine/io/poll.h"
 #include "engine/io/zip.h"
 #include "engine/reflect/type_registry.h"
@@ -54,8 +55,9 @@ std::shared_ptr<Bundle> Bundle::Open(std::string_view address, std::uint64_t off
     if (resolved.kind == ResolvedAddress::Kind::Invalid) return fail(resolved.error);
     if (resolved.kind == ResolvedAddress::Kind::Network)
         return fail(std::string(address) + ": bundles open from local files only");
+    const std::string file = ConfinePath(resolved.file.string(), FileAccess::Read, "eng.Bundle.Open");
     std::string why;
-    auto reader = ZipReader::OpenFile(resolved.file, offset, &why);
+    auto reader = ZipReader::OpenFile(file, offset, &why);
     if (!reader) return fail(why);
     std::shared_ptr<Bundle> bundle(new Bundle());
     bundle->address_ = std::string(address);
@@ -71,6 +73,9 @@ std::shared_ptr<Bundle> Bundle::Open(std::string_view address, std::uint64_t off
 }
 
 std::shared_ptr<BundleOpenOperation> Bundle::OpenAsync(std::string_view address, std::uint64_t offset) {
+    // A script's address is looked at now: the opening itself runs outside its call.
+    if (ResolvedAddress resolved = ResolveAddress(address); resolved.kind == ResolvedAddress::Kind::LocalFile)
+        (void)ConfinePath(resolved.file.string(), FileAccess::Read, "eng.Bundle.OpenAsync");
     auto operation = std::make_shared<BundleOpenOperation>();
     operation->address_ = std::string(address);
     RunNextPoll([operation, offset] {

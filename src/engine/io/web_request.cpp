@@ -1,5 +1,6 @@
 #include "engine/io/web_request.h"
 
+#include "engine/io/confinement.h"
 #include "engine/io/http.h"
 
 namespace eng {
@@ -10,6 +11,7 @@ void DownloadHandler::Receive(std::vector<std::uint8_t> data) {
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string &url) {
+    ConfineAddress(url, "eng.WebRequest.Get");
     auto request = std::make_shared<WebRequest>(url, kGet);
     request->downloadHandler = std::make_shared<DownloadHandler>();
     return request;
@@ -17,6 +19,8 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string &url) {
 
 std::shared_ptr<AsyncOperation> WebRequest::SendWebRequest() {
     if (state_->operation) return state_->operation;
+    // The address may have been changed since the request was made.
+    ConfineAddress(url, "eng.WebRequest.SendWebRequest");
     state_->operation = std::make_shared<AsyncOperation>();
     state_->handler = downloadHandler;
     if (method != kGet) {

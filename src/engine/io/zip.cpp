@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/error.h"
+#include "engine/io/confinement.h"
 
 namespace eng {
 namespace {
@@ -203,7 +204,8 @@ IoResult ZipWriter::WriteTo(const std::filesystem::path &path) {
 IoResult Unzip(const std::filesystem::path &archive, const std::filesystem::path &folder,
                const std::string &password, bool overwrite) {
     std::string error;
-    auto reader = ZipReader::OpenFile(archive, 0, &error);
+    const std::string file = ConfinePath(archive.string(), FileAccess::Read, "Unzip");
+    auto reader = ZipReader::OpenFile(file, 0, &error);
     if (!reader) return IoResult::Fail(error);
     reader->SetPassword(password);
     for (const auto &name : reader->names())
@@ -211,7 +213,9 @@ IoResult Unzip(const std::filesystem::path &archive, const std::filesystem::path
             return IoResult::Fail(archive.string() + ": entry " + name + " would land outside the folder");
     std::filesystem::path target = folder.empty() ? std::filesystem::current_path() : folder;
     for (const auto &name : reader->names()) {
-        std::filesystem::path place = target / std::filesystem::path(name).lexically_normal();
+        // Each place on its own: a link already in the folder may lead elsewhere.
+        const std::filesystem::path place = ConfinePath(
+            (target / std::filesystem::path(name).lexically_normal()).string(), FileAccess::Write, "Unzip");
         if (name.back() == '/') {
             if (IoResult made = CreateFolders(place); !made) return made;
             continue;

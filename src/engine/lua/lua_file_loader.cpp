@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/io/confinement.h"
+
 namespace eng {
 namespace {
 
@@ -66,8 +68,15 @@ std::string LuaFileLoader::FindFile(std::string_view name) const {
 }
 
 std::optional<std::string> LuaFileLoader::ReadFile(std::string_view name) {
+    // The search folders are the host's; a script names modules inside them. A rooted name,
+    // or one that climbs out of them, reads only where scripts may read.
+    const std::filesystem::path named(name);
+    const bool leaves =
+        named.is_absolute() || std::any_of(named.begin(), named.end(),
+                                           [](const std::filesystem::path &part) { return part == ".."; });
     std::string path = FindFile(name);
     if (path.empty()) return std::nullopt;
+    if (leaves) path = ConfinePath(path, FileAccess::Read, "require");
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

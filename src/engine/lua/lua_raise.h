@@ -1,11 +1,14 @@
 #pragma once
 /// The guard around every native function that scripts call: a std::exception thrown
 /// inside becomes a script error with its text (the machine would otherwise drop the
-/// text). Script errors raised inside unwind through it untouched.
+/// text). Script errors raised inside unwind through it untouched. While the body runs,
+/// the call counts as a script's, so the paths and addresses it takes are confined.
 
 #include <exception>
 
 #include <lua.hpp>
+
+#include "engine/io/confinement.h"
 
 namespace eng {
 
@@ -31,6 +34,8 @@ template <class Body>
 int GuardedCall(lua_State *L, Body &&body) {
     {
         try {
+            // What the body asks of files and addresses is asked by a script.
+            ScriptCallScope scripted;
             return body();
         } catch (const std::exception &e) {
             // Prefixed with the calling script's place, as the machine's own errors are.

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <lua.hpp>
@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "engine/core/error.h"
-#include "engine/io/folders.h"
+#include "engine/io/confinement.h"
 #include "engine/lua/lua_raise.h"
 
 namespace eng::lua_sandbox {
@@ -36,6 +36,8 @@ struct Refusal {
 // functions are kept.
 constexpr Refusal kRefused[] = {
     {"os", "execute", "scripts may not run programs"},
+    {"os", "exit", "scripts may not end the process; eng.Application.Quit() quits the game"},
+    {"os", "getenv", "scripts may not read the environment"},
     {"os", "tmpname", "scripts may not make files outside the data folder"},
     {"io", "popen", "scripts may not run programs"},
     {"package", "loadlib", "scripts may not load native libraries"},
@@ -82,14 +84,16 @@ void Wrap(lua_State *L, const char *library, const char *name, lua_CFunction wra
     lua_pop(L, 1);
 }
 
-/// The path argument at `index` when it lies below the data folder, else a script error.
-std::string CheckedPath(lua_State *L, int index, const char *function) {
+/// The path argument at `index` resolved inside what scripts may reach, else a script
+/// error giving the reason (logged).
+std::string CheckedPath(lua_State *L, int index, const char *function, FileAccess access) {
     const char *path = luaL_checkstring(L, index);
-    std::optional<fs::path> inside = InsideDataFolder(path);
-    if (!inside)
-        luaL_error(L, "%s: '%s' lies outside the data folder; scripts may use files only there", function,
-                   path);
-    return inside->string();
+    ConfinedPath confined = ConfineForScripts(path, access);
+    if (!confined) {
+        const std::string text = ReportRefusal(function, confined.refusal);
+        luaL_error(L, "%s", text.c_str());
+    }
+    return confined.path.string();
 }
 
 /// Calls the original function (upvalue 1) with every argument, the named paths checked.
@@ -102,25 +106,34 @@ int CallOriginal(lua_State *L) {
 }
 
 /// Puts the checked form of the path argument at `index` in its place.
-void CheckPathArgument(lua_State *L, int index, const char *function) {
-    const std::string path = CheckedPath(L, index, function);
+void CheckPathArgument(lua_State *L, int index, const char *function, FileAccess access = FileAccess::Write) {
+    const std::string path = CheckedPath(L, index, function, access);
     lua_pushlstring(L, path.data(), path.size());
     lua_replace(L, index);
 }
 
+/// Whether an io.open mode only reads.
+bool ReadsOnly(const char *mode) { return mode[0] == 'r' && !std::strchr(mode, '+'); }
+
 int Open(lua_State *L) {
-    CheckPathArgument(L, 1, "io.open");
+    CheckPathArgument(L, 1, "io.open",
+                      ReadsOnly(luaL_optstring(L, 2, "r")) ? FileAccess::Read : FileAccess::Write);
     return CallOriginal(L);
 }
 
 int Lines(lua_State *L) {
-    if (!lua_isnoneornil(L, 1)) CheckPathArgument(L, 1, "io.lines");
+    if (!lua_isnoneornil(L, 1)) CheckPathArgument(L, 1, "io.lines", FileAccess::Read);
     return CallOriginal(L);
 }
 
-int InputOrOutput(lua_State *L) {
-    // A file handle or nothing is the caller's own business; a name opens a file.
-    if (lua_type(L, 1) == LUA_TSTRING) CheckPathArgument(L, 1, "io.input/io.output");
+// A file handle or nothing is the caller's own business; a name opens a file.
+int Input(lua_State *L) {
+    if (lua_type(L, 1) == LUA_TSTRING) CheckPathArgument(L, 1, "io.input", FileAccess::Read);
+    return CallOriginal(L);
+}
+
+int Output(lua_State *L) {
+    if (lua_type(L, 1) == LUA_TSTRING) CheckPathArgument(L, 1, "io.output");
     return CallOriginal(L);
 }
 
@@ -176,7 +189,7 @@ int LoadText(lua_State *L) {
 
 /// loadfile and dofile: a text file below the data folder.
 int LoadFileText(lua_State *L, const char *function) {
-    const std::string path = CheckedPath(L, 1, function);
+    const std::string path = CheckedPath(L, 1, function, FileAccess::Read);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         lua_pushfstring(L, "cannot open %s", path.c_str());
@@ -238,22 +251,6 @@ void Set(lua_State *L, const char *library, const char *name, lua_CFunction func
 
 }  // namespace
 
-std::optional<fs::path> InsideDataFolder(std::string_view path) {
-    if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
-    std::error_code error;
-    fs::path root = fs::weakly_canonical(Folders::persistent_data(), error);
-    if (error || root.empty()) return std::nullopt;
-    if (!root.has_filename()) root = root.parent_path();
-    // A relative name is taken below the data folder, not the working folder.
-    fs::path full = fs::path(path).is_absolute() ? fs::path(path) : root / path;
-    // Links are resolved as far as the path exists, so one that points out is caught.
-    full = fs::weakly_canonical(full, error);
-    if (error) return std::nullopt;
-    auto [rootEnd, fullAt] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
-    if (rootEnd != root.end() || fullAt == full.end()) return std::nullopt;
-    return full;
-}
-
 int Load(lua_State *L, std::string_view bytes, const char *chunk_name, bool bytecode) {
     if (!bytecode && !bytes.empty() && bytes.front() == kBytecodeMark) {
         lua_pushfstring(L, "%s: bytecode is refused; it loads only from the script bundle", chunk_name);
@@ -272,8 +269,8 @@ void Confine(lua_State *L) {
     }
     Wrap(L, "io", "open", Open);
     Wrap(L, "io", "lines", Lines);
-    Wrap(L, "io", "input", InputOrOutput);
-    Wrap(L, "io", "output", InputOrOutput);
+    Wrap(L, "io", "input", Input);
+    Wrap(L, "io", "output", Output);
     Wrap(L, "os", "remove", Remove);
     Wrap(L, "os", "rename", Rename);
     Set(L, nullptr, "load", LoadText);

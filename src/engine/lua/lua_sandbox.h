@@ -1,11 +1,10 @@
 #pragma once
 /// Confines the script state to the game: no foreign function interface, no programs or
-/// native libraries, no bytecode but what the script bundle brought, and files only below
-/// the persistent data folder. What scripts may not use is replaced by a function that
-/// raises an error saying so, so that a refused call is reported rather than silently lost.
+/// native libraries, no environment, no ending the process, no bytecode but what the
+/// script bundle brought, and files only below the persistent data folder (reads also
+/// below the package; engine/io/confinement.h decides). What scripts may not use is replaced by a function
+/// that raises an error saying so, so that a refused call is reported rather than silently lost.
 
-#include <filesystem>
-#include <optional>
 #include <string_view>
 
 struct lua_State;
@@ -18,9 +17,5 @@ void Confine(lua_State *L);
 /// Loads a chunk; bytecode only when `bytecode` is allowed (a chunk that came through the
 /// script bundle), else only text. Returns the machine's load status.
 int Load(lua_State *L, std::string_view bytes, const char *chunk_name, bool bytecode);
-
-/// The path, made absolute with its links resolved, when it lies below the persistent data
-/// folder; none otherwise.
-std::optional<std::filesystem::path> InsideDataFolder(std::string_view path);
 
 }  // namespace eng::lua_sandbox

@@ -2,6 +2,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/io/confinement.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/draw_state.h"
@@ -100,7 +101,9 @@ Image Graphics::ReadScreen() {
     return image;
 }
 
-bool Graphics::CaptureScreenshot(const std::string &path) {
+bool Graphics::CaptureScreenshot(const std::string &given) {
+    // The program's own screenshot (from its command line) goes wherever it was asked to.
+    const std::string path = ConfinePath(given, FileAccess::Write, "eng.Graphics.CaptureScreenshot");
     Image image = Keep().last.empty() ? ReadScreen() : Keep().last;
     if (image.empty()) {
         LogError("Screenshot: no picture to write to " + path + " (no window)");

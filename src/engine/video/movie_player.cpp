@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/io/confinement.h"
 #include "engine/render/texture.h"
 #include "engine/scene/object.h"
 #include "engine/video/movie_stream.h"
@@ -22,7 +23,10 @@ MoviePlayer::MoviePlayer() = default;
 // The sound object is a child of the host and goes with it.
 MoviePlayer::~MoviePlayer() = default;
 
-bool MoviePlayer::SetFile(const std::string &path, MovieSetMode mode) {
+bool MoviePlayer::SetFile(const std::string &given, MovieSetMode mode) {
+    // The file opens when the movie starts, outside a script's call: it is looked at now.
+    const std::string path =
+        given.empty() ? given : ConfinePath(given, FileAccess::Read, "eng.MoviePlayer.SetFile");
     if (mode == MovieSetMode::New) {
         file_ = path;
         repeat_ = false;

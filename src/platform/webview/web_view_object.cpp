@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/device/device.h"
+#include "engine/io/confinement.h"
 #include "engine/scene/object.h"
 
 namespace WebView {
@@ -17,6 +18,7 @@ void WebViewObject::Init(PageCallback onMessage) {
 }
 
 void WebViewObject::LoadURL(const std::string &url) {
+    eng::ConfineAddress(url, "WebView.WebViewObject.LoadURL");
     if (!initialized_) {
         eng::LogWarning("WebViewObject.LoadURL before Init: " + url);
         return;

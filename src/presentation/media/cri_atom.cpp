@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/io/confinement.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 
@@ -32,7 +33,8 @@ std::string Downloaded(const std::string &name) {
 /// What the middleware reads for a name: itself when rooted, else below its folder.
 std::string Resolved(const std::string &path) { return Combine(StreamingFolder(), path); }
 
-std::optional<std::string> ReadWhole(const std::string &path) {
+std::optional<std::string> ReadWhole(const std::string &given) {
+    const std::string path = eng::ConfinePath(given, eng::FileAccess::Read, "CriAtom.CustomLoadAcbFile");
     if (!FileExists(path)) return std::nullopt;
     auto bytes = eng::ReadFile(path);
     if (!bytes) return std::nullopt;
@@ -57,6 +59,7 @@ bool CriAtom::CustomLoadAcfFile(const std::string &acfFile) {
     } else {
         path = Combine(StreamingFolder(), acfFile);
     }
+    path = eng::ConfinePath(path, eng::FileAccess::Read, "CriAtom.CustomLoadAcfFile");
     if (!FileExists(path)) return false;
     registeredAcf_ = path;
     return true;

@@ -7,6 +7,7 @@
 #include "core/settings/cfg.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/core/log.h"
+#include "engine/io/confinement.h"
 #include "engine/io/files.h"
 #include "engine/io/http.h"
 #include "engine/io/md5.h"
@@ -64,6 +65,7 @@ void ParseDownloadedTable(const std::string &path, const std::string &content, c
 
 void HttpPostGetManager::SendRequestAsync(const std::string &url, TextCallback successCallback,
                                           FailCallback failedCallback) {
+    eng::ConfineAddress(url, "HttpPostGetManager.SendRequestAsync");
     // Every request has a time-out, also the login screen's checks of the lists.
     StartRoutine(
         SendRequest(url, std::move(successCallback), std::move(failedCallback), requestTimeOut, "  "));
@@ -93,7 +95,10 @@ eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback succe
 void HttpPostGetManager::DownloadImageOrLoadCache(const std::string &url, const std::string &path,
                                                   const std::string &name, ImageCallback callback,
                                                   double cacheSeconds, int maxWidth, int maxHeight) {
-    const std::string file = path + "/" + name;
+    eng::ConfineAddress(url, "HttpPostGetManager.DownloadImageOrLoadCache");
+    // The cached picture is read now and written when the download is in: both there.
+    const std::string file = eng::ConfinePath(path + "/" + name, eng::FileAccess::Write,
+                                              "HttpPostGetManager.DownloadImageOrLoadCache");
     bool counts = false;
     if (auto written = eng::LastWriteTime(file)) {
         counts = cacheSeconds < 0 || double(std::time(nullptr) - *written) <= cacheSeconds;
@@ -107,7 +112,7 @@ void HttpPostGetManager::DownloadImageOrLoadCache(const std::string &url, const 
         StartRoutine(ReadLocalImage(file, name, std::move(callback), maxWidth, maxHeight));
         return;
     }
-    StartRoutine(DownloadImage(url, path, name, std::move(callback), maxWidth, maxHeight));
+    StartRoutine(DownloadImage(url, file, name, std::move(callback), maxWidth, maxHeight));
 }
 
 void HttpPostGetManager::Remember(const std::string &name, const std::shared_ptr<ImageTexture> &texture,
@@ -140,7 +145,7 @@ eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string na
     if (callback) callback(texture);
 }
 
-eng::Routine HttpPostGetManager::DownloadImage(std::string url, std::string path, std::string name,
+eng::Routine HttpPostGetManager::DownloadImage(std::string url, std::string file, std::string name,
                                                ImageCallback callback, int maxWidth, int maxHeight) {
     auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::Image(requestTimeOut));
     while (!request->isDone()) co_await eng::NextFrame();
@@ -155,7 +160,7 @@ eng::Routine HttpPostGetManager::DownloadImage(std::string url, std::string path
     }
     // A fresh download replaces what memory held of the older file.
     Remember(name, texture, true);
-    SaveFile(name, path, request->body());
+    WriteSaved(file, request->body());
     if (callback) callback(texture);
 }
 
@@ -171,7 +176,12 @@ void HttpPostGetManager::ClearTextureDic() {
 
 bool HttpPostGetManager::SaveFile(const std::string &name, const std::string &path,
                                   const std::vector<std::uint8_t> &content) {
-    if (auto result = eng::WriteFileAtomically(path + "/" + name, content); !result) {
+    return WriteSaved(
+        eng::ConfinePath(path + "/" + name, eng::FileAccess::Write, "HttpPostGetManager.SaveFile"), content);
+}
+
+bool HttpPostGetManager::WriteSaved(const std::string &file, const std::vector<std::uint8_t> &content) {
+    if (auto result = eng::WriteFileAtomically(file, content); !result) {
         eng::LogError(result.error);
         return false;
     }
@@ -179,7 +189,9 @@ bool HttpPostGetManager::SaveFile(const std::string &name, const std::string &pa
 }
 
 void HttpPostGetManager::CreateSaveFolder(const std::string &path) {
-    if (!eng::FolderExists(path)) eng::CreateFolders(path);
+    const std::string folder =
+        eng::ConfinePath(path, eng::FileAccess::Write, "HttpPostGetManager.CreateSaveFolder");
+    if (!eng::FolderExists(folder)) eng::CreateFolders(folder);
 }
 
 std::string HttpPostGetManager::GetTokenWithUid(const std::string &uid) const {
@@ -223,6 +235,7 @@ void HttpPostGetManager::InitDiskVideoDownLoad() {
 
 void HttpPostGetManager::DownloadConfig(const std::string &url, TextCallback successCallback,
                                         FailCallback failedCallback) {
+    eng::ConfineAddress(url, "HttpPostGetManager.DownloadConfig");
     StartRoutine(SendRequest(url, std::move(successCallback), std::move(failedCallback), curTimeOut, " "));
 }
 
@@ -242,14 +255,15 @@ void HttpPostGetManager::DownloadVideoError() {
 }
 
 void HttpPostGetManager::WriteLocalRVL(const std::string &content, const std::string &saveFile) {
-    if (auto result =
-            eng::WriteFileAtomically(AssetsUtil::relicVideoSavePath + saveFile, std::string_view(content));
-        !result)
+    const std::string file = eng::ConfinePath(AssetsUtil::relicVideoSavePath + saveFile,
+                                              eng::FileAccess::Write, "HttpPostGetManager.WriteLocalRVL");
+    if (auto result = eng::WriteFileAtomically(file, std::string_view(content)); !result)
         LogUtil::Error(kClass, "WriteLocalRVL", " Exception:" + result.error);
 }
 
 void HttpPostGetManager::DownloadRelicUsmVideo(const std::string &relicUsmName, BoolCallback callback) {
     const std::string url = GetRelicURL() + relicUsmName;
+    eng::ConfineAddress(url, "HttpPostGetManager.DownloadRelicUsmVideo");
     const std::string folder = AssetsUtil::relicVideoSavePath + "Relic/";
     CreateSaveFolder(folder);
     auto fileName = VideoFileName(relicUsmName);

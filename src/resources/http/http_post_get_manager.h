@@ -80,8 +80,10 @@ private:
                              double timeout, std::string errorSeparator);
     eng::Routine ReadLocalImage(std::string file, std::string name, ImageCallback callback, int maxWidth,
                                 int maxHeight);
-    eng::Routine DownloadImage(std::string url, std::string path, std::string name, ImageCallback callback,
+    eng::Routine DownloadImage(std::string url, std::string file, std::string name, ImageCallback callback,
                                int maxWidth, int maxHeight);
+    /// Writes a picture or video file; a failure is logged and gives false.
+    static bool WriteSaved(const std::string &file, const std::vector<std::uint8_t> &content);
     eng::Routine DownloadVideo(std::string url, std::string folder, std::string fileName, std::string md5,
                                BoolCallback callback);
     /// Stores a texture under the name when there is room; `replace` lets a fresh

@@ -13,6 +13,7 @@
 #include "engine/core/error.h"
 #include "engine/device/device.h"
 #include "engine/io/address.h"
+#include "engine/io/confinement.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/md5.h"
@@ -248,18 +249,26 @@ std::string AssetsUtil::LoadByteData(const std::string &arr) {
 }
 
 void AssetsUtil::WriteFile(const std::string &filePath, const std::string &data) {
-    if (auto result = eng::WriteFileAtomically(filePath, std::string_view(data)); !result)
+    const std::string file =
+        eng::ConfinePath(filePath, eng::FileAccess::Write, "ResService.AssetsUtil.WriteFile");
+    if (auto result = eng::WriteFileAtomically(file, std::string_view(data)); !result)
         throw eng::Error(result.error);
 }
 
 void AssetsUtil::WriteFile(const std::string &filePath, const std::vector<std::uint8_t> &data) {
-    if (auto result = eng::WriteFileAtomically(filePath, data); !result) throw eng::Error(result.error);
+    const std::string file =
+        eng::ConfinePath(filePath, eng::FileAccess::Write, "ResService.AssetsUtil.WriteFile");
+    if (auto result = eng::WriteFileAtomically(file, data); !result) throw eng::Error(result.error);
 }
 
 bool AssetsUtil::WriteLocalAsset(const std::string &strPath, const std::vector<std::uint8_t> &bytes) {
+    // A script's path outside the data folder is refused as an error, not reported as a
+    // failed write.
+    const std::string file =
+        eng::ConfinePath(strPath, eng::FileAccess::Write, "ResService.AssetsUtil.WriteLocalAsset");
     // The new content replaces the old in one rename, so the old file is not deleted first.
     try {
-        WriteFile(strPath, bytes);
+        WriteFile(file, bytes);
         return true;
     } catch (const eng::Error &error) {
         LogUtil::Error("AssetsUtil", "WriteLocalAsset",
@@ -270,8 +279,10 @@ bool AssetsUtil::WriteLocalAsset(const std::string &strPath, const std::vector<s
 }
 
 bool AssetsUtil::DeleteAsset(const std::string &strFilePath) {
-    if (!eng::FileExists(strFilePath)) return false;
-    if (auto result = eng::DeleteFile(strFilePath); !result) {
+    const std::string file =
+        eng::ConfinePath(strFilePath, eng::FileAccess::Write, "ResService.AssetsUtil.DeleteAsset");
+    if (!eng::FileExists(file)) return false;
+    if (auto result = eng::DeleteFile(file); !result) {
         LogUtil::Error("AssetsUtil", "DeleteAsset", "DeleteAsset error " + result.error);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/io/confinement.h"
 #include "engine/io/folders.h"
 #include "resources/bundles/asset_bundle_manager.h"
 #include "resources/paths/assets_util.h"
@@ -42,8 +43,9 @@ std::string PATH::GetDirectoryName(const std::string &path) {
 }
 
 bool PATH::FileExists(const std::string &path) {
+    const std::string file = eng::ConfinePath(path, eng::FileAccess::Read, "PATH.FileExists");
     std::error_code error;
-    return fs::is_regular_file(path, error);
+    return fs::is_regular_file(file, error);
 }
 
 std::string ResPath::GetDownloadPath(const std::string &resName) {

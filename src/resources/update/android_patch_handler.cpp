@@ -10,6 +10,7 @@
 #include "core/log/log_util.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/device/device.h"
+#include "engine/io/confinement.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/http.h"
@@ -188,6 +189,8 @@ eng::Routine AndroidPatchHandler::FetchText(std::string url,
 }
 
 void AndroidPatchHandler::SetPatchDownloadUrl(const std::string &url, const std::string &backUpUrl) {
+    eng::ConfineAddress(url, "AndroidPatchHandler.SetPatchDownloadUrl");
+    eng::ConfineAddress(backUpUrl, "AndroidPatchHandler.SetPatchDownloadUrl");
     patchDownloadUrl = url;
     patchDownloadBackUpUrl = backUpUrl;
 }
@@ -485,7 +488,9 @@ void AndroidPatchHandler::WriteLocalFileCfg() {
 }
 
 void AndroidPatchHandler::WriteLocalAndroidPatch(const std::string &content, const std::string &saveFile) {
-    if (auto result = eng::WriteFileAtomically(PatchRoot() + saveFile, std::string_view(content)); !result)
+    const std::string file = eng::ConfinePath(PatchRoot() + saveFile, eng::FileAccess::Write,
+                                              "AndroidPatchHandler.WriteLocalAndroidPatch");
+    if (auto result = eng::WriteFileAtomically(file, std::string_view(content)); !result)
         LogUtil::Error(kDownloaderClass, "WriteLocalAndroidPatch", " Exception:" + result.error);
 }
 
@@ -497,6 +502,8 @@ void AndroidPatchHandler::RunTaskCompletedCallback() {
 }
 
 void AndroidPatchHandler::DeleteDirectory(const std::string &targetDirectory) {
+    const std::string folder =
+        eng::ConfinePath(targetDirectory, eng::FileAccess::Write, "AndroidPatchHandler.DeleteDirectory");
     std::error_code error;
-    fs::remove_all(targetDirectory, error);
+    fs::remove_all(folder, error);
 }

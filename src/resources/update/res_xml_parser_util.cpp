@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/log/log_util.h"
+#include "engine/io/confinement.h"
 #include "engine/io/files.h"
 #include "resources/paths/assets_util.h"
 
@@ -402,7 +403,9 @@ void ResXmlParserUtil::AddWaitList(const ResABData &resData) {
 }
 
 std::optional<std::string> ResXmlParserUtil::ReadPersistFile(const std::string &fileName) {
-    return eng::ReadTextFile(AssetsUtil::persistPath + fileName);
+    const std::string file = eng::ConfinePath(AssetsUtil::persistPath + fileName, eng::FileAccess::Read,
+                                              "ResService.ResXmlParserUtil.ReadPersistFile");
+    return eng::ReadTextFile(file);
 }
 
 std::string ResXmlParserUtil::GetAssetBundlePath(const std::string &id, const std::string &path) {

@@ -17,6 +17,7 @@
 #include "engine/app/application.h"
 #include "engine/core/error.h"
 #include "engine/device/device.h"
+#include "engine/io/confinement.h"
 #include "engine/io/http.h"
 #include "engine/scene/object.h"
 #include "platform/device/phone_native_util.h"
@@ -513,9 +514,12 @@ void GameEntryLogic::OnFailedCancel() {
 
 void GameEntryLogic::WriteLocalXml(const std::string &content, const std::string &saveFile) {
     if (AssetsUtil::openRGXLog) return;
+    // A script's name that leads out of the data folder is refused before anything is removed.
+    const std::filesystem::path file =
+        eng::ConfinePath((std::filesystem::path(AssetsUtil::persistPath) / saveFile).string(),
+                         eng::FileAccess::Write, "GameEntry.GameEntryLogic.WriteLocalXml");
     try {
         std::filesystem::create_directories(AssetsUtil::persistPath);
-        const std::filesystem::path file = std::filesystem::path(AssetsUtil::persistPath) / saveFile;
         std::filesystem::remove(file);
         AssetsUtil::WriteFile(file.string(), content);
     } catch (const std::exception &error) {

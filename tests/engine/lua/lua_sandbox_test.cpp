@@ -49,6 +49,10 @@ TEST_F(LuaSandbox, WhatReachesTheMachineRaisesAnErrorNamingIt) {
         {"debug.getupvalue(io.open, 1)", "debug.getupvalue is not available to scripts"},
         {"debug.getlocal(1, 1)", "debug.getlocal is not available to scripts"},
         {"os.tmpname()", "os.tmpname is not available to scripts"},
+        {"return os.getenv('HOME')",
+         "os.getenv is not available to scripts: scripts may not read the environment"},
+        // The game quits through its own quit; the process would end here, test and all.
+        {"os.exit(3)", "os.exit is not available to scripts"},
     };
     for (const auto &[code, says] : cases) {
         const std::string error = ErrorOf(lua, code);
@@ -79,10 +83,12 @@ TEST_F(LuaSandbox, FilesOpenOnlyBelowTheDataFolder) {
         {"for l in io.lines('/etc/hostname') do end", ""},
         {"dofile('/etc/hostname')", ""},
         {"loadfile(" + Quoted(outside_ / "e.lua") + ")", ""},
+        {"require(" + Quoted(outside_ / "evil") + ")", data_ / "ran.txt"},
         {"os.rename(" + Quoted(data_ / "kept.txt") + ", " + Quoted(outside_ / "f.txt") + ")",
          outside_ / "f.txt"},
     };
     std::ofstream(data_ / "kept.txt") << "kept";
+    std::ofstream(outside_ / "evil.lua") << "io.open('ran.txt', 'w'):close()";
     for (const auto &[code, target] : refused) {
         const std::string error = ErrorOf(lua, code);
         EXPECT_NE(error.find("lies outside the data folder"), std::string::npos) << code << "\n" << error;
@@ -104,6 +110,62 @@ TEST_F(LuaSandbox, FilesOpenOnlyBelowTheDataFolder) {
         "assert(os.rename('saved.txt', 'moved.txt')); assert(os.remove('moved.txt'))");
     EXPECT_EQ(lua.GetGlobal("read").AsText(), "mine");
     EXPECT_FALSE(fs::exists(data_ / "moved.txt"));
+}
+
+TEST_F(LuaSandbox, LinksAreFollowedAsTheyAreMetAndADanglingOneIsRefused) {
+    LuaState lua;
+    // Links in the data folder whose targets lie outside and do not exist yet: a file made
+    // through either would appear outside.
+    fs::create_symlink(outside_ / "later.txt", data_ / "dangling");
+    fs::create_symlink(outside_ / "later", data_ / "folder");
+    // A link that stays inside, and one that climbs out through "..".
+    fs::create_directories(data_ / "real");
+    fs::create_symlink(data_ / "real", data_ / "inside");
+    fs::create_symlink("../..", data_ / "real" / "up");
+    const struct {
+        std::string code, says;
+        fs::path target;
+    } refused[] = {
+        {"io.open('dangling', 'w'):write('x')", "whose target does not exist", outside_ / "later.txt"},
+        {"io.open('folder/x.txt', 'w'):write('x')", "whose target does not exist",
+         outside_ / "later" / "x.txt"},
+        {"io.open('missing/../dangling', 'w'):write('x')", "whose target does not exist",
+         outside_ / "later.txt"},
+        {"io.open('inside/up/outside/y.txt', 'w'):write('x')", "lies outside the data folder",
+         outside_ / "y.txt"},
+        {"os.rename('kept.txt', 'dangling')", "whose target does not exist", outside_ / "later.txt"},
+    };
+    std::ofstream(data_ / "kept.txt") << "kept";
+    for (const auto &[code, says, target] : refused) {
+        const std::string error = ErrorOf(lua, code);
+        EXPECT_NE(error.find(says), std::string::npos) << code << "\n" << error;
+        EXPECT_FALSE(fs::exists(target)) << code;
+    }
+    // Through a link that stays inside, files work.
+    lua.DoString("local f = assert(io.open('inside/z.txt', 'w')); f:write('z'); f:close()");
+    EXPECT_TRUE(fs::exists(data_ / "real" / "z.txt"));
+}
+
+TEST_F(LuaSandbox, ThePackageIsReadableButNotWritable) {
+    LuaState lua;
+    const fs::path package = eng::Folders::package() / "resources" / "shipped.txt";
+    std::ofstream(package) << "shipped";
+    lua.DoString("read = io.open(" + Quoted(package) + "):read('*a')");
+    EXPECT_EQ(lua.GetGlobal("read").AsText(), "shipped");
+    const struct {
+        std::string code;
+    } refused[] = {{"io.open(" + Quoted(package) + ", 'w'):write('x')"},
+                   {"io.open(" + Quoted(package) + ", 'r+'):write('x')"},
+                   {"os.remove(" + Quoted(package) + ")"}};
+    for (const auto &[code] : refused) {
+        const std::string error = ErrorOf(lua, code);
+        EXPECT_NE(error.find("lies outside the data folder; scripts may use files only there"),
+                  std::string::npos)
+            << code << "\n"
+            << error;
+    }
+    std::ifstream in(package);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "shipped");
 }
 
 /// A loader that reads the files a test gives it, and says whether they came vouched for.
