@@ -174,6 +174,8 @@ const std::vector<LuaBinder::Entry> &LuaBinder::Classes() {
         {"Singleton_PushManager", "ResidentSingleton_PushManager"},
         {"Singleton_SDKUtil", "ResidentSingleton_SDKUtil"},
         {"Singleton_ShareUtil"},
+        // The pet fade, which scripts reach through a character's pet-shader accessor.
+        {"PetShaderManager"},
         // The binding layer's injection classes.
         {"eng.LuaInjectionStation"},
         {"eng.InjectType"},

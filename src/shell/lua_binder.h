@@ -8,6 +8,7 @@
 /// constructors are the script host's (script/delegate_factory.h).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/delegate_factory.h"
@@ -22,6 +23,8 @@ public:
     /// One class table: the name scripts reach it by and the class's full name in the type
     /// registry, when that differs.
     struct Entry {
+        Entry(std::string script_path, std::string native_name = {})
+            : path(std::move(script_path)), native(std::move(native_name)) {}
         std::string path;
         std::string native;
         const std::string &type_name() const { return native.empty() ? path : native; }

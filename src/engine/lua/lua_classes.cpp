@@ -496,7 +496,8 @@ LuaClasses::Class &LuaClasses::Build(const TypeInfo &type, bool opaque) {
     }
     if (!opaque)
         for (const Field &field : type.fields)
-            if (!marked || field.scripted) (field.is_static ? cls.statics : cls.fields)[field.name] = {&field, &type};
+            if (!marked || field.scripted)
+                (field.is_static ? cls.statics : cls.fields)[field.name] = {&field, &type};
 
     // The instance metatable, filled below; methods know it to check their instance quickly.
     lua_newtable(L);
@@ -1566,6 +1567,18 @@ const char *FieldKind(const Field &field) {
 
 }  // namespace
 
+LuaFunction LuaClasses::MethodOf(const TypeInfo &type, const std::string &name) {
+    if (type.shape != TypeInfo::Shape::Class && type.shape != TypeInfo::Shape::Record) return {};
+    auto it = classes_.find(&type);
+    const Class &cls = it != classes_.end() ? *it->second : Build(type);
+    lua_State *L = state_.raw();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
+    lua_getfield(L, -1, name.c_str());
+    LuaFunction function = lua_isfunction(L, -1) ? LuaFunction(state_, L, -1) : LuaFunction();
+    lua_pop(L, 2);
+    return function;
+}
+
 std::vector<std::string> LuaClasses::Surface() {
     lua_State *L = state_.raw();
     NeedStack(L, 4);
@@ -1597,7 +1610,9 @@ std::vector<std::string> LuaClasses::Surface() {
 void LuaClasses::SurfaceOf(lua_State *L, int index, const std::string &path, std::vector<std::string> &out,
                            int depth) {
     constexpr int kDeepest = 8;  // module nesting; deeper means a table reaches its own parent
-    auto add = [&](const char *kind, const std::string &where) { out.push_back(fmt::format("{:<10}{}", kind, where)); };
+    auto add = [&](const char *kind, const std::string &where) {
+        out.push_back(fmt::format("{:<10}{}", kind, where));
+    };
     int type = lua_type(L, index);
     if (type == LUA_TFUNCTION) {
         add("method", path);

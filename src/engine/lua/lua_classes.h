@@ -55,6 +55,10 @@ public:
     /// Whether the type has a table that scripts reach.
     bool IsRegistered(const reflect::TypeInfo &type) const;
 
+    /// A static method of a class as a script function, for native code that hands scripts
+    /// a function of its own; the class need not have a table. Empty when there is none.
+    LuaFunction MethodOf(const reflect::TypeInfo &type, const std::string &name);
+
     /// What scripts reach through the globals made since the machinery was installed: one
     /// line a member, "<kind> <path>" with the kind padded to ten columns, sorted by path.
     /// Kinds: ro, rw, wo (properties and fields), method, template (a member template
@@ -101,7 +105,8 @@ private:
     int EnumTable(const reflect::TypeInfo &type);
     /// Sets the value on the stack's top (popped) at a dotted path from the globals.
     void PlaceAt(const std::string &path);
-    void SurfaceOf(lua_State *L, int index, const std::string &path, std::vector<std::string> &out, int depth);
+    void SurfaceOf(lua_State *L, int index, const std::string &path, std::vector<std::string> &out,
+                   int depth);
     void PushValue(lua_State *L, const Value &value);
     bool PushBoxed(lua_State *L, const Value &value);
     Value ReadValue(lua_State *L, int index);
@@ -135,8 +140,8 @@ private:
     /// Overloads of a class that gives scripts its marked members alone.
     std::vector<std::unique_ptr<std::vector<reflect::Method>>> scripted_overloads_;
     std::unordered_map<const reflect::TypeInfo *, int> enums_;  // enumeration -> its table
-    std::vector<std::string> install_globals_;  // the globals there before any class table
-    int cache_ref_ = -1;  // weak table of object userdata by address
+    std::vector<std::string> install_globals_;                  // the globals there before any class table
+    int cache_ref_ = -1;                                        // weak table of object userdata by address
 };
 
 }  // namespace eng
