@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: setup build test run lint sanitize bench clean
+.PHONY: setup build test run lint sanitize bench clean script-surface
 
 setup:
 	@tools/setup.sh
@@ -18,6 +18,11 @@ test: build
 
 run: build
 	/usr/bin/python3 tools/run.py --build build/dev $(ARGS)
+
+# Rewrites docs/script_surface.txt from what the bindings give scripts.
+script-surface: setup build/dev/build.ninja
+	cmake --build --preset dev -j $(JOBS) --target test_shell
+	SCRIPT_SURFACE_WRITE=1 build/dev/bin/test_shell --gtest_filter=ScriptSurfaceList.*
 
 lint: setup
 	python3 tools/lint.py

@@ -53,6 +53,29 @@ const TypeInfo *ClassOfTable(lua_State *L, int index) {
     return named;
 }
 
+/// Copies the entries of the table at `from` into the one at `to` (absolute indices) that
+/// `to` lacks and `keep` accepts (called with the key on the stack's top).
+template <class Keep>
+void CopyAbsent(lua_State *L, int from, int to, Keep keep) {
+    lua_pushnil(L);
+    while (lua_next(L, from)) {
+        lua_pushvalue(L, -2);
+        lua_rawget(L, to);
+        bool taken = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        lua_pushvalue(L, -2);
+        bool wanted = !taken && keep();
+        lua_pop(L, 1);
+        if (!wanted) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, to);
+    }
+}
+
 /// A script function (with an optional self table) behind a native callback.
 class LuaScriptFunction final : public reflect::ScriptFunction {
 public:
@@ -422,22 +445,8 @@ void LuaClasses::PlaceAt(const std::string &path) {
         if (dot == std::string::npos) {
             // A plain table made earlier at this path for a nested type's scope joins the
             // new table, which keeps what it has itself.
-            if (lua_istable(L, -1) && !lua_rawequal(L, -1, value) && !ClassOfTable(L, -1)) {
-                lua_pushnil(L);
-                while (lua_next(L, -2)) {
-                    lua_pushvalue(L, -2);
-                    lua_rawget(L, value);
-                    bool taken = !lua_isnil(L, -1);
-                    lua_pop(L, 1);
-                    if (taken) {
-                        lua_pop(L, 1);
-                        continue;
-                    }
-                    lua_pushvalue(L, -2);
-                    lua_insert(L, -2);
-                    lua_rawset(L, value);
-                }
-            }
+            if (lua_istable(L, -1) && !lua_rawequal(L, -1, value) && !ClassOfTable(L, -1))
+                CopyAbsent(L, lua_gettop(L), value, [] { return true; });
             lua_pop(L, 1);
             lua_pushstring(L, part.c_str());
             lua_pushvalue(L, value);
@@ -535,25 +544,13 @@ LuaClasses::Class &LuaClasses::Build(const TypeInfo &type, bool opaque) {
     }
     if (base) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, base->methods_ref);
-        lua_pushnil(L);
-        while (lua_next(L, -2)) {
-            lua_pushvalue(L, -2);
-            lua_rawget(L, methods);
-            bool own = !lua_isnil(L, -1);
-            lua_pop(L, 1);
-            // A field of this class hides an inherited method of the same name.
-            if (lua_type(L, -2) == LUA_TSTRING) {
-                std::string_view name = lua_tostring(L, -2);
-                own = own || cls.fields.count(name) || cls.statics.count(name);
-            }
-            if (own || (lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "New") == 0)) {
-                lua_pop(L, 1);
-                continue;
-            }
-            lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, methods);
-        }
+        // A field of this class hides an inherited method of the same name; "New" is each
+        // class's own.
+        CopyAbsent(L, lua_gettop(L), methods, [&] {
+            if (lua_type(L, -1) != LUA_TSTRING) return true;
+            std::string_view name = lua_tostring(L, -1);
+            return name != "New" && !cls.fields.count(name) && !cls.statics.count(name);
+        });
         lua_pop(L, 1);
     }
     bool constructible = !opaque && !marked && !type.is_entity && !type.is_abstract &&
