@@ -76,6 +76,8 @@ def pack(work, build, http_port, game_port, loose):
     command = [PYTHON, str(ROOT / "tools/pack/pack.py"), str(ROOT / "sample/content"),
                "--package", str(work / "package"), "--server", str(work / "server-content"),
                "--settings", str(work / "settings.json"), "--descriptors", str(descriptors(build)),
+               # Its own publisher key, kept in the work folder apart from what the client reads.
+               "--signing-key", str(work / "publisher" / "content-signing-key.pem"),
                "--base-url", f"http://127.0.0.1:{http_port}/", "--game-port", str(game_port)]
     # A client that reads no bundles finds the content as plain files of the package.
     if loose:

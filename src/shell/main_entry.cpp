@@ -51,6 +51,11 @@ std::filesystem::path DefaultDataFolder() {
     return std::filesystem::current_path() / "data";
 }
 
+std::string &Problem() {
+    static std::string problem;
+    return problem;
+}
+
 ClientOptions &Current() {
     static ClientOptions options;
     return options;
@@ -127,9 +132,18 @@ ParsedOptions ParseClientOptions(int argc, const char *const *argv) {
 
 const ClientOptions &CurrentOptions() { return Current(); }
 
+void EndWithSettingsProblem(const std::string &problem) {
+    eng::LogError("client: " + problem);
+    Problem() = problem;
+    eng::Application::Quit();
+}
+
+const std::string &SettingsProblem() { return Problem(); }
+
 int RunClient(int argc, char **argv) {
     // A stop asked for during the start ends the client at its first frame, as one asked for later.
     g_stop.store(false);
+    Problem().clear();
     InstallSignalHandlers();
     ParsedOptions parsed = ParseClientOptions(argc, argv);
     if (!parsed.help.empty()) {
@@ -192,7 +206,10 @@ int RunClient(int argc, char **argv) {
     run.stopRequested = [first_failed] { return g_stop.load() || first_failed(); };
     eng::Application::Run(run);
     int status = 0;
-    if (first_failed()) {
+    if (!Problem().empty()) {
+        std::fprintf(stderr, "client: %s\n", Problem().c_str());
+        status = kExitBadOption;
+    } else if (first_failed()) {
         std::fprintf(stderr, "client: the package '%s' cannot start: its scene '%s': %s\n", o.package.c_str(),
                      kFirstScene, first->error.c_str());
         status = kExitNoPackage;

@@ -32,9 +32,17 @@ ParsedOptions ParseClientOptions(int argc, const char *const *argv);
 /// The options of the running client (the defaults before RunClient).
 const ClientOptions &CurrentOptions();
 
+/// Ends the running client after the current frame with the exit status of a bad settings
+/// file (2): the start found settings that it cannot use. `problem` names what is missing;
+/// it is logged, and RunClient prints it as its one line.
+void EndWithSettingsProblem(const std::string &problem);
+/// What EndWithSettingsProblem recorded since the start of RunClient; "" when nothing.
+const std::string &SettingsProblem();
+
 /// Parses, checks the package, the settings file and the data folder, and runs frames
 /// until quit, the frame limit or SIGINT or SIGTERM. Returns the process's exit status: 0,
-/// or 2 for a bad command line, settings file or data folder, or 1 when the package is
+/// or 2 for a bad command line, settings file (also one the start finds it cannot use) or data
+/// folder, or 1 when the package is
 /// missing or has no first scene, or 3 when the screenshot asked for was not written.
 int RunClient(int argc, char **argv);
 

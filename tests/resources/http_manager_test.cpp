@@ -2,8 +2,13 @@
 #include "core/events/event_manager.h"
 #include "core/settings/cfg.h"
 #include "core/tables/table_clock.h"
+#include "engine/device/desktop_device.h"
+#include "engine/device/device.h"
 #include "resources/http/http_post_get_manager.h"
+#include "resources/update/content_signature.h"
+#include "resources/update/content_versions.h"
 #include "resources_fixture.h"
+#include "support/content_signing.h"
 
 namespace restest {
 namespace {
@@ -35,8 +40,30 @@ protected:
         folder_ = root_ / "images";
         manager_ = HttpPostGetManager::Inst();
         ASSERT_TRUE(manager_);
+        auto device = std::make_unique<eng::DesktopDevice>();
+        device->SetValue(ResService::ContentSignature::kPublicKeySetting, support::TestSigner().publicKey());
+        eng::SetDevice(std::move(device));
     }
-    std::shared_ptr<ImageTexture> Image(const std::string &name, double cacheSeconds, double bound = 10) {
+    void TearDown() override {
+        eng::SetDevice(std::make_unique<eng::DesktopDevice>());
+        ResourcesTest::TearDown();
+    }
+    /// The video server's address table, naming the content server's "video/".
+    std::string ServeVideoAddress() const {
+        const std::string urlConfig = "<idspace id=\"UrlConfig\"><class name=\"RelicURL\" Url=\"" +
+                                      server_->Url("/video/") + "\"/></idspace>";
+        DataProperty::DataListManager::Inst().Parse("", urlConfig);
+        return urlConfig;
+    }
+    /// The video list as the publisher signs it, for that content version.
+    void PutSignedVideoList(const std::string &text, std::uint64_t version = 1) const {
+        server_->Put("video/DiskVideo_Res.xml", text);
+        server_->Put("video/DiskVideo_Res.xml.sig",
+                     support::TestSigner().Sign("DiskVideo_Res.xml", text, version));
+    }
+    std::shared_ptr<ImageTexture> Image(const std::string &name, double cacheSeconds, double bound = 10,
+                                        int maxWidth = ImageTexture::kMaxSide,
+                                        int maxHeight = ImageTexture::kMaxSide) {
         std::shared_ptr<ImageTexture> got;
         bool called = false;
         manager_->DownloadImageOrLoadCache(
@@ -45,7 +72,7 @@ protected:
                 got = texture;
                 called = true;
             },
-            cacheSeconds);
+            cacheSeconds, maxWidth, maxHeight);
         FramesUntil([&called] { return called; }, bound);
         return got;
     }
@@ -145,17 +172,75 @@ TEST_F(HttpManagerTest, ImagesAreSavedServedFromMemoryReplacedWhenFetchedAgainAn
     EXPECT_FALSE(Image("missing.png", -1, 1));
 }
 
+TEST_F(HttpManagerTest, AnImageLargerThanItsCallerAllowsIsNeitherKeptNorDelivered) {
+    server_->Put("img/wide.png", kBlue);
+    support::LogCapture log;
+    // The blue picture is 2 x 1 pixels.
+    EXPECT_FALSE(Image("wide.png", -1, 1, 1, 1));
+    EXPECT_TRUE(log.Contains("the image is 2 x 1 pixels, larger than the 1 x 1 asked for URL:"));
+    EXPECT_FALSE(fs::exists(folder_ / "wide.png"));
+    EXPECT_FALSE(manager_->mTextureDic.contains("wide.png"));
+    // A file kept from before is held to the same size when read from the disk.
+    fs::create_directories(folder_);
+    WriteText(folder_ / "kept.png", kBlue);
+    EXPECT_FALSE(Image("kept.png", -1, 1, 1, 1));
+    EXPECT_TRUE(log.Contains("the image is 2 x 1 pixels"));
+    auto allowed = Image("kept.png", -1, 10, 2, 1);
+    ASSERT_TRUE(allowed);
+    EXPECT_EQ(allowed->width, 2);
+}
+
+TEST_F(HttpManagerTest, AVideoListThePublisherDidNotSignOrSignedForAnOlderVersionVouchesForNoVideo) {
+    ServeVideoAddress();
+    const std::string list = "<idspace id=\"DiskVideo_Res\"><class name=\"clip.usm\" Md5=\"" +
+                             Md5Upper("hostile bytes") + "\"/></idspace>";
+    server_->Put("video/relic/clip.usm", "hostile bytes");
+    const support::ContentSigner stranger;
+    const struct {
+        const char *what;
+        std::optional<std::string> signature;
+        std::uint64_t taken;
+        const char *says;
+    } cases[] = {
+        {"unsigned", std::nullopt, 0, "refused DiskVideo_Res.xml: it came without its signature"},
+        {"another key", stranger.Sign("DiskVideo_Res.xml", list, 5), 0,
+         "refused DiskVideo_Res.xml: its signature does not match the content publisher's key"},
+        {"older version", support::TestSigner().Sign("DiskVideo_Res.xml", list, 2), 3,
+         "refused DiskVideo_Res.xml: it is signed for content version 2, older than version 3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(ResService::ContentVersions::Path());
+        if (c.taken) ResService::ContentVersions::Accept("DiskVideo_Res.xml", c.taken);
+        server_->Put("video/DiskVideo_Res.xml", list);
+        if (c.signature)
+            server_->Put("video/DiskVideo_Res.xml.sig", *c.signature);
+        else
+            fs::remove(server_->folder() / "video/DiskVideo_Res.xml.sig");
+        support::LogCapture log;
+        manager_->retryCount = 0;
+        manager_->InitDiskVideoDownLoad();
+        // Each try is refused and tried again, four in all, and then the list stays unread.
+        ASSERT_TRUE(FramesUntil([&] { return log.Count(c.says) == 4; }, 10)) << log.Count("refused");
+        Frames(5);
+        EXPECT_EQ(log.Count(c.says), 4);
+        EXPECT_FALSE(manager_->isDiskInit);
+        std::optional<bool> result;
+        manager_->DownloadRelicUsmVideo("relic/clip.usm", [&result](bool ok) { result = ok; });
+        EXPECT_EQ(result, false);
+        EXPECT_FALSE(fs::exists(fs::path(AssetsUtil::relicVideoSavePath) / "Relic/clip.usm"));
+    }
+}
+
 TEST_F(HttpManagerTest, VideosAreCheckedSavedAndRecordedOnlyWhenWrittenWhole) {
-    const std::string urlConfig = "<idspace id=\"UrlConfig\"><class name=\"RelicURL\" Url=\"" +
-                                  server_->Url("/video/") + "\"/></idspace>";
-    DataProperty::DataListManager::Inst().Parse("", urlConfig);
+    const std::string urlConfig = ServeVideoAddress();
     server_->Put("video/relic/clip.usm", "movie bytes");
     server_->Put("video/relic/bad.usm", "changed bytes");
     server_->Put("video/relic/blocked.usm", "blocked bytes");
-    server_->Put("video/DiskVideo_Res.xml",
-                 "<idspace id=\"DiskVideo_Res\"><class name=\"clip.usm\" Md5=\"" + Md5Upper("movie bytes") +
-                     "\"/><class name=\"bad.usm\" Md5=\"" + Md5Upper("other") +
-                     "\"/><class name=\"blocked.usm\" Md5=\"" + Md5Upper("blocked bytes") + "\"/></idspace>");
+    PutSignedVideoList("<idspace id=\"DiskVideo_Res\"><class name=\"clip.usm\" Md5=\"" +
+                       Md5Upper("movie bytes") + "\"/><class name=\"bad.usm\" Md5=\"" + Md5Upper("other") +
+                       "\"/><class name=\"blocked.usm\" Md5=\"" + Md5Upper("blocked bytes") +
+                       "\"/></idspace>");
     manager_->InitDiskVideoDownLoad();
     ASSERT_TRUE(FramesUntil([this] { return manager_->isDiskInit; }));
     std::vector<std::string> tips;

@@ -154,6 +154,26 @@ TEST_F(PatchTest, APatchIsUnpackedRecordedAppliedOnceAndRolledBack) {
     ASSERT_TRUE(FramesUntil([&] { return ui_->buttons.size() > dialogs; }));
 }
 
+TEST_F(PatchTest, AnArchiveThatNeverEndsFailsEachTryAtItsListedSizeAndEndsInTheDownloadError) {
+    const std::string data = Zip({{"data/level.bin", "L1"}}), library = Zip({{"lib/libclient.so", "code"}});
+    const std::string list = Publish("5", data, library);
+    server_->Faults({{"/p/asset_bin.zip", "endless"}});
+    auto handler = eng::Object::Create("Patch")->AddComponent<AndroidPatchHandler>();
+    handler->SetPatchDownloadUrl(server_->Url("/p/"), server_->Url("/p/"));
+    handler->maxRetryCount = 1;
+    support::LogCapture log;
+    std::vector<std::string> errors;
+    handler->SetAndroidPatchConfig(list, nullptr, nullptr,
+                                   [&errors](const std::string &key) { errors.push_back(key); });
+    ASSERT_TRUE(FramesUntil([&errors] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<std::string>{"DownloadAndrordPatchFileError"});
+    // The first pass and two retry passes, each stopped at the listed size.
+    EXPECT_EQ(log.Count("longer than the bound of " + std::to_string(data.size()) + " bytes"), 3);
+    EXPECT_LT(support::PeakResidentKiB(), 300 * 1024);
+    EXPECT_TRUE(device_->CallsOf(AndroidPatchHandler::kLoaderClass, "UsePatch").empty());
+    EXPECT_FALSE(fs::exists(Runtime("5")));
+}
+
 TEST_F(PatchTest, AFailedSwitchOrRollbackLetsTheStartGoOn) {
     device_->SetResult(AndroidPatchHandler::kLoaderClass, "UsePatch", eng::Value("no space"));
     const std::string data = Zip({{"a", "1"}}), library = Zip({{"b", "2"}});

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/ports.h"
 #include "engine/app/frame_loop.h"
 #include "engine/device/desktop_device.h"
@@ -22,6 +24,7 @@
 #include "shell/main_entry.h"
 #include "shell/wiring.h"
 #include "shell_fixture.h"
+#include "support/sample_pack.h"
 #include "support/test_env.h"
 #include "ui/ports.h"
 
@@ -204,6 +207,46 @@ TEST_F(ClientStart, EachStartEndsAsExpected) {
         EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
         ASSERT_FALSE(err.empty()) << c.name;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << c.name << ": " << err;
+    }
+}
+
+// The sample's package with settings it cannot start from: the client ends at its first
+// scene with the bad settings' status and one line that names each value they lack.
+TEST_F(ClientStart, SettingsWithoutTheSaltOrThePublishersKeyEndTheStartWithTwoNamingThem) {
+    const auto root = support::DataDir() / "unusable-settings";
+    const auto packedSettings = root / "settings.json";
+    std::string command;
+    ASSERT_TRUE(support::PackContent(
+        {.package = root / "package", .server = root / "server", .settings = packedSettings}, &command))
+        << command;
+    auto withoutKey = nlohmann::json::parse(std::ifstream(packedSettings));
+    withoutKey["device"]["values"].erase("content.publicKey");
+    auto badKey = withoutKey;
+    badKey["device"]["values"]["content.publicKey"] = "c2hvcnQ=";
+    const struct {
+        std::string name, text, line;
+    } cases[] = {
+        {"empty.json", "{}",
+         "has no device value textSignKey (the salt that proves the channel configuration), nor "
+         "content.publicKey (the content publisher's public key)"},
+        {"no-key.json", withoutKey.dump(), "has no device value content.publicKey (the content publisher's"},
+        {"short-key.json", badKey.dump(),
+         "has no device value content.publicKey as a public key (Base64 of 32"},
+    };
+    for (const auto &c : cases) {
+        const auto settings = WriteFile(c.name, c.text);
+        testing::internal::CaptureStderr();
+        int status = RunWith({"--package", (root / "package").string(), "--data", (root / "data").string(),
+                              "--settings", settings.string(), "--headless", "--frames", "300",
+                              "--fixed-delta", "0.02"});
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2) << c.name << ": " << err;
+        EXPECT_NE(err.find("client: the settings file '" + settings.string() + "' cannot start the client"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+        // The shutdown leaves the next run a fresh start.
+        TearDown();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/app/application.h"
 #include "engine/device/desktop_device.h"
 #include "resources/update/content_signature.h"
+#include "resources/update/content_versions.h"
 #include "resources/update/game_entry_state.h"
 #include "resources/update/res_service_handler.h"
 #include "sample_start_fixture.h"
@@ -199,7 +200,15 @@ TEST_F(EntryStepsTest, AStartUpTextWithoutItsPublishersSignatureIsRefusedNamingT
     const std::string emptyList = "<idspace id=\"Res\" Version=\"7\">\n</idspace>\n";
     const std::string serverList = "<idspace id=\"ServerList_Remote\">\n</idspace>\n";
     const support::ContentSigner stranger;
-    enum class Forgery { Unsigned, OtherKey, ChangedAfterSigning, OtherFilesSignature };
+    enum class Forgery {
+        Unsigned,
+        OtherKey,
+        ChangedAfterSigning,
+        OtherFilesSignature,
+        WithoutVersion,
+        ClaimsAnotherVersion,
+        OlderThanTaken
+    };
     const struct {
         const char *file, *dialog;
         std::string text;
@@ -219,11 +228,17 @@ TEST_F(EntryStepsTest, AStartUpTextWithoutItsPublishersSignatureIsRefusedNamingT
         {Forgery::OtherKey, "its signature does not match the content publisher's key"},
         {Forgery::ChangedAfterSigning, "its signature does not match the content publisher's key"},
         {Forgery::OtherFilesSignature, "its signature does not match the content publisher's key"},
+        {Forgery::WithoutVersion, "its signature (" /* name */},
+        {Forgery::ClaimsAnotherVersion, "its signature does not match the content publisher's key"},
+        {Forgery::OlderThanTaken,
+         "it is signed for content version 1, older than version 2 that this client has already taken"},
     };
     for (const auto &step : steps) {
         for (const auto &[forgery, says] : forgeries) {
             SCOPED_TRACE(std::string(step.file) + ": " + says);
             support::LogCapture log;
+            // What an earlier start took counts only where the case says so.
+            fs::remove(ResService::ContentVersions::Path());
             ServeUpToThePackageList();
             WriteSigned(root_ / "a/patch_route.txt", patchedRoute);
             WriteSigned(root_ / "a/p/AndroidPatch.txt", "{\"patch_version\":\"0\"}");
@@ -248,6 +263,23 @@ TEST_F(EntryStepsTest, AStartUpTextWithoutItsPublishersSignatureIsRefusedNamingT
                         if (step.file == std::string("ServerList.xml"))
                             WriteText(file.string() + ".sig", support::TestSigner().Sign("Res.xml", text));
                         break;
+                    case Forgery::WithoutVersion:
+                        // An older packer's signature: right key, right bytes, no version.
+                        WriteText(file.string() + ".sig",
+                                  support::TestSigner().SignWithoutVersion(file.filename().string(), text));
+                        break;
+                    case Forgery::ClaimsAnotherVersion: {
+                        // Version 1's signature under a line that claims version 2.
+                        std::string signature = support::TestSigner().Sign(file.filename().string(), text, 1);
+                        signature.replace(signature.find("-\n1 "), 4, "-\n2 ");
+                        WriteText(file.string() + ".sig", signature);
+                        break;
+                    }
+                    case Forgery::OlderThanTaken:
+                        // A client that took version 2 of this file before: the publisher's own
+                        // version 1, replayed, is refused.
+                        ResService::ContentVersions::Accept(fs::path(step.file).filename().string(), 2);
+                        break;
                 }
             }
             auto logic = eng::Object::Create("Main forged")->AddComponent<GameEntryLogic>();
@@ -255,9 +287,14 @@ TEST_F(EntryStepsTest, AStartUpTextWithoutItsPublishersSignatureIsRefusedNamingT
                 ->AddComponent<ResService::ResServiceHandler>();
             logic->StartSystem(panel_);
             ASSERT_TRUE(FramesUntil([&] { return DialogShows(); }));
-            EXPECT_EQ(DialogText(), panel_->GetLaunchStr(step.dialog));
+            // The player is told the content could not be verified, not to check the network.
+            EXPECT_EQ(DialogText(), panel_->GetLaunchStr(GameEntryLogic::kContentUnverifiedKey));
+            EXPECT_NE(DialogText(), panel_->GetLaunchStr(step.dialog));
             const std::string name = fs::path(step.file).filename().string();
-            EXPECT_GE(log.Count("refused " + name + ": " + says), 1) << log.Count("refused ");
+            const std::string why = forgery == Forgery::WithoutVersion
+                                        ? "its signature (" + name + ".sig) carries no content version"
+                                        : std::string(says);
+            EXPECT_GE(log.Count("refused " + name + ": " + why), 1) << log.Count("refused ");
             EXPECT_EQ(States(GameEntry::GameEntryState::PRELOAD_RES), 0);
             Panel_StartGameTips::Inst()->Close();
             eng::Object::DestroyImmediate(logic->object());
@@ -275,7 +312,7 @@ TEST_F(EntryStepsTest, WithoutThePublishersKeyInTheSettingsNothingIsTrusted) {
     ServeUpToThePackageList();
     logic_->StartSystem(panel_);
     ASSERT_TRUE(FramesUntil([&] { return DialogShows(); }));
-    EXPECT_EQ(DialogText(), panel_->GetLaunchStr("GetRouteError"));
+    EXPECT_EQ(DialogText(), panel_->GetLaunchStr(GameEntryLogic::kContentUnverifiedKey));
     EXPECT_GE(
         log.Count("refused route.txt: the settings name no content publisher's key (content.publicKey)"), 1);
     EXPECT_EQ(States(GameEntry::GameEntryState::CHECK_ANDROID_PATCH), 0);

@@ -30,10 +30,7 @@ ContentSigner::ContentSigner() : key_(std::make_unique<Key>()) {
 
 ContentSigner::~ContentSigner() = default;
 
-std::string ContentSigner::Sign(std::string_view fileName, std::string_view text) const {
-    std::string message(fileName);
-    message += '\0';
-    message.append(text);
+std::string ContentSigner::SignMessage(std::string_view message) const {
     std::vector<std::uint8_t> signature(64);
     std::size_t size = signature.size();
     EVP_MD_CTX *context = EVP_MD_CTX_new();
@@ -43,13 +40,35 @@ std::string ContentSigner::Sign(std::string_view fileName, std::string_view text
                        reinterpret_cast<const unsigned char *>(message.data()), message.size()) == 1;
     EVP_MD_CTX_free(context);
     if (!signed_) throw std::runtime_error("signing failed");
-    return eng::Base64Encode(signature) + "\n";
+    return eng::Base64Encode(signature);
 }
 
-void ContentSigner::WriteSigned(const std::filesystem::path &path, std::string_view text) const {
+std::string ContentSigner::SignWithoutVersion(std::string_view fileName, std::string_view text) const {
+    std::string message(fileName);
+    message += '\0';
+    message.append(text);
+    return SignMessage(message) + "\n";
+}
+
+std::string ContentSigner::Sign(std::string_view fileName, std::string_view text,
+                                std::uint64_t version) const {
+    // Written here without the client's code, so that a test holds the client to the packer's form.
+    std::string message = "content-v2";
+    message += '\0';
+    message.append(fileName);
+    message += '\0';
+    message += std::to_string(version);
+    message += '\0';
+    message.append(text);
+    return SignWithoutVersion(fileName, text) + "-\n" + std::to_string(version) + " " + SignMessage(message) +
+           "\n";
+}
+
+void ContentSigner::WriteSigned(const std::filesystem::path &path, std::string_view text,
+                                std::uint64_t version) const {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-    std::ofstream(path.string() + ".sig", std::ios::binary) << Sign(path.filename().string(), text);
+    std::ofstream(path.string() + ".sig", std::ios::binary) << Sign(path.filename().string(), text, version);
 }
 
 const ContentSigner &TestSigner() {

@@ -26,6 +26,11 @@ std::string PackCommand(const PackOptions &options) {
     if (!options.baseUrl.empty()) command += " --base-url " + Quoted(options.baseUrl);
     if (options.gamePort) command += " --game-port " + std::to_string(*options.gamePort);
     if (options.loose) command += " --loose";
+    const auto key = options.signingKey.empty()
+                         ? options.settings.parent_path() / "publisher" / "content-signing-key.pem"
+                         : options.signingKey;
+    command += " --signing-key " + Quoted(key.string());
+    if (options.contentVersion) command += " --content-version " + std::to_string(*options.contentVersion);
     return command + " > /dev/null 2>&1";
 }
 

@@ -2,6 +2,7 @@
 /// The content packer run over a content folder (the sample's by default), as the tests
 /// that need a packed client package and a server folder run it.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ struct PackOptions {
     std::string baseUrl{};             ///< The content server's address; empty: the packer's own.
     std::optional<int> gamePort{};     ///< The game server's port in the packed server list.
     bool loose = false;                ///< Plain files instead of bundles.
+    /// The publisher's key; empty: "publisher/content-signing-key.pem" in the settings file's
+    /// folder, apart from everything that ships.
+    std::filesystem::path signingKey{};
+    std::optional<std::uint64_t> contentVersion{};  ///< Empty: the recipe's.
 };
 
 /// The packer's command line for these options, its output silenced.

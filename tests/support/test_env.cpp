@@ -6,6 +6,7 @@
 #include "engine/render/shader.h"
 #include "engine/scene/layers.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <system_error>
@@ -114,6 +115,12 @@ void InstallSampleCharacters(const std::filesystem::path &package) {
                              "K7CharacterShader_Rim_Alpha_Dissolve", "K7CharacterShader_Preview",
                              "K7CharacterShader_Body_Preview"})
         eng::Shader::LoadFile(name, shader.string());
+}
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 }  // namespace support

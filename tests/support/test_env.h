@@ -35,6 +35,9 @@ void CopyCharacterShell(const std::filesystem::path &package);
 /// the asset types and the character shader family that they use.
 void InstallSampleCharacters(const std::filesystem::path &package);
 
+/// The process's highest resident size so far, in KiB (each test runs in its own process).
+long PeakResidentKiB();
+
 /// Collects log lines while it lives.
 class LogCapture {
 public:

@@ -24,7 +24,7 @@ sys.path.insert(0, str(ROOT / "tools" / "pack"))
 import formats  # noqa: E402
 
 SALT = "0123456789abcdefgh"
-SIGNING_KEY = "content-signing-key.pem"
+SIGNING_KEY = "publisher/content-signing-key.pem"
 VERSION_PATTERN = re.compile(r'<idspace.* id="Res" Version="(.*?)">')
 LABEL_PATTERN = re.compile(r'<!-- ResVer="(.*?)" -->')
 ROW_PATTERN = re.compile(r'<class name="([0-9a-f]{32}\.ab)" size="(\d+)" md5="([0-9A-F]{32})" delay="(\d)"/>')
@@ -36,7 +36,8 @@ def run_pack(out, content=CONTENT, settings=None, extra=()):
         settings.parent.mkdir(parents=True, exist_ok=True)
         settings.write_text(json.dumps({"device": {"values": {"textSignKey": SALT}}}), encoding="utf-8")
     return subprocess.run([sys.executable, str(PACK), str(content), "--package", str(out / "package"),
-                           "--server", str(out / "server"), "--settings", str(settings), *extra],
+                           "--server", str(out / "server"), "--settings", str(settings),
+                           *(() if "--signing-key" in extra else ("--signing-key", str(out / SIGNING_KEY))), *extra],
                           capture_output=True, text=True, timeout=120)
 
 
@@ -102,6 +103,7 @@ class SamplePack(unittest.TestCase):
         with tempfile.TemporaryDirectory() as other:
             other = pathlib.Path(other)
             shutil.copy(self.out / "settings.json", other / "settings.json")
+            (other / SIGNING_KEY).parent.mkdir()
             shutil.copy(self.out / SIGNING_KEY, other / SIGNING_KEY)
             result = run_pack(other, extra=["--base-url", "http://127.0.0.1:9999/", "--game-port", "7001"])
             self.assertEqual(result.returncode, 0, result.stderr)
@@ -275,7 +277,7 @@ class SamplePack(unittest.TestCase):
         other = unscramble(json.dumps(reordered, separators=(",", ":")).encode()).decode("utf-8", "replace")
         self.assertNotEqual(hashlib.md5((other + SALT + config["time"]).encode()).hexdigest(), expected)
 
-    def test_start_up_texts_are_signed_by_the_key_whose_public_half_the_settings_hold(self):
+    def test_start_up_texts_are_signed_under_their_version_by_the_key_whose_public_half_the_settings_hold(self):
         import base64
         from cryptography.exceptions import InvalidSignature
         from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PublicKey
@@ -287,21 +289,105 @@ class SamplePack(unittest.TestCase):
                                   "respkg/Res_Pkg.xml", "route/route.txt", "serverlist/ServerList.xml"])
         for path in signed:
             name = path.rsplit("/", 1)[-1].encode()
-            proof = base64.b64decode(served[path + ".sig"])
-            public.verify(proof, name + b"\0" + served[path])
-            # The same bytes under another file's name, or one byte more, do not pass.
-            for forged in (b"route.txt\0" + served[path] if name != b"route.txt" else b"Res.xml\0" + served[path],
-                           name + b"\0" + served[path] + b" "):
+            older, mark, versioned = served[path + ".sig"].decode().splitlines()
+            self.assertEqual(mark, "-")
+            # The first line is the form clients from before versions verify.
+            public.verify(base64.b64decode(older), name + b"\0" + served[path])
+            version, proof = versioned.split(" ")
+            self.assertEqual(version, "1", path)
+            proof = base64.b64decode(proof)
+            public.verify(proof, b"content-v2\0" + name + b"\0" + b"1\0" + served[path])
+            # Another name, another version, one byte more or the older form do not pass.
+            other = b"route.txt" if name != b"route.txt" else b"Res.xml"
+            for forged in (b"content-v2\0" + other + b"\0" + b"1\0" + served[path],
+                           b"content-v2\0" + name + b"\0" + b"2\0" + served[path],
+                           b"content-v2\0" + name + b"\0" + b"1\0" + served[path] + b" ",
+                           name + b"\0" + served[path]):
                 with self.assertRaises(InvalidSignature, msg=path):
                     public.verify(proof, forged)
+        # The package's own list is signed the same way, so that a client can tell whether
+        # its settings hold this publisher's key.
+        packaged = tree(self.package)
+        version, proof = packaged["assets/Res.xml.sig"].decode().splitlines()[2].split(" ")
+        public.verify(base64.b64decode(proof), b"content-v2\0Res.xml\0" + version.encode() + b"\0" +
+                      packaged["assets/Res.xml"])
         # The private key stays with whoever packs, readable by its owner only.
         self.assertEqual((self.out / SIGNING_KEY).stat().st_mode & 0o777, 0o600)
-        self.assertNotIn(SIGNING_KEY, "".join(tree(self.package)))
+        self.assertNotIn("signing-key", "".join(tree(self.package)))
+        self.assertNotIn("signing-key", "".join(served))
+
+    def test_the_content_version_comes_from_the_option_over_the_recipe_and_must_be_whole(self):
+        temp = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, temp)
+        content = temp / "content"
+        shutil.copytree(CONTENT, content)
+        recipe = json.loads((content / "pack.json").read_text(encoding="utf-8"))
+        recipe["version"] = 41
+        (content / "pack.json").write_text(json.dumps(recipe, ensure_ascii=False), encoding="utf-8")
+        cases = [((), 0, "41"), (("--content-version", "42"), 0, "42"), (("--content-version", "-1"), 1, None)]
+        for extra, status, version in cases:
+            out = temp / f"out{len(extra)}{status}"
+            result = run_pack(out, content=content, extra=list(extra))
+            self.assertEqual(result.returncode, status, (extra, result.stderr))
+            if version is None:
+                self.assertIn("content version", result.stderr)
+                self.assertFalse((out / "server").exists())
+                continue
+            line = (out / "server" / "route" / "route.txt.sig").read_text().splitlines()[2]
+            self.assertEqual(line.split(" ")[0], version)
+
+    def test_a_signing_key_where_it_would_ship_is_refused_unless_asked_for(self):
+        temp = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, temp)
+        places = [("package/key.pem", "inside the package"), ("server/keys/key.pem", "inside the served folder"),
+                  ("key.pem", "beside the settings file")]
+        for place, why in places:
+            result = run_pack(temp, extra=["--signing-key", str(temp / place)])
+            self.assertEqual(result.returncode, 1, place)
+            self.assertIn(why, result.stderr)
+            self.assertFalse((temp / place).exists(), place)
+            self.assertFalse((temp / "server").exists(), place)
+        # Asked for, the place is taken.
+        result = run_pack(temp, extra=["--signing-key", str(temp / "key.pem"), "--allow-shipped-key-place"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue((temp / "key.pem").exists())
+
+    def test_by_default_the_key_lives_in_the_publishers_configuration_folder(self):
+        temp = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, temp)
+        settings = temp / "settings.json"
+        settings.write_text(json.dumps({"device": {"values": {"textSignKey": SALT}}}), encoding="utf-8")
+        environment = dict(os.environ, XDG_CONFIG_HOME=str(temp / "config"))
+        result = subprocess.run([sys.executable, str(PACK), str(CONTENT), "--package", str(temp / "package"),
+                                 "--server", str(temp / "server"), "--settings", str(settings)],
+                                capture_output=True, text=True, timeout=120, env=environment)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        key = temp / "config" / "client-pack" / "content-signing-key.pem"
+        self.assertEqual(key.stat().st_mode & 0o777, 0o600)
+        self.assertEqual(list(temp.glob("*.pem")), [])
+
+    def test_the_signing_tool_signs_a_video_list_as_the_packer_signs_its_texts(self):
+        import base64
+        from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PublicKey
+        temp = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, temp)
+        listing = temp / "DiskVideo_Res.xml"
+        listing.write_bytes(b'<idspace id="DiskVideo_Res"><class name="a.usm" Md5="00"/></idspace>')
+        result = subprocess.run([sys.executable, str(PACK.parent / "signing.py"), "--signing-key",
+                                 str(self.out / SIGNING_KEY), "--version", "9", str(listing)],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        values = json.loads((self.out / "settings.json").read_text())["device"]["values"]
+        public = Ed25519PublicKey.from_public_bytes(base64.b64decode(values["content.publicKey"]))
+        version, proof = (temp / "DiskVideo_Res.xml.sig").read_text().splitlines()[2].split(" ")
+        self.assertEqual(version, "9")
+        public.verify(base64.b64decode(proof), b"content-v2\0DiskVideo_Res.xml\09\0" + listing.read_bytes())
 
     def test_a_signing_key_that_others_may_read_is_not_used(self):
         temp = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, temp)
-        key = temp / "key.pem"
+        key = temp / "keys" / "key.pem"
+        key.parent.mkdir()
         shutil.copy(self.out / SIGNING_KEY, key)
         key.chmod(0o644)
         result = run_pack(temp, extra=["--signing-key", str(key)])
@@ -486,12 +572,14 @@ class Refusals(unittest.TestCase):
         self.addCleanup(shutil.rmtree, temp)
         settings = temp / "settings.json"
         settings.write_text(json.dumps({"device": {"values": {"other": "1"}, "results": {}}}))
-        first = run_pack(temp / "one", settings=settings)
+        # One publisher packs both times.
+        key = ["--signing-key", str(temp / "publisher" / "key.pem")]
+        first = run_pack(temp / "one", settings=settings, extra=key)
         self.assertEqual(first.returncode, 0, first.stderr)
         values = json.loads(settings.read_text())["device"]["values"]
         self.assertEqual(values["other"], "1")
         self.assertRegex(values["textSignKey"], "^[A-Za-z0-9]{18}$")
-        second = run_pack(temp / "two", settings=settings)
+        second = run_pack(temp / "two", settings=settings, extra=key)
         self.assertEqual(second.returncode, 0, second.stderr)
         self.assertEqual(tree(temp / "one" / "server"), tree(temp / "two" / "server"))
 

@@ -37,7 +37,9 @@ class RunTest(unittest.TestCase):
         settings = self.work / "mine.json"
         settings.write_text(json.dumps({"device": {"values": {}}}), encoding="utf-8")
         done = self.run_client("--settings", str(settings), *QUICK)
-        self.assertEqual(done.returncode, 0, done.stderr)
+        # The user's settings lack what proves the sample's content: the client names that file.
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(f"the settings file '{settings}' cannot start the client", done.stderr)
         # A package of the user's that is no package: the client names the user's folder.
         mine = self.work / "my-package"
         mine.mkdir()

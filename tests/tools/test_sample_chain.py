@@ -41,6 +41,7 @@ class SampleChain(unittest.TestCase):
                 packed = subprocess.run([sys.executable, str(ROOT / "tools" / "pack" / "pack.py"),
                                          str(ROOT / "sample" / "content"), "--package", str(temp / "package"),
                                          "--server", str(temp / "server"), "--settings", str(settings),
+                                         "--signing-key", str(temp / "publisher" / "key.pem"),
                                          "--base-url", server.base_url], capture_output=True, text=True, timeout=120)
                 self.assertEqual(packed.returncode, 0, packed.stderr)
                 local = temp / "package" / "resources" / "XML" / "Local"

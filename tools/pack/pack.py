@@ -38,7 +38,6 @@ PKG_FOLDER = "respkg/"
 SERVER_LIST_FOLDER = "serverlist/"
 PATCH_FOLDER = "patch/"
 ABIS = ("armeabi-v7a", "arm64-v8a")
-DEFAULT_SIGNING_KEY = "content-signing-key.pem"
 DEFAULT_DESCRIPTORS = pathlib.Path(os.environ.get(
     "CLIENT_PROTOCOL_DESCRIPTORS",
     pathlib.Path(__file__).resolve().parents[2] / "build/dev/generated/protocol/descriptors"))
@@ -354,6 +353,16 @@ class Packer:
             entries.append((path.relative_to(root).as_posix(), path.read_bytes()))
         return formats.zip_archive(entries)
 
+    def content_version(self):
+        """The version every signed text carries: the option's, else the recipe's."""
+        version = self.options.content_version
+        if version is None:
+            version = self.recipe.get("version", 1)
+        try:
+            return signing.check_version(version)
+        except signing.SigningError as error:
+            raise PackError(str(error)) from error
+
     # The two folders.
 
     def outputs(self):
@@ -386,8 +395,13 @@ class Packer:
         server[SERVER_LIST_FOLDER + "ServerList.xml"] = self.server_list()
         server.update(self.patch_files())
         if self.signing_key is not None:
-            signing.sign_files(self.signing_key, server)
+            signing.sign_files(self.signing_key, server, self.content_version())
         package["assets/Res.xml"] = formats.res_list(res_version, res_label, packaged_rows)
+        if self.signing_key is not None:
+            # The package's own list, signed too, lets the client see at its start whether
+            # the settings' public key is this publisher's.
+            package["assets/Res.xml" + signing.SUFFIX] = signing.signature(
+                self.signing_key, "Res.xml", package["assets/Res.xml"], self.content_version())
         # The package's own resources: the first scene, the launch panels and their texts.
         for item in self.recipe.get("builtin", []):
             name, data = self.content_entry("builtin", item)
@@ -458,8 +472,14 @@ def parse_args(argv):
                         help="settings file holding the channel configuration's salt (made when missing)")
     parser.add_argument("--signing-key", type=pathlib.Path,
                         help="the content publisher's Ed25519 private key (PEM, readable by its owner only) that "
-                             "signs the start-up texts; made when missing (default: content-signing-key.pem "
-                             "beside the settings file)")
+                             "signs the start-up texts; made when missing (default: content-signing-key.pem in "
+                             "$XDG_CONFIG_HOME/client-pack/, by default ~/.config/client-pack/)")
+    parser.add_argument("--allow-shipped-key-place", action="store_true",
+                        help="use a signing key inside the package or the served folder, or beside the settings "
+                             "file, which are refused otherwise since they ship")
+    parser.add_argument("--content-version", type=int,
+                        help="the version the signed texts carry (default: the recipe's \"version\", else 1); "
+                             "clients refuse a lower one than they have taken")
     parser.add_argument("--base-url", default="http://127.0.0.1:8480/", help="where the content server answers")
     parser.add_argument("--game-host", default="127.0.0.1", help="the game server's host in the server list")
     parser.add_argument("--game-port", type=int, default=8481, help="the game server's port in the server list")
@@ -471,10 +491,31 @@ def parse_args(argv):
     return parser.parse_args(argv)
 
 
+def inside(path, folder):
+    return path == folder or folder in path.parents
+
+
+def key_place(options):
+    """The signing key's file. The package, the served folder and the settings file's
+    folder all go to players or servers, so a key there is refused unless asked for."""
+    path = options.signing_key or signing.default_key_path()
+    if options.allow_shipped_key_place:
+        return path
+    resolved = path.resolve()
+    for folder, what in ((options.package, "the package"), (options.server, "the served folder")):
+        if inside(resolved, folder.resolve()):
+            raise PackError(f"{path}: the signing key would lie inside {what} ({folder}), which ships; keep it "
+                            f"elsewhere or give --allow-shipped-key-place")
+    if resolved.parent == options.settings.resolve().parent:
+        raise PackError(f"{path}: the signing key would lie beside the settings file {options.settings}, which "
+                        f"ships with the client; keep it elsewhere or give --allow-shipped-key-place")
+    return path
+
+
 def main(argv=None):
     options = parse_args(argv)
     try:
-        key = signing.load_or_make_key(options.signing_key or options.settings.parent / DEFAULT_SIGNING_KEY)
+        key = signing.load_or_make_key(key_place(options))
         salt = load_salt(options.settings, read_recipe(options.content).get("device"), signing.public_key_text(key))
         packer = Packer(options.content, options, salt, key)
         package, server = packer.outputs()

@@ -26,7 +26,7 @@ public:
     std::string RequestUri;
     std::string Method = "GET";
     std::string ContentType;
-    /// Milliseconds for the whole transfer; 0 means none.
+    /// Milliseconds for the whole transfer; 0 takes the engine request's default.
     int Timeout = 100000;
 };
 

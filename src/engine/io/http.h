@@ -1,7 +1,10 @@
 #pragma once
 /// HTTP GET requests, advanced once a frame by PollIo and never blocking. Certificates
 /// are verified on https. The local addresses of address.h are read from the disk
-/// instead (in the next poll); a redirect may lead only to http or https.
+/// instead (in the next poll); a redirect may lead only to http or https. Every request
+/// is bounded: its body has a most size, a transfer that stays slower than a lowest speed
+/// for a window fails, and no content encoding is asked for, so a reply that comes
+/// encoded all the same is refused rather than inflated.
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +18,16 @@
 namespace eng {
 
 struct HttpOptions {
+    static constexpr std::uint64_t kDefaultMaxBytes = 8u << 20;
+
     double timeout_seconds = 0;  ///< For the whole transfer; 0 means none.
+    /// The most body bytes taken. A reply that announces more, or whose body grows past
+    /// it, fails as a connection error that says so.
+    std::uint64_t max_bytes = kDefaultMaxBytes;
+    /// A transfer that moves fewer than `low_speed_bytes` a second over `low_speed_seconds`
+    /// seconds fails as a connection error; either at 0 turns the check off.
+    long low_speed_bytes = 1;
+    long low_speed_seconds = 60;
 };
 
 class HttpRequest : public AsyncOperation {
@@ -52,6 +64,7 @@ private:
     long status_ = 0;
     std::string error_;
     std::string status_line_;
+    std::string refusal_;  ///< Why the client itself ended the transfer.
     std::optional<std::uint64_t> content_length_;
     std::vector<std::uint8_t> body_;
     void *handle_ = nullptr;  ///< The transfer's handle while it runs.

@@ -24,7 +24,7 @@ std::shared_ptr<AsyncOperation> WebRequest::SendWebRequest() {
         return state_->operation;
     }
     HttpOptions options;
-    options.timeout_seconds = timeout > 0 ? double(timeout) : 0;
+    options.timeout_seconds = double(timeout > 0 ? timeout : kDefaultTimeoutSeconds);
     http_ = HttpRequest::Get(url, options);
     std::shared_ptr<State> state = state_;
     http_->OnCompleted([state](AsyncOperation &done) {

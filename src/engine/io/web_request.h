@@ -48,8 +48,10 @@ public:
 
     std::string url;
     std::string method = kGet;
-    /// Seconds for the whole transfer; 0 means none.
+    /// Seconds for the whole transfer; 0 (or less) takes kDefaultTimeoutSeconds, so that no
+    /// request waits for ever. The body is bounded as HttpOptions bounds it.
     int timeout = 0;
+    static constexpr int kDefaultTimeoutSeconds = 100;
     std::shared_ptr<DownloadHandler> downloadHandler;
     std::shared_ptr<UploadHandler> uploadHandler;
 

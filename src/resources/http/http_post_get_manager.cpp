@@ -10,7 +10,9 @@
 #include "engine/io/files.h"
 #include "engine/io/http.h"
 #include "engine/io/md5.h"
+#include "resources/http/download_limits.h"
 #include "resources/paths/assets_util.h"
+#include "resources/update/content_signature.h"
 
 namespace {
 
@@ -62,7 +64,9 @@ void ParseDownloadedTable(const std::string &path, const std::string &content, c
 
 void HttpPostGetManager::SendRequestAsync(const std::string &url, TextCallback successCallback,
                                           FailCallback failedCallback) {
-    StartRoutine(SendRequest(url, std::move(successCallback), std::move(failedCallback), 0, "  "));
+    // Every request has a time-out, also the login screen's checks of the lists.
+    StartRoutine(
+        SendRequest(url, std::move(successCallback), std::move(failedCallback), requestTimeOut, "  "));
 }
 
 eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback successCallback,
@@ -73,9 +77,7 @@ eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback succe
         if (failedCallback) failedCallback();
         co_return;
     }
-    eng::HttpOptions options;
-    options.timeout_seconds = timeout;
-    auto request = eng::HttpRequest::Get(url, options);
+    auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::Text(timeout));
     while (!request->isDone()) co_await eng::NextFrame();
     if (RequestFailed(*request)) {
         LogUtil::Error(kClass, "SendRequest",
@@ -90,7 +92,7 @@ eng::Routine HttpPostGetManager::SendRequest(std::string url, TextCallback succe
 
 void HttpPostGetManager::DownloadImageOrLoadCache(const std::string &url, const std::string &path,
                                                   const std::string &name, ImageCallback callback,
-                                                  double cacheSeconds) {
+                                                  double cacheSeconds, int maxWidth, int maxHeight) {
     const std::string file = path + "/" + name;
     bool counts = false;
     if (auto written = eng::LastWriteTime(file)) {
@@ -102,10 +104,10 @@ void HttpPostGetManager::DownloadImageOrLoadCache(const std::string &url, const 
             if (callback) callback(entry->texture);
             return;
         }
-        StartRoutine(ReadLocalImage(file, name, std::move(callback)));
+        StartRoutine(ReadLocalImage(file, name, std::move(callback), maxWidth, maxHeight));
         return;
     }
-    StartRoutine(DownloadImage(url, path, name, std::move(callback)));
+    StartRoutine(DownloadImage(url, path, name, std::move(callback), maxWidth, maxHeight));
 }
 
 void HttpPostGetManager::Remember(const std::string &name, const std::shared_ptr<ImageTexture> &texture,
@@ -119,15 +121,16 @@ void HttpPostGetManager::Remember(const std::string &name, const std::shared_ptr
         mTextureDic.emplace(name, TextureInfo{texture, now});
 }
 
-eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string name, ImageCallback callback) {
-    eng::HttpOptions options;
-    options.timeout_seconds = requestTimeOut;
+eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string name, ImageCallback callback,
+                                                int maxWidth, int maxHeight) {
     const std::string address = "file://" + file;
-    auto request = eng::HttpRequest::Get(address, options);
+    auto request = eng::HttpRequest::Get(address, ResService::DownloadLimits::Image(requestTimeOut));
     while (!request->isDone()) co_await eng::NextFrame();
     co_await eng::NextFrame();
     std::string error;
-    auto texture = RequestFailed(*request) ? nullptr : ImageTexture::Decode(request->body(), &error);
+    auto texture = RequestFailed(*request)
+                       ? nullptr
+                       : ImageTexture::Decode(request->body(), &error, maxWidth, maxHeight);
     if (!texture) {
         LogUtil::Error(kClass, "ReadLocalImage",
                        (error.empty() ? ErrorText(*request) : error) + "URL:" + address);
@@ -138,13 +141,13 @@ eng::Routine HttpPostGetManager::ReadLocalImage(std::string file, std::string na
 }
 
 eng::Routine HttpPostGetManager::DownloadImage(std::string url, std::string path, std::string name,
-                                               ImageCallback callback) {
-    eng::HttpOptions options;
-    options.timeout_seconds = requestTimeOut;
-    auto request = eng::HttpRequest::Get(url, options);
+                                               ImageCallback callback, int maxWidth, int maxHeight) {
+    auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::Image(requestTimeOut));
     while (!request->isDone()) co_await eng::NextFrame();
     std::string error;
-    auto texture = RequestFailed(*request) ? nullptr : ImageTexture::Decode(request->body(), &error);
+    auto texture = RequestFailed(*request)
+                       ? nullptr
+                       : ImageTexture::Decode(request->body(), &error, maxWidth, maxHeight);
     if (!texture) {
         LogUtil::Error(kClass, "DownloadImage",
                        (error.empty() ? ErrorText(*request) : error) + " URL:" + url);
@@ -199,14 +202,23 @@ std::string HttpPostGetManager::GetRelicURL() {
 
 void HttpPostGetManager::InitDiskVideoDownLoad() {
     if (isDiskInit) return;
+    const std::string url = GetRelicURL() + AssetsUtil::RelicVideoResXml();
+    auto failed = [] {
+        if (auto manager = Inst()) manager->DownloadVideoError();
+    };
+    // The list vouches for every video by its digest, so it counts only when the content
+    // publisher signed it, as the start-up lists are.
     DownloadConfig(
-        GetRelicURL() + AssetsUtil::RelicVideoResXml(),
-        [](const std::string &content) {
-            if (auto manager = Inst()) manager->DownloadVideoSuccess(content);
+        url,
+        [url, failed](const std::string &content) {
+            ResService::ContentSignature::FetchProven(
+                url, content,
+                [](const std::string &proven) {
+                    if (auto manager = Inst()) manager->DownloadVideoSuccess(proven);
+                },
+                failed);
         },
-        [] {
-            if (auto manager = Inst()) manager->DownloadVideoError();
-        });
+        failed);
 }
 
 void HttpPostGetManager::DownloadConfig(const std::string &url, TextCallback successCallback,
@@ -259,9 +271,8 @@ void HttpPostGetManager::DownloadRelicUsmVideo(const std::string &relicUsmName, 
 
 eng::Routine HttpPostGetManager::DownloadVideo(std::string url, std::string folder, std::string fileName,
                                                std::string md5, BoolCallback callback) {
-    eng::HttpOptions options;
-    options.timeout_seconds = requestTimeOut;
-    auto request = eng::HttpRequest::Get(url, options);
+    // The video list gives no size: the settings' file bound holds.
+    auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::File(std::nullopt, requestTimeOut));
     while (!request->isDone()) co_await eng::NextFrame();
     if (RequestFailed(*request)) {
         LogUtil::Error(kClass, "DownloadVideo", ErrorText(*request) + " URL:" + url);

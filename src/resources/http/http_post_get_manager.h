@@ -41,6 +41,7 @@ public:
     HIDDEN eng::OrderedMap<std::string, TextureInfo> mTextureDic;
     std::int32_t mMaxDicCount = 30;
     float mSaveLimitTime = 60;
+    /// Seconds: the time-out of text, image and video requests.
     std::int32_t requestTimeOut = 30;
     std::int32_t retryMaxLimit = 2;
     std::int32_t curTimeOut = 8;
@@ -48,9 +49,11 @@ public:
     bool isDiskInit = false;
 
     void SendRequestAsync(const std::string &url, TextCallback successCallback, FailCallback failedCallback);
+    /// An image larger than `maxWidth` x `maxHeight` pixels is neither kept nor delivered.
     HIDDEN void DownloadImageOrLoadCache(const std::string &url, const std::string &path,
-                                         const std::string &name, ImageCallback callback,
-                                         double cacheSeconds);
+                                         const std::string &name, ImageCallback callback, double cacheSeconds,
+                                         int maxWidth = ImageTexture::kMaxSide,
+                                         int maxHeight = ImageTexture::kMaxSide);
     void ClearTextureDic();
     /// Writes folder + "/" + name; false (logged) on an error.
     static bool SaveFile(const std::string &name, const std::string &path,
@@ -75,8 +78,10 @@ private:
     /// two spaces for text requests, one for the video list.
     eng::Routine SendRequest(std::string url, TextCallback successCallback, FailCallback failedCallback,
                              double timeout, std::string errorSeparator);
-    eng::Routine ReadLocalImage(std::string file, std::string name, ImageCallback callback);
-    eng::Routine DownloadImage(std::string url, std::string path, std::string name, ImageCallback callback);
+    eng::Routine ReadLocalImage(std::string file, std::string name, ImageCallback callback, int maxWidth,
+                                int maxHeight);
+    eng::Routine DownloadImage(std::string url, std::string path, std::string name, ImageCallback callback,
+                               int maxWidth, int maxHeight);
     eng::Routine DownloadVideo(std::string url, std::string folder, std::string fileName, std::string md5,
                                BoolCallback callback);
     /// Stores a texture under the name when there is room; `replace` lets a fresh

@@ -14,6 +14,12 @@ public:
     int height = 0;
     std::vector<std::uint8_t> rgba;  ///< width × height × 4 bytes, rows top first.
 
-    /// Decodes PNG or JPEG bytes; null (with the reason in `error`) when they are not an image.
-    static std::shared_ptr<ImageTexture> Decode(const std::vector<std::uint8_t> &bytes, std::string *error);
+    /// The largest side an image may have unless its caller says otherwise.
+    static constexpr int kMaxSide = 4096;
+
+    /// Decodes PNG or JPEG bytes; null (with the reason in `error`) when they are not an
+    /// image, or one wider or higher than the caller allows: its size is read from its
+    /// header first, so a small file that would unpack to a huge picture is never unpacked.
+    static std::shared_ptr<ImageTexture> Decode(const std::vector<std::uint8_t> &bytes, std::string *error,
+                                                int maxWidth = kMaxSide, int maxHeight = kMaxSide);
 };

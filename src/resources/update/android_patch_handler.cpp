@@ -15,6 +15,7 @@
 #include "engine/io/http.h"
 #include "engine/io/preferences.h"
 #include "platform/device/phone_native_util.h"
+#include "resources/http/download_limits.h"
 #include "resources/paths/assets_util.h"
 #include "resources/ports.h"
 #include "resources/update/content_signature.h"
@@ -28,6 +29,8 @@ using BrenicLog::LogUtil;
 using ResService::AssetsUtil;
 namespace fs = std::filesystem;
 constexpr const char *kDownloaderClass = "AndroidPatchDownloader";
+/// The patch route's and the patch list's time-out.
+constexpr double kTextTimeoutSeconds = 10;
 constexpr const char *kCheckClass = "StartGameResLoadSystem";
 
 std::vector<std::string> Split(const std::string &text, char separator) {
@@ -159,8 +162,7 @@ void AndroidPatchHandler::StartDownloadPatchCfg(const std::string &url,
 eng::Routine AndroidPatchHandler::FetchText(std::string url,
                                             std::function<void(const std::string &)> successCallback,
                                             std::function<void()> failedCallback) {
-    eng::HttpOptions options;
-    options.timeout_seconds = 10;
+    const eng::HttpOptions options = ResService::DownloadLimits::Text(kTextTimeoutSeconds);
     auto request = eng::HttpRequest::Get(url, options);
     while (!request->isDone()) co_await eng::NextFrame();
     if (request->result() != eng::HttpRequest::Result::Success || request->status() != 200) {
@@ -177,9 +179,11 @@ eng::Routine AndroidPatchHandler::FetchText(std::string url,
     auto signature = eng::HttpRequest::Get(ResService::ContentSignature::SignatureUrl(url), options);
     while (!signature->isDone()) co_await eng::NextFrame();
     if (!ResService::ContentSignature::Check(url, text, ResService::ContentSignature::Fetched(*signature))) {
+        lastFetchRefused = true;
         if (failedCallback) failedCallback();
         co_return;
     }
+    lastFetchRefused = false;
     if (successCallback) successCallback(text);
 }
 
@@ -277,7 +281,8 @@ eng::Routine AndroidPatchHandler::Download(std::vector<PatchFileData> list) {
             const std::string url = downloadUrl + entry.fileName;
             mLoadingSize = 0;
             auto result = std::make_shared<ResService::FetchResult>();
-            auto fetch = ResService::FetchFile(url, result, [this](std::int64_t bytes) {
+            const eng::HttpOptions bounds = ResService::ListedFileOptions(entry.size);
+            auto fetch = ResService::FetchFile(url, bounds, result, [this](std::int64_t bytes) {
                 mLoadingSize = bytes;
                 if (onTaskProgress) onTaskProgress(mLoadingSize + mLoadedSize, mTotalSize);
             });

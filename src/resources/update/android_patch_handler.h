@@ -68,6 +68,9 @@ public:
     static std::string AppVersionName();
     static std::string RunningAbi();
 
+    /// Whether a text of StartDownloadPatchCfg came whole but was refused as unproven since
+    /// the last proven one: the cause of its step's failure is then not the network.
+    HIDDEN bool lastFetchRefused = false;
     HIDDEN void StartDownloadPatchCfg(const std::string &url,
                                       std::function<void(const std::string &)> successCallback,
                                       std::function<void()> failedCallback);

@@ -4,6 +4,7 @@
 #include "engine/io/http.h"
 #include "engine/time/time.h"
 #include "platform/device/phone_native_util.h"
+#include "resources/http/download_limits.h"
 #include "resources/paths/assets_util.h"
 
 namespace ResService {
@@ -81,9 +82,14 @@ Stored StoreFetched(const char *className, const char *lead, const FetchResult &
     return Stored::Written;
 }
 
-eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
+eng::HttpOptions ListedFileOptions(std::int64_t listedSize) {
+    return DownloadLimits::File(listedSize > 0 ? std::optional<std::uint64_t>(std::uint64_t(listedSize))
+                                               : std::nullopt);
+}
+
+eng::Routine FetchFile(std::string url, eng::HttpOptions options, std::shared_ptr<FetchResult> out,
                        std::function<void(std::int64_t)> onBytes) {
-    auto request = eng::HttpRequest::Get(url);
+    auto request = eng::HttpRequest::Get(url, options);
     // A handler destroyed mid-transfer ends this routine where it waits; the transfer is
     // then given up rather than left running with nobody to read it.
     struct AbortUnfinished {

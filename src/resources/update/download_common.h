@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/http.h"
 #include "engine/time/routine.h"
 #include "resources/update/res_ab_data.h"
 
@@ -76,8 +77,13 @@ enum class Stored { Failed, Rejected, Written };
 Stored StoreFetched(const char *className, const char *lead, const FetchResult &result,
                     const ResABData &entry, const std::string &url);
 
-/// GETs the address, calling onBytes with the bytes received once a frame; fills `out`.
-eng::Routine FetchFile(std::string url, std::shared_ptr<FetchResult> out,
+/// The bounds of a listed file's transfer: at most its listed size when the list gives
+/// one (above 0), else the settings' file bound; the settings' time-out and lowest speed.
+eng::HttpOptions ListedFileOptions(std::int64_t listedSize);
+
+/// GETs the address within the bounds, calling onBytes with the bytes received once a
+/// frame; fills `out`. A transfer past a bound fails with the bound's reason.
+eng::Routine FetchFile(std::string url, eng::HttpOptions options, std::shared_ptr<FetchResult> out,
                        std::function<void(std::int64_t)> onBytes);
 
 }  // namespace ResService

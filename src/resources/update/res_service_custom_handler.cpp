@@ -129,7 +129,8 @@ eng::Routine ResServiceCustomHandler::Run() {
             const std::string url = roots.Address(request.entry);
             loadingSize = 0;
             auto result = std::make_shared<FetchResult>();
-            auto fetch = FetchFile(url, result, [this](std::int64_t bytes) {
+            const eng::HttpOptions bounds = ListedFileOptions(request.entry.size);
+            auto fetch = FetchFile(url, bounds, result, [this](std::int64_t bytes) {
                 loadingSize = bytes;
                 OnHandlerUpdate(loadedSize + loadingSize, totalSize);
             });

@@ -77,7 +77,7 @@ eng::Routine ResServiceHandler::Run(std::uint64_t generation) {
             const std::string url = roots.Address(entry);
             loadingSize = 0;
             auto result = std::make_shared<FetchResult>();
-            auto fetch = FetchFile(url, result, [this](std::int64_t bytes) {
+            auto fetch = FetchFile(url, ListedFileOptions(entry.size), result, [this](std::int64_t bytes) {
                 loadingSize = bytes;
                 Report();
             });

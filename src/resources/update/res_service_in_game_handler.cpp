@@ -110,7 +110,8 @@ eng::Routine ResServiceInGameHandler::Run() {
             loadingSize = 0;
             const float started = eng::Time::unscaledTime();
             auto result = std::make_shared<FetchResult>();
-            auto fetch = FetchFile(url, result, [this, started](std::int64_t bytes) {
+            const eng::HttpOptions bounds = ListedFileOptions(entry.size);
+            auto fetch = FetchFile(url, bounds, result, [this, started](std::int64_t bytes) {
                 loadingSize = bytes;
                 const float seconds = eng::Time::unscaledTime() - started;
                 loadingSpeed = seconds > 0 ? std::int32_t(double(bytes) / seconds) : 0;

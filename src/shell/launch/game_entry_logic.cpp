@@ -21,6 +21,7 @@
 #include "engine/scene/object.h"
 #include "platform/device/phone_native_util.h"
 #include "platform/sdk/sdk_util.h"
+#include "resources/http/download_limits.h"
 #include "resources/paths/assets_util.h"
 #include "resources/update/android_patch_handler.h"
 #include "resources/update/content_signature.h"
@@ -92,7 +93,7 @@ void GameEntryLogic::Initialize() {
 eng::Routine GameEntryLogic::GetConfig(std::string url,
                                        std::function<void(const std::string &)> successCallback,
                                        std::function<void()> failedCallback, bool proven) {
-    auto request = eng::HttpRequest::Get(url, {.timeout_seconds = reqTimeout});
+    auto request = eng::HttpRequest::Get(url, ResService::DownloadLimits::Text(reqTimeout));
     co_await request;
     if (!Answered(*request)) {
         LogUtil::ErrorFormat(kClass, "GetConfig", " url:{0} error:{1}", {url, request->error()});
@@ -102,14 +103,17 @@ eng::Routine GameEntryLogic::GetConfig(std::string url,
     const std::string text = request->text();
     if (proven) {
         const std::string signatureUrl = ResService::ContentSignature::SignatureUrl(url);
-        auto signature = eng::HttpRequest::Get(signatureUrl, {.timeout_seconds = reqTimeout});
+        auto signature = eng::HttpRequest::Get(signatureUrl, ResService::DownloadLimits::Text(reqTimeout));
         co_await signature;
         if (!ResService::ContentSignature::Check(url, text,
                                                  ResService::ContentSignature::Fetched(*signature))) {
+            lastFetchRefused_ = true;
             if (failedCallback) failedCallback();
             co_return;
         }
     }
+    // A proven text that its step then finds malformed fails as a fetch does.
+    lastFetchRefused_ = false;
     if (successCallback) successCallback(text);
 }
 
@@ -132,7 +136,7 @@ void GameEntryLogic::Fetch(const std::string &url, void (GameEntryLogic::*succes
         proven));
 }
 
-void GameEntryLogic::Retry(Step step, const std::string &dialogKey, bool fourOnBackup) {
+void GameEntryLogic::Retry(Step step, const std::string &dialogKey, bool fourOnBackup, bool refused) {
     if (retryCount <= retryMaxLimit) {
         ++retryCount;
         (this->*step)();
@@ -142,13 +146,15 @@ void GameEntryLogic::Retry(Step step, const std::string &dialogKey, bool fourOnB
         (this->*step)();
     } else {
         // Every further retry is one try on the backup address.
-        AskRetryOrQuit(dialogKey, [this, step] { (this->*step)(); });
+        AskRetryOrQuit(refused ? kContentUnverifiedKey : dialogKey, [this, step] { (this->*step)(); });
     }
 }
 
 void GameEntryLogic::Succeeded() {
     retryCount = 0;
     isUseAddr2 = false;
+    lastFetchRefused_ = false;
+    if (androidPatchDownloader) androidPatchDownloader->lastFetchRefused = false;
 }
 
 void GameEntryLogic::AskRetryOrQuit(const std::string &key, std::function<void()> retry) {
@@ -175,7 +181,9 @@ void GameEntryLogic::LoadChannelCfg() {
           &GameEntryLogic::GetChannelError, false);
 }
 
-void GameEntryLogic::GetChannelError() { Retry(&GameEntryLogic::LoadChannelCfg, "GetChannelError", true); }
+void GameEntryLogic::GetChannelError() {
+    Retry(&GameEntryLogic::LoadChannelCfg, "GetChannelError", true, lastFetchRefused_);
+}
 
 bool GameEntryLogic::CheckContentValid(const std::string &content) {
     return AssetsUtil::CheckChannelConfig(content);
@@ -200,6 +208,14 @@ void GameEntryLogic::ChooseChannelCategory(const std::string &content) {
 void GameEntryLogic::GetChannelCfgSuccess(const std::string &content) {
     Succeeded();
     if (!CheckContentValid(content)) {
+        const auto json = nlohmann::ordered_json::parse(content, nullptr, false);
+        const std::string file = ResService::ContentSignature::FileName(AssetsUtil::GetChannelAddr(false));
+        LogUtil::Error(kClass, "GetChannelCfgSuccess",
+                       "refused " + file +
+                           (json.is_object()
+                                ? ": its \"key\" does not prove it under the settings' textSignKey (are the "
+                                  "settings another pack's?)"
+                                : ": it is not a JSON object"));
         AskRetryOrQuit("ChannelCfgValidError", [this] { LoadChannelCfg(); });
         return;
     }
@@ -215,7 +231,9 @@ void GameEntryLogic::LoadRouteCfg() {
           &GameEntryLogic::GetRouteError);
 }
 
-void GameEntryLogic::GetRouteError() { Retry(&GameEntryLogic::LoadRouteCfg, "GetRouteError", true); }
+void GameEntryLogic::GetRouteError() {
+    Retry(&GameEntryLogic::LoadRouteCfg, "GetRouteError", true, lastFetchRefused_);
+}
 
 void GameEntryLogic::GetRouteCfgSuccess(const std::string &content) {
     // A route that is not a JSON object counts as a failed fetch.
@@ -247,7 +265,8 @@ void GameEntryLogic::GetAndroidPatchRoute() {
 }
 
 void GameEntryLogic::DownloadAndroidPatchRouteError() {
-    Retry(&GameEntryLogic::GetAndroidPatchRoute, "DownloadAndroidPatchRouteError", false);
+    Retry(&GameEntryLogic::GetAndroidPatchRoute, "DownloadAndroidPatchRouteError", false,
+          androidPatchDownloader && androidPatchDownloader->lastFetchRefused);
 }
 
 void GameEntryLogic::DownloadAndroidPatchRouteSuccess(const std::string &content) {
@@ -293,7 +312,8 @@ void GameEntryLogic::DownloadAndroidPatchFile() {
 }
 
 void GameEntryLogic::DownloadAndroidPatchCfgError() {
-    Retry(&GameEntryLogic::DownloadAndroidPatchFile, "DownloadAndroidPatchCfgError", false);
+    Retry(&GameEntryLogic::DownloadAndroidPatchFile, "DownloadAndroidPatchCfgError", false,
+          androidPatchDownloader && androidPatchDownloader->lastFetchRefused);
 }
 
 void GameEntryLogic::DownloadAndroidPatchCfgSuccess(const std::string &content) {
@@ -341,7 +361,7 @@ void GameEntryLogic::GetResModelXML() {
 }
 
 void GameEntryLogic::GetResModelXMLError() {
-    Retry(&GameEntryLogic::GetResModelXML, "GetResXMLError", false);
+    Retry(&GameEntryLogic::GetResModelXML, "GetResXMLError", false, lastFetchRefused_);
 }
 
 void GameEntryLogic::GetResModelCfgSuccess(const std::string &content) {
@@ -363,7 +383,9 @@ void GameEntryLogic::GetResXML() {
     Fetch(address, &GameEntryLogic::GetResCfgSuccess, &GameEntryLogic::GetResXMLError);
 }
 
-void GameEntryLogic::GetResXMLError() { Retry(&GameEntryLogic::GetResXML, "GetResXMLError", false); }
+void GameEntryLogic::GetResXMLError() {
+    Retry(&GameEntryLogic::GetResXML, "GetResXMLError", false, lastFetchRefused_);
+}
 
 void GameEntryLogic::GetResCfgSuccess(const std::string &content) {
     // A "Res.xml" without its idspace element (an error page) counts as a failed fetch.
@@ -397,7 +419,7 @@ eng::Routine GameEntryLogic::CheckResVersionCode(std::string resContent) {
     std::string streaming = AssetsUtil::GetStreamingAssetLoadPath();
     if (!streaming.empty() && streaming.back() != '/') streaming += '/';
     const std::string ownUrl = streaming + AssetsUtil::ResXml();
-    auto own = eng::HttpRequest::Get(ownUrl, {.timeout_seconds = reqTimeout});
+    auto own = eng::HttpRequest::Get(ownUrl, ResService::DownloadLimits::Text(reqTimeout));
     co_await own;
     std::string ownList;
     if (Answered(*own))
@@ -463,7 +485,7 @@ void GameEntryLogic::GetServerList() {
 }
 
 void GameEntryLogic::GetServerListError() {
-    Retry(&GameEntryLogic::GetServerList, "GetServerListError", false);
+    Retry(&GameEntryLogic::GetServerList, "GetServerListError", false, lastFetchRefused_);
 }
 
 void GameEntryLogic::GetServerListSuccess(const std::string &content) {

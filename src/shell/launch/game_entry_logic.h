@@ -29,6 +29,10 @@ public:
     std::int32_t retryCount = 0;
     static constexpr std::int32_t retryMaxLimit = 2;
     static constexpr std::int32_t reqTimeout = 10;
+    /// The dialog's text key when a step's last try brought a text that was refused as
+    /// unproven (a signature that does not verify, or an older content version): the
+    /// network is not the cause.
+    static constexpr const char *kContentUnverifiedKey = "ContentUnverifiedError";
     bool debugLog = true;
     std::string resPkgContent;
     std::string androidPatchPath;
@@ -81,8 +85,9 @@ public:
 private:
     using Step = void (GameEntryLogic::*)();
     /// The retry rule: again on this address, then on the backup (4 more tries when
-    /// `fourOnBackup`, else 1), then the dialog with the step's text key.
-    void Retry(Step step, const std::string &dialogKey, bool fourOnBackup);
+    /// `fourOnBackup`, else 1), then the dialog with the step's text key, or with
+    /// kContentUnverifiedKey when a try of the step was `refused`.
+    void Retry(Step step, const std::string &dialogKey, bool fourOnBackup, bool refused);
     void Succeeded();
     void AskRetryOrQuit(const std::string &key, std::function<void()> retry);
     /// Fetches a text of the chain; unless `proven` is off (the channel configuration keeps
@@ -93,6 +98,10 @@ private:
     eng::Routine GetConfig(std::string url, std::function<void(const std::string &)> successCallback,
                            std::function<void()> failedCallback, bool proven);
     eng::Routine CheckResVersionCode(std::string resContent);
+
+    /// A fetch of the current step came whole but was refused as unproven; a later failure
+    /// of the network keeps it, a proven text clears it.
+    bool lastFetchRefused_ = false;
 };
 
 }  // namespace GameEntry

@@ -1,6 +1,7 @@
 #include "shell/launch/launcher.h"
 
 #include <exception>
+#include <vector>
 
 #include "core/events/event_const.h"
 #include "core/events/event_manager.h"
@@ -12,7 +13,11 @@
 #include "engine/app/application.h"
 #include "engine/assets/resources.h"
 #include "engine/content/template.h"
+#include "engine/crypto/bytes.h"
+#include "engine/crypto/signature.h"
 #include "engine/device/device.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/io/preferences.h"
 #include "engine/math/text_format.h"
 #include "engine/render/display.h"
@@ -24,11 +29,13 @@
 #include "platform/sdk/sdk_util.h"
 #include "resources/loader/res_manager.h"
 #include "resources/paths/assets_util.h"
+#include "resources/update/content_signature.h"
 #include "resources/update/game_entry_state.h"
 #include "resources/update/res_xml_parser_util.h"
 #include "shell/launch/game_entry_logic.h"
 #include "shell/launch/launch_panels.h"
 #include "shell/launch/panel_launch_ui.h"
+#include "shell/main_entry.h"
 #include "shell/ports.h"
 
 using BrenicLog::LogUtil;
@@ -59,7 +66,49 @@ void QuitGame() {
 
 }  // namespace
 
+std::string Launcher::SettingsProblem() {
+    // Without bundles the start fetches and proves nothing.
+    if (!CFG::assetBundleMode) return "";
+    std::vector<std::string> missing;
+    const auto salt = eng::GetDevice().Setting(ResService::AssetsUtil::kSignKeySetting);
+    if (!salt || salt->empty())
+        missing.push_back(std::string(ResService::AssetsUtil::kSignKeySetting) +
+                          " (the salt that proves the channel configuration)");
+    const char *keySetting = ResService::ContentSignature::kPublicKeySetting;
+    const auto key = eng::GetDevice().Setting(keySetting);
+    if (!key || key->empty()) {
+        missing.push_back(std::string(keySetting) + " (the content publisher's public key)");
+    } else if (auto bytes = eng::Base64Decode(*key);
+               !bytes || bytes->size() != eng::kSignaturePublicKeySize) {
+        missing.push_back(std::string(keySetting) + " as a public key (Base64 of 32 bytes)");
+    }
+    const auto &file = shell::CurrentOptions().settings;
+    const std::string settings =
+        file.empty() ? std::string("the settings") : "the settings file '" + file.string() + "'";
+    if (!missing.empty()) {
+        std::string problem = settings + " cannot start the client: it has no device value ";
+        for (std::size_t i = 0; i < missing.size(); ++i) problem += (i ? ", nor " : "") + missing[i];
+        return problem;
+    }
+    // The package's own list carries the publisher's signature: a key that does not prove
+    // it is another publisher's, and nothing the content server sends would pass.
+    const auto list = eng::Folders::streaming() / ResService::AssetsUtil::ResXml();
+    const auto listText = eng::ReadTextFile(list);
+    const auto signature = eng::ReadTextFile(list.string() + ResService::ContentSignature::kSuffix);
+    if (listText && signature &&
+        !ResService::ContentSignature::Proves(ResService::AssetsUtil::ResXml(), *listText, *signature, *key))
+        return settings + " cannot start the client: its device value " + keySetting +
+               " is not the key that signed this package (" + list.string() +
+               "); are the settings another pack's?";
+    return "";
+}
+
 void Launcher::GameInit() {
+    // Settings that cannot prove the content end the client at once, with their cause.
+    if (std::string problem = SettingsProblem(); !problem.empty()) {
+        shell::EndWithSettingsProblem(problem);
+        return;
+    }
     InitLogView();
     ResService::AssetsUtil::Init();
     // The phone's answers reach the object of the SDK bridge in every later scene too.

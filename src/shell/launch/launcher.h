@@ -33,6 +33,10 @@ public:
     eng::Handle<Panel_LaunchUI> launchUIPanel;
     HIDDEN std::shared_ptr<eng::SceneLoad> sceneAsync;
 
+    /// What the settings lack for the start (in bundle mode: the channel configuration's
+    /// salt and the content publisher's key), naming each missing value; "" when nothing.
+    HIDDEN static std::string SettingsProblem();
+
     void GameInit();
     void InitLogView();
     void OnSDKPreInitSuccess();

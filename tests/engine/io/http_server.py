@@ -4,6 +4,7 @@ Prints "<http port> <https port>" on one line once both listen. The HTTPS side u
 freshly made self-signed certificate, which a verifying client must refuse.
 """
 import datetime
+import gzip
 import http.server
 import os
 import ssl
@@ -18,6 +19,9 @@ from cryptography.hazmat.primitives.asymmetric import ec
 from cryptography.x509.oid import NameOID
 
 BIG = bytes(i % 251 for i in range(1 << 20))
+# 16 MiB of zeros in a few kilobytes: what a client that inflates would hold.
+BOMB = gzip.compress(bytes(16 << 20), 9)
+ZEROS = bytes(64 << 10)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -33,6 +37,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def stream_until_gone(self, step, seconds=60):
+        until = time.monotonic() + seconds
+        try:
+            while time.monotonic() < until:
+                step()
+        except OSError:
+            pass
+        self.close_connection = True
 
     def do_GET(self):
         path = self.path
@@ -60,6 +73,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(BIG[half:])
         elif path == "/hang":
             time.sleep(60)
+        elif path == "/gzip-bomb":
+            self.reply(200, BOMB, headers=[("Content-Encoding", "gzip")])
+        elif path == "/gzip-transfer":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "gzip, chunked")
+            self.end_headers()
+            self.wfile.write(b"%x\r\n%s\r\n0\r\n\r\n" % (len(BOMB), BOMB))
+        elif path in ("/huge", "/endless"):
+            # "/huge" announces 2 GiB, "/endless" announces nothing; both send as fast as
+            # the client takes until it goes.
+            self.send_response(200)
+            if path == "/huge":
+                self.send_header("Content-Length", str(2 << 30))
+            else:
+                self.send_header("Connection", "close")
+            self.end_headers()
+            self.stream_until_gone(lambda: self.wfile.write(ZEROS))
+        elif path == "/trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.stream_until_gone(lambda: (self.wfile.write(b"x"), self.wfile.flush(), time.sleep(0.5)))
         else:
             self.reply(500, b"unknown route")
 

@@ -94,6 +94,51 @@ TEST_F(HttpTest, TimesOutAServerThatDoesNotAnswer) {
     EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
 }
 
+TEST_F(HttpTest, ABodyPastItsBoundOrInAnUnaskedEncodingFailsAndHoldsNoMoreThanTheBound) {
+    constexpr std::uint64_t kBound = 256 << 10;
+    const struct {
+        const char *path;
+        const char *why;
+    } cases[] = {
+        {"/huge", "announced"},
+        {"/endless", "longer than the bound"},
+        {"/gzip-bomb", "content encoding \"gzip\""},
+        {"/gzip-transfer", "transfer coding"},
+    };
+    for (const auto &c : cases) {
+        auto request =
+            eng::HttpRequest::Get(server_->Http(c.path), {.timeout_seconds = 10, .max_bytes = kBound});
+        PollUntilDone(*request, 15);
+        ASSERT_TRUE(request->isDone()) << c.path;
+        EXPECT_EQ(request->result(), Result::ConnectionError) << c.path;
+        EXPECT_NE(request->error().find(c.why), std::string::npos) << c.path << ": " << request->error();
+        EXPECT_LE(request->bytes_received(), kBound) << c.path;
+    }
+}
+
+TEST_F(HttpTest, ABodyOfExactlyTheBoundIsTakenAndOneByteLessRefusesIt) {
+    auto whole = eng::HttpRequest::Get(server_->Http("/big"), {.max_bytes = 1u << 20});
+    PollUntilDone(*whole);
+    EXPECT_EQ(whole->result(), Result::Success) << whole->error();
+    EXPECT_EQ(whole->bytes_received(), 1u << 20);
+    auto over = eng::HttpRequest::Get(server_->Http("/big"), {.max_bytes = (1u << 20) - 1});
+    PollUntilDone(*over);
+    EXPECT_EQ(over->result(), Result::ConnectionError);
+    EXPECT_NE(over->error().find("announced"), std::string::npos) << over->error();
+}
+
+TEST_F(HttpTest, ATransferSlowerThanTheLowestSpeedFailsAfterItsWindow) {
+    const auto started = std::chrono::steady_clock::now();
+    auto request =
+        eng::HttpRequest::Get(server_->Http("/trickle"), {.low_speed_bytes = 100, .low_speed_seconds = 1});
+    PollUntilDone(*request, 15);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_NE(request->error().find("too slow"), std::string::npos) << request->error();
+    EXPECT_LT(seconds, 5.0);
+}
+
 TEST_F(HttpTest, RefusesAnUnverifiedCertificate) {
     auto request = eng::HttpRequest::Get(server_->Https("/ok"));
     PollUntilDone(*request);
@@ -135,6 +180,12 @@ TEST(HttpLocal, ReadsFileAndPackageAddressesInTheNextFrame) {
         EXPECT_EQ(request->text(), "png bytes");
         EXPECT_EQ(request->status(), 200);
     }
+    auto bounded = eng::HttpRequest::Get("file://" + file.string(), {.max_bytes = 4});
+    eng::PollIo();
+    ASSERT_TRUE(bounded->isDone());
+    EXPECT_EQ(bounded->result(), Result::ConnectionError);
+    EXPECT_TRUE(bounded->body().empty());
+    EXPECT_NE(bounded->error().find("bound"), std::string::npos) << bounded->error();
     for (const char *address : {"", "file:///nowhere/at/all.png", "ftp://host/x"}) {
         auto request = eng::HttpRequest::Get(address);
         eng::PollIo();
