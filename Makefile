@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: setup build test run repack lint sanitize bench clean
+.PHONY: setup build test run repack lint sanitize bench clean script-surface
 
 setup:
 	@tools/setup.sh
@@ -34,6 +34,11 @@ repack:
 		--descriptors build/dev/generated/protocol/descriptors \
 		--signing-key $(RUN_WORK)/publisher/content-signing-key.pem \
 		--base-url http://127.0.0.1:$$(cat $(RUN_WORK)/http.port)/ --game-port $$(cat $(RUN_WORK)/game.port)
+
+# Rewrites docs/script_surface.txt from what the bindings give scripts.
+script-surface: setup build/dev/build.ninja
+	cmake --build --preset dev -j $(JOBS) --target test_shell
+	SCRIPT_SURFACE_WRITE=1 build/dev/bin/test_shell --gtest_filter=ScriptSurfaceList.*
 
 lint: setup
 	python3 tools/lint.py

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/template.h"
 #include "engine/engine_fixture.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -175,6 +176,26 @@ TEST_F(MapMaterialsTest, PutsTheFirstMaterialsSceneColourBackIntoAllOnDestructio
     eng::Object::Destroy(empty);
     Frames(1);
     EXPECT_EQ(second->GetColor("_SceneColor"), eng::Color::red());
+}
+
+// The guarded list is authored content: a template names it, and a copy of a guarded map
+// guards the same materials.
+TEST_F(MapMaterialsTest, TheListIsContentThatTemplatesNameAndCopiesKeep) {
+    auto tree = eng::ObjectTree::Parse(
+        R"({"objects": [{"name": "Map", "components": [{"type": "MapMaterials", "fields": {"mats": []}}]}]})",
+        "guard.prefab");
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(eng::Instantiate(*tree)->GetComponent<MapMaterials>());
+
+    auto first = std::make_shared<eng::Material>(nullptr);
+    auto second = std::make_shared<eng::Material>(nullptr);
+    auto obj = eng::Object::Create("Map");
+    obj->AddComponent<MapMaterials>()->mats = {first, second};
+    auto copy = eng::Instantiate(obj)->GetComponent<MapMaterials>();
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->mats.size(), 2u);
+    EXPECT_EQ(copy->mats[0], first);
+    EXPECT_EQ(copy->mats[1], second);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/render/material.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/object.h"
@@ -15,7 +16,7 @@ namespace eng {
 class Renderer;
 }
 
-class PetShaderManager : public eng::Behaviour {
+class REFLECTED PetShaderManager : public eng::Behaviour {
 public:
     std::function<void()> fadeAction;  ///< Runs once when a fade reaches its target.
     eng::MaterialPropertyBlock materialBlock;
