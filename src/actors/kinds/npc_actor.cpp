@@ -254,7 +254,8 @@ void NPCActor::Process(float deltaTime) {
 }
 
 void NPCActor::ProcessCustomComponent(float deltaTime) {
-    if (ActorKinds::IsLive(hubController)) hubController->Process(deltaTime);
+    // A watch that gave up its target stays still until a new pick enables it.
+    if (ActorKinds::IsLive(hubController) && hubController->enabled) hubController->Process(deltaTime);
 }
 
 // ---- Model and build ----
