@@ -324,8 +324,8 @@ void NPCActor::OnBuildActorFinish() {
             auto parts = CommonUtility::StringSplit::GetArrayContainNune(",", angle);
             float x = 0, z = 0;
             if (parts.size() == 2 && ParseFloat(parts[0], x) && ParseFloat(parts[1], z)) {
-                eng::Vec3 forward = transform()->forward();
-                transform()->forward({x, forward.y, z});
+                forward.x = x;
+                forward.z = z;
                 SetForward(float(npc->lookAngle));
             }
         }
