@@ -82,12 +82,12 @@ class Unit:
 def sample_units(role):
     card = KNIGHT_CARDS.get(role.CommanderSex, KNIGHT_CARDS[1])
     return [Unit(11, HERO, card, ATTACK_TEAM, 1200, [100101, 100102], queue_pos=1, name=role.RoleName),
-            Unit(31, MONSTER, 4001, DEFEND_TEAM, 600, [SLIME_SKILL], dm_id=300101, name="Slime"),
-            Unit(32, MONSTER, 4001, DEFEND_TEAM, 400, [SLIME_SKILL], dm_id=300102, name="Slime")]
+            Unit(31, MONSTER, 4001, DEFEND_TEAM, 600, [SLIME_SKILL], dm_id=300101, name="史莱姆"),
+            Unit(32, MONSTER, 4001, DEFEND_TEAM, 400, [SLIME_SKILL], dm_id=300102, name="史莱姆")]
 
 
 def called_units():
-    return [Unit(33, MONSTER, 4001, DEFEND_TEAM, 300, [SLIME_SKILL], dm_id=300104, name="Slime")]
+    return [Unit(33, MONSTER, 4001, DEFEND_TEAM, 300, [SLIME_SKILL], dm_id=300104, name="史莱姆")]
 
 
 class Battle:

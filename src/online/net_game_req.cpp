@@ -36,16 +36,6 @@ void Send(const T &message) {
     if (auto protocol = NET::Protocol()) protocol->Send(message);
 }
 
-/// Sends a request whose reply the handlers accept only as the answer to it.
-template <class Reply, class T>
-void SendAwaiting(const T &message) {
-    auto protocol = NET::Protocol();
-    if (!protocol) return;
-    // A request made without a link is lost, and nothing will answer it.
-    if (protocol->IsConnected()) protocol->AwaitReply(Message::IdGenerator::Id<Reply>::Value);
-    protocol->Send(message);
-}
-
 }  // namespace
 
 void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
@@ -86,7 +76,8 @@ void NET::GAME_REQ::ReqAccountLogin(const eng::Value &) {
                           " ChannelName:" + request.RetailID() + " LoginType:" +
                           std::to_string(request.LoginType()) + " VisitorlId:" + request.VisitorlId());
     }
-    SendAwaiting<Message::ResAccountLogin>(request);
+    // The connection notes that the reply is awaited, as for every login request.
+    protocol->Send(request);
 }
 
 void NET::GAME_REQ::ReqPhoneVerify(const eng::Value &param) {
@@ -163,9 +154,7 @@ void NET::GAME_REQ::ReqHeartbeat(const eng::Value &) { Send(Message::ReqHeartbea
 
 void NET::GAME_REQ::ReqServerTime(const eng::Value &) { Send(Message::ReqServerTime()); }
 
-void NET::GAME_REQ::RequestBlowFishKey() {
-    SendAwaiting<Message::ResGetBlowFishKey>(Message::ReqGetBlowFishKey());
-}
+void NET::GAME_REQ::RequestBlowFishKey() { Send(Message::ReqGetBlowFishKey()); }
 
 void NET::GAME_REQ::ReqUserLogin(const std::string &token, std::int64_t userId) {
     Message::ReqUserLogin request;
@@ -188,7 +177,7 @@ void NET::GAME_REQ::SendReconnectLogin() {
     request.Token(PLAYER::offlineToken);
     request.AccountName(PLAYER::accountName);
     request.OldBlowFish(PLAYER::OldBlowFish.value_or(""));
-    SendAwaiting<Message::ResReconnectLogin>(request);
+    Send(request);
 }
 
 void NET::GAME_REQ::ReqEnterPortalScene(std::int32_t npcId) {

@@ -66,19 +66,6 @@ bool Verified(std::uint16_t errorCode, protocol::InputStream &stream,
     return true;
 }
 
-/// Whether a reply of type Reply answers a request of the current link. One that answers
-/// none (a reconnect reply with no reconnect under way, a key or account login reply that
-/// was never asked for) is logged and dropped: it must not move the login on.
-template <class Reply>
-bool Answers(const char *handler) {
-    auto protocol = NET::Protocol();
-    if (protocol && protocol->TakeAwaitedReply(IdGenerator::Id<Reply>::Value)) return true;
-    LogUtil::Warning(
-        "NET_GAME_RES", handler,
-        "reply " + std::to_string(IdGenerator::Id<Reply>::Value) + " answers no request: dropped");
-    return false;
-}
-
 /// The next request of a new login once the gate is ready: the queue, or the user login.
 void ContinueLogin(std::int64_t userId) {
     if (ServerManager::Instance()->isInQueue) {
@@ -156,7 +143,6 @@ bool NET::GAME_RES::OnResQuickSDKLogin(std::uint16_t errorCode, protocol::InputS
 }
 
 bool NET::GAME_RES::OnResAccountLogin(std::uint16_t errorCode, protocol::InputStream &stream) {
-    if (!Answers<Message::ResAccountLogin>("OnResAccountLogin")) return false;
     if (errorCode != 0) {
         CloseWait();
         if (auto host = LuaFramework::LuaManager::Inst())
@@ -196,7 +182,6 @@ void NET::GAME_RES::OnGateConnected(std::int64_t userId, const std::string &toke
 }
 
 bool NET::GAME_RES::OnGetBlowFishKey(std::uint16_t errorCode, protocol::InputStream &stream) {
-    if (!Answers<Message::ResGetBlowFishKey>("OnGetBlowFishKey")) return false;
     if (errorCode != 0) {
         CloseWait();
         GameUtil::ShowErrorCodeTips(errorCode);
@@ -251,7 +236,6 @@ bool NET::GAME_RES::OnResHeartbeat(std::uint16_t errorCode, protocol::InputStrea
 }
 
 bool NET::OnResReconnectLogin(std::uint16_t errorCode, protocol::InputStream &) {
-    if (!Answers<Message::ResReconnectLogin>("OnResReconnectLogin")) return false;
     if (errorCode == kConnectNotClosed) {
         NET::GAME_REQ::ReqReconnectLogin();
         return false;

@@ -43,7 +43,7 @@ TEST_F(RecordsTest, UnitMappingPerKind) {
     MonsterInfo monster(unit);
     EXPECT_TRUE(monster.IsMonster());
     EXPECT_EQ(monster.speed, 0) << "monsters keep speed 0";
-    EXPECT_EQ(monster.name, "Green Slime");
+    EXPECT_EQ(monster.name, "史莱姆");
     EXPECT_EQ(monster.lookAngle, -130);
     EXPECT_TRUE(monster.isBorning && monster.isBattleMode);
 

@@ -270,3 +270,31 @@ TEST_F(LoginReplies, RepliesThatAnswerNoRequestOfTheClientAreLoggedAndDropped) {
     Steps(10);
     EXPECT_EQ(success.count(), 1) << "a second reply answers nothing";
 }
+
+TEST_F(LoginReplies, AUserLoginReplyReachesTheScriptsOnlyAsTheAnswerToAUserLogin) {
+    Lua().DoString(R"(
+        userLogins = {}
+        LuaFramework.LuaNetUtil.AddResponser(11008, function(_, code, bytes)
+            table.insert(userLogins, code .. ':' .. #bytes)
+        end)
+    )",
+                   "=test");
+    support::LogCapture log;
+    peer.Write(net_test::ServerFrame(11008, {1, 2}));
+    peer.Write(net_test::ServerFrame(11008, {}, 10013));
+    auto dropped = [&log] { return log.Count("reply 11008 answers no request: dropped"); };
+    ASSERT_TRUE(StepUntil([&] { return dropped() == 2; }, [] { Step(); }));
+    EXPECT_EQ(Eval("#userLogins"), "0");
+
+    // Sent by the scripts under its raw id, or natively: each awaits one reply.
+    Lua().DoString("LuaFramework.LuaNetUtil.Send(11007, 'raw')", "=test");
+    ASSERT_EQ(Ids(ReceiveFrames(peer, 1)), std::vector<std::uint32_t>{11007});
+    peer.Write(net_test::ServerFrame(11008, {1, 2}));
+    ASSERT_TRUE(StepUntil([] { return Eval("#userLogins") == "1"; }, [] { Step(); }));
+    NET::GAME_REQ::ReqUserLogin("gate-secret", 9);
+    ASSERT_EQ(Ids(ReceiveFrames(peer, 1)), std::vector<std::uint32_t>{11007});
+    peer.Write(net_test::ServerFrame(11008, {}, 10013));
+    peer.Write(net_test::ServerFrame(11008, {3}));
+    ASSERT_TRUE(StepUntil([&] { return dropped() == 3; }, [] { Step(); }));
+    EXPECT_EQ(Eval("table.concat(userLogins, ' ')"), "0:2 10013:0") << "the second reply answers nothing";
+}

@@ -143,7 +143,7 @@ Message::ResRoleEnterWorld EnterWorldReply() {
 TEST_F(WorldReplies, EnteringTheWorldSetsUpTheLocalPlayerAndHandsTheBytesToTheScripts) {
     Heard entered("ON_ENTER_WORLD"), camera("ON_CHANGE_CAMERATYPE");
     auto reply = EnterWorldReply();
-    ASSERT_TRUE(Reply(11012, reply));
+    ASSERT_TRUE(Answer(11012, reply));
     EXPECT_EQ(PLAYER::uid, kGuid) << "the 64-bit guid";
     EXPECT_EQ(PLAYER::offlineToken, 777);
     auto own = PLAYER::CurrentActorInfo();
@@ -161,14 +161,14 @@ TEST_F(WorldReplies, EnteringTheWorldSetsUpTheLocalPlayerAndHandsTheBytesToTheSc
 TEST_F(WorldReplies, ABannedRoleGoesToTheScriptsAndOtherErrorsBackToTheLogin) {
     Heard entered("ON_ENTER_WORLD");
     auto reply = EnterWorldReply();
-    Reply(11012, reply, 141);
+    Answer(11012, reply, 141);
     ASSERT_EQ(entered.values().size(), 1u) << "the ban is the scripts' to read";
     EXPECT_EQ(entered.values()[0].AsText(), protocol::ToBytes(reply));
     EXPECT_EQ(Eval("#tips"), "0");
     EXPECT_EQ(shell->backToLogin, 0);
     EXPECT_EQ(PLAYER::uid, 0);
 
-    Reply(11012, reply, 106);
+    Answer(11012, reply, 106);
     EXPECT_EQ(Eval("tips[1]"), "106");
     EXPECT_EQ(shell->backToLogin, 1);
     EXPECT_EQ(entered.values().size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(WorldReplies, AReplyWithoutItsRoleEntersNobodyAndGoesBackToTheLogin) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         support::LogCapture log;
-        Reply(11012, c.reply);
+        Answer(11012, c.reply);
         EXPECT_TRUE(log.Contains("no role"));
         EXPECT_EQ(shell->backToLogin, ++back);
         EXPECT_FALSE(PLAYER::CurrentActorInfo()) << "no blank local player";
@@ -202,14 +202,46 @@ TEST_F(WorldReplies, AReplyWithoutItsRoleEntersNobodyAndGoesBackToTheLogin) {
     }
 
     // The next entry with its role goes on as usual.
-    ASSERT_TRUE(Reply(11012, EnterWorldReply()));
+    ASSERT_TRUE(Answer(11012, EnterWorldReply()));
     ASSERT_TRUE(PLAYER::CurrentActorInfo());
     EXPECT_EQ(PLAYER::CurrentActorInfo()->name, "Ada");
     EXPECT_EQ(shell->backToLogin, back);
 }
 
+TEST_F(WorldReplies, AnEnterWorldReplyIsTakenOnlyAsTheAnswerToAnEnterWorldRequest) {
+    Listener peer;
+    ASSERT_TRUE(ConnectGate(peer));
+    Heard entered("ON_ENTER_WORLD");
+    support::LogCapture log;
+    auto dropped = [&log] { return log.Count("reply 11012 answers no request: dropped"); };
+    std::string body = protocol::ToBytes(EnterWorldReply());
+    const std::vector<std::uint8_t> bytes(body.begin(), body.end());
+    peer.Write(net_test::ServerFrame(11012, bytes));
+    peer.Write(net_test::ServerFrame(11012, {}, 106));
+    ASSERT_TRUE(StepUntil([&] { return dropped() == 2; }, [] { Step(); }));
+    EXPECT_EQ(shell->backToLogin, 0) << "an unasked refusal leaves the login where it is";
+    EXPECT_EQ(Eval("#tips"), "0");
+    EXPECT_TRUE(entered.values().empty());
+    EXPECT_FALSE(PLAYER::CurrentActorInfo());
+
+    // The scripts' request through the native one, then one sent under its raw id.
+    EventManager::Dispatch("REQ_CONNECT_TO_ZONE", eng::Value(std::string("9007199254740993")));
+    ASSERT_EQ(Ids(ReceiveFrames(peer, 1)), std::vector<std::uint32_t>{11011});
+    peer.Write(net_test::ServerFrame(11012, {}, 106));
+    ASSERT_TRUE(StepUntil([&] { return shell->backToLogin == 1; }, [] { Step(); }));
+    Lua().DoString("LuaFramework.LuaNetUtil.Send(11011, 'raw')", "=test");
+    ASSERT_EQ(Ids(ReceiveFrames(peer, 1)), std::vector<std::uint32_t>{11011});
+    peer.Write(net_test::ServerFrame(11012, bytes));
+    peer.Write(net_test::ServerFrame(11012, {}, 106));
+    ASSERT_TRUE(StepUntil([&] { return dropped() == 3; }, [] { Step(); }));
+    ASSERT_EQ(entered.values().size(), 1u);
+    ASSERT_TRUE(PLAYER::CurrentActorInfo());
+    EXPECT_EQ(PLAYER::CurrentActorInfo()->name, "Ada");
+    EXPECT_EQ(shell->backToLogin, 1) << "the second reply answers nothing";
+}
+
 TEST_F(WorldReplies, TheSceneReplyPlacesTheLocalPlayerAndStartsTheLoading) {
-    Reply(11012, EnterWorldReply());
+    Answer(11012, EnterWorldReply());
     Message::ResEnterScene scene;
     scene.SceneId(1001);
     auto unit = std::make_unique<Message::Model::UnitInfo>(recordstest::Unit(1005, 1, 1));
@@ -238,7 +270,7 @@ TEST_F(WorldReplies, TheSceneReplyPlacesTheLocalPlayerAndStartsTheLoading) {
 }
 
 TEST_F(WorldReplies, EmptyPartsOfASceneReplyOrBroadcastChangeNothing) {
-    Reply(11012, EnterWorldReply());
+    Answer(11012, EnterWorldReply());
     auto own = PLAYER::CurrentActorInfo();
     ASSERT_TRUE(own);
     const auto before = std::make_pair(own->id, own->name);
@@ -342,7 +374,7 @@ TEST_F(WorldReplies, ThePlatformReadsTheOwnRoleOfTheCharacterInTheWorld) {
     auto &player = *PlatformPorts::Installed().player;
     EXPECT_FALSE(player.CurrentActor()) << "no role in the world";
     EXPECT_EQ(player.guildName(), "");
-    ASSERT_TRUE(Reply(11012, EnterWorldReply()));
+    ASSERT_TRUE(Answer(11012, EnterWorldReply()));
     auto record = std::dynamic_pointer_cast<PlayerInfo>(PLAYER::CurrentActorInfo());
     ASSERT_TRUE(record);
     record->guildName = "Oaks";

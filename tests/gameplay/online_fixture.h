@@ -138,6 +138,11 @@ protected:
         stream->Reset(reinterpret_cast<const std::uint8_t *>(bytes.data()), 0, int(bytes.size()));
         return NET::ParseServerMsg(id, code, stream);
     }
+    /// Runs a reply as the answer to a request of the client's on the current link.
+    static bool Answer(std::uint32_t id, const protocol::IMessage &message, std::uint16_t code = 0) {
+        NET::Protocol()->AwaitReply(id);
+        return Reply(id, message, code);
+    }
     /// The connection at the gate with the listener as its peer.
     static bool ConnectGate(Listener &peer) {
         ServerManager::Instance()->curGateServerItem =

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/app/frame_loop.h"
 #include "engine/input/input.h"
@@ -31,7 +32,8 @@ namespace journeys {
 class JourneyTest : public shelltest::StartUpTest {
 protected:
     void SetUp() override {
-        drawn_ = eng::Display::Open({1280, 720, false, true, 0, false, "journey"});
+        const auto [width, height] = ScreenSize();
+        drawn_ = eng::Display::Open({width, height, false, true, 0, false, "journey"});
         if (drawn_) eng::Graphics::keepLastFrame(true);
         StartUpTest::SetUp();
         // The screen's own size: the offscreen surface keeps the size it was opened with.
@@ -74,10 +76,23 @@ protected:
         return true;
     }
     static constexpr double kWallFactor = 4;
+    /// The window's size in pixels; a journey at another screen size says its own.
+    virtual std::pair<int, int> ScreenSize() const { return {1280, 720}; }
+    /// Screen pixels per unit of the 1920 x 1080 layout: the UI roots match the layout's
+    /// width on screens narrower than it, else its height.
+    static float LayoutScale() {
+        const float width = float(eng::Display::width()), height = float(eng::Display::height());
+        return width / height < 1920.0f / 1080 - 0.01f ? width / 1920 : height / 1080;
+    }
     /// The screen point of a position on the 1920 x 1080 layout, from its centre.
     static eng::Vec2 At(float x, float y) {
-        const float scale = float(eng::Display::height()) / 1080;
+        const float scale = LayoutScale();
         return {float(eng::Display::width()) / 2 + x * scale, float(eng::Display::height()) / 2 + y * scale};
+    }
+    /// The screen point of an offset from the layout's top right corner as the screen shows it.
+    static eng::Vec2 FromTopRight(float dx, float dy) {
+        const float scale = LayoutScale();
+        return At(float(eng::Display::width()) / scale / 2 + dx, float(eng::Display::height()) / scale / 2 + dy);
     }
     static void Click(eng::Vec2 at) {
         eng::Input::InjectMouseMove(at);
@@ -112,7 +127,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             auto videos = VideoPlayerManager::Inst();
             if (videos && videos->passObj && videos->passObj->activeInHierarchy()) {
-                Click(At(860, 490));  // the skip at the top right
+                Click(FromTopRight(-100, -50));  // the skip at the top right
                 eng::FrameLoop::RunFrame();
                 return !videos->VideoUI || !videos->VideoUI->activeSelf();
             }

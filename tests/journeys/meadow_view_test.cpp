@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "actors/fsm_manager.h"
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "journeys/meadow_fixture.h"
+#include "presentation/preview/formation_tool.h"
 #include "ui/ui_manager.h"
 #include "world/cameras/main_camera_controller.h"
 
@@ -191,8 +193,20 @@ TEST_F(MeadowViewTest, TheStickShowsUnderThePointerAndThePlayerWalksItsWay) {
         const eng::Vec2 walked = onScreenTo - OnScreen(from);
         EXPECT_GT(walked.x * dx + walked.y * dy, 0) << "walked " << walked.x << ", " << walked.y;
         eng::Input::InjectMouseButton(0, false);
+        // The player stops where the stick let her go: the walk ends within the step she
+        // was sent on (a fifth of a second at her speed), and she stands still after it.
+        const auto walking = [] {
+            eng::Handle<PCActor> actor = PLAYER::CurrentActor();
+            return actor && actor->fsmManager &&
+                   actor->fsmManager->CurFsmState()->fsmStateType == BattleClientLib::FsmStateType::RUN;
+        };
+        EXPECT_TRUE(FramesUntil([&] { return !walking(); }, 0.5)) << "the walk ends at the release";
+        const eng::Vec3 stopped = PLAYER::CurrentActor()->transform()->position();
         Frames(40);
         EXPECT_LE(stick->canvasGroup->alpha(), 0.0f) << "the stick fades out at release";
+        EXPECT_FALSE(walking()) << "she does not walk on in place";
+        EXPECT_NEAR(PLAYER::CurrentActor()->transform()->position().x, stopped.x, 0.01f);
+        EXPECT_NEAR(PLAYER::CurrentActor()->transform()->position().z, stopped.z, 0.01f);
     }
 }
 
@@ -243,7 +257,10 @@ std::vector<bool> FigureOf(eng::Handle<Actor> actor, const std::vector<eng::Hand
 // when only its renderers are off, its name plate as those that change when only the plate
 // is off, and the zone's buttons likewise: neither a plate nor a button lies on a figure,
 // and each plate stands just over its figure's head, near the middle of the screen as at
-// its edges, at either camera distance.
+// its edges, at either camera distance. Held still means both clocks: the client's time
+// stands, and the server's region broadcasts, which set its walkers at the start of each
+// new leg every second and a half of the wall's time, wait in the connection's cache; on a
+// slow machine several would otherwise come between the pictures of one character.
 TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
     constexpr int kMostPlateGap = 18;  // pixels of the 720 rows
     Enter();
@@ -262,6 +279,7 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
         SCOPED_TRACE(wheel > 0 ? "near" : "far");
         if (wheel != 0) eng::Input::InjectWheel({0, wheel});
         Frames(90);
+        NET::SetLoginCacheState(true);
         eng::Time::timeScale(0);
         Frames(3);
         Keep(wheel > 0 ? "meadow-still-near" : "meadow-still-far");
@@ -274,13 +292,18 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             const std::vector<bool> plate = PixelsOf({actor->mTitleManager->object()});
             EXPECT_EQ(Both(plate, figure), 0u) << "of " << Count(plate) << " plate pixels";
             EXPECT_EQ(Both(buttonPixels, figure), 0u) << "of " << Count(figure) << " figure pixels";
-            // The server's walkers go on in its own time and may have moved meanwhile.
             const Shot shot = Shot::Last();
             const std::vector<bool> label = NameOf(actor->mTitleManager);
+            EXPECT_EQ(actor->transform()->position(), at) << "the meadow held still";
             const Box body = BoxOf(figure, shot.width), whole = BoxOf(plate, shot.width);
             const Box name = BoxOf(label, shot.width);
-            if (actor->transform()->position() != at || body.empty() || whole.empty() || name.empty() ||
-                body.atEdge(shot.width, shot.height) || whole.atEdge(shot.width, shot.height))
+            if (actor->IsMyActor()) {
+                EXPECT_FALSE(body.empty() || body.atEdge(shot.width, shot.height))
+                    << "the player's figure, feet and all, is in view: " << body.left << "-" << body.right
+                    << ", " << body.bottom << "-" << body.top;
+            }
+            if (body.empty() || whole.empty() || name.empty() || body.atEdge(shot.width, shot.height) ||
+                whole.atEdge(shot.width, shot.height))
                 continue;
             const int gap = whole.bottom - body.top;
             EXPECT_GE(gap, 0) << "the plate's foot under the head's top";
@@ -289,6 +312,8 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
                 << "name " << name.left << "-" << name.right << ", figure " << body.left << "-" << body.right;
         }
         eng::Time::timeScale(1);
+        NET::SetLoginCacheState(false);
+        NET::FlushCacheMsg();
     }
 }
 
@@ -354,6 +379,60 @@ TEST_F(MeadowViewTest, TheLineUpClosesByItsButtonOrEscapeAndEscapeThenLeavesTheZ
     PressEscape();
     EXPECT_TRUE(FramesUntil([] { return Shown("Panel_Login"); }, 30)) << "Escape goes back to the login";
 }
+
+}  // namespace
+}  // namespace journeys
+
+namespace journeys {
+namespace {
+
+/// The pixels of what an object's renderers draw: those that change when only they are off.
+std::vector<bool> DrawnBy(eng::Handle<eng::Object> object) {
+    const Shot with = Now();
+    std::vector<eng::Handle<eng::Renderer>> shown;
+    for (const auto &renderer : object->GetComponentsInChildren<eng::Renderer>())
+        if (renderer->enabled()) shown.push_back(renderer);
+    for (const auto &renderer : shown) renderer->enabled(false);
+    const Shot without = Now();
+    for (const auto &renderer : shown) renderer->enabled(true);
+    return Changed(with, without, Now());
+}
+
+/// The line-up window on screens of other shapes than the journeys' own.
+class LineUpAtScreenSizeTest : public MeadowViewTest, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    std::pair<int, int> ScreenSize() const override { return GetParam(); }
+};
+
+// Each hero of the line-up is drawn on its slot, and the leader in its box: switching a
+// figure's renderers off changes pixels of the window, at each screen shape.
+TEST_P(LineUpAtScreenSizeTest, DrawsTheLeaderAndEveryHeroOfTheLineUp) {
+    ASSERT_EQ(eng::Display::width(), GetParam().first);
+    Enter();
+    if (HasFatalFailure()) return;
+    Click(At(780, -250));
+    ASSERT_TRUE(FramesUntil([] { return Shown("Panel_HeroFormation"); }, 5));
+    Frames(30);
+    Keep("line-up-" + std::to_string(GetParam().first));
+    eng::Handle<eng::Object> formation = InPanel("Panel_HeroFormation/Formation");
+    ASSERT_TRUE(formation);
+    auto tool = formation->GetComponent<Formation::FormationTool>();
+    ASSERT_TRUE(tool);
+    for (const char *guid : {"h1", "h2", "h3"}) {
+        eng::Handle<eng::Transform> hero = tool->GetHeroTransformByActorId(guid);
+        ASSERT_TRUE(hero) << guid << " stands on no slot";
+        EXPECT_GT(Count(DrawnBy(hero->object())), 200u) << guid << " is not drawn";
+    }
+    eng::Handle<eng::Object> leader = InPanel("Panel_HeroFormation/HeroPreview/ActorPreview/leader");
+    ASSERT_TRUE(leader) << "no leader";
+    EXPECT_GT(Count(DrawnBy(leader)), 200u) << "the leader is not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LineUpAtScreenSizeTest,
+                         testing::Values(std::pair{1280, 720}, std::pair{1024, 768}, std::pair{1920, 1080}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace journeys

@@ -40,7 +40,10 @@ REQ_ENTER_DUNGEON, REQ_EXIT_DUNGEON, REQ_OPERATION, REQ_ACTION_END = 12103, 1210
 
 # Points of the 1920 x 1080 layout, from its centre with y upwards: the zone's battle and
 # replay buttons, the battle panel's first skill and first target, the result's return.
-BATTLE, REPLAY = (780, -350), (780, -450)
+BATTLE, REPLAY, LINE_UP = (780, -350), (780, -450), (780, -250)
+# The line-up window's boxes, from the layout's top left corner (x right, y up): the
+# leader's under the title bar, the formation's below it; both as wide as the title bar.
+LEADER_BOX, FORMATION_BOX = ((500, -305), (960, 420)), ((500, -795), (960, 540))
 SKILL_1, FIRST_TARGET, RETURN = (-210, -430), (-420, 300), (0, -200)
 BUTTON_SIZE, RETURN_SIZE, TARGET_SIZE = (380, 120), (420, 110), (400, 100)
 TARGET_STEP = 420  # from one target button to the next on its right
@@ -48,6 +51,7 @@ SLIMES = (31, 32)  # the sample server's first two slimes, as the target buttons
 CAST_PICTURES = (0.4, 0.5, 0.5, 0.6)  # seconds between the pictures of a cast
 REPLAY_PICTURES = 12  # pictures kept of the replay as it plays
 SETTLE_LOOKS = 20  # pictures at most, half a second apart, until the camera stands still
+SLIME_TRACE = 20  # sampled pixels of slime green that count as a slime still standing
 TOUCH_ROUNDS = 3  # touches on each slime at most before the choice counts as lost
 TOUCH_ANSWER_SECONDS = 20  # a loaded machine's longest answer to a touch on the battle field
 
@@ -60,6 +64,22 @@ def is_button(r, g, b):
 def is_orange(r, g, b):
     """The result's return button, and a chosen skill or target."""
     return r > 180 and 110 < g < 190 and b < 90
+
+
+def is_figure(r, g, b):
+    """A figure's skin, hair or clothes: a strong colour, unlike the boxes' dark blue-grey
+    and the slots' muted teal."""
+    return max(r, g, b) - min(r, g, b) > 80
+
+
+def is_slime_shaded(r, g, b):
+    """A slime's green in the field, also under the shade the result lays over the field."""
+    return g > 40 and g > 2 * r and g > b + 20
+
+
+def is_box(r, g, b):
+    """The line-up's dark blue-grey boxes."""
+    return r < 50 and g < 55 and b < 70 and b > r
 
 
 def is_slime(r, g, b):
@@ -242,6 +262,7 @@ class Journey:
         screen.drag((200, -250), (200, -50), hold_seconds=2.5)
         self.wait_frame(REQ_MOVE, 10, count=moves + 1)
         self.keep("8-walk", settle=1)
+        self.line_up()
 
         self.step = "battle"
         if not self.battle:
@@ -249,6 +270,39 @@ class Journey:
         self.fight()
         self.replay()
         self.back_to_login_and_quit()
+
+    # ---- the line-up ----
+
+    def from_top_left(self, box):
+        """A box given from the layout's top left corner, as a box from the layout's centre."""
+        (x, y), size = box
+        w, h = self.screen.layout_size()
+        return (x - w / 2, y + h / 2), size
+
+    def figures_in(self, picture, box):
+        """The centres of the figures standing in a UI box, at most three, from the left."""
+        left, top, right, bottom = self.screen.layout_box(*self.from_top_left(box))
+        found = desktop.clusters(picture, is_figure, (left, top, right, bottom), 3, step=3)
+        return sorted(found)
+
+    def line_up(self):
+        """The zone's line-up window shows the leader in its box and the three heroes on
+        their slots; Escape closes it and leaves the zone's own buttons."""
+        self.step = "line-up"
+        screen = self.screen
+        screen.click(*LINE_UP)
+        picture = self.keep("8-line-up", settle=3)
+        assert self.figures_in(picture, LEADER_BOX), "line-up: no leader drawn in its box"
+        members = self.figures_in(picture, FORMATION_BOX)
+        assert len(members) == 3 and members[2][0] - members[0][0] > screen.layout_scale(
+            *screen.geometry()[2:]) * 300, f"line-up: the three heroes are not drawn apart on their slots ({members})"
+        screen.key("Escape")
+        closed = self.keep("8-line-up-closed", settle=1.5)
+        (x, y), _ = self.from_top_left(FORMATION_BOX)
+        corner = screen.at(x - 440, y + 240)  # inside the formation box, clear of the slots
+        assert is_box(*desktop.pixel(picture, corner)), "line-up: no formation box"
+        assert not is_box(*desktop.pixel(closed, corner)), "line-up: Escape left the window open"
+        assert self.screen_shows(closed, BATTLE, (280, 80), is_orange), "line-up: Escape took the zone's buttons"
 
     # ---- the battle and its replay ----
 
@@ -286,6 +340,17 @@ class Journey:
         """The target ids of the hero's operations so far, in their order."""
         return [field_varint(bytes.fromhex(entry.get("body", "")), 3) for entry in self.recorded()
                 if entry["id"] == REQ_OPERATION]
+
+    def slime_pixels(self, picture):
+        """How many sampled pixels of the battle field, between the top bar and the skill
+        buttons, show a slime."""
+        left, top, right, bottom = self.screen.layout_box((0, 0), (1920, 760))
+        from PIL import Image  # Debian's imaging package
+
+        with Image.open(picture) as image:
+            rgb = image.convert("RGB")
+            return sum(1 for y in range(max(top, 0), min(bottom, rgb.height), 4)
+                       for x in range(max(left, 0), min(right, rgb.width), 4) if is_slime_shaded(*rgb.getpixel((x, y))))
 
     def slimes(self, picture):
         """The screen points of the two slimes' bodies in a picture of the battle, the far
@@ -371,7 +436,9 @@ class Journey:
         assert turns >= 2, f"battle: the hero acted {turns} times"
         targets = self.targets()
         assert targets[0] == SLIMES[1], f"battle: the touched slime was not the first turn's target ({targets})"
-        self.keep("12-result", settle=1)
+        result = self.keep("12-result", settle=1)
+        # The battle ended with every slime fallen: none still stands behind the result.
+        assert self.slime_pixels(result) < SLIME_TRACE, "battle: a slime stands behind the result"
         self.until_frame(REQ_EXIT_DUNGEON, 30, lambda: screen.click(*RETURN))
         self.wait_frame(REQ_TIME, 120, after=REQ_EXIT_DUNGEON)
         self.keep("13-meadow-again", settle=3)
@@ -394,7 +461,8 @@ class Journey:
         self.wait_for("replay's result", self.result_shown, 180, act=watch)
         assert (self.frame_count(REQ_ACTION_END), self.frame_count(REQ_OPERATION)) == answers, \
             "replay: the video's steps were answered at the server"
-        self.keep("16-replay-result", settle=1)
+        result = self.keep("16-replay-result", settle=1)
+        assert self.slime_pixels(result) < SLIME_TRACE, "replay: a slime stands behind the result"
         self.until_frame(REQ_ENTER_SCENE, 30, lambda: screen.click(*RETURN))
         self.wait_frame(REQ_TIME, 120, after=REQ_ENTER_SCENE)
         self.keep("17-meadow-after-replay", settle=3)

@@ -147,3 +147,67 @@ TEST_F(DispatchFixture, HandsTheBodyAndCodeToTheHandlerAndRecordedMessagesTooThr
     EXPECT_TRUE(protocol->OnParseServerMsg(4, 0, stream));
     EXPECT_FALSE(protocol->OnParseServerMsg(77, 0, stream));
 }
+
+TEST_F(DispatchFixture, LoginAndWorldRepliesAreTakenOnlyAsAnswersToRequestsOfTheLink) {
+    // Account login, user login, enter world, reconnect login and key: request, reply.
+    const std::pair<std::uint32_t, std::uint32_t> awaited[] = {
+        {11001, 11002}, {11007, 11008}, {11011, 11012}, {11015, 11016}, {1001, 1002}};
+    for (auto [request, reply] : awaited) {
+        EXPECT_EQ(NetProtocol::AwaitedReplyOf(request), reply);
+        Handle(reply);
+    }
+    EXPECT_EQ(NetProtocol::AwaitedReplyOf(1003), 0u) << "the server time is no login step";
+    EXPECT_FALSE(NetProtocol::IsAwaitedOnly(1004));
+    Handle(1004);
+
+    support::LogCapture log;
+    for (auto [request, reply] : awaited) Arrive(reply);
+    protocol->Send(1001, std::vector<std::uint8_t>{});  // no link yet: lost, and nothing awaited
+    Arrive(1002);
+    Arrive(1004);
+    protocol->OnProcessMessageQueue();
+    EXPECT_EQ(handled, std::vector<std::uint32_t>{1004}) << "unasked replies reach no handler";
+    EXPECT_EQ(log.Count("answers no request: dropped"), 6);
+
+    Listener listener;
+    ASSERT_TRUE(ConnectTo(*protocol, listener, true, *fake));
+    for (int i = 0; i < 2; ++i) Step(*protocol, 0.2f);
+    for (auto [request, reply] : awaited) {
+        handled.clear();
+        // Sent under its raw id, as the scripts send; the second goes into the send queue.
+        protocol->Send(request, std::vector<std::uint8_t>{});
+        protocol->Send(request, std::vector<std::uint8_t>{1});
+        for (int i = 0; i < 3; ++i) Arrive(reply);
+        protocol->OnProcessMessageQueue();
+        EXPECT_EQ(handled, (std::vector<std::uint32_t>{reply, reply})) << "one answer a request: " << reply;
+        for (int i = 0; i < 2; ++i) Step(*protocol, 0.2f);
+    }
+
+    // A request refused by the queue as a copy of one waiting awaits no answer of its own.
+    handled.clear();
+    protocol->Send(11011, std::vector<std::uint8_t>{5});
+    protocol->Send(11011, std::vector<std::uint8_t>{6});
+    protocol->Send(11011, std::vector<std::uint8_t>{6});
+    EXPECT_EQ(protocol->GetSendQueueCount(), 1);
+    for (int i = 0; i < 3; ++i) Arrive(11012);
+    protocol->OnProcessMessageQueue();
+    EXPECT_EQ(handled, (std::vector<std::uint32_t>{11012, 11012}));
+
+    // A lost link answers nothing more: its requests' replies are dropped.
+    handled.clear();
+    for (int i = 0; i < 2; ++i) Step(*protocol, 0.2f);
+    protocol->Send(11007, std::vector<std::uint8_t>{});
+    protocol->Disconnect();
+    Arrive(11008);
+    protocol->OnProcessMessageQueue();
+    EXPECT_TRUE(handled.empty());
+
+    // Recorded messages fed through the table are held to the same rule.
+    std::uint8_t recorded[] = {0};
+    google::protobuf::io::CodedInputStream stream(recorded, 0);
+    protocol->OnParseServerMsg(11012, 0, stream);
+    EXPECT_TRUE(handled.empty());
+    protocol->AwaitReply(11012);
+    protocol->OnParseServerMsg(11012, 0, stream);
+    EXPECT_EQ(handled, std::vector<std::uint32_t>{11012});
+}

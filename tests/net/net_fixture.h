@@ -18,6 +18,7 @@
 #include "net/frames/frame_layout.h"
 #include "net/link/tcp.h"
 #include "net/ports.h"
+#include "protocol/login_request.h"
 #include "protocol/login_response.h"
 #include "protocol/scene_request.h"
 #include "protocol/scene_response.h"
@@ -80,6 +81,7 @@ inline void LoadConfig(const std::vector<std::pair<std::string, std::string>> &r
 /// Stores the wire ids of the schema files the network uses.
 inline void GenerateIds() {
     Message::SystemMsg_IdGenerator::GenerateId();
+    Message::LoginRequest_IdGenerator::GenerateId();
     Message::LoginResponse_IdGenerator::GenerateId();
     Message::SceneRequest_IdGenerator::GenerateId();
     Message::SceneResponse_IdGenerator::GenerateId();

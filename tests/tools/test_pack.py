@@ -466,6 +466,10 @@ class SamplePack(unittest.TestCase):
             for dummy in ("Bip001/Dummy_Weapon_R", "Bip001/Dummy_Weapon_L", "Bip001/Dummy_Back", "Bip001/Dummy_Hit"):
                 self.assertIn(dummy, paths, stem)
             if stem.startswith("Player_"):
+                # The mount stands at the model's top, on the ground, and follows no joint.
+                self.assertIn("Dummy_Mount", paths, stem)
+                self.assertNotIn(paths["Dummy_Mount"], joints, stem)
+            if stem.startswith("Player_"):
                 for clip in anims:
                     for curve in clip["curves"]:
                         self.assertIn(curve["path"], paths, stem)
@@ -476,6 +480,33 @@ class SamplePack(unittest.TestCase):
         # The main colour (the first box's) of each model is its own.
         firsts = [found[0] for found in colours.values()]
         self.assertEqual(len(set(firsts)), len(firsts))
+
+    def test_every_model_it_writes_passes_the_gltf_validator(self):
+        checker = ROOT / "tools" / "check_gltf.js"
+        node = shutil.which("node") or shutil.which("nodejs")
+        if not node or not (ROOT / "tools" / "node_modules" / "gltf-validator").is_dir():
+            message = "the glTF validator is not installed (tools/setup.sh installs Node's gltf-validator)"
+            if os.environ.get("CI"):
+                self.fail(message)
+            self.skipTest(message)
+        with tempfile.TemporaryDirectory() as temp:
+            folder = pathlib.Path(temp)
+            written = 0
+            for bundle in sorted((self.server / "res").rglob("*.ab")) + sorted((self.server / "respkg").rglob("*.ab")):
+                for name, data in bundle_entries(bundle.read_bytes()).items():
+                    if name.endswith((".gltf", ".glb")):
+                        target = folder / bundle.stem / name
+                        target.parent.mkdir(parents=True, exist_ok=True)
+                        target.write_bytes(data)
+                        written += 1
+            # Every kind the packer knows, also those the sample does not use.
+            import models
+            for kind in sorted(models.MODELS):
+                (folder / f"kind_{kind}.gltf").write_bytes(models.model_gltf(kind, f"Kind_{kind}"))
+            self.assertGreaterEqual(written, 9)
+            result = subprocess.run([node, str(checker), str(folder)], capture_output=True, text=True, timeout=300)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.assertIn(f"{written + len(models.MODELS)} models checked, 0 errors", result.stdout)
 
     def test_a_model_item_without_a_name_or_of_an_unknown_kind_is_refused(self):
         for item in ({"model": "figure", "res": "M/A"}, {"model": "teapot", "name": "A", "res": "M/A"}):

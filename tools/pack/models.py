@@ -85,11 +85,13 @@ def _round(v):
     return round(v, 5)
 
 
-def build_gltf(name, boxes, joints=None):
+def build_gltf(name, boxes, joints=None, loose=()):
     """The glTF text of one model named `name`. Without `joints` the boxes form one rigid
     node `name`. With joints, a list of (name, parent index or -1, local position), the
     node `name` carries a mesh skinned to them and the joint tree sits beside it; joint
-    positions are relative to their parent, the first joint's to the model's origin."""
+    positions are relative to their parent, the first joint's to the model's origin. The
+    first joint is the skeleton's one root. `loose` lists (name, position) of empty nodes
+    at the model's top, outside the skin: what hangs on them follows no joint."""
     writer = Writer()
     colors = []
     for box in boxes:
@@ -137,6 +139,8 @@ def build_gltf(name, boxes, joints=None):
         for index, (joint, parent, local) in enumerate(joints):
             if parent >= index:
                 raise ValueError(f"joint {joint} comes before its parent")
+            if (parent < 0) != (index == 0):
+                raise ValueError(f"joint {joint}: the skeleton has one root, the first joint")
             local = _turned(local)
             base = world[parent] if parent >= 0 else (0.0, 0.0, 0.0)
             world.append(tuple(b + v for b, v in zip(base, local)))
@@ -154,6 +158,9 @@ def build_gltf(name, boxes, joints=None):
         skins.append({"name": name, "joints": list(range(first, first + len(joints))),
                       "inverseBindMatrices": bind, "skeleton": first})
         nodes[0]["skin"] = 0
+    for node_name, position in loose:
+        top.append(len(nodes))
+        nodes.append({"name": node_name, "translation": [_round(v) for v in _turned(position)]})
     for box in boxes:
         if joints and not 0 <= box.joint < len(joints):
             raise ValueError(f"a box follows joint {box.joint}, which {name} lacks")
@@ -201,9 +208,10 @@ def _figure(name, args):
         ("Dummy_Weapon_L", 0, (-hand, 0.1, 0)),           # 7
         ("Dummy_Back", 0, (0, 0.4, -0.2)),                # 8
         ("Dummy_Hit", 0, (0, 0.3, 0.1)),                  # 9
-        # The mount stands on the ground under the figure, whatever the pelvis does.
-        ("Dummy_Mount", -1, (0, 0, 0)),                   # 10
     ]
+    # The mount stands on the ground under the figure, whatever the pelvis does: a node
+    # beside the skeleton, not one of its joints.
+    loose = [("Dummy_Mount", (0, 0, 0))]
     boxes = [
         # Torso and hips follow the pelvis.
         Box((-0.2, 0.85, -0.12), (0.2, 1.45, 0.12), body, 0),
@@ -228,7 +236,7 @@ def _figure(name, args):
         boxes.append(Box((-0.25, 0.55, -0.16), (0.25, 0.9, 0.16), body, 0))
     if long_hair:
         boxes.append(Box((-0.18, 1.3, -0.2), (0.18, 1.78, -0.13), hair, 1))
-    return build_gltf(name, boxes, joints)
+    return build_gltf(name, boxes, joints, loose)
 
 
 def _slime(name, args):

@@ -8,11 +8,17 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define ENG_POOL_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
 #define ENG_POOL_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+// The leak checker reads only the heap, the statics, the stacks and the threads' own
+// storage for pointers. Entities live in mapped regions of their own, so what they hold
+// (their names, lists and members) would show as leaked without this.
+#define ENG_POOL_ROOT(at, bytes) __lsan_register_root_region(at, bytes)
 #else
 #define ENG_POOL_POISON(at, bytes) ((void)(at), (void)(bytes))
 #define ENG_POOL_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
+#define ENG_POOL_ROOT(at, bytes) ((void)(at), (void)(bytes))
 #endif
 
 namespace eng::detail {
@@ -94,6 +100,7 @@ Chunk *TakeEmptyChunk(std::uint32_t block) {
             // A frame that walks many objects touches many pages: on huge pages it misses
             // the processor's address cache far less often. Only a hint to the system.
             madvise(region, kRegionBytes, MADV_HUGEPAGE);
+            ENG_POOL_ROOT(region, kRegionBytes);
             pool.region_next = region;
             pool.region_end = region + kRegionBytes;
         }

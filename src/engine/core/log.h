@@ -23,6 +23,10 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 int AddLogSink(LogSink sink);
 void RemoveLogSink(int id);
 
+/// The line as a terminal shows it: without the colour, bold, italic and size tags that the
+/// in-game log viewer draws as rich text. Other text in angle brackets stays.
+std::string PlainLogLine(std::string_view line);
+
 /// Standard error can be silenced while sinks still receive lines (tests do this).
 void SetLogToStderr(bool on);
 

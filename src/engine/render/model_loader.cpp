@@ -1,16 +1,20 @@
 #include "engine/render/model_loader.h"
 
 #include <tiny_gltf.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/io/confinement.h"
+#include "engine/io/files.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -21,34 +25,73 @@
 namespace eng {
 namespace {
 
-/// Reads accessor element i as up to four floats (normalised integers scaled to [0, 1]).
+/// Most bytes the zeros of an accessor without a buffer view may take: the file's count
+/// may claim anything.
+constexpr std::size_t kMostMadeBytes = std::size_t(64) << 20;
+
+/// Where count elements of element bytes, stride apart, start in a buffer view at offset;
+/// null when any of them lies outside the view or its buffer. The file's counts and
+/// offsets may be anything, so no sum or product may wrap.
+const unsigned char *Locate(const tinygltf::Model &model, int viewIndex, std::size_t offset,
+                            std::size_t count, std::size_t element, std::size_t &stride, bool viewStride) {
+    if (viewIndex < 0 || std::size_t(viewIndex) >= model.bufferViews.size()) return nullptr;
+    const auto &view = model.bufferViews[std::size_t(viewIndex)];
+    if (view.buffer < 0 || std::size_t(view.buffer) >= model.buffers.size()) return nullptr;
+    const auto &buffer = model.buffers[std::size_t(view.buffer)];
+    stride = viewStride && view.byteStride ? view.byteStride : element;
+    std::size_t start = 0, need = 0, inView = 0, end = 0;
+    if (__builtin_add_overflow(view.byteOffset, offset, &start)) return nullptr;
+    if (count &&
+        (__builtin_mul_overflow(stride, count - 1, &need) || __builtin_add_overflow(need, element, &need)))
+        return nullptr;
+    if (__builtin_add_overflow(offset, need, &inView) || inView > view.byteLength) return nullptr;
+    if (__builtin_add_overflow(start, need, &end) || end > buffer.data.size()) return nullptr;
+    return buffer.data.data() + start;
+}
+
+/// Reads accessor element i as up to four floats, each component as the format gives it:
+/// normalised integers scaled to [0, 1] or [-1, 1], plain ones as their values (as
+/// KHR_mesh_quantization stores positions). An accessor without a buffer view holds
+/// zeros; sparse values replace the elements they name.
 class AccessorReader {
 public:
     AccessorReader(const tinygltf::Model &model, int index) {
         if (index < 0 || std::size_t(index) >= model.accessors.size()) return;
         accessor_ = &model.accessors[std::size_t(index)];
-        if (accessor_->bufferView < 0 || std::size_t(accessor_->bufferView) >= model.bufferViews.size())
-            return;
-        const auto &view = model.bufferViews[std::size_t(accessor_->bufferView)];
-        if (view.buffer < 0 || std::size_t(view.buffer) >= model.buffers.size()) return;
-        const auto &buffer = model.buffers[std::size_t(view.buffer)];
         components_ = tinygltf::GetNumComponentsInType(std::uint32_t(accessor_->type));
         component_size_ = tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor_->componentType));
         if (components_ <= 0 || component_size_ <= 0) return;
         const std::size_t element = std::size_t(components_ * component_size_);
-        stride_ = view.byteStride ? view.byteStride : element;
-        // Every element must lie inside its view and its buffer; the file's counts and
-        // offsets may be anything, so no sum or product may wrap.
-        std::size_t start = 0, need = 0, inView = 0, end = 0;
-        if (__builtin_add_overflow(view.byteOffset, accessor_->byteOffset, &start)) return;
-        if (accessor_->count && (__builtin_mul_overflow(stride_, accessor_->count - 1, &need) ||
-                                 __builtin_add_overflow(need, element, &need)))
+        const std::size_t count = accessor_->count;
+        const unsigned char *data = nullptr;
+        std::size_t stride = element;
+        if (accessor_->bufferView >= 0) {
+            data = Locate(model, accessor_->bufferView, accessor_->byteOffset, count, element, stride, true);
+            if (!data) return;
+        }
+        if (accessor_->bufferView >= 0 && !accessor_->sparse.isSparse) {
+            data_ = data;
+            stride_ = stride;
+            count_ = count;
             return;
-        if (__builtin_add_overflow(accessor_->byteOffset, need, &inView) || inView > view.byteLength) return;
-        if (__builtin_add_overflow(start, need, &end) || end > buffer.data.size()) return;
-        data_ = buffer.data.data() + start;
-        count_ = accessor_->count;
+        }
+        // Values in a buffer are as many as the buffer holds; zeros are as many as claimed.
+        std::size_t bytes = 0;
+        if (count == 0 || __builtin_mul_overflow(count, element, &bytes) || (!data && bytes > kMostMadeBytes))
+            return;
+        made_.assign(bytes, 0);
+        if (data)
+            for (std::size_t i = 0; i < count; ++i)
+                std::memcpy(&made_[i * element], data + i * stride, element);
+        if (accessor_->sparse.isSparse && !ApplySparse(model, element)) return;
+        data_ = made_.data();
+        stride_ = element;
+        count_ = count;
     }
+    // data_ may point into made_.
+    AccessorReader(const AccessorReader &) = delete;
+    AccessorReader &operator=(const AccessorReader &) = delete;
+
     bool ok() const { return data_ != nullptr; }
     std::size_t count() const { return count_; }
     int components() const { return components_; }
@@ -64,8 +107,19 @@ public:
                 std::memcpy(&f, p, 4);
                 return f;
             }
+            case TINYGLTF_COMPONENT_TYPE_BYTE: {
+                std::int8_t v;
+                std::memcpy(&v, p, 1);
+                // -128 and -127 both stand for -1.
+                return norm ? std::max(float(v) / 127.0f, -1.0f) : float(v);
+            }
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
                 return norm ? *p / 255.0f : float(*p);
+            case TINYGLTF_COMPONENT_TYPE_SHORT: {
+                std::int16_t v;
+                std::memcpy(&v, p, 2);
+                return norm ? std::max(float(v) / 32767.0f, -1.0f) : float(v);
+            }
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                 std::uint16_t v;
                 std::memcpy(&v, p, 2);
@@ -81,8 +135,12 @@ public:
         }
     }
     std::uint32_t GetIndex(std::size_t i) const {
-        const unsigned char *p = data_ + i * stride_;
-        switch (accessor_->componentType) {
+        return ReadIndex(data_ + i * stride_, accessor_->componentType);
+    }
+
+private:
+    static std::uint32_t ReadIndex(const unsigned char *p, int componentType) {
+        switch (componentType) {
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
                 return *p;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
@@ -100,9 +158,41 @@ public:
         }
     }
 
-private:
+    /// Writes the sparse values over the made elements; false when the sparse part is
+    /// unreadable or names an element twice, out of order or past the end.
+    bool ApplySparse(const tinygltf::Model &model, std::size_t element) {
+        const auto &sparse = accessor_->sparse;
+        const auto &at = sparse.indices;
+        if (sparse.count < 0 || std::size_t(sparse.count) > accessor_->count || at.byteOffset < 0 ||
+            sparse.values.byteOffset < 0)
+            return false;
+        const auto count = std::size_t(sparse.count);
+        if (at.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+            at.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+            at.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+            return false;
+        const int indexSize = tinygltf::GetComponentSizeInBytes(std::uint32_t(at.componentType));
+        std::size_t indexStride = 0, valueStride = 0;
+        // Sparse indices and values are packed tight.
+        const unsigned char *indices = Locate(model, at.bufferView, std::size_t(at.byteOffset), count,
+                                              std::size_t(indexSize), indexStride, false);
+        const unsigned char *values =
+            Locate(model, sparse.values.bufferView, std::size_t(sparse.values.byteOffset), count, element,
+                   valueStride, false);
+        if (count && (!indices || !values)) return false;
+        std::uint64_t next = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t target = ReadIndex(indices + k * indexStride, at.componentType);
+            if (target < next || target >= accessor_->count) return false;
+            next = std::uint64_t(target) + 1;
+            std::memcpy(&made_[std::size_t(target) * element], values + k * valueStride, element);
+        }
+        return true;
+    }
+
     const tinygltf::Accessor *accessor_ = nullptr;
     const unsigned char *data_ = nullptr;
+    std::vector<unsigned char> made_;
     std::size_t count_ = 0, stride_ = 0;
     int components_ = 0, component_size_ = 0;
 };
@@ -510,54 +600,136 @@ struct ParsedModel {
 
 namespace {
 
-// The files a model names besides itself (buffers, pictures). A model read from memory has
-// no folder of its own and reaches none, not even by an absolute name. A model file reaches
-// those the caller may read: a script's files only where scripts may read.
-bool NoOtherFile(const std::string &, void *) { return false; }
+/// Extensions whose data this reader reads: a file may require them.
+constexpr std::string_view kReadExtensions[] = {"KHR_mesh_quantization"};
 
-bool ReadNoOtherFile(std::vector<unsigned char> *, std::string *err, const std::string &file, void *) {
-    if (err) *err += "the model names the file " + file + ", which a model from memory cannot reach\n";
-    return false;
+std::uint32_t LittleEndian32(const std::uint8_t *p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
-bool ConfinedFileExists(const std::string &file, void *scripted) {
-    if (scripted && !ConfineForScripts(file, FileAccess::Read)) return false;
-    return tinygltf::FileExists(file, nullptr);
-}
-
-bool ReadConfinedFile(std::vector<unsigned char> *out, std::string *err, const std::string &file,
-                      void *scripted) {
-    if (scripted) {
-        ConfinedPath confined = ConfineForScripts(file, FileAccess::Read);
-        if (!confined) {
-            if (err) *err += ReportRefusal("eng.ModelLoader.Instantiate", confined.refusal) + "\n";
-            return false;
-        }
-        return tinygltf::ReadWholeFile(out, err, confined.path.string(), nullptr);
+/// Why a file is a glTF that this reader cannot read (another version, or an extension it
+/// requires that this reader lacks); empty when it may read it. Bytes that are no glTF at
+/// all are left to the parser, which says what is wrong with them.
+std::string RefusedFeature(const std::vector<std::uint8_t> &bytes, bool binary) {
+    const std::uint8_t *text = bytes.data();
+    std::size_t size = bytes.size();
+    if (binary) {
+        constexpr std::size_t kHeader = 20;               // magic, version, length, chunk length, type
+        constexpr std::uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
+        if (size < kHeader || std::memcmp(text, "glTF", 4) != 0) return {};
+        const std::uint32_t version = LittleEndian32(text + 4);
+        if (version != 2)
+            return "binary glTF version " + std::to_string(version) + " is not read, only glTF 2.x";
+        const std::uint32_t length = LittleEndian32(text + 12);
+        if (LittleEndian32(text + 16) != kJsonChunk || length > size - kHeader) return {};
+        text += kHeader;
+        size = length;
     }
-    return tinygltf::ReadWholeFile(out, err, file, nullptr);
+    const auto doc = nlohmann::json::parse(text, text + size, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return {};
+    const auto asset = doc.find("asset");
+    if (asset == doc.end() || !asset->is_object() || !asset->contains("version") ||
+        !(*asset)["version"].is_string())
+        return "no asset.version: not a glTF 2.x model";
+    const std::string version = (*asset)["version"];
+    if (version.rfind("2.", 0) != 0) return "glTF " + version + " is not read, only glTF 2.x";
+    if (auto least = asset->find("minVersion");
+        least != asset->end() && least->is_string() && *least != "2.0")
+        return "needs glTF " + least->get<std::string>() + " at least, and only glTF 2.0 is read";
+    std::string missing;
+    if (auto required = doc.find("extensionsRequired"); required != doc.end() && required->is_array())
+        for (const auto &name : *required) {
+            const std::string text_name = name.is_string() ? name.get<std::string>() : name.dump();
+            if (std::find(std::begin(kReadExtensions), std::end(kReadExtensions), text_name) !=
+                std::end(kReadExtensions))
+                continue;
+            missing += (missing.empty() ? "" : ", ") + text_name;
+        }
+    if (!missing.empty()) return "needs the extension " + missing + ", which this reader does not read";
+    return {};
 }
 
-void ReachNoOtherFile(tinygltf::TinyGLTF &loader) {
-    tinygltf::FsCallbacks callbacks{};
-    callbacks.FileExists = &NoOtherFile;
-    callbacks.ExpandFilePath = &tinygltf::ExpandFilePath;
-    callbacks.ReadWholeFile = &ReadNoOtherFile;
-    callbacks.WriteWholeFile = &tinygltf::WriteWholeFile;
-    loader.SetFsCallbacks(callbacks);
+/// Decodes a model's picture with its top row first, as glTF's texture coordinates count
+/// rows, whatever any other picture was decoded with.
+bool DecodeModelImage(tinygltf::Image *image, const int index, std::string *err, std::string *, int, int,
+                      const unsigned char *bytes, int size, void *) {
+    if (size <= 0) return false;
+    const std::string name =
+        "image " + std::to_string(index) + (image->name.empty() ? "" : " " + image->name);
+    Image decoded = Image::Decode(std::vector<std::uint8_t>(bytes, bytes + size), name, true);
+    if (decoded.empty()) {
+        if (err) *err += name + " cannot be decoded\n";
+        return false;
+    }
+    image->width = decoded.width;
+    image->height = decoded.height;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->image = std::move(decoded.rgba);
+    return true;
 }
 
-std::shared_ptr<ParsedModel> ParseBytes(const std::vector<std::uint8_t> &bytes, bool binary) {
+/// The files a model's buffers and pictures may name: those below its own folder, none
+/// for a model without one (from a bundle, whose bytes come from outside).
+struct FileScope {
+    std::filesystem::path folder;
+
+    bool Allows(const std::string &path) const {
+        if (folder.empty()) return false;
+        std::error_code error;
+        const auto target = std::filesystem::weakly_canonical(path, error);
+        if (error) return false;
+        const auto relative = target.lexically_relative(folder);
+        return !relative.empty() && *relative.begin() != "..";
+    }
+    static bool Exists(const std::string &path, void *scope) {
+        std::error_code error;
+        return static_cast<FileScope *>(scope)->Allows(path) && std::filesystem::is_regular_file(path, error);
+    }
+    static std::string Expand(const std::string &path, void *) { return path; }
+    static bool Read(std::vector<unsigned char> *out, std::string *err, const std::string &path,
+                     void *scope) {
+        std::string why = path + ": outside the model's folder";
+        if (static_cast<FileScope *>(scope)->Allows(path))
+            if (auto bytes = ReadFile(path, &why)) {
+                *out = std::move(*bytes);
+                return true;
+            }
+        if (err) *err += why + "\n";
+        return false;
+    }
+    static bool Write(std::string *err, const std::string &, const std::vector<unsigned char> &, void *) {
+        if (err) *err += "a model reader writes no file\n";
+        return false;
+    }
+};
+
+/// Parses a model's bytes; external buffers and pictures are looked for below folder
+/// (none when it is empty).
+std::shared_ptr<ParsedModel> ParseBytes(const std::vector<std::uint8_t> &bytes, bool binary,
+                                        const std::string &folder = "") {
     auto parsed = std::make_shared<ParsedModel>();
+    parsed->error = RefusedFeature(bytes, binary);
+    if (!parsed->error.empty()) return parsed;
+    FileScope scope;
+    if (!folder.empty()) {
+        std::error_code error;
+        scope.folder = std::filesystem::weakly_canonical(folder, error);
+        if (error) scope.folder.clear();
+    }
     tinygltf::TinyGLTF loader;
-    ReachNoOtherFile(loader);
+    loader.SetImageLoader(&DecodeModelImage, nullptr);
+    loader.SetFsCallbacks(
+        {&FileScope::Exists, &FileScope::Expand, &FileScope::Read, &FileScope::Write, &scope});
     std::string err, warn;
     bool ok = bytes.size() < std::size_t(UINT32_MAX) &&
               (binary ? loader.LoadBinaryFromMemory(&parsed->model, &err, &warn, bytes.data(),
-                                                    unsigned(bytes.size()), "")
+                                                    unsigned(bytes.size()), folder)
                       : loader.LoadASCIIFromString(&parsed->model, &err, &warn,
                                                    reinterpret_cast<const char *>(bytes.data()),
-                                                   unsigned(bytes.size()), ""));
+                                                   unsigned(bytes.size()), folder));
     if (!ok) parsed->error = err.empty() ? (warn.empty() ? "not a glTF model" : warn) : err;
     return parsed;
 }
@@ -608,27 +780,21 @@ Handle<Object> Build(ParsedModel &parsed, const std::string &path, Handle<Object
 
 Handle<Object> ModelLoader::Instantiate(const std::string &given, Handle<Object> parent,
                                         const std::string &shaderName) {
+    // A script's model is read only where scripts may read; the buffers and pictures it
+    // names then lie below its own folder.
     const std::string path = ConfinePath(given, FileAccess::Read, "eng.ModelLoader.Instantiate");
-    ParsedModel parsed;
-    tinygltf::TinyGLTF loader;
-    tinygltf::FsCallbacks callbacks{};
-    callbacks.FileExists = &ConfinedFileExists;
-    callbacks.ExpandFilePath = &tinygltf::ExpandFilePath;
-    callbacks.ReadWholeFile = &ReadConfinedFile;
-    callbacks.WriteWholeFile = &tinygltf::WriteWholeFile;
-    // Only a marker: the callbacks run within this call.
-    static char scripted = 0;
-    callbacks.user_data = ScriptCallScope::active() ? &scripted : nullptr;
-    loader.SetFsCallbacks(callbacks);
-    std::string err, warn;
-    bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    bool ok = binary ? loader.LoadBinaryFromFile(&parsed.model, &err, &warn, path)
-                     : loader.LoadASCIIFromFile(&parsed.model, &err, &warn, path);
-    if (!ok) {
-        LogError("Model: cannot load " + path + ": " + (err.empty() ? warn : err));
+    std::string why;
+    auto bytes = ReadFile(path, &why);
+    if (!bytes) {
+        LogError("Model: cannot load " + path + ": " + why);
         return {};
     }
-    return Build(parsed, path, parent, shaderName);
+    bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    // The parser joins the folder and a buffer's name with a separator of its own.
+    if (folder.empty()) folder = ".";
+    auto parsed = ParseBytes(*bytes, binary, folder);
+    return Build(*parsed, path, parent, shaderName);
 }
 
 // ---------------------------------------------------------------------------------------

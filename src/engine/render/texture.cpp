@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/io/confinement.h"
@@ -50,14 +51,51 @@ bool Image::SavePng(const std::string &path) const {
     return ok != 0;
 }
 
-Image Image::Decode(const std::vector<std::uint8_t> &bytes, const std::string &file) {
+namespace {
+
+/// Offset of a TGA header's image descriptor, and its bit for pixels stored right to left.
+constexpr std::size_t kTgaDescriptor = 17;
+constexpr std::uint8_t kTgaRightToLeft = 0x10;
+
+bool StartsWith(const std::vector<std::uint8_t> &bytes, std::string_view prefix) {
+    return bytes.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                      [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
+}
+
+/// True for a TGA whose pixels run right to left. TGA has no signature: stb takes bytes as
+/// one when no other format it reads claims them, so the same is done here.
+bool IsRightToLeftTga(const std::vector<std::uint8_t> &bytes) {
+    if (bytes.size() <= kTgaDescriptor) return false;
+    for (std::string_view other : {"\x89PNG", "\xFF\xD8", "BM", "GIF8", "8BPS", "\x53\x80\xF6\x34", "P5",
+                                   "P6", "#?RADIANCE", "#?RGBE"})
+        if (StartsWith(bytes, other)) return false;
+    const std::uint8_t colourMap = bytes[1], type = bytes[2];
+    const bool tgaType = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+    return colourMap <= 1 && tgaType && (bytes[kTgaDescriptor] & kTgaRightToLeft);
+}
+
+void MirrorRows(Image &image) {
+    const std::size_t width = std::size_t(image.width);
+    for (std::size_t y = 0; y < std::size_t(image.height); ++y) {
+        std::uint8_t *row = image.rgba.data() + y * width * 4;
+        for (std::size_t left = 0, right = width - 1; left < right; ++left, --right)
+            std::swap_ranges(row + left * 4, row + left * 4 + 4, row + right * 4);
+    }
+}
+
+}  // namespace
+
+Image Image::Decode(const std::vector<std::uint8_t> &bytes, const std::string &file, bool topRowFirst) {
     Image image;
     int w = 0, h = 0, channels = 0;
     if (bytes.size() > std::size_t(INT32_MAX)) {
         LogError("Image: " + file + " is too large");
         return image;
     }
-    stbi_set_flip_vertically_on_load(1);
+    // The flag is the decoding thread's own and set for every picture: the model reader
+    // decodes with the same library and wants the other row order.
+    stbi_set_flip_vertically_on_load_thread(topRowFirst ? 0 : 1);
     std::uint8_t *pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
         LogError("Image: cannot decode " + file + ": " +
@@ -68,6 +106,8 @@ Image Image::Decode(const std::vector<std::uint8_t> &bytes, const std::string &f
     image.height = h;
     image.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4);
     stbi_image_free(pixels);
+    // stb honours a TGA's top or bottom origin, not its right or left one.
+    if (IsRightToLeftTga(bytes)) MirrorRows(image);
     return image;
 }
 

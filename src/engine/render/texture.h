@@ -27,8 +27,11 @@ struct Image {
     /// Writes a PNG; false, with an error logged, on failure.
     bool SavePng(const std::string &path) const;
     /// Reads a PNG (or another format stb reads) from memory; an empty image, with an
-    /// error naming file, when the bytes are not an image.
-    static Image Decode(const std::vector<std::uint8_t> &bytes, const std::string &file);
+    /// error naming file, when the bytes are not an image. Rows run from the bottom, as
+    /// textures count them, or from the top with topRowFirst (as glTF's texture
+    /// coordinates count them); a TGA stored right to left reads as it is shown.
+    static Image Decode(const std::vector<std::uint8_t> &bytes, const std::string &file,
+                        bool topRowFirst = false);
 };
 
 enum class REFLECTED FilterMode { Point, Bilinear };

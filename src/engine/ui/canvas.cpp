@@ -230,8 +230,8 @@ void Canvas::UpdateRootRect() {
     // plane, or a canvas whose camera is its own child would step by the near distance at
     // every update and be drawn again at every frame.
     Vec3 eye = centre.origin;
-    if (!camera->Eye(eye))
-        if (const Camera *scene = camera->sceneCamera()) eye = scene->transform()->position();
+    const Camera *scene = camera->sceneCamera();
+    if (!camera->Eye(eye) && scene) eye = scene->transform()->position();
     Vec3 position = eye + centre.direction * planeDistance;
     auto on_plane = [&](Vec2 pixel) {
         UIRay r = camera->ScreenPointToRay(pixel);
@@ -248,9 +248,20 @@ void Canvas::UpdateRootRect() {
     // rounding at that distance, is no move.
     const float coordinate = std::max({std::fabs(position.x), std::fabs(position.y), std::fabs(position.z)});
     const float still = std::max(world_scale * 0.01f, coordinate * 8 * std::numeric_limits<float>::epsilon());
-    if ((t->position() - position).magnitude() > still) t->position(position);
     t->rotation(Quat::LookRotation(centre.direction, up.normalized()));
     t->localScale({world_scale, world_scale, world_scale});
+    if (scene && scene->transform()->IsChildOf(t)) {
+        // A camera inside the canvas keeps the plane distance from it: the camera's offset
+        // is in the canvas's units, which shrink with its scale, so moving the canvas to the
+        // camera would move the camera on again by the difference at every update, without
+        // end on any screen whose scale the offset was not set for.
+        Handle<Transform> own = scene->transform();
+        // The canvas's scale and turn are set first: they move the camera with it.
+        const Vec3 wanted = t->position() - centre.direction * planeDistance;
+        if ((own->position() - wanted).magnitude() > still) own->position(wanted);
+    } else if ((t->position() - position).magnitude() > still) {
+        t->position(position);
+    }
 }
 
 std::vector<Canvas *> Canvas::SortedCanvases() {

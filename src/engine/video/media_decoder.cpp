@@ -21,6 +21,8 @@ constexpr int kIoBufferSize = 32 * 1024;
 /// Pictures above this many pixels a side are refused: a damaged header must not make the
 /// player ask for gigabytes.
 constexpr int kLargestSide = 8192;
+/// Key pictures a seek tries, latest first, before it decodes from the start.
+constexpr std::size_t kSeekTries = 3;
 
 std::string AvErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -125,6 +127,10 @@ public:
             int code = swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_FLT, frame.sample_rate, &input,
                                            AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
             av_channel_layout_uninit(&input);
+            // The standard down-mix adds the centre and the surrounds to each front channel
+            // at -3 dB; scaled so that each side's weights sum to one, no mix of full-scale
+            // channels leaves [-1, 1]. Float output is not scaled unless asked.
+            if (code >= 0) code = av_opt_set_double(swr_, "rematrix_maxval", 1.0, 0);
             if (code < 0 || swr_init(swr_) < 0) return false;
             out.channels = channels;
             out.frequency = frame.sample_rate;
@@ -138,6 +144,9 @@ public:
                                frame.nb_samples);
         if (made < 0) return false;
         out.samples.resize(at + std::size_t(made) * std::size_t(out.channels));
+        // A float decoder may overshoot full scale a little; clips promise [-1, 1].
+        for (std::size_t i = at; i < out.samples.size(); ++i)
+            out.samples[i] = std::clamp(out.samples[i], -1.0f, 1.0f);
         return true;
     }
 
@@ -175,6 +184,8 @@ struct MediaDecoder::State {
     AVCodecContext *video = nullptr;
     SwsContext *scaler = nullptr;
     AVPacket *packet = nullptr;
+    /// The first picture packet read after a seek, which the decoder takes next.
+    AVPacket *pending = nullptr;
     AVFrame *frame = nullptr;
     std::int64_t video_start = 0;
     bool draining = false;
@@ -184,6 +195,7 @@ struct MediaDecoder::State {
         sws_freeContext(scaler);
         av_frame_free(&frame);
         av_packet_free(&packet);
+        av_packet_free(&pending);
         avcodec_free_context(&video);
         avformat_close_input(&format);
         if (io) {
@@ -226,14 +238,15 @@ std::unique_ptr<MediaDecoder> MediaDecoder::OpenBytes(std::shared_ptr<const std:
     return decoder;
 }
 
-bool MediaDecoder::Open(std::string *error) {
-    auto fail = [&](const std::string &why) {
-        if (error) *error = origin_ + ": " + why;
-        return false;
-    };
+bool MediaDecoder::Fail(std::string *error, const std::string &why) const {
+    if (error) *error = origin_ + ": " + why;
+    return false;
+}
+
+bool MediaDecoder::OpenInput(std::string *error) {
     State &state = *state_;
     state.format = avformat_alloc_context();
-    if (!state.format) return fail("out of memory");
+    if (!state.format) return Fail(error, "out of memory");
     if (state.io) state.format->pb = state.io;
     // A path names a local file: never an address of another protocol (a socket, a web
     // address, a list of other files to join).
@@ -243,13 +256,20 @@ bool MediaDecoder::Open(std::string *error) {
     av_dict_free(&options);
     if (code < 0) {
         state.format = nullptr;  // freed by the failed open
-        return fail("not a sound or movie file (" + AvErrorText(code) + ")");
+        return Fail(error, "not a sound or movie file (" + AvErrorText(code) + ")");
     }
     code = avformat_find_stream_info(state.format, nullptr);
-    if (code < 0) return fail("unreadable streams (" + AvErrorText(code) + ")");
+    if (code < 0) return Fail(error, "unreadable streams (" + AvErrorText(code) + ")");
+    return true;
+}
+
+bool MediaDecoder::Open(std::string *error) {
+    State &state = *state_;
+    if (!OpenInput(error)) return false;
     state.packet = av_packet_alloc();
+    state.pending = av_packet_alloc();
     state.frame = av_frame_alloc();
-    if (!state.packet || !state.frame) return fail("out of memory");
+    if (!state.packet || !state.pending || !state.frame) return Fail(error, "out of memory");
     if (state.format->duration > 0) duration_ = double(state.format->duration) / AV_TIME_BASE;
 
     int video = av_find_best_stream(state.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -258,15 +278,16 @@ bool MediaDecoder::Open(std::string *error) {
         // A cover picture inside a sound file is no movie.
         if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             state.video = OpenCodec(stream);
-            if (!state.video) return fail("no decoder for its picture");
+            if (!state.video) return Fail(error, "no decoder for its picture");
             video_stream_ = video;
             width_ = state.video->width;
             height_ = state.video->height;
             AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
             frame_rate_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
             state.video_start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-            if (width_ <= 0 || height_ <= 0) return fail("a picture without size");
-            if (width_ > kLargestSide || height_ > kLargestSide) return fail("a picture too large to show");
+            if (width_ <= 0 || height_ <= 0) return Fail(error, "a picture without size");
+            if (width_ > kLargestSide || height_ > kLargestSide)
+                return Fail(error, "a picture too large to show");
         }
     }
     return true;
@@ -275,6 +296,10 @@ bool MediaDecoder::Open(std::string *error) {
 PcmSound MediaDecoder::DecodeSound(std::string *error) {
     PcmSound sound;
     State &state = *state_;
+    if (!state.format) {
+        if (error) *error = origin_ + ": the file cannot be read again";
+        return sound;
+    }
     int index = av_find_best_stream(state.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) {
         if (error) *error = origin_ + ": no sound in the file";
@@ -312,6 +337,10 @@ PcmSound MediaDecoder::DecodeSound(std::string *error) {
 
 bool MediaDecoder::Scan(std::string *error) {
     State &state = *state_;
+    if (!state.format) {
+        if (error) *error = origin_ + ": the file cannot be read again";
+        return false;
+    }
     const unsigned count = state.format->nb_streams;
     std::vector<AVCodecContext *> codecs(count, nullptr);
     std::vector<int> audio_slot(count, -1), subtitle_slot(count, -1);
@@ -331,11 +360,15 @@ bool MediaDecoder::Scan(std::string *error) {
         }
     }
     frame_count_ = 0;
+    keys_.clear();
     while (av_read_frame(state.format, state.packet) >= 0) {
         AVPacket &packet = *state.packet;
         int s = packet.stream_index;
         if (s == video_stream_) {
             ++frame_count_;
+            const std::int64_t time = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+            if ((packet.flags & AV_PKT_FLAG_KEY) && time != AV_NOPTS_VALUE)
+                keys_.push_back({FrameNumberOf(time), time});
         } else if (s >= 0 && unsigned(s) < count && codecs[s]) {
             AVStream *stream = state.format->streams[s];
             if (audio_slot[s] >= 0) {
@@ -394,18 +427,69 @@ int MediaDecoder::FrameNumberOf(std::int64_t pts) const {
 
 bool MediaDecoder::SeekFrame(int frameNumber) {
     if (!hasVideo()) return false;
-    State &state = *state_;
     frameNumber = std::max(frameNumber, 0);
-    AVStream *stream = state.format->streams[video_stream_];
-    std::int64_t target =
-        state.video_start + av_rescale_q(std::int64_t(std::llround(frameNumber / frame_rate_ * AV_TIME_BASE)),
-                                         AVRational{1, AV_TIME_BASE}, stream->time_base);
-    if (av_seek_frame(state.format, video_stream_, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(state.format, video_stream_, state.video_start, AVSEEK_FLAG_BACKWARD) < 0)
-        return false;
+    AVStream *stream = state_->format->streams[video_stream_];
+    // Where to start decoding: the key pictures at or before the one asked for, latest
+    // first. A file's own index may lead a seek past its key picture (or past the last
+    // one to nothing), so a start that lands after the picture gives way to an earlier one.
+    std::vector<std::int64_t> starts;
+    for (auto key = keys_.rbegin(); key != keys_.rend() && starts.size() < kSeekTries; ++key)
+        if (key->frame <= frameNumber) starts.push_back(key->time);
+    if (keys_.empty())
+        starts.push_back(state_->video_start +
+                         av_rescale_q(std::int64_t(std::llround(frameNumber / frame_rate_ * AV_TIME_BASE)),
+                                      AVRational{1, AV_TIME_BASE}, stream->time_base));
+    bool landed = false;
+    for (std::int64_t time : starts)
+        if ((landed = SeekTo(time) && LandedAtOrBefore(frameNumber))) break;
+    // From the start of the file, every picture comes in order.
+    if (!landed && !Rewind()) return false;
+    skip_before_ = frameNumber;
+    return true;
+}
+
+bool MediaDecoder::SeekTo(std::int64_t time) {
+    State &state = *state_;
+    av_packet_unref(state.pending);
+    if (av_seek_frame(state.format, video_stream_, time, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(state.video);
     state.draining = false;
-    skip_before_ = frameNumber;
+    return true;
+}
+
+bool MediaDecoder::LandedAtOrBefore(int frameNumber) {
+    State &state = *state_;
+    while (av_read_frame(state.format, state.packet) >= 0) {
+        if (state.packet->stream_index != video_stream_) {
+            av_packet_unref(state.packet);
+            continue;
+        }
+        const std::int64_t time = state.packet->pts != AV_NOPTS_VALUE ? state.packet->pts : state.packet->dts;
+        const bool key = state.packet->flags & AV_PKT_FLAG_KEY;
+        if (key && (time == AV_NOPTS_VALUE || FrameNumberOf(time) <= frameNumber)) {
+            av_packet_move_ref(state.pending, state.packet);
+            return true;
+        }
+        av_packet_unref(state.packet);
+        return false;
+    }
+    return false;
+}
+
+bool MediaDecoder::Rewind() {
+    State &state = *state_;
+    av_packet_unref(state.pending);
+    // Reading the file anew leaves no state of the demuxer's earlier seeks behind.
+    avformat_close_input(&state.format);
+    if (state.io) avio_seek(state.io, 0, SEEK_SET);
+    std::string error;
+    if (!OpenInput(&error)) {
+        // The file went away under the movie: nothing more is read from it.
+        video_stream_ = -1;
+        return false;
+    }
+    avcodec_flush_buffers(state.video);
+    state.draining = false;
     return true;
 }
 
@@ -449,6 +533,11 @@ bool MediaDecoder::NextFrame(VideoFrame &frame, int &frameNumber) {
         if (code == AVERROR_EOF) return false;
         if (code != AVERROR(EAGAIN)) return false;
         if (state.draining) return false;
+        if (state.pending->data || state.pending->side_data_elems) {
+            avcodec_send_packet(state.video, state.pending);
+            av_packet_unref(state.pending);
+            continue;
+        }
         if (av_read_frame(state.format, state.packet) < 0) {
             state.draining = true;
             avcodec_send_packet(state.video, nullptr);

@@ -77,14 +77,28 @@ public:
     /// frameNumber counts from 0 at the first picture.
     bool NextFrame(VideoFrame &frame, int &frameNumber);
     /// Moves so that the next NextFrame gives that picture (or the first one after it).
+    /// It starts at the key picture before it and decodes forward; where the file's own
+    /// index leads past the picture, it starts at an earlier key picture, and at last from
+    /// the start of the file.
     bool SeekFrame(int frameNumber);
 
 private:
     struct State;
+    /// A key picture that Scan met: its number and its time in the stream's time base.
+    struct KeyPicture {
+        int frame = 0;
+        std::int64_t time = 0;
+    };
     MediaDecoder();
     bool Open(std::string *error);
+    bool OpenInput(std::string *error);
+    /// False, with error (when given) set to the reason after the file's name.
+    bool Fail(std::string *error, const std::string &why) const;
     int FrameNumberOf(std::int64_t pts) const;
     bool ReceiveFrame(VideoFrame &frame, int &frameNumber);
+    bool SeekTo(std::int64_t time);
+    bool LandedAtOrBefore(int frameNumber);
+    bool Rewind();
 
     std::unique_ptr<State> state_;
     std::string origin_;
@@ -94,7 +108,8 @@ private:
     double frame_rate_ = 0;
     double duration_ = 0;
     int frame_count_ = 0;
-    int skip_before_ = 0;  ///< After a seek, pictures before this number are dropped.
+    int skip_before_ = 0;           ///< After a seek, pictures before this number are dropped.
+    std::vector<KeyPicture> keys_;  ///< In file order, after Scan.
     std::vector<PcmSound> audio_tracks_;
     std::vector<std::vector<SubtitleCue>> subtitles_;
 };

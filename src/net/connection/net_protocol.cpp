@@ -1,6 +1,7 @@
 #include "net/connection/net_protocol.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include "core/events/event_manager.h"
@@ -9,6 +10,9 @@
 #include "net/link/tcp.h"
 #include "net/records/net_msg_stream.h"
 #include "net/records/socket_data.h"
+#include "protocol/login_request.h"
+#include "protocol/login_response.h"
+#include "protocol/system_msg.h"
 
 namespace {
 
@@ -204,6 +208,43 @@ void NetProtocol::TryConnectTimeOut() {
     if (auto wait = NetPorts::Installed().waitPanel) wait->CloseWait();
     CustomEventSystem::EventManager::Dispatch("DISCONNECT_TIPS");
     curConnectType = ConnectType::NOT_CONNECT;
+}
+
+namespace {
+
+struct AwaitedPair {
+    std::uint32_t request, reply;
+};
+
+/// The requests whose replies move the login or the world on, with their replies. The ids
+/// are read at each call: they are 0 until the schema files' id steps have run.
+std::array<AwaitedPair, 5> AwaitedPairs() {
+    using Message::IdGenerator;
+    return {
+        {{IdGenerator::Id<Message::ReqAccountLogin>::Value, IdGenerator::Id<Message::ResAccountLogin>::Value},
+         {IdGenerator::Id<Message::ReqUserLogin>::Value, IdGenerator::Id<Message::ResUserLogin>::Value},
+         {IdGenerator::Id<Message::ReqRoleEnterWorld>::Value,
+          IdGenerator::Id<Message::ResRoleEnterWorld>::Value},
+         {IdGenerator::Id<Message::ReqReconnectLogin>::Value,
+          IdGenerator::Id<Message::ResReconnectLogin>::Value},
+         {IdGenerator::Id<Message::ReqGetBlowFishKey>::Value,
+          IdGenerator::Id<Message::ResGetBlowFishKey>::Value}}};
+}
+
+}  // namespace
+
+std::uint32_t NetProtocol::AwaitedReplyOf(std::uint32_t requestId) {
+    if (requestId == 0) return 0;
+    for (auto pair : AwaitedPairs())
+        if (pair.request == requestId) return pair.reply;
+    return 0;
+}
+
+bool NetProtocol::IsAwaitedOnly(std::uint32_t replyId) {
+    if (replyId == 0) return false;
+    for (auto pair : AwaitedPairs())
+        if (pair.reply == replyId) return true;
+    return false;
 }
 
 void NetProtocol::AwaitReply(std::uint32_t replyId) { awaitedReplies_.push_back(replyId); }

@@ -92,6 +92,14 @@ public:
     /// Seconds a frame may stay incomplete before the link gives it up: the heartbeat time.
     float SlowFrameSeconds() const { return heartBeatTime > 0 ? heartBeatTime : kDefaultSlowFrameSeconds; }
 
+    /// The reply awaited for a request of this id, when the request is one of those whose
+    /// replies move the login or the world on (account login, user login, enter world,
+    /// reconnect login, key); 0 for any other request. The send path notes each such request
+    /// that goes out, native or sent by the scripts under its id.
+    static std::uint32_t AwaitedReplyOf(std::uint32_t requestId);
+    /// Whether a reply of this id is taken only as the answer to a request of the current
+    /// link; the dispatch drops one that answers none, with a log line.
+    static bool IsAwaitedOnly(std::uint32_t replyId);
     /// Notes that a request whose reply has id `replyId` went out on the current link.
     void AwaitReply(std::uint32_t replyId);
     /// True, once, when a reply of this id answers a request of the current link; a reply
@@ -163,8 +171,9 @@ private:
     bool SendMessage(std::uint32_t id, const protocol::IMessage &pks);
     bool SendBody(std::uint32_t id, std::span<const std::uint8_t> body, const char *method, bool isMove,
                   float x, float y, bool resetIdle);
-    /// Builds the stamped, possibly enciphered record and writes it.
-    void WriteBody(std::uint32_t id, std::span<const std::uint8_t> body, bool isMove, float x, float y);
+    /// Builds the stamped, possibly enciphered record and writes it; false when the link
+    /// did not take it.
+    bool WriteBody(std::uint32_t id, std::span<const std::uint8_t> body, bool isMove, float x, float y);
     /// One attempt step of a connecting phase, at the login server or the gate.
     void TryConnectBarrack(float deltaTime) { TryConnect(deltaTime, true); }
     void TryConnectGate(float deltaTime) { TryConnect(deltaTime, false); }
@@ -172,6 +181,8 @@ private:
     void ApplyConnectFlag();
     ServerConnected ReconnectStep();
     bool IsPassThrough(std::uint32_t id) const;
+    /// False, with a log line, for a reply that is awaited only and answers no request.
+    bool Admits(std::uint32_t replyId);
 
     ConnectType curConnectType = ConnectType::NOT_CONNECT;
     std::uint32_t moveSeqMsgId = 0;

@@ -70,6 +70,14 @@ void NetProtocol::FlushCacheMsg() {
 
 void NetProtocol::ClearLoginCacheMsg() { loginMsgCacheQueue.clear(); }
 
+bool NetProtocol::Admits(std::uint32_t replyId) {
+    if (!IsAwaitedOnly(replyId) || TakeAwaitedReply(replyId)) return true;
+    // A login or world reply that the client did not ask for must not move either on.
+    LogUtil::Warning("NetProtocol", "Dispatch",
+                     "reply " + std::to_string(replyId) + " answers no request: dropped");
+    return false;
+}
+
 void NetProtocol::OnProcessMessageQueue() {
     // A handler may flush the login cache into this queue, or stop the network; the
     // record is taken out before its handler runs, and this object lives to the end.
@@ -78,7 +86,7 @@ void NetProtocol::OnProcessMessageQueue() {
         auto record = std::move(messageQueue.front());
         messageQueue.pop_front();
         auto found = mResponsers.find(record->header.msg);
-        if (found != mResponsers.end()) {
+        if (found != mResponsers.end() && Admits(record->header.msg)) {
             auto handler = found->second;
             auto stream = NetWork::NetMsgInStream::Get();
             try {
@@ -100,6 +108,8 @@ void NetProtocol::OnProcessMessageQueue() {
 bool NetProtocol::OnParseServerMsg(std::uint32_t id, std::uint16_t errorCode, protocol::InputStream &stream) {
     auto found = mResponsers.find(id);
     if (found == mResponsers.end()) return false;
+    // A recorded or locally made message is held to the same rule as one off the wire.
+    if (!Admits(id)) return true;
     auto handler = found->second;
     (*handler)(errorCode, stream);
     return true;

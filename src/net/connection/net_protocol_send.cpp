@@ -112,18 +112,23 @@ void NetProtocol::Send(const SendQueueCacheData &data) {
 
 bool NetProtocol::SendBody(std::uint32_t id, std::span<const std::uint8_t> body, const char *, bool isMove,
                            float x, float y, bool resetIdle) {
+    // A request made without a link is lost and nothing will answer it; one that the queue
+    // refuses (full, or the same request already waiting) awaits no reply of its own.
+    std::uint32_t awaited = IsConnected() ? AwaitedReplyOf(id) : 0;
     if (tcp->IsSending()) {
+        std::size_t queued = mSendQueue.size();
         SetSendQueue(id, body, x, y);
+        if (awaited != 0 && mSendQueue.size() > queued) AwaitReply(awaited);
         return false;
     }
-    WriteBody(id, body, isMove, x, y);
+    if (WriteBody(id, body, isMove, x, y) && awaited != 0) AwaitReply(awaited);
     // A frame that could be built counts as traffic whether or not the link took it; one
     // too long to build was never sent and leaves the heartbeat's idle time running.
     if (resetIdle) heartBeatWaitTime = 0;
     return true;
 }
 
-void NetProtocol::WriteBody(std::uint32_t id, std::span<const std::uint8_t> body, bool isMove, float x,
+bool NetProtocol::WriteBody(std::uint32_t id, std::span<const std::uint8_t> body, bool isMove, float x,
                             float y) {
     auto stamp = GetStampByte();
     auto record = NetFrames::BuildRecord(id, body, stamp, blowFishInst.get());
@@ -134,8 +139,9 @@ void NetProtocol::WriteBody(std::uint32_t id, std::span<const std::uint8_t> body
         NetFrames::WriteF32(slot, y);
         record->SetTempBody(SocketData::kMoveYOffset, slot);
     }
-    tcp->Write(*record);
+    bool written = tcp->Write(*record);
     SocketData::Recycle(std::move(record));
+    return written;
 }
 
 void NetProtocol::SetSendQueue(SendQueueCacheData data) {

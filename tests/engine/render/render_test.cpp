@@ -20,6 +20,7 @@
 #include "engine/render/tilemap.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/raster.h"
+#include "model_fixtures.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -885,57 +886,6 @@ TEST_F(RenderTest, OpaqueDrawsGroupByStateFrontToBackAndTransparentOnesKeepTheir
     EXPECT_EQ(drawn.textureSwitches, 3u);
     EXPECT_EQ(drawn.programSwitches, 2u);
     EXPECT_EQ(drawn.meshSwitches, 1u) << "every quad draws from the one shared mesh";
-}
-
-/// Three quads of one model side by side, as three primitives of one node coloured red,
-/// green and blue by their materials: a model whose parts differ only in colour.
-std::string WriteColouredParts(const std::filesystem::path &folder) {
-    std::filesystem::create_directories(folder);
-    std::vector<char> bin;
-    auto put = [&bin](const void *data, std::size_t size) {
-        bin.insert(bin.end(), static_cast<const char *>(data), static_cast<const char *>(data) + size);
-        while (bin.size() % 4) bin.push_back(0);
-    };
-    std::string views, accessors, primitives;
-    const std::uint16_t indices[] = {0, 2, 1, 1, 2, 3};
-    for (int p = 0; p < 3; ++p) {
-        const float x0 = -0.9f + float(p) * 0.6f, x1 = x0 + 0.5f;
-        const float positions[] = {x0, -0.5f, 0, x1, -0.5f, 0, x0, 0.5f, 0, x1, 0.5f, 0};
-        const std::size_t at = bin.size();
-        put(positions, sizeof positions);
-        const std::size_t index_at = bin.size();
-        put(indices, sizeof indices);
-        const int view = p * 2;
-        views += (p ? "," : "") + std::string("{\"buffer\": 0, \"byteOffset\": ") + std::to_string(at) +
-                 ", \"byteLength\": 48}, {\"buffer\": 0, \"byteOffset\": " + std::to_string(index_at) +
-                 ", \"byteLength\": 12}";
-        accessors += (p ? "," : "") + std::string("{\"bufferView\": ") + std::to_string(view) +
-                     ", \"componentType\": 5126, \"count\": 4, \"type\": \"VEC3\", \"min\": [" +
-                     std::to_string(x0) + ", -0.5, 0], \"max\": [" + std::to_string(x1) +
-                     ", 0.5, 0]}, {\"bufferView\": " + std::to_string(view + 1) +
-                     ", \"componentType\": 5123, \"count\": 6, \"type\": \"SCALAR\"}";
-        primitives += (p ? "," : "") + std::string("{\"attributes\": {\"POSITION\": ") +
-                      std::to_string(view) + "}, \"indices\": " + std::to_string(view + 1) +
-                      ", \"material\": " + std::to_string(p) + "}";
-    }
-    std::vector<std::uint8_t> bytes(bin.begin(), bin.end());
-    const std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
-  "nodes": [{"name": "Parts", "mesh": 0}],
-  "materials": [
-    {"name": "Red", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}},
-    {"name": "Green", "pbrMetallicRoughness": {"baseColorFactor": [0, 1, 0, 1]}},
-    {"name": "Blue", "pbrMetallicRoughness": {"baseColorFactor": [0, 0, 1, 1]}}],
-  "meshes": [{"name": "Parts", "primitives": [)" +
-                             primitives + R"(]}],
-  "buffers": [{"uri": "data:application/octet-stream;base64,)" +
-                             eng::Base64Encode(bytes) + "\", \"byteLength\": " + std::to_string(bin.size()) +
-                             R"(}],
-  "bufferViews": [)" + views +
-                             R"(],
-  "accessors": [)" + accessors +
-                             "]}";
-    std::ofstream(folder / "parts.gltf") << json;
-    return (folder / "parts.gltf").string();
 }
 
 TEST_F(ModelRender, PartsThatDifferOnlyInColourDrawOnceAPass) {

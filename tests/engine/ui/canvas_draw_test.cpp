@@ -219,6 +219,34 @@ TEST_F(CanvasDrawTest, MaskedSlicedImageAndWrappedTextWithAFallbackDrawIntoAText
     latin->fallbacks.clear();
 }
 
+// A root canvas drawn by an orthographic camera that is its own child, as the game's UI roots
+// are: the camera's offset is set in the canvas's units for one screen shape, and on any
+// shape the canvas stays where it is, with its camera the plane distance behind it.
+TEST_F(CanvasDrawTest, ACameraInsideItsCanvasKeepsItStillOnEveryScreenShape) {
+    for (auto [width, height] : {std::pair{192, 108}, std::pair{128, 96}, std::pair{100, 100}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        auto root = eng::Object::Create("Root");
+        root->AddComponent<eng::RectTransform>();
+        auto canvas = root->AddComponent<eng::Canvas>();
+        auto eye = eng::Object::Create("Camera");
+        eye->transform()->SetParent(root->transform(), false);
+        eye->transform()->localPosition({0, 0, -108});
+        auto camera = eye->AddComponent<eng::Camera>();
+        camera->orthographic = true;
+        camera->targetTexture(std::make_shared<eng::RenderTexture>(width, height));
+        canvas->planeDistance = 10;
+        canvas->worldCamera(std::make_shared<eng::SceneUICamera>(camera));
+        canvas->renderMode(eng::RenderMode::ScreenSpaceCamera);
+        eng::FrameLoop::RunFrame();
+        const eng::Vec3 settled = root->transform()->position();
+        for (int i = 0; i < 5; ++i) eng::FrameLoop::RunFrame();
+        EXPECT_LT((root->transform()->position() - settled).magnitude(), 1e-3f) << "the canvas creeps";
+        EXPECT_NEAR((root->transform()->position() - eye->transform()->position()).magnitude(), 10, 1e-3f);
+        eng::Object::Destroy(root);
+        eng::FrameLoop::RunFrame();
+    }
+}
+
 }  // namespace
 
 TEST_F(CanvasDrawTest, AnUnchangedPictureIsShownAsItStandsAndAChangeDrawsItAgain) {
@@ -339,3 +367,4 @@ TEST_F(CanvasDrawTest, DrawnFramesGiveBackWhatTheyTake) {
         << "heap growth over " << kFrames << " frames: " << grown[0] << ", " << grown[1] << ", " << grown[2]
         << " bytes";
 }
+

@@ -26,6 +26,8 @@ struct MovieSpec {
     int frames = 30;
     int fps = 10;
     int keyInterval = 8;        ///< Pictures between key pictures, so that seeks decode forward.
+    int bits = kBits;           ///< Blocks across the picture, so frames up to 2^bits - 1 show.
+    bool webm = false;          ///< VP8 in WebM, as web movies come, instead of MPEG-4 in Matroska.
     std::vector<double> tones;  ///< One mono sound track per tone, in hertz.
     struct Line {
         double start, end;
@@ -44,10 +46,10 @@ inline MovieSpec Spec(int frames, std::vector<double> tones = {},
 }
 
 /// The frame number shown by an RGBA picture of this kind (rows from the bottom).
-inline int ReadFrameNumber(const std::uint8_t *rgba, int width, int height) {
+inline int ReadFrameNumber(const std::uint8_t *rgba, int width, int height, int bits = kBits) {
     int number = 0;
     int y = height / 2;
-    for (int bit = 0; bit < kBits; ++bit) {
+    for (int bit = 0; bit < bits; ++bit) {
         int x = bit * kBlock + kBlock / 2;
         if (x >= width) break;
         if (rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4] > 128) number |= 1 << bit;
@@ -66,7 +68,7 @@ int ReadFrameNumber(const Texture &texture) {
 
 class MovieWriter {
 public:
-    /// Writes the movie as Matroska; an empty text on success, else what failed.
+    /// Writes the movie as Matroska (or WebM); an empty text on success, else what failed.
     static std::string Write(const std::string &path, const MovieSpec &spec) {
         MovieWriter writer;
         return writer.Run(path, spec);
@@ -117,10 +119,13 @@ private:
     }
 
     std::string Run(const std::string &path, const MovieSpec &spec) {
-        if (avformat_alloc_output_context2(&format_, nullptr, "matroska", path.c_str()) < 0)
+        if (avformat_alloc_output_context2(&format_, nullptr, spec.webm ? "webm" : "matroska", path.c_str()) <
+            0)
             return "no muxer";
-        const int width = kBits * kBlock, height = 16;
-        Track video = Add(avcodec_find_encoder(AV_CODEC_ID_MPEG4));
+        const int width = spec.bits * kBlock, height = 16;
+        const AVCodec *encoder = avcodec_find_encoder(spec.webm ? AV_CODEC_ID_VP8 : AV_CODEC_ID_MPEG4);
+        if (!encoder) return "no video encoder";
+        Track video = Add(encoder);
         video.codec->width = width;
         video.codec->height = height;
         video.codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -128,8 +133,16 @@ private:
         video.codec->framerate = AVRational{spec.fps, 1};
         video.codec->gop_size = spec.keyInterval;
         video.codec->max_b_frames = 0;
-        video.codec->flags |= AV_CODEC_FLAG_QSCALE;
-        video.codec->global_quality = FF_QP2LAMBDA * 2;
+        if (spec.webm) {
+            // Constant quality, high enough that every block reads as black or white.
+            video.codec->bit_rate = 2000000;
+            av_opt_set_int(video.codec->priv_data, "crf", 4, 0);
+            // The key pictures fall only where the interval puts them.
+            video.codec->keyint_min = spec.keyInterval;
+        } else {
+            video.codec->flags |= AV_CODEC_FLAG_QSCALE;
+            video.codec->global_quality = FF_QP2LAMBDA * 2;
+        }
         if (!Open(video)) return "video encoder";
         video.stream->avg_frame_rate = AVRational{spec.fps, 1};
 

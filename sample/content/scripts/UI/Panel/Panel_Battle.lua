@@ -116,10 +116,18 @@ function Panel_Battle:ShowUnits()
     end
 end
 
+-- Who acts now. The own hero's live turn shows its skills instead (ShowTurn); in a replay,
+-- which has no turn to take, the hero is named like any other unit, so the last enemy's
+-- name does not stay up over the hero's own moves.
 function Panel_Battle:ShowActing(unit)
     self:HideTurn()
     self.skill = nil
-    if unit and not BattleFlow.IsOwn(unit) then self.turn.text = Format('Battle_EnemyTurn', unit.name) end
+    if not unit then return end
+    if BattleFlow.IsOwn(unit) and not BattleFlow.replaying then
+        self.turn.text = ''
+    else
+        self.turn.text = Format('Battle_EnemyTurn', unit.name)
+    end
 end
 
 -- The own hero has charged: its skills.

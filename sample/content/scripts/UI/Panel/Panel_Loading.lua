@@ -15,7 +15,9 @@ function Panel_Loading.New(class)
 end
 
 function Panel_Loading:OnAwake(gameObject, panel)
-    self.bar = gameObject:FindChild('Image_Bar'):GetComponent(eng.UIImage)
+    -- The bar is a plain coloured quad, which a fill does not cut: it grows from its left
+    -- end by its width's scale.
+    self.bar = gameObject:FindChild('Image_Bar').transform
     self.tip = gameObject:FindChild('Text_Tip'):GetComponent(eng.TextMeshLabel)
     self.listener = LuaFramework.LuaEventManager.AddListener(UPDATE_LOADING_PHASE, Panel_Loading.OnPhase, self)
 end
@@ -30,7 +32,7 @@ function Panel_Loading:OnOpen(sceneId)
 end
 
 function Panel_Loading:SetProgress(progress)
-    self.bar.fillAmount = progress
+    self.bar.localScale = eng.Vec3.New(progress, 1, 1)
 end
 
 -- A hidden screen keeps listening: only a shown one follows the phases.
