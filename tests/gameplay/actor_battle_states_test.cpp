@@ -188,7 +188,6 @@ TEST_F(BattleStatesTest, AUnitWaitsHalfASecondForEachOtherDamageAndOneMore) {
     EXPECT_EQ(Current(hero), S::HERO_CHARGE) << "the acting hero charges once its wait ends";
 }
 
-
 /// A unit action that counts its begins, as the battle starts it after a charge.
 class CountedAction : public BattleClientLib::BattleUnitAction {
 public:
@@ -240,12 +239,9 @@ TEST_F(BattleStatesTest, ADeathWaitsForItsDissolveThenEndsTheOwnersActionWhenThe
         Net state;
         std::int32_t castSkillId, actorId;
         int ends;
-    } cases[] = {{Net::OperationBegin, 5, 7, 1},
-                 {Net::CastSkillEnd, 5, 7, 1},
-                 {Net::None, 0, 7, 1},
-                 {Net::None, 5, 7, 0},
-                 {Net::CallMonsters, 5, 7, 0},
-                 {Net::OperationBegin, 5, 8, 0}};
+    } cases[] = {{Net::OperationBegin, 5, 7, 1}, {Net::CastSkillEnd, 5, 7, 1},
+                 {Net::None, 0, 7, 1},           {Net::None, 5, 7, 0},
+                 {Net::CallMonsters, 5, 7, 0},   {Net::OperationBegin, 5, 8, 0}};
     for (const auto &c : cases) {
         battle->NetActionState(c.state);
         action->castSkillId = c.castSkillId;

@@ -391,7 +391,9 @@ TEST_F(BackdropsWithThePlayer, InTheWorldTheStickTriesTheWholeStepThenShorterOne
     const eng::Vec3 from = player->transform()->position();
     // Ground under the whole stretch; the grid alone decides which points are open.
     auto ground = eng::Object::Create("Ground")->AddComponent<eng::MeshCollider>();
-    ground->SetMesh({{from.x - 2, 0, from.z - 2}, {from.x + 8, 0, from.z - 2}, {from.x + 8, 0, from.z + 2},
+    ground->SetMesh({{from.x - 2, 0, from.z - 2},
+                     {from.x + 8, 0, from.z - 2},
+                     {from.x + 8, 0, from.z + 2},
                      {from.x - 2, 0, from.z + 2}},
                     {0, 1, 2, 0, 2, 3});
     const eng::Handle<eng::MeshCollider> keptGround = map->meshCollider;
@@ -414,7 +416,8 @@ TEST_F(BackdropsWithThePlayer, InTheWorldTheStickTriesTheWholeStepThenShorterOne
             EXPECT_EQ(NET::GAME_REQ::mLastMovePoint, (eng::Vec3{-1, -1, -1})) << "nothing open: no walk";
             continue;
         }
-        EXPECT_NEAR(NET::GAME_REQ::mLastMovePoint.x, from.x + 5 * fractions[first], 1e-3f) << fractions[first];
+        EXPECT_NEAR(NET::GAME_REQ::mLastMovePoint.x, from.x + 5 * fractions[first], 1e-3f)
+            << fractions[first];
         EXPECT_NEAR(NET::GAME_REQ::mLastMovePoint.z, from.z, 1e-3f) << fractions[first];
     }
     map->grid = kept;

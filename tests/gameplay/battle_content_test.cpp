@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "actors/states/fsm_collect_client.h"
-#include "actors/timeline/anim_engine.h"
 #include "actors/states/fsm_skill_client.h"
+#include "actors/timeline/anim_engine.h"
 #include "battle/battle_manager.h"
 #include "battle/battle_unit_action.h"
 #include "battle/records/hero_info.h"
@@ -137,10 +137,11 @@ TEST_F(BattleContentTest, AnAnimationWithoutSoundsClearsTheHeldOnesAndLogsNothin
 // under the model plays with it; without the collect time the state starts nothing.
 TEST_F(BattleContentTest, TheCollectClipPlaysOnTheTimelineWithItsSound) {
     ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
-        "Animation.csv", ",Animation,\nID,Name,model_name,anim,len,effect,camera_shake\n"
-                         "int,string,string,string,float,string,string\n"
-                         "9001,Player_M_01_DXcaiji,Player_M_01,DXcaiji,1.0,,\n"
-                         "9002,Player_M_01_ZLcaiji,Player_M_01,ZLcaiji,1.0,,\n"));
+        "Animation.csv",
+        ",Animation,\nID,Name,model_name,anim,len,effect,camera_shake\n"
+        "int,string,string,string,float,string,string\n"
+        "9001,Player_M_01_DXcaiji,Player_M_01,DXcaiji,1.0,,\n"
+        "9002,Player_M_01_ZLcaiji,Player_M_01,ZLcaiji,1.0,,\n"));
     Stored("data/sound/Player_M_01/Player_M_01_celebr.asset",
            "Sound/SoundConfig/Player_M_01/Player_M_01_ZLcaiji");
     Clip("Sound/Battle/Player_M_01_celebr");

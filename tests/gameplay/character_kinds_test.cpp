@@ -455,7 +455,8 @@ TEST_F(KindsTest, AnNpcRowsTiltSetsTheCharactersOwnAnglesAndItsFacingStays) {
     // A row with a tilt and one without: the tilt's two numbers become the x and z of the
     // angles the character shows, and the record's facing stays its yaw.
     std::istringstream file(
-        eng::ReadTextFile((support::SourceDir() / "sample/content/tables/NPCConfig.csv").string()).value_or(""));
+        eng::ReadTextFile((support::SourceDir() / "sample/content/tables/NPCConfig.csv").string())
+            .value_or(""));
     std::string title, names, types;
     std::getline(file, title);
     std::getline(file, names);
