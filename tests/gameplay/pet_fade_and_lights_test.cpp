@@ -102,16 +102,33 @@ TEST_F(PetFadeTest, ZeroDurationsAndDirectOpacities) {
     EXPECT_FLOAT_EQ(Pet::Shown(pet.opaque), 0.2f);
     EXPECT_EQ(ended, 1);
 
-    // A fade to the value the pet already shows still ends and calls back.
+    // A fade to the value the pet already shows does nothing: no step, no callback.
     pet.fade->FadeTo(0.1f, 0.2f, false, [&] { ++ended; });
+    EXPECT_FALSE(pet.fade->fading());
     Frames(6);
-    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FLOAT_EQ(Pet::Shown(pet.opaque), 0.2f);
 
     // Destroyed parts are skipped.
     eng::Object::Destroy(pet.faint->object());
     Frames(1);
     pet.fade->SetActorOpacity(0.7f);
     EXPECT_FLOAT_EQ(Pet::Shown(pet.opaque), 0.7f);
+}
+
+TEST_F(PetFadeTest, ADirectOpacityEndsAFadeAlsoWithoutRenderers) {
+    auto holder = eng::Object::Create("NoPet");
+    auto fade = holder->AddComponent<PetShaderManager>();
+    int ended = 0;
+    fade->FadeTo(0.2f, 0, false, [&] { ++ended; });
+    Frames(2);
+    ASSERT_TRUE(fade->fading());
+    fade->SetActorOpacity(0.5f);
+    EXPECT_FALSE(fade->fading());
+    EXPECT_FLOAT_EQ(fade->curOpacity, 0.5f);
+    EXPECT_FLOAT_EQ(fade->destOpacity, 0.5f);
+    Frames(20);
+    EXPECT_EQ(ended, 0) << "the ended fade never calls back";
 }
 
 using RoleLightTest = EngineTest;

@@ -30,7 +30,7 @@ public:
     /// Adds every renderer below obj, inactive ones included, that the list lacks.
     void BindRenderer(eng::Handle<eng::Object> obj);
     /// Fades from the opacity last applied to opacity over duration real seconds, then
-    /// runs action once.
+    /// runs action once; a fade to the opacity last applied does nothing.
     void FadeTo(float duration, float opacity, bool useUnscaleTime, std::function<void()> action);
     /// Applies an opacity at once and ends a running fade without its callback.
     void SetActorOpacity(float opa);
