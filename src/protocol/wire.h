@@ -368,13 +368,17 @@ void ReadPacked(CodedIn &in, std::vector<T> &list) {
     }
     in.PopLimit(limit);
 }
+/// Reads consecutive unpacked values of one list. `end` is the end of the record being read
+/// when it is read without a stream limit (see `ReadNested`), else -1: the values stop
+/// there, so the holder's next field is never taken into the list even when its tag is the
+/// same.
 template <class T>
-void ReadUnpacked(CodedIn &in, std::uint32_t tag, std::vector<T> &list) {
+void ReadUnpacked(CodedIn &in, std::uint32_t tag, std::vector<T> &list, int end = -1) {
     do {
         T v;
         ReadValue(in, v);
         list.push_back(v);
-    } while (in.ExpectTag(tag));
+    } while ((end < 0 || in.CurrentPosition() < end) && in.ExpectTag(tag));
 }
 /// Appends the values of `from` to `to`; `from` may be `to` itself, as when a message
 /// merges itself in, and then the list doubles.

@@ -6,86 +6,351 @@
 
 #include "engine/core/log.h"
 #include "engine/lua/lua_classes.h"
-#include "engine/lua/lua_ref.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/type_registry.h"
 
-namespace {
+const std::vector<LuaBinder::Entry> &LuaBinder::BaseClasses() {
+    static const std::vector<Entry> classes = {
+        {"eng.Asset"},  // the engine's base object of assets
+        {"eng.Texture"},
+        {"eng.RoutineHandle"},
+        {"eng.ScreenKeyboard"},
+        {"eng.ScreenKeyboard.Status"},
+        // The value types scripts build and read.
+        {"eng.Vec2"},
+        {"eng.Vec3"},
+        {"eng.Vec4"},
+        {"eng.Quat"},
+        {"eng.Color"},
+        {"eng.Bounds"},
+        {"eng.Ray"},
+        {"eng.RaycastHit"},
+        {"eng.Touch"},
+        // A table's row as its walk gives it, key and value.
+        {"DataProperty.DataListEntry"},
+    };
+    return classes;
+}
 
-// Sets each alias to the class table it names, making the modules on its way.
-constexpr const char *kAliasScript = R"(
-    local aliases = ...
-    local function find(path)
-        local t = _G
-        for part in string.gmatch(path, '[^.]+') do
-            if type(t) ~= 'table' then return nil end
-            t = rawget(t, part)
-        end
-        return t
-    end
-    local missing = {}
-    for _, alias in ipairs(aliases) do
-        local target = find(alias[2])
-        if target == nil then
-            missing[#missing + 1] = alias[2]
-        else
-            local t = _G
-            local parent, last = nil, nil
-            for part in string.gmatch(alias[1], '[^.]+') do
-                if last ~= nil then
-                    local next = rawget(t, last)
-                    if next == nil then
-                        next = {}
-                        rawset(t, last, next)
-                    end
-                    t = next
-                end
-                last = part
-            end
-            rawset(t, last, target)
-        end
-    end
-    return table.concat(missing, ', ')
-)";
-
-}  // namespace
-
-const std::vector<LuaBinder::Alias> &LuaBinder::Aliases() {
-    static const std::vector<Alias> aliases = {
-        // The battle records and the video manager, which the scripts reach globally.
-        {"BattlePlayBackManager", "Battle.BattlePlayBackManager"},
+const std::vector<LuaBinder::Entry> &LuaBinder::Classes() {
+    static const std::vector<Entry> classes = {
+        // The global module.
+        {"CircleImage"},
+        {"HttpPostGetManager"},
+        {"CFG"},
+        {"SettingConfig"},
+        {"PATH"},
+        {"ResPath"},
+        {"COLOR"},
+        {"IPanel"},
+        {"PLAYER"},
+        {"OBJ"},
+        {"UI"},
+        {"UIPanelName"},
+        {"MapManager"},
+        {"ResManager"},
+        {"VideoPlayerManager"},
+        {"CharacterManager"},
+        {"SceneEffectManager"},
+        {"QualityManager"},
+        {"PlayVideoController"},
+        {"BattleBtnVideoController"},
+        {"LoginPlayVideo"},
+        {"GestureScaleTool"},
+        {"EffectFade"},
+        {"UISceneController"},
+        {"MapColorController"},
+        {"UIRotationTool"},
+        {"UIRotationObj"},
+        {"HuntingBossManager"},
+        {"GuildBossManager"},
+        {"GuildDefenceManager"},
+        {"TimeCSManager"},
+        {"GuildBBQManager"},
+        {"Actor"},
+        {"ActorInfo"},
+        {"ActorModelData"},
+        {"PCActor"},
+        {"HeroActor"},
+        {"SoundManager"},
+        {"PlotManager"},
+        {"TaskTipState"},
+        {"ActorPreviewTool"},
+        {"NpcClientData"},
+        {"PcClientData"},
         {"BattleUnitInfo", "BattleClientLib.BattleUnitInfo"},
         {"BattleRefreshInfo", "BattleClientLib.BattleRefreshInfo"},
+        {"BattlePlayBackManager", "Battle.BattlePlayBackManager"},
         {"ClientOperationData", "BattleClientLib.ClientOperationData"},
-        // Single-manager bases under the names of the managers' plain base.
+        {"CampMapController"},
+        {"AnimalKillPreviewTool"},
+        {"LoadingPreviewTool"},
+        {"LoadingPhase"},
+        {"PlayEmoticon"},
+        {"UIShake"},
+        {"UIToggleChooseAnim"},
+        {"NET"},
+        {"ServerManager"},
+        {"ServerItem"},
+        {"TEXT"},
+        {"Panel_Lua"},
+        {"LuaConst"},
+        {"LuaBehaviour"},
+        {"GameUtil"},
+        {"UIAdapterUtil"},
+        {"UILuaInterface"},
+        {"MibUtil"},
+        {"LuaUIDelayComponent"},
+        {"UGUITools"},
+        {"UGUIRoot"},
+        {"UGUIOverlayRoot"},
+        {"TouchMiniMap"},
+        {"GuideMask"},
+        {"UITouchInArea"},
+        {"LimitEmojiInputField"},
+        {"TMPUTextLinkSelector"},
+        {"CustomDropdown"},
+        {"CustomDropdownItem"},
+        {"UIEventListener"},
+        {"ScrollSnap"},
+        {"ScrollSnapY"},
+        {"UIScroller"},
+        {"UIScrollIndex"},
+        {"UIMultiScroller"},
+        {"UIMultiScrollIndex"},
+        {"NoDrawingRayCast"},
+        {"ComponentExtensions"},
+        {"UIDepth"},
+        {"UIEffectMask"},
+        {"UIImageCustomMask"},
+        {"UITextMeshProCustomMask"},
+        {"StringCompare"},
+        {"UnregularButtonWithCollider"},
+        {"ScrollRectDrag"},
+        {"SliderImage"},
+        {"GuideHelper"},
+        {"GuideTargetObj"},
+        {"UIAnimation"},
+        {"UIAnimationController"},
+        {"UIButtonClickAnim"},
+        {"CameraController"},
+        {"MainCameraController"},
+        {"ImageAnim"},
+        {"PushManager"},
+        {"ClipboardUtil"},
+        {"LocalizationType"},
+        {"LocalizationUtil"},
+        {"CheckWordUtil"},
+        {"PathFindType"},
+        {"SDKUtil"},
+        {"SDKChannelEnum"},
+        {"VolcengineSDKUtil"},
+        {"ShareUtil"},
+        {"AnalyticsManager"},
+        {"BaseImage"},
+        {"Singleton_HttpPostGetManager"},
+        {"Singleton_MapManager"},
+        {"Singleton_ResManager"},
+        {"SingletonCustom_VideoPlayerManager"},
+        {"Singleton_CharacterManager"},
+        {"Singleton_Battle_BattleGuideManager"},
+        {"Singleton_SceneEffectManager"},
+        {"Singleton_ResService_ResServiceInGameHandler"},
+        {"Singleton_HuntingBossManager"},
+        {"Singleton_GuildBossManager"},
+        {"Singleton_GuildDefenceManager"},
+        {"Singleton_TimeCSManager"},
+        {"Singleton_GuildBBQManager"},
+        {"BaseActor"},
+        {"Singleton_SoundManager"},
+        {"Singleton_PlotManager"},
+        {"Singleton_Battle_BattleManager"},
         {"Singleton_BattlePlayBackManager", "Singleton_Battle_BattlePlayBackManager"},
+        {"SingletonCustom_CampMapController"},
+        {"Singleton_UGUIRoot"},
+        {"Singleton_UGUIOverlayRoot"},
+        {"Singleton_CameraController"},
+        {"BaseCamera"},
         {"Singleton_PushManager", "ResidentSingleton_PushManager"},
         {"Singleton_SDKUtil", "ResidentSingleton_SDKUtil"},
-        // The program's own rich text beside the UI toolkit's classes.
+        {"Singleton_ShareUtil"},
+        // The pet fade, which scripts reach through a character's pet-shader accessor.
+        {"PetShaderManager"},
+        // The binding layer's injection classes.
+        {"eng.LuaInjectionStation"},
+        {"eng.InjectType"},
+        // Tweens.
+        {"eng.Tweens"},
+        {"eng.Tween"},
+        {"eng.Sequence"},
+        {"eng.Tweener"},
+        {"eng.LoopType"},
+        {"eng.PathMode"},
+        {"eng.PathType"},
+        {"eng.RotateMode"},
+        {"eng.Ease"},
+        // The engine.
+        {"eng.Component"},
+        {"eng.Transform"},
+        {"eng.Camera"},
+        {"eng.RectTransform"},
+        {"eng.CanvasGroup"},
+        {"eng.Behaviour"},
+        {"eng.Object"},
+        {"eng.TrackedReference"},
+        {"eng.Application"},
+        {"eng.Time"},
+        {"eng.Texture2D"},
+        {"eng.Shader"},
+        {"eng.Renderer"},
+        {"eng.SpriteRenderer"},
+        {"eng.Screen"},
+        {"eng.AudioClip"},
+        {"eng.Bundle"},
+        {"eng.AsyncOperation"},
+        {"eng.SleepTimeout"},
+        {"eng.Animator"},
+        {"eng.Input"},
+        {"eng.KeyCode"},
+        {"eng.PreferenceStore"},
+        {"eng.MeshRenderer"},
+        {"eng.ColorUtility"},
+        {"eng.Animation"},
+        {"eng.AnimationClip"},
+        {"eng.AnimationState"},
+        {"eng.AnimationBlendMode"},
+        {"eng.QueueMode"},
+        {"eng.PlayMode"},
+        {"eng.WrapMode"},
+        {"eng.Sprite"},
+        {"eng.RenderTexture"},
+        {"eng.BuiltinResources"},
+        {"eng.Rect"},
+        {"eng.TextAnchor"},
+        {"eng.RectOffset"},
+        {"eng.Canvas"},
+        {"eng.RectTransformUtility"},
+        // The UI toolkit, its widgets' parts and events.
+        {"eng.UIImage"},
+        {"eng.RawImage"},
+        {"eng.Slider"},
+        {"eng.Text"},
+        {"eng.Button"},
+        {"eng.SpriteState"},
+        {"eng.Toggle"},
+        {"eng.ToggleGroup"},
+        {"eng.ScrollRect"},
+        {"eng.Scrollbar"},
+        {"eng.InputField"},
+        {"eng.Dropdown"},
+        {"eng.LayoutElement"},
+        {"eng.GridLayoutGroup"},
+        {"eng.HorizontalLayoutGroup"},
+        {"eng.VerticalLayoutGroup"},
+        {"eng.LayoutRebuilder"},
+        {"eng.GraphicRaycaster"},
+        {"eng.ContentSizeFitter"},
+        {"eng.Outline"},
         {"eng.RichText", "RichText"},
-        // The UI toolkit's events by the widget they belong to.
+        {"eng.MaskableGraphic"},
+        {"eng.Graphic"},
+        {"eng.Selectable"},
+        {"eng.LayoutGroup"},
+        {"eng.HorizontalOrVerticalLayoutGroup"},
+        {"eng.Shadow"},
+        {"eng.BaseMeshEffect"},
+        {"eng.DropdownOptionData"},
         {"eng.Dropdown.DropdownEvent", "eng.Event_int"},
+        {"eng.FitMode"},
+        {"eng.ImageType"},
         {"eng.Slider.SliderEvent", "eng.Event_float"},
         {"eng.Toggle.ToggleEvent", "eng.Event_bool"},
         {"eng.ScrollRect.ScrollRectEvent", "eng.Event_Vec2"},
+        {"eng.MovementType"},
         {"eng.InputField.OnChangeEvent", "eng.Event_string"},
         {"eng.InputField.SubmitEvent", "eng.Event_string"},
+        // Networking, profiling, rect transform parts, event systems and events.
+        {"eng.WebRequest"},
+        {"eng.DownloadHandler"},
+        {"eng.UploadHandler"},
+        {"eng.Profiler"},
+        {"eng.RectTransform.Axis"},
+        {"eng.RectTransform.Edge"},
+        {"eng.PointerEventData"},
+        {"eng.BaseEventData"},
+        {"eng.AxisEventData"},
+        {"eng.UIBehaviour"},
+        {"eng.BaseRaycaster"},
+        {"eng.AbstractEventData"},
+        {"eng.EventTrigger"},
+        {"eng.Event_float"},
+        {"eng.Event_bool"},
+        {"eng.Event_int"},
+        {"eng.Event_Vec2"},
+        {"eng.Event_string"},
+        {"eng.Event"},
+        // Text meshes.
+        {"eng.TextMeshLabel"},
+        {"eng.TextMeshInputField"},
+        {"eng.TextAlignmentOptions"},
+        {"eng.TextMeshDropdown"},
+        {"eng.VertexGradient"},
+        {"eng.TextMeshBase"},
+        // The standard library.
+        {"Std.TimeSpan"},
+        {"Std.DateTime"},
+        {"Std.Net.HttpWebRequest"},
+        {"Std.Net.WebRequest"},
+        {"Std.Collections.Dictionary_string_object"},
+        // The game's modules.
+        {"Battle.BattleGuideManager"},
+        {"Battle.BattleManager"},
+        {"ResService.AssetsUtil"},
+        {"ResService.ResServiceInGameHandler"},
+        {"ResService.InGameResLoadState"},
+        {"Formation.FormationTool"},
+        {"TowerPreview.TowerPreviewTool"},
+        {"ArenaPreview.ArenaTopThreePreviewTool"},
+        {"CustomEventSystem.EventManager"},
+        {"CustomEventSystem.EventConst"},
+        {"CustomEventSystem.CustomEventListener"},
+        {"LuaFramework.LuaEventManager"},
+        {"LuaFramework.LuaUtil"},
+        {"LuaFramework.LuaNetUtil"},
+        {"DataProperty.Data"},
+        {"DataProperty.DataList"},
+        {"DataProperty.DataListManager"},
+        {"DataProperty.DataListEntry"},
         {"ScrollSnap.OnReleaseEvent", "eng.Event_int"},
+        {"RecyclingLists.RecyclingListItem"},
+        {"RecyclingLists.RecyclingListView"},
+        {"RecyclingLists.RecyclingListInitParam"},
+        {"WebView.WebViewObject"},
+        {"UIButtonClickAnim.ButtonClickAnimType"},
+        {"Brenic.Util.StopWatchUtil"},
+        {"Brenic.Tilemap.TilemapType"},
+        {"Brenic.Tilemap.TilemapBehaviour"},
+        {"Brenic.Tilemap.TilemapGrid"},
+        {"Brenic.Tilemap.TilemapGridManager"},
+        {"ShareUtil.ShareType"},
     };
-    return aliases;
+    return classes;
 }
 
 void LuaBinder::Bind(eng::LuaState &state) {
     auto start = std::chrono::steady_clock::now();
-    eng::LuaClasses::Install(state, eng::reflect::TypeRegistry::Get()).RegisterAll();
-    eng::Value::List list;
-    list.reserve(Aliases().size());
-    for (const Alias &alias : Aliases()) list.push_back(eng::Value::List{alias.name, alias.target});
-    state.DoString("__LuaBinderAliases = function(...) " + std::string(kAliasScript) + " end", "=LuaBinder");
-    eng::LuaFunction install = state.GetFunction("__LuaBinderAliases");
-    state.SetGlobal("__LuaBinderAliases", eng::Value());
-    std::string missing = install.Invoke<std::string>(eng::Value(std::move(list)));
-    install.Dispose();
+    const eng::reflect::TypeRegistry &registry = eng::reflect::TypeRegistry::Get();
+    eng::LuaClasses &classes = eng::LuaClasses::Install(state, registry);
+    std::string missing;
+    for (const auto *list : {&BaseClasses(), &Classes()})
+        for (const Entry &entry : *list) {
+            const eng::reflect::TypeInfo *type = registry.Find(entry.type_name());
+            if (!type || !type->registered()) {
+                missing += (missing.empty() ? "" : ", ") + entry.type_name();
+                continue;
+            }
+            classes.Publish(*type, entry.path);
+        }
     if (!missing.empty()) eng::LogError("LuaBinder: no class tables for " + missing);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     eng::Log(eng::LogLevel::Debug, fmt::format("Register lua type cost time: {}", seconds));

@@ -1,11 +1,14 @@
 #pragma once
-/// The binding registry: what the scripts see of the native code. LuaBinder exposes every
-/// marked class of the type registry as a class table at its namespace ("eng.Transform",
-/// "CustomEventSystem.EventManager", "CFG" in the global table), and a few classes under a
-/// second name where the scripts expect them elsewhere. The callback constructors are the
-/// script host's (script/delegate_factory.h).
+/// The binding registry: what the scripts see of the native code. LuaBinder gives the
+/// scripts a class table for each class, single-manager base and enumeration it lists, at
+/// the dotted name scripts use ("eng.Transform", "CustomEventSystem.EventManager", "CFG"
+/// in the global table, "BattleUnitInfo" for `BattleClientLib.BattleUnitInfo`). Every other
+/// class of the type registry stays out of the scripts' reach: an instance of one reaches
+/// them as its nearest listed base, or as a value without members. The callback
+/// constructors are the script host's (script/delegate_factory.h).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/delegate_factory.h"
@@ -17,15 +20,24 @@ class LuaState;
 
 class LuaBinder {
 public:
-    /// A second name of a class table: where the scripts reach a class whose native scope
-    /// differs ("BattlePlayBackManager" is `Battle.BattlePlayBackManager`).
-    struct Alias {
-        std::string name;
-        std::string target;
+    /// One class table: the name scripts reach it by and the class's full name in the type
+    /// registry, when that differs.
+    struct Entry {
+        Entry(std::string script_path, std::string native_name = {})
+            : path(std::move(script_path)), native(std::move(native_name)) {}
+        std::string path;
+        std::string native;
+        const std::string &type_name() const { return native.empty() ? path : native; }
     };
-    static const std::vector<Alias> &Aliases();
+    /// What the binding layer gives every state before the registry's classes: the
+    /// engine's base object and texture, the routine handle, the on-screen keyboard, the
+    /// small value types and the table entries that walking a table gives.
+    static const std::vector<Entry> &BaseClasses();
+    /// The registry's classes, the global module first and then the modules, in order.
+    static const std::vector<Entry> &Classes();
 
-    /// Registers every exposed class and the aliases, then logs the time it took.
+    /// Gives the state the base classes and the registry's classes, then logs the time it
+    /// took. A listed class that the type registry lacks is logged as an error.
     static void Bind(eng::LuaState &state);
 };
 

@@ -7,6 +7,7 @@
 #include "actors/states/fsm_skill_client.h"
 #include "actors/states/fsm_wait_damage.h"
 #include "battle/battle_manager.h"
+#include "battle/battle_types.h"
 #include "battle/battle_unit_action.h"
 #include "battle/fighting_manager.h"
 #include "battle/records/hero_info.h"
@@ -14,6 +15,7 @@
 #include "battle/skill_hit_config.h"
 #include "core/events/event_manager.h"
 #include "gameplay/states_fixture.h"
+#include "protocol/dungeon_response.h"
 #include "protocol/share_model.h"
 
 namespace {
@@ -184,6 +186,175 @@ TEST_F(BattleStatesTest, AUnitWaitsHalfASecondForEachOtherDamageAndOneMore) {
     Frames(2);
     EXPECT_FALSE(hero->mInfo->isWaitingDamage);
     EXPECT_EQ(Current(hero), S::HERO_CHARGE) << "the acting hero charges once its wait ends";
+}
+
+/// A unit action that counts its begins, as the battle starts it after a charge.
+class CountedAction : public BattleClientLib::BattleUnitAction {
+public:
+    int begun = 0;
+    void BeginAction() override { ++begun; }
+};
+
+/// Counts the raises of one event while it lives.
+struct Raised {
+    std::string name;
+    int count = 0;
+    eng::Callback<void(const eng::Value &)> listener{[this](const eng::Value &) { ++count; }};
+    explicit Raised(std::string event) : name(std::move(event)) {
+        CustomEventSystem::EventManager::AddListener(name, listener);
+    }
+    ~Raised() { CustomEventSystem::EventManager::RemoveListener(name, listener); }
+    int Take() { return std::exchange(count, 0); }
+};
+
+TEST_F(BattleStatesTest, ADeathWaitsForItsDissolveThenEndsTheOwnersActionWhenTheBattleSaysSo) {
+    using Net = Brenic::Share::Common::Battle::NetActionState;
+    Raised actionEnd("ON_ACTOR_ACTION_END");
+    auto oneCast = std::make_shared<Message::MsgCastSkillEnd>();
+    oneCast->CastSkills().Add();
+    auto die = [&] {
+        battle->curCastSkillList = oneCast;
+        battle->curUnitAction = action;
+        hero->fsmManager->SetNextFsmStateType(S::DEAD, true);
+        Frames(25);  // past the 1.2 s death clip
+    };
+
+    hero->deadDissolution = true;
+    action->castSkillId = 0;
+    die();
+    ASSERT_EQ(Current(hero), S::DEAD);
+    EXPECT_FALSE(hero->fsmManager->CurFsmState()->isEnd) << "the dissolve still runs";
+    auto calls = hero->Take();
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "on dead"), calls.end());
+    EXPECT_EQ(actionEnd.Take(), 0);
+    hero->deadDissolution = false;
+    Frames(1);
+    EXPECT_TRUE(hero->fsmManager->CurFsmState()->isEnd);
+    calls = hero->Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "on dead"), 1);
+    EXPECT_EQ(actionEnd.Take(), 1);
+
+    // Which deaths end the battle's current action.
+    const struct {
+        Net state;
+        std::int32_t castSkillId, actorId;
+        int ends;
+    } cases[] = {{Net::OperationBegin, 5, 7, 1}, {Net::CastSkillEnd, 5, 7, 1},
+                 {Net::None, 0, 7, 1},           {Net::None, 5, 7, 0},
+                 {Net::CallMonsters, 5, 7, 0},   {Net::OperationBegin, 5, 8, 0}};
+    for (const auto &c : cases) {
+        battle->NetActionState(c.state);
+        action->castSkillId = c.castSkillId;
+        action->actorId = c.actorId;
+        die();
+        EXPECT_TRUE(hero->fsmManager->CurFsmState()->isEnd);
+        EXPECT_EQ(actionEnd.Take(), c.ends) << int(c.state) << " " << c.castSkillId << " " << c.actorId;
+    }
+    action->actorId = 7;
+    battle->NetActionState(Net::None);
+}
+
+TEST_F(BattleStatesTest, AChargeEndsIntoTheActionAsTheVideoOrTheLiveBattleWants) {
+    auto counted = std::make_shared<CountedAction>();
+    counted->actorId = 7;
+    counted->curActor = hero;
+    auto fighting = BattleClientLib::FightingManager::Inst();
+    ASSERT_TRUE(fighting);
+    auto info = std::dynamic_pointer_cast<BattleClientLib::HeroInfo>(hero->mInfo);
+    hero->mInfo->attackType = ActorAttackType::RNAGED;  // a 0.1 s charge in place
+    Raised reqEnd("REQ_CLIENT_ACTION_END"), showUI("ON_SHOW_ACTION_UI");
+    const struct {
+        const char *what;
+        bool video, fly, beginsAtEnd;
+        std::int32_t current, team;
+        int reqEnds, uis, begins;
+    } cases[] = {
+        {"a video's charge ends its own turn", true, false, false, 7, 0, 1, 0, 0},
+        {"a video's charge whose end begins the action", true, false, true, 7, 0, 0, 0, 1},
+        {"a video's charge of another unit's turn", true, false, false, 3, 0, 0, 0, 0},
+        {"a video's flying weapon", true, true, false, 7, 0, 0, 0, 0},
+        {"a live own hero shows the action panel", false, false, false, 7, 0, 0, 1, 0},
+        {"a live enemy hero does not", false, false, false, 7, 2, 0, 0, 0},
+        {"a live charge whose end begins the action", false, false, true, 7, 2, 0, 0, 1},
+    };
+    for (const auto &c : cases) {
+        battle->IsVideo(c.video);
+        battle->SetIsWaitChargeEnd(c.beginsAtEnd);
+        battle->SetCurOperationInstanceId(c.current);
+        battle->curUnitAction = counted;
+        fighting->flyDic.clear();
+        if (c.fly) fighting->flyDic[1] = 7;
+        info->teamType = c.team;
+        info->isInAttackPos = false;
+        counted->begun = 0;
+        hero->fsmManager->SetNextFsmStateType(S::HERO_CHARGE, true);
+        Frames(4);
+        EXPECT_NE(Current(hero), S::HERO_CHARGE) << c.what;
+        EXPECT_TRUE(info->isInAttackPos) << c.what;
+        EXPECT_EQ(reqEnd.Take(), c.reqEnds) << c.what;
+        EXPECT_EQ(showUI.Take(), c.uis) << c.what;
+        EXPECT_EQ(counted->begun, c.begins) << c.what;
+        EXPECT_FALSE(battle->IsChargeEndBeginAction()) << c.what;
+    }
+    fighting->flyDic.clear();
+    battle->IsVideo(false);
+}
+
+TEST_F(BattleStatesTest, TheWayBackEndsByFlightMorphOrArrivalAndRunsWithoutItsLoopInDefence) {
+    using BattleBuff = Brenic::Share::Common::Battle::BuffType;
+    auto fighting = BattleClientLib::FightingManager::Inst();
+    ASSERT_TRUE(fighting);
+    auto info = std::dynamic_pointer_cast<BattleClientLib::HeroInfo>(hero->mInfo);
+    Raised reqEnd("REQ_CLIENT_ACTION_END");
+    hero->mPosition = {5, 0};
+    auto back = [&] {
+        info->isInAttackPos = true;
+        action->isEndAction = false;
+        battle->curUnitAction = action;
+        hero->Take();
+        hero->fsmManager->SetNextFsmStateType(S::HERO_BACK, true);
+        Frames(1);
+    };
+
+    // A flying weapon leaves the field at once and ends its own turn.
+    fighting->flyDic[1] = 7;
+    back();
+    auto calls = hero->Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "inactive"), calls.end());
+    Frames(1);
+    EXPECT_NE(Current(hero), S::HERO_BACK);
+    EXPECT_EQ(reqEnd.Take(), 1);
+    EXPECT_TRUE(action->IsEnd()) << "the battle's action ends with the way back";
+    EXPECT_FALSE(info->isInAttackPos);
+    fighting->flyDic.clear();
+
+    // A morphed hero stays where it is and stays in its attack place.
+    info->isHeroMorph = true;
+    back();
+    Frames(1);
+    EXPECT_NE(Current(hero), S::HERO_BACK);
+    EXPECT_TRUE(info->isInAttackPos);
+    EXPECT_TRUE(action->IsEnd());
+    EXPECT_EQ(reqEnd.Take(), 0);
+    info->isHeroMorph = false;
+
+    // A melee hero runs back to its slot with the loop, and without it in defence.
+    for (bool defending : {false, true}) {
+        if (defending) hero->buffTypeDict[BattleBuff::Defense] = 1;
+        hero->mPosition = {5, 0};
+        back();
+        auto &state = static_cast<BattleClientLib::FSMHeroBack &>(*hero->fsmManager->CurFsmState());
+        EXPECT_GT(state.stateTime, 0) << defending;
+        calls = hero->Take();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "move start 2"), calls.end()) << "a Back run";
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "play back_loop") != calls.end(), !defending)
+            << defending;
+        int frames = 0;
+        while (Current(hero) == S::HERO_BACK && frames < 40) Frames(1), ++frames;
+        EXPECT_FALSE(info->isInAttackPos) << defending;
+        EXPECT_TRUE(action->IsEnd()) << defending;
+    }
+    hero->buffTypeDict.clear();
 }
 
 }  // namespace

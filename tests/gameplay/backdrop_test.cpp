@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/space/collider.h"
 #include "gameplay/own_character.h"
+#include "online/net_game_req.h"
 #include "support/test_env.h"
 #include "world/backdrop/ui_scene_controller.h"
 #include "world/map/map_manager.h"
@@ -373,6 +375,54 @@ TEST_F(BackdropsWithThePlayer, InTheTavernTheStickWalksOnlyOntoTheTavernsGround)
     EXPECT_NEAR(player->mInfo->dPos.x, Ground().x + 0.5f, 1e-3f);
     EXPECT_NEAR(player->mInfo->dPos.y, Ground().y, 1e-3f);
     tavern->CloseTavernScene();
+    eng::Object::Destroy(stick->object());
+}
+
+TEST_F(BackdropsWithThePlayer, InTheWorldTheStickTriesTheWholeStepThenShorterOnes) {
+    auto map = MapManager::Inst();
+    ASSERT_TRUE(map);
+    ASSERT_FALSE(player->IsInTavernMap());
+    auto stick = eng::Object::Create("Stick")->AddComponent<PlayerJoystick>();
+    stick->JoystickTouchStart();
+    // With the camera's yaw 0 a stick pointing left walks towards +x; a step of 5 units
+    // puts each tried point on a cell of its own.
+    controller->CurCamera()->transform()->eulerAngles({0, 0, 0});
+    player->mInfo->speed = 5 / NET::GAME_REQ::mSendMoveInterval;
+    const eng::Vec3 from = player->transform()->position();
+    // Ground under the whole stretch; the grid alone decides which points are open.
+    auto ground = eng::Object::Create("Ground")->AddComponent<eng::MeshCollider>();
+    ground->SetMesh({{from.x - 2, 0, from.z - 2},
+                     {from.x + 8, 0, from.z - 2},
+                     {from.x + 8, 0, from.z + 2},
+                     {from.x - 2, 0, from.z + 2}},
+                    {0, 1, 2, 0, 2, 3});
+    const eng::Handle<eng::MeshCollider> keptGround = map->meshCollider;
+    map->SetMeshCollider(ground);
+    const float scale = map->isHighPrecision ? 2.0f : 1.0f;
+    auto cell = [&](float fraction) {
+        return eng::GridCell{std::int16_t(std::nearbyint((from.x + 5 * fraction) * scale)),
+                             std::int16_t(std::nearbyint(from.z * scale))};
+    };
+    const eng::WalkableGrid kept = map->grid;
+    const float fractions[] = {1.0f, 0.8f, 0.6f, 0.4f, 0.2f};
+    // Each case opens the points from one fraction down: the longest open one is taken.
+    for (std::size_t first = 0; first <= std::size(fractions); ++first) {
+        std::vector<eng::GridCell> open;
+        for (std::size_t i = first; i < std::size(fractions); ++i) open.push_back(cell(fractions[i]));
+        map->grid = eng::WalkableGrid(open);
+        NET::GAME_REQ::mLastMovePoint = {-1, -1, -1};
+        stick->JoystickMove({-1, 0});
+        if (first == std::size(fractions)) {
+            EXPECT_EQ(NET::GAME_REQ::mLastMovePoint, (eng::Vec3{-1, -1, -1})) << "nothing open: no walk";
+            continue;
+        }
+        EXPECT_NEAR(NET::GAME_REQ::mLastMovePoint.x, from.x + 5 * fractions[first], 1e-3f)
+            << fractions[first];
+        EXPECT_NEAR(NET::GAME_REQ::mLastMovePoint.z, from.z, 1e-3f) << fractions[first];
+    }
+    map->grid = kept;
+    map->SetMeshCollider(keptGround);
+    eng::Object::Destroy(ground->object());
     eng::Object::Destroy(stick->object());
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "actors/states/fsm_collect_client.h"
 #include "actors/states/fsm_skill_client.h"
+#include "actors/timeline/anim_engine.h"
 #include "battle/battle_manager.h"
 #include "battle/battle_unit_action.h"
 #include "battle/records/hero_info.h"
@@ -128,6 +130,44 @@ TEST_F(BattleContentTest, AnAnimationWithoutSoundsClearsTheHeldOnesAndLogsNothin
     EXPECT_FALSE(hero->mAnimSoundConfig);
     hero->PlayHitSound(1, false);
     EXPECT_EQ(sounds->useSourceDic.size(), 1u) << "only the celebration's sound played";
+    EXPECT_EQ(Errors(log), std::vector<std::string>{});
+}
+
+// The collect clip plays through the animation timeline, so the sound configured for it
+// under the model plays with it; without the collect time the state starts nothing.
+TEST_F(BattleContentTest, TheCollectClipPlaysOnTheTimelineWithItsSound) {
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+        "Animation.csv",
+        ",Animation,\nID,Name,model_name,anim,len,effect,camera_shake\n"
+        "int,string,string,string,float,string,string\n"
+        "9001,Player_M_01_DXcaiji,Player_M_01,DXcaiji,1.0,,\n"
+        "9002,Player_M_01_ZLcaiji,Player_M_01,ZLcaiji,1.0,,\n"));
+    Stored("data/sound/Player_M_01/Player_M_01_celebr.asset",
+           "Sound/SoundConfig/Player_M_01/Player_M_01_ZLcaiji");
+    Clip("Sound/Battle/Player_M_01_celebr");
+    eng::Resources::Rescan();
+    support::LogCapture log;
+
+    BattleClientLib::FSMCollectClient unset(hero);
+    unset.Start(S::IDLE);
+    EXPECT_TRUE(hero->calls.empty()) << "no collect time, no clip";
+    EXPECT_EQ(hero->mAnimEngine->GetPlayingName(), "");
+
+    const struct {
+        bool treat;
+        const char *clip;
+        std::size_t sounds;
+    } cases[] = {{false, "DXcaiji", 0}, {true, "ZLcaiji", 1}};
+    for (const auto &c : cases) {
+        BattleClientLib::FSMCollectClient state(hero);
+        state.startParam = eng::Value(2.0);
+        state.startParam2 = eng::Value(c.treat);
+        state.Start(S::IDLE);
+        EXPECT_EQ(hero->mAnimEngine->GetPlayingName(), c.clip);
+        EXPECT_EQ(hero->calls.back(), std::string("play ") + c.clip);
+        EXPECT_EQ(sounds->useSourceDic.size(), c.sounds) << c.clip;
+        EXPECT_EQ(bool(hero->mAnimSoundConfig), c.sounds > 0) << c.clip;
+    }
     EXPECT_EQ(Errors(log), std::vector<std::string>{});
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,40 @@ TEST_F(KindsTest, TheLocalPlayerIgnoresEchoesOfItsOwnSentPoints) {
     PLAYER::IsFindPathInClient = false;
     own->SetupMovement(0, 0, 7, 7, false);
     EXPECT_EQ(own->mInfo->dPos, CommonUtility::Vec2(7, 7)) << "any other server move applies";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KindsTest, AnNpcRowsTiltSetsTheCharactersOwnAnglesAndItsFacingStays) {
+    // A row with a tilt and one without: the tilt's two numbers become the x and z of the
+    // angles the character shows, and the record's facing stays its yaw.
+    std::istringstream file(
+        eng::ReadTextFile((support::SourceDir() / "sample/content/tables/NPCConfig.csv").string())
+            .value_or(""));
+    std::string title, names, types;
+    std::getline(file, title);
+    std::getline(file, names);
+    std::getline(file, types);
+    ASSERT_TRUE(DataProperty::DataListManager::Inst().ParseCSV(
+        "NPCConfig.csv", title + "\n" + names + "\n" + types +
+                             "\n31,Tilted,,0,1,0,,3,4,0,,3,1,0,1,0,0,,\"10,20\",0\n"
+                             "32,Upright,,0,1,0,,3,4,0,,3,1,0,1,0,0,,,0\n"));
+    const struct {
+        std::int32_t id;
+        float x, z;
+    } cases[] = {{31, 10, 20}, {32, 0, 0}};
+    for (const auto &c : cases) {
+        auto info = std::make_shared<NPCInfo>(c.id, 0);
+        info->lookAngle = 90;
+        eng::Handle<NPCActor> npc = eng::Object::Create("Npc")->AddComponent<NPCActor>();
+        npc->SetActorInfo(info);
+        npc->OnBuildActorFinish();
+        EXPECT_FLOAT_EQ(npc->forward.x, c.x) << c.id;
+        EXPECT_FLOAT_EQ(npc->forward.y, 90) << c.id;
+        EXPECT_FLOAT_EQ(npc->forward.z, c.z) << c.id;
+    }
 }
 
 }  // namespace

@@ -165,6 +165,31 @@ TEST_F(EffectLoadModelTest, AModelDissolveShowsTheLoadedModelAndHidesItAtItsEnd)
     EXPECT_FALSE(load->GetAllModelRenderer()[1]->enabled());
 }
 
+// A renderer of the model destroyed before the dissolve is skipped: the rest of the model
+// shows, dissolves and is hidden at the end, and nothing reaches the dead renderer.
+TEST_F(EffectLoadModelTest, AModelDissolveSkipsADestroyedRendererOfTheModel) {
+    auto load = MakeEffect(1);
+    root->SetActive(true);
+    load->LoadModel();
+    ASSERT_EQ(load->GetAllModelRenderer().size(), 2u);
+    eng::Object::DestroyImmediate(eng::Handle<eng::Component>(load->GetAllModelRenderer()[1]));
+    support::LogCapture log;
+    eng::Handle<DissolutionEffect> dissolve;
+    {
+        eng::DeferHooks defer;
+        dissolve = load->object()->AddComponent<DissolutionEffect>();
+        dissolve->dissolutionType = DissolutionType::EFFECT_MODEL;
+        dissolve->duration = 0.2f;
+        dissolve->mat = eng::Material::Create("K7CharacterShader_Dissolve");
+    }
+    EXPECT_TRUE(load->GetBodyRenderer()->enabled()) << "the model is shown";
+    EXPECT_EQ(dissolve->state, DissolutionState::DISSOLUTION);
+    Frames(15);
+    EXPECT_EQ(dissolve->state, DissolutionState::STOP);
+    EXPECT_FALSE(load->GetBodyRenderer()->enabled()) << "the end notice hid the model";
+    EXPECT_FALSE(log.Contains("destroyed or empty handle")) << "no step touched the destroyed renderer";
+}
+
 // With its clip list the model idles, plays the skill clip after the delay and idles again
 // once that clip has run; on each enable the sequence starts over. A skill name the list
 // lacks is logged and the model keeps idling.

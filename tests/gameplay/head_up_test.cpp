@@ -26,6 +26,8 @@
 #include "actors/hud/title_pc.h"
 #include "actors/hud/title_world_emoji.h"
 #include "actors/kinds/monster_actor.h"
+#include "actors/kinds/npc_actor.h"
+#include "actors/kinds/pc_actor.h"
 #include "actors/player.h"
 #include "actors/records/actor_info.h"
 #include "actors/shading/actor_shader_manager.h"
@@ -629,6 +631,37 @@ TEST_F(HeadUp, TheTargetWatchSaysGoodbyeWhenTheTargetChanges) {
     EXPECT_FALSE(watched->targetHudVisible);
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_EQ(hidden[0], 42);
+}
+
+/// An NPC or a player steps its target watch only while the watch is enabled: a watch that
+/// gave up its target says goodbye once, not every frame after.
+template <class Kind>
+void TheKindStepsItsWatchOnlyWhileEnabled(const char *kind) {
+    std::vector<std::int64_t> hidden;
+    support::BusListeners listeners;
+    listeners.Add("HIDE_TARGET_HUD", [&](const eng::Value &id) { hidden.push_back(id.AsInt()); });
+    auto record = std::make_shared<PlayerInfo>();
+    record->id = 7;
+    auto object = eng::Object::Create("Character");
+    auto actor = object->AddComponent<Kind>();
+    actor->mInfo = record;
+    auto watch = object->AddComponent<HubTargetController>();
+    actor->hubController = watch;
+    watch->enabled = true;
+    watch->Init(actor, "SHOW_PC_HUD", {"7"});
+    PLAYER::hudTargetActor = actor;
+    actor->ProcessCustomComponent(0.05f);
+    EXPECT_TRUE(watch->enabled) << kind;
+    EXPECT_TRUE(hidden.empty()) << kind;
+    PLAYER::hudTargetActor = {};
+    for (int frame = 0; frame < 3; ++frame) actor->ProcessCustomComponent(0.05f);
+    EXPECT_FALSE(watch->enabled) << kind;
+    EXPECT_EQ(hidden, (std::vector<std::int64_t>{7})) << kind;
+}
+
+TEST_F(HeadUp, CharactersStepTheirTargetWatchOnlyWhileEnabled) {
+    TheKindStepsItsWatchOnlyWhileEnabled<NPCActor>("NPC");
+    TheKindStepsItsWatchOnlyWhileEnabled<PCActor>("player");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/template.h"
 #include "engine/engine_fixture.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -101,16 +102,33 @@ TEST_F(PetFadeTest, ZeroDurationsAndDirectOpacities) {
     EXPECT_FLOAT_EQ(Pet::Shown(pet.opaque), 0.2f);
     EXPECT_EQ(ended, 1);
 
-    // A fade to the value the pet already shows still ends and calls back.
+    // A fade to the value the pet already shows does nothing: no step, no callback.
     pet.fade->FadeTo(0.1f, 0.2f, false, [&] { ++ended; });
+    EXPECT_FALSE(pet.fade->fading());
     Frames(6);
-    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FLOAT_EQ(Pet::Shown(pet.opaque), 0.2f);
 
     // Destroyed parts are skipped.
     eng::Object::Destroy(pet.faint->object());
     Frames(1);
     pet.fade->SetActorOpacity(0.7f);
     EXPECT_FLOAT_EQ(Pet::Shown(pet.opaque), 0.7f);
+}
+
+TEST_F(PetFadeTest, ADirectOpacityEndsAFadeAlsoWithoutRenderers) {
+    auto holder = eng::Object::Create("NoPet");
+    auto fade = holder->AddComponent<PetShaderManager>();
+    int ended = 0;
+    fade->FadeTo(0.2f, 0, false, [&] { ++ended; });
+    Frames(2);
+    ASSERT_TRUE(fade->fading());
+    fade->SetActorOpacity(0.5f);
+    EXPECT_FALSE(fade->fading());
+    EXPECT_FLOAT_EQ(fade->curOpacity, 0.5f);
+    EXPECT_FLOAT_EQ(fade->destOpacity, 0.5f);
+    Frames(20);
+    EXPECT_EQ(ended, 0) << "the ended fade never calls back";
 }
 
 using RoleLightTest = EngineTest;
@@ -175,6 +193,26 @@ TEST_F(MapMaterialsTest, PutsTheFirstMaterialsSceneColourBackIntoAllOnDestructio
     eng::Object::Destroy(empty);
     Frames(1);
     EXPECT_EQ(second->GetColor("_SceneColor"), eng::Color::red());
+}
+
+// The guarded list is authored content: a template names it, and a copy of a guarded map
+// guards the same materials.
+TEST_F(MapMaterialsTest, TheListIsContentThatTemplatesNameAndCopiesKeep) {
+    auto tree = eng::ObjectTree::Parse(
+        R"({"objects": [{"name": "Map", "components": [{"type": "MapMaterials", "fields": {"mats": []}}]}]})",
+        "guard.prefab");
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(eng::Instantiate(*tree)->GetComponent<MapMaterials>());
+
+    auto first = std::make_shared<eng::Material>(nullptr);
+    auto second = std::make_shared<eng::Material>(nullptr);
+    auto obj = eng::Object::Create("Map");
+    obj->AddComponent<MapMaterials>()->mats = {first, second};
+    auto copy = eng::Instantiate(obj)->GetComponent<MapMaterials>();
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->mats.size(), 2u);
+    EXPECT_EQ(copy->mats[0], first);
+    EXPECT_EQ(copy->mats[1], second);
 }
 
 }  // namespace

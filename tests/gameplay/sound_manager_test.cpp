@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "actors/player.h"
+#include "actors/records/actor_info.h"
 #include "core/settings/setting_config.h"
 #include "core/tables/data_list_manager.h"
 #include "engine/audio/audio_clip.h"
@@ -175,9 +176,12 @@ TEST_F(Sounds, TheBattleSpeedPitchesEffectsNowAndLaterButNotTheMusic) {
 }
 
 TEST_F(Sounds, CueSheetsAreRegisteredByTheirRowsAndRemovedTogether) {
-    auto own = std::make_shared<support::LocalActorStandIn>();
-    own->base = 7;
-    PLAYER::currentActor = own;
+    // The player's sheets follow the own record's base id, also before the character
+    // stands, and never a standing character's.
+    auto record = std::make_shared<ActorInfo>();
+    record->baseId = 7;
+    PLAYER::CurrentActorInfo(record);
+    PLAYER::currentActor.reset();
     auto sheets = DataProperty::DataListManager::Inst().GetDataList("CueSheet");
     EXPECT_TRUE(sounds->CheckCueType(sheets->Get(1)));
     EXPECT_TRUE(sounds->CheckCueType(sheets->Get(2)));
@@ -199,6 +203,16 @@ TEST_F(Sounds, CueSheetsAreRegisteredByTheirRowsAndRemovedTogether) {
     sounds->RemoveCueSheet();
     EXPECT_TRUE(sounds->removeList.empty());
     EXPECT_FALSE(CriAtom::GetCueSheet("PV_seven_03"));
+
+    // A standing character of another base changes nothing.
+    auto standing = std::make_shared<support::LocalActorStandIn>();
+    standing->base = 3;
+    PLAYER::currentActor = standing;
+    EXPECT_TRUE(sounds->CheckCueType(sheets->Get(3)));
+    EXPECT_EQ(sounds->removeList, (std::vector<std::string>{"PV_seven_01", "PV_seven_02", "PV_seven_03"}));
+    sounds->RemoveCueSheet();
+    PLAYER::currentActor.reset();
+    PLAYER::CurrentActorInfo(nullptr);
 }
 
 TEST_F(Sounds, CueDataComesFromTheSoundRowAndItsSheetAndIsKept) {

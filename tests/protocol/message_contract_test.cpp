@@ -263,6 +263,13 @@ TEST(MessageContract, ReadsListsPackedUnpackedAndMixed) {
     EXPECT_EQ(Parse<M::BattleQueue>("2a 02 01 02 28 03 2a 01 04")->TacticalEquipOrder(),
               (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(Parse<M::SkillInfo>("18 05 18 07")->TargetId(), (std::vector<int>{5, 7}));
+    // An unpacked list inside a sub-message ends with the sub-message's record, also when
+    // the holder's next field has the same tag: "18 07" after the pet is the unit's Id.
+    auto unit = Parse<M::UnitInfo>("82 01 02 18 05 18 07");
+    ASSERT_NE(unit->PetInfo(), nullptr);
+    EXPECT_EQ(unit->PetInfo()->Skills(), (std::vector<int>{5}));
+    EXPECT_EQ(unit->Id(), 7);
+    EXPECT_EQ(RoundTripHex<M::UnitInfo>("82 01 04 18 05 18 06 18 07"), "18 07 82 01 04 1a 02 05 06");
 }
 
 TEST(MessageContract, RepeatedOccurrencesFollowTheirKind) {

@@ -1,6 +1,6 @@
 // The shared models that the scripts exchange (showcase, guild, chariot, identity, event
-// records): their wire forms as the server writes them, the maps of doubles, and the battle
-// records that a replayed video reads and writes again.
+// records): their wire forms as the server writes them, the field tables of models 43 to 74,
+// the maps of doubles, and the battle records that a replayed video reads and writes again.
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <gtest/gtest.h>
@@ -306,6 +306,114 @@ TEST(SharedModels, LikeShapedModelsStayApart) {
     EXPECT_FALSE(saints.Equals(static_cast<const protocol::IMessage *>(&strange)));
     EXPECT_EQ(cross.GetDescriptor()->index() + 3, saints.GetDescriptor()->index());
     EXPECT_EQ(strange.GetDescriptor()->index(), 178);
+}
+
+/// A model's fields as "number name type; ...", in field order: a list as "repeated T", a
+/// map as "map<K, V>", a sub-message by its class name.
+std::string FieldTable(const google::protobuf::Descriptor *message) {
+    using FD = google::protobuf::FieldDescriptor;
+    auto typeName = [](const FD *field) -> std::string {
+        return field->type() == FD::TYPE_MESSAGE ? field->message_type()->name() : field->type_name();
+    };
+    std::string text;
+    for (int i = 0; i < message->field_count(); ++i) {
+        const FD *field = message->field(i);
+        if (i) text += "; ";
+        text += std::to_string(field->number()) + " " + field->name() + " ";
+        if (field->is_map())
+            text += "map<" + typeName(field->message_type()->map_key()) + ", " +
+                    typeName(field->message_type()->map_value()) + ">";
+        else
+            text += (field->is_repeated() ? "repeated " : "") + typeName(field);
+    }
+    return text;
+}
+
+// Shared models 43 to 74 field by field: each number carries its own name and type, so two
+// names swapped between their numbers, or a field moved to another number, shows here.
+TEST(SharedModels, ModelsFortyThreeToSeventyFourHoldTheirFieldsUnderTheirNumbers) {
+    const struct {
+        int position;
+        const char *model;
+        const char *fields;
+    } models[] = {
+        {43, "HeroMiniInfo",
+         "1 HeroId int32; 3 Level int32; 4 Quality int32; 5 UnitType int32; 6 CombatEffectiveness int64; 7 "
+         "HeroFashionId int32; 8 HeroGuid int64; 9 LevelOrder int32"},
+        {44, "RewardInfo", "1 RewardType int32; 2 Id int32; 3 Num int64; 4 Attr string"},
+        {45, "RewardDetailedInfo", "1 RewardList repeated RewardInfo"},
+        {46, "SystemEmailInfo", "1 EmailGuid int64; 2 EmailId int32; 3 IsGet bool; 4 CreateTime int32"},
+        {47, "MailInfo",
+         "1 MailGuid int64; 2 MailId int32; 3 Title string; 4 Body string; 5 Read bool; 6 Claimed bool; 7 "
+         "Param string; 8 Sender string; 9 Reward string; 10 CreateTime int32"},
+        {48, "AuctionInfo",
+         "1 AuctionId int64; 2 Price int32; 3 FloorPrice int32; 4 Item string; 5 Param int32; 6 PublisherId "
+         "int64; 7 CurBidderId int64; 8 CreateTime int32; 9 FinishTime int32; 10 CanDown bool; 11 IsJoin "
+         "bool; 12 IsFollow bool; 13 Status int32; 14 Recovery bool"},
+        {49, "AuctionRecordInfo",
+         "1 RecordId int64; 2 Type int32; 3 Reward string; 4 OriginalReward string; 5 CreateTime int32; 6 "
+         "AuctionGuid int64"},
+        {50, "ShowRoleBaseInfo",
+         "1 RoleGuid int64; 2 RoleName string; 3 ModelInfo ModelInfo; 4 Friendliness int32; 5 LvNum int32; 6 "
+         "MilitaryRank int32; 7 CombatEffectiveness int64; 8 CommanderSex int32; 9 IsOnline bool; 10 "
+         "LogoutTime int32; 11 FriendPointState int32; 12 ZoneId int32; 13 TacticalModelInfo "
+         "TacticalModelInfo"},
+        {51, "ShowRoleExtraInfo",
+         "1 Signature string; 2 Birthday string; 3 Constellation string; 4 Zodiac string; 5 Blood string; 6 "
+         "Food string; 7 Animal string; 8 Song string; 9 Movie string"},
+        {52, "BagBaseInfo",
+         "1 OpenGridNum int32; 2 TotalGridNum int32; 3 NullGridNum int32; 4 UseItemNum map<int32, int32>; 5 "
+         "ItemBuyNum map<int32, int32>"},
+        {53, "CounterInfo", "1 Type int32; 2 Count int32; 3 NextTime int32"},
+        {54, "EquipIntensifyInfo", "1 CurrLv int32; 2 CurrTupoLv int32"},
+        {55, "EquipAmplificationInfo", "1 CurrLv int32; 2 CurrExp int32; 3 CurrIsTuPo bool"},
+        {56, "EquipResonanceInfo", "1 IntensifyLv int32; 2 AmplificationLv int32"},
+        {57, "EquipStarInfo", "1 StarLv int32"},
+        {58, "EquipInfo",
+         "1 EquipId int32; 2 EquipGuid int64; 3 EquipAttr repeated NatureInfo; 4 IntensifyInfo "
+         "EquipIntensifyInfo; 5 AmplificationInfo EquipAmplificationInfo; 6 StarInfo EquipStarInfo; 7 HeroId "
+         "int64; 8 Fight int64; 9 IsLock bool; 10 BaseAttrRatio int32"},
+        {59, "BeastSoulGemInfo",
+         "1 BeastSoulGuid int64; 2 BeastSoulId int32; 3 Year int32; 4 Lock bool; 5 CombatEffectiveness "
+         "int64; 6 Quality int32; 7 BeastSoulNatures repeated NatureInfo"},
+        {60, "PetInfo",
+         "1 PetId int32; 2 PetGuid int64; 3 PetAttr repeated NatureInfo; 4 Level int32; 5 Strengthen int32; "
+         "6 BattleSkill int32; 7 SkillInfo repeated PetSkillInfo; 8 TmpSkillInfo repeated PetSkillInfo; 9 "
+         "HeroId int64; 10 Fight int64; 11 Exp int64; 12 Stage int32"},
+        {61, "PetSkillInfo", "1 SkillId int32; 2 Position int32"},
+        {62, "PetOneKeyInfo", "1 Rank int32; 2 Quality repeated int32"},
+        {63, "PassCardInfo", "1 Id int32; 2 FreeClaimed int32; 3 PayClaimed int32; 4 IsPay bool"},
+        {64, "HeroNatureInfos",
+         "1 HeroGuid int64; 2 HeroNatureInfos repeated NatureInfo; 3 CombatEffectiveness int64"},
+        {65, "MsgBattleRecord",
+         "1 Id int32; 2 Hurt int64; 3 Damage int64; 4 Cure int64; 5 HeroInfo HeroMiniInfo; 6 Hp HPInfo"},
+        {66, "QueueSkillList", "1 SkillList repeated int32"},
+        {67, "RelicInfo", "1 RelicId int32; 2 Star int32; 3 CombatEffectiveness int64; 4 GrowCount int32"},
+        {68, "RelicChipInfo", "1 RelicChipId int32; 2 Num int32"},
+        {69, "RelicDrawInfo", "1 PotId int32; 2 NextNum int32; 3 IsFree bool"},
+        {70, "PetChipInfo", "1 PetChipId int32; 2 Num int32"},
+        {71, "PetSkillItemInfo", "1 PetSkillId int32; 2 Num int32"},
+        {72, "TaskConditionInfo",
+         "1 CondType int32; 2 CurrStep int32; 3 TotalStep int32; 4 CompleteId repeated int32"},
+        {73, "TaskInfo",
+         "1 TaskId int32; 2 CurrStep int32; 3 TaskState int32; 4 CondInfo repeated TaskConditionInfo"},
+        {74, "DiagramInfo", "1 DiagramId int32; 2 Round int32; 3 RateNum int32"},
+    };
+    const auto *file = M::ShareModelReflection::Descriptor();
+    ASSERT_GT(file->message_type_count(), 74);
+    for (const auto &m : models) {
+        const auto *message = file->message_type(m.position);
+        EXPECT_EQ(message->name(), m.model) << m.position;
+        EXPECT_EQ(FieldTable(message), m.fields) << m.model;
+    }
+    // The generated classes carry the same numbers.
+    EXPECT_EQ(M::HeroMiniInfo::LevelFieldNumber, 3);
+    EXPECT_EQ(M::MailInfo::ParamFieldNumber, 7);
+    EXPECT_EQ(M::MailInfo::SenderFieldNumber, 8);
+    EXPECT_EQ(M::AuctionInfo::CurBidderIdFieldNumber, 7);
+    EXPECT_EQ(M::PetInfo::TmpSkillInfoFieldNumber, 8);
+    EXPECT_EQ(M::MsgBattleRecord::DamageFieldNumber, 3);
+    EXPECT_EQ(M::TaskInfo::CondInfoFieldNumber, 4);
 }
 
 }  // namespace

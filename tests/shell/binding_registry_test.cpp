@@ -314,7 +314,6 @@ const char *const kEntries[] = {
     "LuaFramework.LuaEventManager",
     "LuaFramework.LuaUtil",
     "LuaFramework.LuaNetUtil",
-    "LuaFramework.LuaStringUtil",
     "DataProperty.Data",
     "DataProperty.DataList",
     "DataProperty.DataListManager",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/lua/lua_state.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_world.h"
 #include "net/clock/time_cs_manager.h"
@@ -8,6 +9,8 @@
 #include "platform/sdk/brenic_sdk_util.h"
 #include "platform/sdk/sdk_util.h"
 #include "platform/share/share_util.h"
+#include "presentation/shading/pet_shader_manager.h"
+#include "presentation/sound/audio_source_pool_obj.h"
 #include "shell/lua_binder.h"
 #include "support/test_env.h"
 #include "world/map/camp_map_controller.h"
@@ -42,7 +45,6 @@ const char *const kExposed[] = {
     "CustomEventSystem.EventConst",
     "LuaFramework.LuaEventManager",
     "LuaFramework.LuaUtil",
-    "LuaFramework.LuaStringUtil",
     "DataProperty.Data",
     "DataProperty.DataList",
     "DataProperty.DataListManager",
@@ -110,6 +112,56 @@ TEST(LuaBinder, ShareCallsTheScriptFunctionWithItsTable) {
     EXPECT_EQ(Eval(lua, "got"), "nothing");
     ShareUtil::shareResultCallback = nullptr;
     PlatformPorts::Install({});
+}
+
+// Classes the registry does not list stay out of the scripts' reach: no table names them,
+// and an object of one reaches scripts as its nearest listed base.
+TEST(LuaBinder, KeepsUnlistedClassesOutOfTheScriptsReach) {
+    eng::LuaState lua;
+    LuaBinder::Bind(lua);
+    for (const char *name : {"eng.Graphics", "eng.TextAsset", "CommonUtility", "NativeActions", "Sound",
+                             "BattleClientLib", "Battle.BattlePlayBackManager", "ResidentSingleton_SDKUtil"})
+        EXPECT_EQ(Eval(lua, name), "nil") << name;
+
+    auto source = eng::Object::Create("Source")->AddComponent<Sound::AudioSourcePoolObj>();
+    lua.SetGlobal("source", eng::Value(eng::Handle<eng::Entity>(source.Get())));
+    lua.DoString(R"(
+        seenAs = tostring(source)
+        asComponent = source.object.name
+        hidden = not pcall(function() return source.SetSourceVolume end)
+    )",
+                 "=test");
+    EXPECT_EQ(Eval(lua, "seenAs:match('^[^:]*')"), "eng.Behaviour");
+    EXPECT_EQ(Eval(lua, "asComponent"), "Source");
+    EXPECT_EQ(Eval(lua, "hidden"), "true");
+    eng::SceneWorld::DestroyEverything();
+}
+
+// Where a class's own description marks what scripts get, they get exactly that: the sound
+// manager's clip forms and cue checks, never its set-up steps.
+TEST(LuaBinder, TheSoundManagerGivesScriptsItsMarkedOperations) {
+    eng::LuaState lua;
+    LuaBinder::Bind(lua);
+    for (const char *name : {"PlayAudio", "CheckCueType", "PlayCue", "PlayActorCue", "PlaySourceBGM",
+                             "PlayCommonAudio", "PlayMoreAudio", "SourcePoolStop", "RemoveCueSheet"})
+        EXPECT_EQ(Eval(lua, "type(SoundManager." + std::string(name) + ")"), "function") << name;
+    for (const char *name : {"InitAwake", "AddCueSheet", "GetAudioClip", "GetCueData", "OnRefreshSource"})
+        EXPECT_EQ(Eval(lua, "SoundManager." + std::string(name)), "nil") << name;
+}
+
+// The pet fade reaches scripts with its operations.
+TEST(LuaBinder, AScriptSetsAPetsOpacity) {
+    eng::LuaState lua;
+    LuaBinder::Bind(lua);
+    auto pet = eng::Object::Create("Pet");
+    pet->AddComponent<eng::MeshRenderer>();
+    auto fade = pet->AddComponent<PetShaderManager>();
+    fade->BindRenderer(pet);
+    lua.SetGlobal("fade", eng::Value(eng::Handle<eng::Entity>(fade.Get())));
+    lua.DoString("fade:SetActorOpacity(0.25) fades = type(fade.FadeTo)", "=test");
+    EXPECT_FLOAT_EQ(fade->destOpacity, 0.25f);
+    EXPECT_EQ(Eval(lua, "fades"), "function");
+    eng::SceneWorld::DestroyEverything();
 }
 
 }  // namespace

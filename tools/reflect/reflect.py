@@ -18,8 +18,10 @@ or a lower one.
 A property is a getter `R name() const` with a setter `void name(P)`; a lone getter whose
 name starts with a lower-case letter is a read-only property. A member marked PROPERTY makes
 its name a property whatever its case or constness: a getter alone is read-only, a setter
-alone write-only, both read-write. Everything else is a method. SCRIPT_NAME(Name) gives a
-member the name scripts know it by. A member template is left out: scripts reach it through
+alone write-only, both read-write; READ_ONLY drops the setter of a field or property.
+Everything else is a method. SCRIPT_NAME(Name) gives a member the name scripts know it by.
+A class whose members carry SCRIPTED gives scripts those members alone (each marked field,
+property or overload); the registry keeps the others for content and calls by name. A member template is left out: scripts reach it through
 a plain overload of the same name that takes the class by name; a template without one, and
 not marked HIDDEN, goes into the report.
 """
@@ -38,6 +40,8 @@ MARK = "reflect"
 HIDDEN = "hidden"
 PROPERTY = "property"
 SCRIPT_NAME = "script-name:"
+SCRIPTED = "scripted"
+READ_ONLY = "read-only"
 BUILTIN_WORDS = {
     "const", "volatile", "unsigned", "signed", "int", "long", "short", "char", "bool", "float",
     "double", "void", "wchar_t", "char8_t", "char16_t", "char32_t", "__int128", "struct", "class",
@@ -119,6 +123,8 @@ class Folder:
                     roots.append(p)
         self.include_roots = roots
         self.report = []
+        # The classes with their fields and properties, for the content packer's checks.
+        self.listing = []
         # Every file the parse read: the registration is stale when any of them changes
         # (a marked template of a lower layer shapes the classes derived from it).
         self.parsed_files = set()
@@ -593,6 +599,7 @@ class Folder:
         methods = {}
         order = []
         templates = []
+        members = []  # the names a template may set: fields and properties
         for c in cls.get_children():
             if c.kind == CursorKind.CXX_ACCESS_SPEC_DECL:
                 access = c.access_specifier
@@ -605,7 +612,8 @@ class Folder:
                         raise Unconvertible("bit-field")
                     self.check(c.type, "static field" if c.kind == CursorKind.VAR_DECL else "field")
                     self.spell(c.type)
-                    lines.append(f'        .Field<&{owner}::{c.spelling}>("{c.spelling}")')
+                    lines.append(f'        .Field<&{owner}::{c.spelling}>("{c.spelling}")' + self.marks_of([c]))
+                    members.append(c.spelling)
                 except Unconvertible as e:
                     self.note(label, c.spelling, str(e))
             elif c.kind == CursorKind.CXX_METHOD:
@@ -651,20 +659,39 @@ class Folder:
                 continue
             if prop is not None:
                 try:
-                    lines.append(self.property_source(owner, name, *prop))
+                    getter, setter = prop
+                    if getter is not None and any(READ_ONLY in annotations(m) for m in group):
+                        setter = None
+                    lines.append(self.property_source(owner, name, getter, setter) + self.marks_of(group))
+                    members.append(name)
                 except Unconvertible as e:
                     self.note(label, name, str(e))
                 continue
             for m in group:
                 try:
-                    lines.append(self.method_source(cls, name, m, owner))
+                    lines.append(self.method_source(cls, name, m, owner) + self.marks_of([m]))
                 except Unconvertible as e:
                     self.note(label, name, str(e))
         for name in dict.fromkeys(templates):
             if name not in methods:
                 self.note(label, name, "member template without an overload that takes the class by name")
+            else:
+                lines.append(f'        .MemberTemplate("{name}")')
         lines.append("        .Register();")
+        if not template:
+            self.listing.append({"name": label, "cpp": owner, "base": base, "fields": sorted(set(members))})
         return "\n".join(lines)
+
+    @staticmethod
+    def marks_of(members):
+        """The builder calls of the marks on a member (for a property, on its getter or setter)."""
+        marks = set().union(*(annotations(m) for m in members))
+        out = ""
+        if READ_ONLY in marks:
+            out += ".ReadOnly()"
+        if SCRIPTED in marks:
+            out += ".Scripted()"
+        return out
 
     def property_source(self, owner, name, getter, setter):
         static = (getter or setter).is_static_method()
@@ -991,6 +1018,7 @@ def main():
     ap.add_argument("--compile-commands", default="", help="build folder holding compile_commands.json")
     ap.add_argument("--flag", action="append", default=[], help="extra compiler flag")
     ap.add_argument("--depfile", help="write the files the parse read here, as a make rule for --out")
+    ap.add_argument("--list", help="also write the folder's classes, bases and fields here as JSON")
     ap.add_argument("--shards", type=int, default=1, help="registration sources besides --out, named <out>_<n>")
     args = ap.parse_args()
 
@@ -1004,6 +1032,9 @@ def main():
         project = [f for f in sorted(folder.parsed_files) if not f.startswith("/usr/")]
         escaped = " ".join(f.replace(" ", "\\ ") for f in project)
         write_if_changed(pathlib.Path(args.depfile), f"{out}: {escaped}\n")
+    if args.list:
+        listing = {"classes": sorted(folder.listing, key=lambda c: c["name"])}
+        write_if_changed(pathlib.Path(args.list), json.dumps(listing, indent=1) + "\n")
     report = pathlib.Path(args.report)
     report.parent.mkdir(parents=True, exist_ok=True)
     report.write_text("".join(line + "\n" for line in folder.report))

@@ -254,7 +254,8 @@ void NPCActor::Process(float deltaTime) {
 }
 
 void NPCActor::ProcessCustomComponent(float deltaTime) {
-    if (ActorKinds::IsLive(hubController)) hubController->Process(deltaTime);
+    // A watch that gave up its target stays still until a new pick enables it.
+    if (ActorKinds::IsLive(hubController) && hubController->enabled) hubController->Process(deltaTime);
 }
 
 // ---- Model and build ----
@@ -323,8 +324,8 @@ void NPCActor::OnBuildActorFinish() {
             auto parts = CommonUtility::StringSplit::GetArrayContainNune(",", angle);
             float x = 0, z = 0;
             if (parts.size() == 2 && ParseFloat(parts[0], x) && ParseFloat(parts[1], z)) {
-                eng::Vec3 forward = transform()->forward();
-                transform()->forward({x, forward.y, z});
+                forward.x = x;
+                forward.z = z;
                 SetForward(float(npc->lookAngle));
             }
         }

@@ -246,7 +246,8 @@ void PCActor::Process(float deltaTime) {
 }
 
 void PCActor::ProcessCustomComponent(float deltaTime) {
-    if (ActorKinds::IsLive(hubController)) hubController->Process(deltaTime);
+    // A watch that gave up its target stays still until a new pick enables it.
+    if (ActorKinds::IsLive(hubController) && hubController->enabled) hubController->Process(deltaTime);
 }
 
 // ---- The own echo filter and the sent points ----

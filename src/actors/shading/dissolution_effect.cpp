@@ -190,6 +190,8 @@ void DissolutionEffect::SetMaterialShader(bool start) {
         }
     } else {
         for (const auto &renderer : OwnRenderers()) {
+            // A destroyed renderer of the model is skipped; the rest of the model dissolves.
+            if (!renderer) continue;
             auto own = renderer->material();
             if (own && own->shader()) {
                 const std::string &name = own->shader()->name();

@@ -6,9 +6,12 @@
 namespace BattleClientLib {
 
 void FSMCollectClient::Start(StateType) {
+    if (startParam.is_null()) return;
     collectTime = float(startParam.AsFloat(0));
     isTreatCollect = startParam2.AsBool(false);
-    if (owner) owner->PlayAnim(isTreatCollect ? "ZLcaiji" : "DXcaiji", false);
+    // Through the animation timeline, so the clip's table effects and its configured
+    // collect sound come with it.
+    if (owner) owner->PlayAnimDelay(isTreatCollect ? "ZLcaiji" : "DXcaiji", 0, nullptr, nullptr, nullptr);
 }
 
 void FSMCollectClient::Update(float deltaTime) {

@@ -33,30 +33,34 @@ std::optional<std::string> LocalizationTypeName(int value);
 
 class REFLECTED LocalizationUtil {
 public:
+    // Scripts get the members marked SCRIPTED alone, the type properties read-only.
     static inline const std::string languageSaveKey = "CurLanguage";
-    static inline std::string LocalizationConfigFileName = "LocalizationConfig";
+    SCRIPTED static inline std::string LocalizationConfigFileName = "LocalizationConfig";
     static inline ::LocalizationType CurrBranchDefaultLocaizaitonType = ::LocalizationType::CN;
 
-    static ::LocalizationType CurLocalizationType() { return curType_; }
+    /// Set through SetLocalizationType.
+    READ_ONLY SCRIPTED static ::LocalizationType CurLocalizationType() { return curType_; }
     static void CurLocalizationType(::LocalizationType type) { SetLocalizationType(type); }
     /// Absent until the start-up choice.
-    static const std::optional<std::string> &CurLocalizationTypeString() { return curName_; }
-    static ::LocalizationType DefaultLocalizationType() { return ::LocalizationType::CN; }
-    static std::string DefaultLocalizationTypeString() { return "CN"; }
+    PROPERTY SCRIPTED static const std::optional<std::string> &CurLocalizationTypeString() {
+        return curName_;
+    }
+    PROPERTY SCRIPTED static ::LocalizationType DefaultLocalizationType() { return ::LocalizationType::CN; }
+    PROPERTY SCRIPTED static std::string DefaultLocalizationTypeString() { return "CN"; }
 
     /// Sets and stores the type, then calls the SDK bridge's language hook.
-    static void SetLocalizationType(::LocalizationType type);
-    static bool IsDefault() { return curType_ == ::LocalizationType::CN; }
-    static int GetCurPostfixLength() { return curName_ ? int(curName_->size()) : 0; }
+    SCRIPTED static void SetLocalizationType(::LocalizationType type);
+    SCRIPTED static bool IsDefault() { return curType_ == ::LocalizationType::CN; }
+    SCRIPTED static int GetCurPostfixLength() { return curName_ ? int(curName_->size()) : 0; }
     /// Whether a name ends with the current type name (never while the type is CN).
-    static bool IsCurrentPostfix(std::string_view str);
+    SCRIPTED static bool IsCurrentPostfix(std::string_view str);
 
     /// The start-up choice; always leaves a type set.
-    static void InitLocalization();
-    static std::string GetUIEffectLocalization(const std::string &effPath);
-    static std::string GetUITextureLocalization(const std::string &imagePath);
+    SCRIPTED static void InitLocalization();
+    SCRIPTED static std::string GetUIEffectLocalization(const std::string &effPath);
+    SCRIPTED static std::string GetUITextureLocalization(const std::string &imagePath);
     /// Reloads the tables and texts for the current type; with isChangeLogin, back to "Login".
-    static void RefreshLoadedLocalizationData(bool isChangeLogin);
+    SCRIPTED static void RefreshLoadedLocalizationData(bool isChangeLogin);
 
     /// Back to the unset state of a fresh process, without a stored choice (tests).
     HIDDEN static void ResetForTest();

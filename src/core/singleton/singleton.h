@@ -21,8 +21,9 @@ inline constexpr const char *kManagersPath = "GameManager/Managers";
 template <class T>
 class REFLECTED SingletonBase : public eng::Behaviour {
 public:
-    /// The write side exists for the scripts and does nothing.
-    PROPERTY static void Inst(eng::Handle<T>) {}
+    /// The write side exists for the scripts and does nothing. Scripts get `Inst` alone
+    /// (SCRIPTED) of the single-manager bases.
+    PROPERTY SCRIPTED static void Inst(eng::Handle<T>) {}
 
     /// The manager's set-up; runs when the component is created, stored or not.
     virtual void InitAwake() {}
@@ -51,7 +52,7 @@ public:
     /// The stored manager; else the first active one in the scenes; else a new one under
     /// "GameManager/Managers". None while quitting (unless one is stored) or when that
     /// object is missing.
-    static eng::Handle<T> Inst() {
+    SCRIPTED static eng::Handle<T> Inst() {
         if (Base::_inst) return Base::_inst;
         if (CFG::IsApplicationQuit) return {};
         if (Base::Found()) return Base::_inst;
@@ -74,7 +75,7 @@ class REFLECTED ResidentSingleton : public SingletonBase<T> {
 
 public:
     using Base::Inst;
-    static T &Inst() {
+    SCRIPTED static T &Inst() {
         if (Base::_inst || Base::Found()) return *Base::_inst;
         eng::Handle<eng::Object> host = eng::Object::Find(kManagersPath);
         if (!host) {
@@ -101,7 +102,7 @@ class REFLECTED SingletonCustom : public SingletonBase<T> {
 public:
     using Base::Inst;
     /// The stored manager, else the first active one in the scenes; never creates one.
-    static eng::Handle<T> Inst() { return Base::Found(); }
+    SCRIPTED static eng::Handle<T> Inst() { return Base::Found(); }
 };
 
 }  // namespace core

@@ -10,6 +10,12 @@
 ///   PROPERTY void DataC(int position);   // a marked setter alone: a write-only property
 ///   HIDDEN int scratch;     // a public member kept out of the registry
 ///   SCRIPT_NAME(Inst) static std::shared_ptr<Tables> Shared();  // scripts call it "Inst"
+///   SCRIPTED void PlayCue(const std::string &name);  // scripts get the marked members alone
+///   READ_ONLY static inline std::string dataFolder;  // read, never assigned, by scripts
+///
+/// A class whose members carry SCRIPTED gives scripts exactly those members (fields,
+/// properties, single overloads); content, cloning and calls by name keep every member. A
+/// READ_ONLY field or property is registered without its setter.
 ///
 /// Any other member function is a method. A member template reaches scripts through a
 /// plain overload of the same name that takes the class by name (scripts pass the class
@@ -25,9 +31,13 @@
 #define HIDDEN __attribute__((annotate("hidden")))
 #define PROPERTY __attribute__((annotate("property")))
 #define SCRIPT_NAME(name) __attribute__((annotate("script-name:" #name)))
+#define SCRIPTED __attribute__((annotate("scripted")))
+#define READ_ONLY __attribute__((annotate("read-only")))
 #else
 #define REFLECTED
 #define HIDDEN
 #define PROPERTY
 #define SCRIPT_NAME(name)
+#define SCRIPTED
+#define READ_ONLY
 #endif

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <lua.hpp>
@@ -31,6 +32,7 @@ const char kOwnerKey = 0;         // the LuaClasses of the state
 const char kBoxMarker = 0;        // present in every instance metatable
 const char kCallbackMetaKey = 0;  // metatable of Callback(fn, self) pairs
 const char kClassTableKey = 0;    // in a class table's metatable: its TypeInfo
+const char kEnumTableKey = 0;     // in an enumeration table's metatable: its TypeInfo
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
@@ -49,6 +51,29 @@ const TypeInfo *ClassOfTable(lua_State *L, int index) {
     auto *named = static_cast<const TypeInfo *>(lua_touserdata(L, -1));
     lua_pop(L, 2);
     return named;
+}
+
+/// Copies the entries of the table at `from` into the one at `to` (absolute indices) that
+/// `to` lacks and `keep` accepts (called with the key on the stack's top).
+template <class Keep>
+void CopyAbsent(lua_State *L, int from, int to, Keep keep) {
+    lua_pushnil(L);
+    while (lua_next(L, from)) {
+        lua_pushvalue(L, -2);
+        lua_rawget(L, to);
+        bool taken = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        lua_pushvalue(L, -2);
+        bool wanted = !taken && keep();
+        lua_pop(L, 1);
+        if (!wanted) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, to);
+    }
 }
 
 /// A script function (with an optional self table) behind a native callback.
@@ -143,7 +168,8 @@ struct LuaClasses::Class {
     std::unordered_map<std::string, Slot, StringHash, std::equal_to<>> statics;  // static, inherited too
     int metatable_ref = LUA_NOREF;
     int methods_ref = LUA_NOREF;
-    int table_ref = LUA_NOREF;
+    int table_ref = LUA_NOREF;  // the class table, once the class has one
+    bool published = false;     // scripts reach its class table
 
     const Slot *FindField(std::string_view name) const {
         auto it = fields.find(name);
@@ -323,6 +349,11 @@ LuaClasses &LuaClasses::Install(LuaState &state, const reflect::TypeRegistry &re
 LuaClasses::LuaClasses(LuaState &state, const reflect::TypeRegistry &registry)
     : state_(state), registry_(registry) {
     lua_State *L = state.raw();
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX)) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TSTRING) install_globals_.emplace_back(lua_tostring(L, -1));
+    }
     lua_pushlightuserdata(L, Key(kOwnerKey));
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -373,28 +404,56 @@ void LuaClasses::RegisterAll() {
 }
 
 bool LuaClasses::IsRegistered(const TypeInfo &type) const {
-    return classes_.count(&type) != 0 || std::find(enums_.begin(), enums_.end(), &type) != enums_.end();
+    if (enums_.count(&type)) return true;
+    auto it = classes_.find(&type);
+    return it != classes_.end() && it->second->published;
 }
 
 void LuaClasses::Register(const TypeInfo &type) {
     if (!type.registered() || IsRegistered(type)) return;
-    if (type.shape == TypeInfo::Shape::Enum) {
-        BuildEnum(type);
-    } else {
-        Build(type);
-    }
+    Publish(type, type.full_name);
 }
 
-void LuaClasses::PushScopeTable(const std::string &scope) {
+void LuaClasses::Publish(const TypeInfo &type, const std::string &path) {
+    if (!type.registered() || path.empty()) return;
     lua_State *L = state_.raw();
+    if (type.shape == TypeInfo::Shape::Enum) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, EnumTable(type));
+        PlaceAt(path);
+        return;
+    }
+    auto it = classes_.find(&type);
+    Class &cls = it != classes_.end() ? *it->second : Build(type);
+    if (cls.table_ref == LUA_NOREF) MakeClassTable(cls);
+    cls.published = true;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.table_ref);
+    PlaceAt(path);
+}
+
+void LuaClasses::PlaceAt(const std::string &path) {
+    lua_State *L = state_.raw();
+    NeedStack(L, 6);
+    int value = lua_gettop(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     std::size_t start = 0;
-    while (start < scope.size()) {
-        std::size_t dot = scope.find('.', start);
-        std::string part = scope.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    for (;;) {
+        std::size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         // Raw access: a scope may be a class table, whose metamethods guard its statics.
         lua_pushstring(L, part.c_str());
         lua_rawget(L, -2);
+        if (dot == std::string::npos) {
+            // A plain table made earlier at this path for a nested type's scope joins the
+            // new table, which keeps what it has itself.
+            if (lua_istable(L, -1) && !lua_rawequal(L, -1, value) && !ClassOfTable(L, -1))
+                CopyAbsent(L, lua_gettop(L), value, [] { return true; });
+            lua_pop(L, 1);
+            lua_pushstring(L, part.c_str());
+            lua_pushvalue(L, value);
+            lua_rawset(L, -3);
+            lua_settop(L, value - 1);
+            return;
+        }
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             lua_newtable(L);
@@ -403,43 +462,51 @@ void LuaClasses::PushScopeTable(const std::string &scope) {
             lua_rawset(L, -4);
         }
         lua_remove(L, -2);
-        if (dot == std::string::npos) break;
         start = dot + 1;
     }
 }
 
-void LuaClasses::BuildEnum(const TypeInfo &type) {
+int LuaClasses::EnumTable(const TypeInfo &type) {
+    if (auto it = enums_.find(&type); it != enums_.end()) return it->second;
     lua_State *L = state_.raw();
-    PushScopeTable(type.scope);
     lua_newtable(L);
     for (const reflect::Enumerator &e : type.enumerators) {
         lua_int64::Push(L, e.value);
         lua_setfield(L, -2, e.name.c_str());
     }
-    lua_pushstring(L, type.name.c_str());
-    lua_insert(L, -2);
+    // The metatable only names the enumeration, so that the surface can tell its table.
+    lua_newtable(L);
+    lua_pushlightuserdata(L, Key(kEnumTableKey));
+    lua_pushlightuserdata(L, const_cast<TypeInfo *>(&type));
     lua_rawset(L, -3);
-    lua_pop(L, 1);
-    enums_.push_back(&type);
+    lua_setmetatable(L, -2);
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    enums_[&type] = ref;
+    return ref;
 }
 
-const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
+LuaClasses::Class &LuaClasses::Build(const TypeInfo &type, bool opaque) {
     lua_State *L = state_.raw();
     const Class *base = nullptr;
-    if (type.base) {
-        if (!IsRegistered(*type.base)) Register(*type.base);
-        base = Exposed(type.base);
+    if (type.base && !opaque) {
+        // A base without a table of its own still gives the class its members.
+        auto it = classes_.find(type.base);
+        base = it != classes_.end() ? it->second.get() : &Build(*type.base);
     }
     auto owned = std::make_unique<Class>();
     Class &cls = *owned;
     cls.type = &type;
-    classes_[&type] = std::move(owned);
+    (opaque ? opaque_ : classes_)[&type] = std::move(owned);
+    // A class whose members carry marks gives scripts the marked ones alone.
+    const bool marked = type.script_marked;
     if (base) {
         cls.fields = base->fields;
         cls.statics = base->statics;
     }
-    for (const Field &field : type.fields)
-        (field.is_static ? cls.statics : cls.fields)[field.name] = {&field, &type};
+    if (!opaque)
+        for (const Field &field : type.fields)
+            if (!marked || field.scripted)
+                (field.is_static ? cls.statics : cls.fields)[field.name] = {&field, &type};
 
     // The instance metatable, filled below; methods know it to check their instance quickly.
     lua_newtable(L);
@@ -461,34 +528,34 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
         lua_setfield(L, methods, name.c_str());
         methods_.push_back(std::move(entry));
     };
-    for (const reflect::MethodGroup &group : type.methods) add_method(group.name, group.overloads, false);
+    for (const reflect::MethodGroup &group : type.methods) {
+        if (opaque) break;
+        if (!marked) {
+            add_method(group.name, group.overloads, false);
+            continue;
+        }
+        auto chosen = std::make_unique<std::vector<Method>>();
+        for (const Method &m : group.overloads)
+            if (m.scripted) chosen->push_back(m);
+        if (chosen->empty()) continue;
+        const std::vector<Method> &kept = *chosen;
+        scripted_overloads_.push_back(std::move(chosen));
+        add_method(group.name, kept, false);
+    }
     if (base) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, base->methods_ref);
-        lua_pushnil(L);
-        while (lua_next(L, -2)) {
-            lua_pushvalue(L, -2);
-            lua_rawget(L, methods);
-            bool own = !lua_isnil(L, -1);
-            lua_pop(L, 1);
-            // A field of this class hides an inherited method of the same name.
-            if (lua_type(L, -2) == LUA_TSTRING) {
-                std::string_view name = lua_tostring(L, -2);
-                for (const Field &field : type.fields) own = own || field.name == name;
-            }
-            if (own || (lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "New") == 0)) {
-                lua_pop(L, 1);
-                continue;
-            }
-            lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, methods);
-        }
+        // A field of this class hides an inherited method of the same name; "New" is each
+        // class's own.
+        CopyAbsent(L, lua_gettop(L), methods, [&] {
+            if (lua_type(L, -1) != LUA_TSTRING) return true;
+            std::string_view name = lua_tostring(L, -1);
+            return name != "New" && !cls.fields.count(name) && !cls.statics.count(name);
+        });
         lua_pop(L, 1);
     }
-    bool constructible =
-        !type.is_entity && !type.is_abstract && (type.create || type.construct || !type.constructors.empty());
+    bool constructible = !opaque && !marked && !type.is_entity && !type.is_abstract &&
+                         (type.create || type.construct || !type.constructors.empty());
     if (constructible) add_method("New", type.constructors, true);
-    lua_pushvalue(L, methods);
     cls.methods_ref = luaL_ref(L, LUA_REGISTRYINDEX);
 
     // The instance metatable.
@@ -503,7 +570,7 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
         "return function(o, k) local m = methods[k] if m ~= nil then return m end return fields(o, k) end";
     if (luaL_loadbuffer(L, kIndexChunk, sizeof(kIndexChunk) - 1, "=index") != 0)
         throw Error(lua_tostring(L, -1));
-    lua_pushvalue(L, methods);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
     lua_pushlightuserdata(L, &cls);
     lua_pushcclosure(L, IndexThunk, 1);
     lua_call(L, 2, 1);
@@ -523,25 +590,23 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
     lua_pop(L, 1);
+    return cls;
+}
 
+void LuaClasses::MakeClassTable(Class &cls) {
+    lua_State *L = state_.raw();
+    const TypeInfo &type = *cls.type;
     // The class table: the methods, with statics reached through its metatable.
-    PushScopeTable(type.scope);
-    lua_pushstring(L, type.name.c_str());
-    lua_rawget(L, -2);
-    if (!lua_istable(L, -1)) {
-        // A table made earlier for a nested type's scope is kept and filled in.
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushstring(L, type.name.c_str());
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
-    }
+    lua_newtable(L);
+    int table = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
     lua_pushnil(L);
-    while (lua_next(L, methods)) {
+    while (lua_next(L, table + 1)) {
         lua_pushvalue(L, -2);
         lua_insert(L, -2);
-        lua_rawset(L, -4);
+        lua_rawset(L, table);
     }
+    lua_pop(L, 1);
     lua_newtable(L);
     lua_pushlightuserdata(L, &cls);
     lua_pushcclosure(L, StaticIndexThunk, 1);
@@ -563,20 +628,21 @@ const LuaClasses::Class &LuaClasses::Build(const TypeInfo &type) {
     lua_rawset(L, -3);
     lua_setmetatable(L, -2);
     cls.table_ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pop(L, 2);  // scope table, methods
-    return cls;
 }
 
-const LuaClasses::Class *LuaClasses::Exposed(const TypeInfo *type) const {
-    for (; type; type = type->base) {
-        auto it = classes_.find(type);
-        if (it != classes_.end()) return it->second.get();
+const LuaClasses::Class *LuaClasses::Exposed(const TypeInfo *type) {
+    if (!type) return nullptr;
+    for (const TypeInfo *t = type; t; t = t->base) {
+        auto it = classes_.find(t);
+        if (it != classes_.end() && it->second->published) return it->second.get();
     }
-    return nullptr;
+    return &Opaque(*type);
 }
 
-// ---------------------------------------------------------------------------------------
-// Boxes
+const LuaClasses::Class &LuaClasses::Opaque(const TypeInfo &type) {
+    auto it = opaque_.find(&type);
+    return it != opaque_.end() ? *it->second : Build(type, true);
+}
 
 LuaClasses::Box *LuaClasses::NewBox(lua_State *L, const Class &cls, std::size_t record_size,
                                     std::size_t align) {
@@ -640,9 +706,11 @@ void LuaClasses::PushShared(lua_State *L, std::shared_ptr<void> object, const Ty
         // An asset of any kind reaches scripts as its own class (`.text` of a text asset).
         auto *asset = static_cast<Asset *>(object.get());
         const TypeInfo *actual = registry_.Find(std::type_index(typeid(*asset)));
-        if (actual && actual != &type && actual->from_asset && classes_.count(actual)) {
-            void *instance = actual->from_asset(asset);
-            PushShared(L, std::shared_ptr<void>(object, instance), *actual);
+        // As the nearest class between its own and the one asked for that scripts see.
+        const TypeInfo *shown = actual && actual != &type ? Exposed(actual)->type : nullptr;
+        if (shown && shown != &type && shown->IsA(type) && shown->from_asset) {
+            void *instance = shown->from_asset(asset);
+            PushShared(L, std::shared_ptr<void>(object, instance), *shown);
             return;
         }
     }
@@ -670,7 +738,8 @@ void LuaClasses::PushShared(lua_State *L, std::shared_ptr<void> object, const Ty
 
 void LuaClasses::PushRecord(lua_State *L, const void *record, const TypeInfo &type) {
     const Class *cls = Exposed(&type);
-    if (!cls || cls->type != &type || !type.copy_construct)
+    if (cls->type != &type) cls = &Opaque(type);  // a record is never seen as another class
+    if (!type.copy_construct)
         throw Error(
             fmt::format("a {} cannot be handed to scripts: its record is not exposed", type.full_name));
     Box *box = NewBox(L, *cls, type.size, type.align);
@@ -743,7 +812,7 @@ bool LuaClasses::PushBoxed(lua_State *L, const Value &value) {
         return false;
     // Copy the boxed record out through its own conversion, then into a userdata.
     const Class *cls = Exposed(type);
-    if (!cls || cls->type != type) return false;
+    if (cls->type != type) cls = &Opaque(*type);
     Box *box = NewBox(L, *cls, type->size, type->align);
     type->construct(box->record);
     box->holds = Box::Holds::Record;
@@ -1244,9 +1313,10 @@ int LuaClasses::Index(lua_State *L, const Class &cls) {
     try {
         if (!field.readable) throw Error("the property cannot be read");
         void *self = box->cls->type->CastTo(box->Resolve(), *slot->owner);
-        if (field.address && field.type->kind == Kind::Record && classes_.count(field.type->info)) {
+        const Class *record = field.type->kind == Kind::Record ? Exposed(field.type->info) : nullptr;
+        if (field.address && record && record->type == field.type->info) {
             // A view into the owner, so that writes through it reach the owner's record.
-            Box *view = NewBox(L, *classes_.at(field.type->info), 0);
+            Box *view = NewBox(L, *record, 0);
             view->holds = Box::Holds::Field;
             view->parent = box;
             view->field = &field;
@@ -1476,6 +1546,129 @@ int LuaClasses::GcThunk(lua_State *L) {
     const std::uint64_t cleared = 0;
     std::memcpy(memory, &cleared, sizeof(cleared));
     return 0;
+}
+
+}  // namespace eng
+
+// ---------------------------------------------------------------------------------------
+// The surface
+
+namespace eng {
+
+namespace {
+
+const char *FieldKind(const Field &field) {
+    if (field.readable && field.writable) return "rw";
+    return field.readable ? "ro" : "wo";
+}
+
+}  // namespace
+
+LuaFunction LuaClasses::MethodOf(const TypeInfo &type, const std::string &name) {
+    if (type.shape != TypeInfo::Shape::Class && type.shape != TypeInfo::Shape::Record) return {};
+    auto it = classes_.find(&type);
+    const Class &cls = it != classes_.end() ? *it->second : Build(type);
+    lua_State *L = state_.raw();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
+    lua_getfield(L, -1, name.c_str());
+    LuaFunction function = lua_isfunction(L, -1) ? LuaFunction(state_, L, -1) : LuaFunction();
+    lua_pop(L, 2);
+    return function;
+}
+
+std::vector<std::string> LuaClasses::Surface() {
+    lua_State *L = state_.raw();
+    NeedStack(L, 4);
+    std::vector<std::string> names;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX)) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) != LUA_TSTRING) continue;
+        std::string name = lua_tostring(L, -1);
+        if (std::find(install_globals_.begin(), install_globals_.end(), name) == install_globals_.end())
+            names.push_back(std::move(name));
+    }
+    std::vector<std::string> lines;
+    for (const std::string &name : names) {
+        lua_pushstring(L, name.c_str());
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        SurfaceOf(L, lua_gettop(L), name, lines, 0);
+        lua_pop(L, 1);
+    }
+    // By path, then kind; a line is "<kind padded to ten><path>".
+    auto path_of = [](const std::string &line) { return std::string_view(line).substr(10); };
+    std::sort(lines.begin(), lines.end(), [&](const std::string &a, const std::string &b) {
+        return path_of(a) != path_of(b) ? path_of(a) < path_of(b) : a < b;
+    });
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+void LuaClasses::SurfaceOf(lua_State *L, int index, const std::string &path, std::vector<std::string> &out,
+                           int depth) {
+    constexpr int kDeepest = 8;  // module nesting; deeper means a table reaches its own parent
+    auto add = [&](const char *kind, const std::string &where) {
+        out.push_back(fmt::format("{:<10}{}", kind, where));
+    };
+    int type = lua_type(L, index);
+    if (type == LUA_TFUNCTION) {
+        add("method", path);
+        return;
+    }
+    if (type != LUA_TTABLE) {
+        add("value", path);
+        return;
+    }
+    if (depth > kDeepest) return;
+    NeedStack(L, 6);
+    std::vector<std::string> members;
+    if (const TypeInfo *info = ClassOfTable(L, index)) {
+        const Class &cls = *classes_.at(info);
+        for (const auto *slots : {&cls.statics, &cls.fields})
+            for (const auto &[name, slot] : *slots) {
+                add(FieldKind(*slot.field), path + "." + name);
+                members.push_back(name);
+            }
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            lua_pop(L, 1);
+            if (lua_type(L, -1) != LUA_TSTRING) continue;
+            std::string name = lua_tostring(L, -1);
+            const reflect::MethodGroup *group = name == "New" ? nullptr : info->FindMethod(name);
+            add(group && group->member_template ? "template" : "method", path + "." + name);
+            members.push_back(std::move(name));
+        }
+        lua_pop(L, 1);
+    } else if (lua_getmetatable(L, index)) {
+        lua_pushlightuserdata(L, Key(kEnumTableKey));
+        lua_rawget(L, -2);
+        bool enumeration = lua_touserdata(L, -1) != nullptr;
+        lua_pop(L, 2);
+        if (enumeration) {
+            lua_pushnil(L);
+            while (lua_next(L, index)) {
+                lua_pop(L, 1);
+                if (lua_type(L, -1) == LUA_TSTRING) add("enum", path + "." + lua_tostring(L, -1));
+            }
+            return;
+        }
+    }
+    // What else the table holds: nested classes and modules, callback constructors.
+    std::vector<std::string> keys;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) != LUA_TSTRING) continue;
+        std::string key = lua_tostring(L, -1);
+        if (std::find(members.begin(), members.end(), key) == members.end()) keys.push_back(std::move(key));
+    }
+    for (const std::string &key : keys) {
+        lua_pushstring(L, key.c_str());
+        lua_rawget(L, index);
+        SurfaceOf(L, lua_gettop(L), path + "." + key, out, depth + 1);
+        lua_pop(L, 1);
+    }
 }
 
 }  // namespace eng

@@ -42,12 +42,29 @@ public:
     LuaClasses(const LuaClasses &) = delete;
     LuaClasses &operator=(const LuaClasses &) = delete;
 
-    /// Makes the table of one class or enumeration (and of its bases first). Registering a
+    /// Makes the table of one class or enumeration at its own dotted scope. Registering a
     /// type twice does nothing.
     void Register(const reflect::TypeInfo &type);
+    /// Puts the table of a class or enumeration at a dotted path ("BattleUnitInfo" for the
+    /// class `BattleClientLib.BattleUnitInfo`); a type given a table before gets the same
+    /// table there too. A table already at the path (made for a nested type) joins it.
+    /// Bases that have no table of their own give their members to the class all the same.
+    void Publish(const reflect::TypeInfo &type, const std::string &path);
     /// Every type of the registry, in its order.
     void RegisterAll();
+    /// Whether the type has a table that scripts reach.
     bool IsRegistered(const reflect::TypeInfo &type) const;
+
+    /// A static method of a class as a script function, for native code that hands scripts
+    /// a function of its own; the class need not have a table. Empty when there is none.
+    LuaFunction MethodOf(const reflect::TypeInfo &type, const std::string &name);
+
+    /// What scripts reach through the globals made since the machinery was installed: one
+    /// line a member, "<kind> <path>" with the kind padded to ten columns, sorted by path.
+    /// Kinds: ro, rw, wo (properties and fields), method, template (a member template
+    /// taking the class), enum (an enumerator). Functions in those tables that are no
+    /// class's members (callback constructors) are methods.
+    std::vector<std::string> Surface();
 
     /// Pushes a scene object as its nearest exposed class (nil when absent or destroyed).
     void PushEntity(lua_State *L, Entity *entity);
@@ -78,10 +95,18 @@ private:
     Box *NewBox(lua_State *L, const Class &cls, std::size_t record_size, std::size_t align = 0);
     Box *ToBox(lua_State *L, int index) const;
     Box *MethodInstance(lua_State *L) const;  // argument 1 of a method closure
-    const Class *Exposed(const reflect::TypeInfo *type) const;
-    const Class &Build(const reflect::TypeInfo &type);
-    void BuildEnum(const reflect::TypeInfo &type);
-    void PushScopeTable(const std::string &scope);
+    /// The class that scripts see an instance of `type` as: the nearest one with a table,
+    /// else a class of the type itself that has no members (the value can go back to native
+    /// code, and nothing of it is readable).
+    const Class *Exposed(const reflect::TypeInfo *type);
+    const Class &Opaque(const reflect::TypeInfo &type);
+    Class &Build(const reflect::TypeInfo &type, bool opaque = false);
+    void MakeClassTable(Class &cls);
+    int EnumTable(const reflect::TypeInfo &type);
+    /// Sets the value on the stack's top (popped) at a dotted path from the globals.
+    void PlaceAt(const std::string &path);
+    void SurfaceOf(lua_State *L, int index, const std::string &path, std::vector<std::string> &out,
+                   int depth);
     void PushValue(lua_State *L, const Value &value);
     bool PushBoxed(lua_State *L, const Value &value);
     Value ReadValue(lua_State *L, int index);
@@ -110,9 +135,13 @@ private:
     LuaState &state_;
     const reflect::TypeRegistry &registry_;
     std::unordered_map<const reflect::TypeInfo *, std::unique_ptr<Class>> classes_;
+    std::unordered_map<const reflect::TypeInfo *, std::unique_ptr<Class>> opaque_;
     std::vector<std::unique_ptr<MethodEntry>> methods_;
-    std::vector<const reflect::TypeInfo *> enums_;
-    int cache_ref_ = -1;  // weak table of object userdata by address
+    /// Overloads of a class that gives scripts its marked members alone.
+    std::vector<std::unique_ptr<std::vector<reflect::Method>>> scripted_overloads_;
+    std::unordered_map<const reflect::TypeInfo *, int> enums_;  // enumeration -> its table
+    std::vector<std::string> install_globals_;                  // the globals there before any class table
+    int cache_ref_ = -1;                                        // weak table of object userdata by address
 };
 
 }  // namespace eng

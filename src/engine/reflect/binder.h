@@ -989,6 +989,7 @@ public:
         info_.fields.clear();
         info_.methods.clear();
         info_.constructors.clear();
+        info_.script_marked = false;
     }
 
     template <class Base>
@@ -1060,6 +1061,7 @@ public:
         }
         f.readable = true;
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
         return *this;
     }
 
@@ -1094,6 +1096,7 @@ public:
         }
         (void)sizeof(D);
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
         return *this;
     }
 
@@ -1114,6 +1117,7 @@ public:
             CallSetter<Setter>(self, source);
         };
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
         return *this;
     }
 
@@ -1129,10 +1133,13 @@ public:
         for (const Param &p : m.params)
             if (!p.out) ++m.passed;
         m.invoke = invoke;
-        for (MethodGroup &group : info_.methods) {
+        last_ = Last::Method;
+        for (std::size_t i = 0; i < info_.methods.size(); ++i) {
+            MethodGroup &group = info_.methods[i];
             if (group.name != name) continue;
             group.is_static = group.is_static && is_static;
             group.overloads.push_back(std::move(m));
+            last_group_ = i;
             return *this;
         }
         MethodGroup group;
@@ -1140,11 +1147,41 @@ public:
         group.is_static = is_static;
         group.overloads.push_back(std::move(m));
         info_.methods.push_back(std::move(group));
+        last_group_ = info_.methods.size() - 1;
+        return *this;
+    }
+
+    /// The member added last (field, property or method overload) is one that scripts get;
+    /// the class then gives scripts its marked members alone.
+    ClassBuilder &Scripted() {
+        info_.script_marked = true;
+        if (last_ == Last::Field && !info_.fields.empty()) info_.fields.back().scripted = true;
+        if (last_ == Last::Method && last_group_ < info_.methods.size())
+            info_.methods[last_group_].overloads.back().scripted = true;
+        return *this;
+    }
+
+    /// The field or property added last is read-only: scripts and calls by name read it
+    /// and never assign it.
+    ClassBuilder &ReadOnly() {
+        if (last_ == Last::Field && !info_.fields.empty()) {
+            info_.fields.back().writable = false;
+            info_.fields.back().set = nullptr;
+            info_.fields.back().set_value = nullptr;
+        }
+        return *this;
+    }
+
+    /// Native code has the method group of this name as a member template.
+    ClassBuilder &MemberTemplate(const std::string &name) {
+        for (MethodGroup &group : info_.methods)
+            if (group.name == name) group.member_template = true;
         return *this;
     }
 
     ClassBuilder &Constructor(std::vector<Param> params, int required, void (*invoke)(void *, Args &)) {
         ::eng::reflect::Method m;
+        last_ = Last::None;
         m.name = "New";
         m.is_static = true;
         m.result = info_.self_ref;
@@ -1160,6 +1197,10 @@ public:
     void Register() { TypeRegistry::Get().Add(info_); }
 
 private:
+    enum class Last : std::uint8_t { None, Field, Method };
+    Last last_ = Last::None;
+    std::size_t last_group_ = 0;
+
     template <auto Getter>
     static decltype(auto) CallGetter(void *self) {
         if constexpr (std::is_member_function_pointer_v<decltype(Getter)>)

@@ -132,6 +132,8 @@ struct Field {
     bool is_static = false;
     bool readable = true;
     bool writable = true;
+    /// Marked SCRIPTED: one of the members its class gives scripts (TypeInfo::script_marked).
+    bool scripted = false;
     /// Fields only: the member's address in an instance (self ignored for statics). Null
     /// for properties; a write through it is a write into the object (`info.cPos.x = 1`).
     void *(*address)(void *self) = nullptr;
@@ -169,12 +171,16 @@ struct Method {
     int required = 0;                 ///< Passed arguments without a default.
     int passed = 0;                   ///< Passed arguments in all (params minus outs).
     void (*invoke)(void *self, Args &args) = nullptr;
+    /// Marked SCRIPTED: one of the members its class gives scripts (TypeInfo::script_marked).
+    bool scripted = false;
 };
 
 /// All overloads of one name, in declaration order.
 struct MethodGroup {
     std::string name;
     bool is_static = false;  ///< True when every overload is static.
+    /// Native code has the member as a template; these overloads take its class by name.
+    bool member_template = false;
     std::vector<Method> overloads;
 };
 
@@ -219,6 +225,9 @@ struct TypeInfo {
     /// made then crosses as a shared object wherever a Value carries it, so that native code
     /// holds the script's object itself, as a shared field or parameter would.
     bool held_shared = false;
+    /// Some members are marked SCRIPTED: scripts get those members of the class alone, while
+    /// content, cloning and calls by name keep them all.
+    bool script_marked = false;
 
     /// Record: storage and lifetime, for values held in place (script userdata, temporaries).
     std::size_t size = 0;

@@ -12,7 +12,7 @@
 
 class REFLECTED MapMaterials : public eng::Behaviour {
 public:
-    HIDDEN std::vector<std::shared_ptr<eng::Material>> mats;  ///< Authored.
+    std::vector<std::shared_ptr<eng::Material>> mats;  ///< Authored.
     eng::Color defaultColor;
 
 protected:

@@ -37,11 +37,12 @@ void PetShaderManager::FadeTo(float duration, float opacity, bool useUnscaleTime
     fadeDuration = duration;
     fadeUnscaleTime = useUnscaleTime;
     fadeStartTime = 0;
-    fading_ = true;
+    // A fade to the opacity already shown does nothing: it never steps nor calls back.
+    fading_ = curOpacity != destOpacity;
 }
 
 void PetShaderManager::SetActorOpacity(float opa) {
-    if (renderers.empty()) return;
+    // Without renderers nothing is drawn, but a running fade still ends without its callback.
     ApplyOpacity(opa);
     curOpacity = destOpacity = opa;
     fading_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/reflect_marks.h"
 #include "engine/render/material.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/object.h"
@@ -15,7 +16,7 @@ namespace eng {
 class Renderer;
 }
 
-class PetShaderManager : public eng::Behaviour {
+class REFLECTED PetShaderManager : public eng::Behaviour {
 public:
     std::function<void()> fadeAction;  ///< Runs once when a fade reaches its target.
     eng::MaterialPropertyBlock materialBlock;
@@ -29,7 +30,7 @@ public:
     /// Adds every renderer below obj, inactive ones included, that the list lacks.
     void BindRenderer(eng::Handle<eng::Object> obj);
     /// Fades from the opacity last applied to opacity over duration real seconds, then
-    /// runs action once.
+    /// runs action once; a fade to the opacity last applied does nothing.
     void FadeTo(float duration, float opacity, bool useUnscaleTime, std::function<void()> action);
     /// Applies an opacity at once and ends a running fade without its callback.
     void SetActorOpacity(float opa);

@@ -1,6 +1,7 @@
 #include "presentation/sound/sound_manager.h"
 
 #include "actors/player.h"
+#include "actors/records/actor_info.h"
 #include "core/log/log_util.h"
 #include "core/settings/setting_config.h"
 #include "core/tables/data_list_manager.h"
@@ -239,7 +240,9 @@ bool SoundManager::CheckCueType(const std::shared_ptr<DataProperty::Data> &sheet
             name = kFootStepSheet;
             break;
         case CueSheetType::Player: {
-            std::int32_t baseId = PLAYER::currentActor ? PLAYER::currentActor->baseId() : 0;
+            // The own record carries the base id from login on, before the character stands.
+            auto own = PLAYER::CurrentActorInfo();
+            std::int32_t baseId = own ? own->baseId : 0;
             std::string stem = sheetData->GetString("FileName_Job" + std::to_string(baseId));
             for (int part = 1; part <= kPlayerSheetCount; ++part)
                 AddCueSheet(stem + "_0" + std::to_string(part), false);

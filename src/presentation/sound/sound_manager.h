@@ -50,14 +50,16 @@ public:
 class REFLECTED SoundManager : public core::Singleton<SoundManager> {
 public:
     using AudioSourcePoolObj = Sound::AudioSourcePoolObj;
+    // Scripts get the members marked SCRIPTED alone; the others serve native code.
 
     /// Sheets that AddCueSheet registered since the last bulk removal.
     std::vector<std::string> removeList;
+    // HIDDEN: the manager's caches and pool bookkeeping, which no Part gives content or scripts.
     HIDDEN std::map<std::string, std::shared_ptr<CueData>> cueDataDic;
     HIDDEN std::shared_ptr<DataProperty::DataList> CueSheetXml;
     HIDDEN std::shared_ptr<DataProperty::DataList> SoundListCsv;
-    eng::Handle<AudioSourcePoolObj> bgmUnitySource;
-    eng::Handle<AudioSourcePoolObj> commonUnitySource;
+    SCRIPTED eng::Handle<AudioSourcePoolObj> bgmUnitySource;
+    SCRIPTED eng::Handle<AudioSourcePoolObj> commonUnitySource;
     /// Pooled sources in use, by their instance id.
     HIDDEN std::map<std::int32_t, eng::Handle<AudioSourcePoolObj>> useSourceDic;
     /// Free pooled sources, oldest first.
@@ -69,26 +71,28 @@ public:
     void InitAwake() override;
 
     // ---- Music and the common source ----
-    void PlaySourceBGM(const std::string &name);
-    HIDDEN void PlaySourceBGM(const std::shared_ptr<eng::AudioClip> &clip);
-    void PlayCurZoneSourceBGM();
-    void BGMSourceStop();
-    void PlayCommonAudio(const std::string &name);
-    HIDDEN void PlayCommonAudio(const std::shared_ptr<eng::AudioClip> &clip);
-    void CommonStop();
+    SCRIPTED void PlaySourceBGM(const std::string &name);
+    SCRIPTED void PlaySourceBGM(const std::shared_ptr<eng::AudioClip> &clip);
+    SCRIPTED void PlayCurZoneSourceBGM();
+    SCRIPTED void BGMSourceStop();
+    SCRIPTED void PlayCommonAudio(const std::string &name);
+    SCRIPTED void PlayCommonAudio(const std::shared_ptr<eng::AudioClip> &clip);
+    SCRIPTED void CommonStop();
 
     // ---- Pooled sources ----
     /// The pooled source's id, or -1 when nothing plays.
-    std::int32_t PlayMoreAudio(const std::string &name);
-    HIDDEN std::int32_t PlayMoreAudio(const std::shared_ptr<eng::AudioClip> &clip, bool isLoop);
-    HIDDEN void PlayAudio(const std::shared_ptr<eng::AudioClip> &clip,
-                          eng::Handle<AudioSourcePoolObj> source);
-    void SourcePoolStop(std::int32_t id);
-    void SourcePoolStop();
-    void SetAudioPitch(float speed);
-    void SetBGMSourceVolume(float volume);
-    void SetPoolSourceVolume(float volume);
-    bool IsAudioClipIsLoop(const std::string &name);
+    SCRIPTED std::int32_t PlayMoreAudio(const std::string &name);
+    SCRIPTED std::int32_t PlayMoreAudio(const std::shared_ptr<eng::AudioClip> &clip, bool isLoop);
+    SCRIPTED void PlayAudio(const std::shared_ptr<eng::AudioClip> &clip,
+                            eng::Handle<AudioSourcePoolObj> source);
+    SCRIPTED void SourcePoolStop(std::int32_t id);
+    SCRIPTED void SourcePoolStop();
+    SCRIPTED void SetAudioPitch(float speed);
+    SCRIPTED void SetBGMSourceVolume(float volume);
+    SCRIPTED void SetPoolSourceVolume(float volume);
+    SCRIPTED bool IsAudioClipIsLoop(const std::string &name);
+    // HIDDEN: the lookup and pool steps of the operations above; scripts and content never
+    // call them (the Part keeps them from scripts).
     /// The clip of a sound name; `skip` tells a sound left out while its download waits.
     HIDDEN std::shared_ptr<eng::AudioClip> GetAudioClip(const std::string &name, bool &skip);
     HIDDEN eng::Handle<AudioSourcePoolObj> GetAudioSource();
@@ -96,28 +100,29 @@ public:
     HIDDEN void OnRefreshSource(AudioSourcePoolObj &source);
 
     // ---- Cue sheets ----
-    HIDDEN bool CheckCueType(const std::shared_ptr<DataProperty::Data> &sheetData);
+    SCRIPTED bool CheckCueType(const std::shared_ptr<DataProperty::Data> &sheetData);
     void AddCueSheet(const std::string &name, bool check);
-    void RemoveCueSheet();
-    void RemoveCueSheet(const std::string &name);
+    SCRIPTED void RemoveCueSheet();
+    SCRIPTED void RemoveCueSheet(const std::string &name);
+    // HIDDEN: the cue cache's lookup, kept from scripts by the Part.
     HIDDEN std::shared_ptr<CueData> GetCueData(const std::string &name);
 
     // ---- The middleware's playback: each returns at once ----
-    void PlayCue(const std::string &) {}
-    HIDDEN void PlayCue(const std::string &, eng::Value &, const eng::Value &) {}
-    void PlayBGM(const std::string &) {}
-    HIDDEN void PlayActorCue(const std::string &, const eng::Value &) {}
-    void PlayEffectCue(const std::string &, std::int32_t) {}
-    void ClearActorCue() {}
-    void RemoveCueSheetByType(std::int32_t, const std::string &) {}
-    void SFXVolume(float) {}
-    void MusicVolume(float) {}
-    void SetSFXMute(bool) {}
-    void SetBGMMute(bool) {}
-    void Stop() {}
-    void VoiceStop() {}
-    void BGMStop() {}
-    void Pause(const eng::Value &) {}
+    SCRIPTED void PlayCue(const std::string &) {}
+    SCRIPTED void PlayCue(const std::string &, eng::Value &, const eng::Value &) {}
+    SCRIPTED void PlayBGM(const std::string &) {}
+    SCRIPTED void PlayActorCue(const std::string &, const eng::Value &) {}
+    SCRIPTED void PlayEffectCue(const std::string &, std::int32_t) {}
+    SCRIPTED void ClearActorCue() {}
+    SCRIPTED void RemoveCueSheetByType(std::int32_t, const std::string &) {}
+    SCRIPTED void SFXVolume(float) {}
+    SCRIPTED void MusicVolume(float) {}
+    SCRIPTED void SetSFXMute(bool) {}
+    SCRIPTED void SetBGMMute(bool) {}
+    SCRIPTED void Stop() {}
+    SCRIPTED void VoiceStop() {}
+    SCRIPTED void BGMStop() {}
+    SCRIPTED void Pause(const eng::Value &) {}
 
 private:
     eng::Handle<AudioSourcePoolObj> FixedSource(const char *childName, Sound::AudioSourceObjType type);

@@ -23,12 +23,14 @@ public:
     static inline const std::string AssetBundleSuffix = ".ab";
     static inline const std::string AssetBundles = "AssetBundles";
 
-    static inline std::string ChannelAddr1, ChannelAddr2;
-    static inline std::string RouteAddr1, RouteAddr2;
-    static inline std::string ResAddr1, ResAddr2;
-    static inline std::string ResPkgAddr1, ResPkgAddr2;
-    static inline std::string ServerListAddr1, ServerListAddr2;
-    static inline std::string AndroidPatchUrl, AndroidPatchBackUpUrl;
+    // The addresses and folders the client sets read-only to scripts, so that no script
+    // moves where content comes from or where files go.
+    READ_ONLY static inline std::string ChannelAddr1, ChannelAddr2;
+    READ_ONLY static inline std::string RouteAddr1, RouteAddr2;
+    READ_ONLY static inline std::string ResAddr1, ResAddr2;
+    READ_ONLY static inline std::string ResPkgAddr1, ResPkgAddr2;
+    READ_ONLY static inline std::string ServerListAddr1, ServerListAddr2;
+    READ_ONLY static inline std::string AndroidPatchUrl, AndroidPatchBackUpUrl;
 
     static inline std::string LocalInGameResPattern = "<idspace.* id=\"LocalInGameRes\">";
     static inline std::string LocalLazyPattern = "<idspace.* id=\"LocalLazyRes\">";
@@ -38,31 +40,31 @@ public:
     /// The settings key of the channel configuration's salt.
     static constexpr const char *kSignKeySetting = "textSignKey";
 
-    static inline std::string persistPath;
-    static inline std::string relicVideoSavePath;
-    static inline std::string androidPatchSavePath;
-    static inline std::string dataPath;
-    static inline std::string LocalAssetPath = "Assets";
-    static inline std::string ResPkgPath = "ResPkg";
-    static inline std::string streamingResPath = "LocalRes/";
+    READ_ONLY static inline std::string persistPath;
+    READ_ONLY static inline std::string relicVideoSavePath;
+    READ_ONLY static inline std::string androidPatchSavePath;
+    READ_ONLY static inline std::string dataPath;
+    READ_ONLY static inline std::string LocalAssetPath = "Assets";
+    READ_ONLY static inline std::string ResPkgPath = "ResPkg";
+    READ_ONLY static inline std::string streamingResPath = "LocalRes/";
     /// True when the route text has no "rgx_log": the quiet mode.
     static inline bool openRGXLog = false;
     static inline bool IsCleanCacheFilesOnQuit = false;
     static inline bool isFinishInGameResState = false;
 
-    static std::string RouteTxt() { return "route.txt"; }
-    static std::string ResXml() { return "Res.xml"; }
-    static std::string ResPkgXml() { return "Res_Pkg.xml"; }
-    static std::string LocalResXml() { return "LocalRes.xml"; }
-    static std::string LocalInGameResXml() { return "LocalInGameRes.xml"; }
-    static std::string LocalLazyResXml() { return "LocalLazyRes.xml"; }
-    static std::string ServerListXml() { return "ServerList.xml"; }
-    static std::string ServerListConfigTxt() { return "config.txt"; }
-    static std::string RelicVideoXml() { return "DownloadDiskVideo.xml"; }
-    static std::string RelicVideoResXml() { return "DiskVideo_Res.xml"; }
-    static std::string AndroidPatchRoute() { return "patch_route.txt"; }
-    static std::string AndroidPatchFile() { return "AndroidPatch.txt"; }
-    static std::string LocalAndroidPatchFile() { return "LocalAndroidPatch.txt"; }
+    PROPERTY static std::string RouteTxt() { return "route.txt"; }
+    PROPERTY static std::string ResXml() { return "Res.xml"; }
+    PROPERTY static std::string ResPkgXml() { return "Res_Pkg.xml"; }
+    PROPERTY static std::string LocalResXml() { return "LocalRes.xml"; }
+    PROPERTY static std::string LocalInGameResXml() { return "LocalInGameRes.xml"; }
+    PROPERTY static std::string LocalLazyResXml() { return "LocalLazyRes.xml"; }
+    PROPERTY static std::string ServerListXml() { return "ServerList.xml"; }
+    PROPERTY static std::string ServerListConfigTxt() { return "config.txt"; }
+    PROPERTY static std::string RelicVideoXml() { return "DownloadDiskVideo.xml"; }
+    PROPERTY static std::string RelicVideoResXml() { return "DiskVideo_Res.xml"; }
+    PROPERTY static std::string AndroidPatchRoute() { return "patch_route.txt"; }
+    PROPERTY static std::string AndroidPatchFile() { return "AndroidPatch.txt"; }
+    PROPERTY static std::string LocalAndroidPatchFile() { return "LocalAndroidPatch.txt"; }
 
     /// The local folders and the in-game flag; runs once at start-up.
     static void Init();
@@ -81,8 +83,9 @@ public:
     static std::string GetBundleFileName(const std::string &bundlePath);
     static std::string GetAssetBundlePath(const std::string &path);
     static std::string GetStreamingAssetLoadPath();
-    /// The channel configuration's salt, from the deployment's settings.
-    static std::string textSignKey();
+    /// The channel configuration's salt, from the deployment's settings. HIDDEN: a secret of
+    /// the deployment that only the start-up's channel check uses; no Part gives it to scripts.
+    HIDDEN static std::string textSignKey();
 
     /// Lower-case hex MD5 of the text's UTF-8 bytes; none for none.
     static std::optional<std::string> GetMd5(const std::optional<std::string> &input);
@@ -108,10 +111,12 @@ public:
     HIDDEN static bool HasKey(const nlohmann::ordered_json *data, const std::string &keyName);
     HIDDEN static std::string GetStringValue(const nlohmann::ordered_json *data, const std::string &keyName);
 
+    // HIDDEN: the start-up's channel check, done with the deployment's salt; given to
+    // scripts it would sign any configuration. No Part gives scripts these two.
     /// The channel configuration's proof: the lower-case MD5 that "key" must equal.
-    static std::string ChannelConfigSign(const std::string &configText);
+    HIDDEN static std::string ChannelConfigSign(const std::string &configText);
     /// True when the configuration's "key" equals its proof.
-    static bool CheckChannelConfig(const std::string &configText);
+    HIDDEN static bool CheckChannelConfig(const std::string &configText);
 
     /// A list's file name that stays inside its folder: relative, no "." or ".." part,
     /// no back-slash or NUL; sub-folders are allowed.

@@ -16,23 +16,24 @@ public:
     static inline std::int32_t mapTextureWidth = 0;
     static inline std::int32_t mapTextureHeight = 0;
 
-    static void Init();
-    static void SetDisplayQuality(int quality);
+    // Scripts get the members marked SCRIPTED alone.
+    SCRIPTED static void Init();
+    SCRIPTED static void SetDisplayQuality(int quality);
     static void SetRenderQuality(int quality);
     static void SetResolution(int quality);
     static void SetCameraResolution(int quality);
-    static void SetAntiAliasing(int quality);
-    static void SwitchToHighFps();
-    static void SwitchToDefaultFps();
+    SCRIPTED static void SetAntiAliasing(int quality);
+    SCRIPTED static void SwitchToHighFps();
+    SCRIPTED static void SwitchToDefaultFps();
     /// A window that the player gave another size: the UI lays out on it and the scene
     /// cameras' texture takes its shape at the current level's width. Init runs it once a
     /// frame from then on.
     static void FollowWindow();
 
-    PROPERTY static std::int32_t ScreenWidth() { return screenWidth; }
-    PROPERTY static std::int32_t ScreenHeight() { return screenHeight; }
-    PROPERTY static std::int32_t MapTextureWidth() { return mapTextureWidth; }
-    PROPERTY static std::int32_t MapTextureHeight() { return mapTextureHeight; }
+    PROPERTY SCRIPTED static std::int32_t ScreenWidth() { return screenWidth; }
+    PROPERTY SCRIPTED static std::int32_t ScreenHeight() { return screenHeight; }
+    PROPERTY SCRIPTED static std::int32_t MapTextureWidth() { return mapTextureWidth; }
+    PROPERTY SCRIPTED static std::int32_t MapTextureHeight() { return mapTextureHeight; }
 
     /// The width of a level: 960, 1080, 1280, 1920, and the screen's own width for 4 and 5.
     static int WidthOf(int quality);

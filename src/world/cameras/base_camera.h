@@ -61,7 +61,7 @@ public:
     eng::Handle<eng::DepthOfFieldEffect> bokehComponent;
     HIDDEN eng::Handle<CameraAnim::CameraAnimationCtrl> cameraAnimCtrl;
 
-    eng::Handle<eng::Transform> TargetTransform() const { return mTargetTransform; }
+    PROPERTY eng::Handle<eng::Transform> TargetTransform() const { return mTargetTransform; }
 
     /// The rig's own wake-up.
     virtual void InitAwake() {}

@@ -30,10 +30,10 @@ public:
     /// device setting "graphics.deviceName" when the controller wakes.
     HIDDEN static inline std::string graphicsDeviceName;
 
-    eng::Handle<BaseCamera> CurCamera() const { return curCamera; }
-    eng::Handle<MainCameraController> ZoneCamera() const { return zoneCamera; }
-    eng::Handle<BattleCameraController> BattleCamera() const { return battleCamera; }
-    std::shared_ptr<eng::RenderTexture> CameraTexture() const { return cameraTexture_; }
+    PROPERTY eng::Handle<BaseCamera> CurCamera() const { return curCamera; }
+    PROPERTY eng::Handle<MainCameraController> ZoneCamera() const { return zoneCamera; }
+    PROPERTY eng::Handle<BattleCameraController> BattleCamera() const { return battleCamera; }
+    PROPERTY std::shared_ptr<eng::RenderTexture> CameraTexture() const { return cameraTexture_; }
 
     /// The current rig, the zone rig and the current rig's main camera of the one
     /// controller; none without it.

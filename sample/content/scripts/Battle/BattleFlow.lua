@@ -35,7 +35,7 @@ local function Manager()
 end
 
 local function Video()
-    local ok, manager = pcall(function() return Battle.BattlePlayBackManager.Inst end)
+    local ok, manager = pcall(function() return BattlePlayBackManager.Inst end)
     return ok and manager or nil
 end
 

@@ -105,7 +105,7 @@ function Panel_Login:OnClickStart()
         CustomEventSystem.EventManager.Dispatch('FLOATING_TIPS', 'Login_AccountEmpty')
         return
     end
-    BrenicSDKUtil.SdkLogin(false)
+    SDKUtil.Inst:SdkLogin(false)
 end
 
 -- The platform knows the player: the typed name, else the platform's, is the account.
