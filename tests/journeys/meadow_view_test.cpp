@@ -121,6 +121,21 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();
     }
+    /// Turns the wheel, lets the camera settle and holds the meadow still: the client's time
+    /// stands and the server's region broadcasts wait in the connection's cache.
+    static void HoldStill(float wheel) {
+        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
+        Frames(90);
+        NET::SetLoginCacheState(true);
+        eng::Time::timeScale(0);
+        Frames(3);
+    }
+    /// Lets the meadow go on, with the broadcasts that waited.
+    static void LetGo() {
+        eng::Time::timeScale(1);
+        NET::SetLoginCacheState(false);
+        NET::FlushCacheMsg();
+    }
     static eng::Handle<eng::Camera> ZoneCamera() { return CameraController::Current()->mainCamera; }
     /// The border pixels of the last frame that show the zone camera's clear colour.
     static int VoidOnTheBorder() {
@@ -285,11 +300,7 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
     EXPECT_GE(characters.size(), 4u) << "the player, the walkers and the elder at least";
     for (float wheel : {0.0f, 1.0f}) {
         SCOPED_TRACE(wheel > 0 ? "near" : "far");
-        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
-        Frames(90);
-        NET::SetLoginCacheState(true);
-        eng::Time::timeScale(0);
-        Frames(3);
+        HoldStill(wheel);
         Keep(wheel > 0 ? "meadow-still-near" : "meadow-still-far");
         const std::vector<bool> buttonPixels = PixelsOf({buttons->object()});
         EXPECT_GT(Count(buttonPixels), 0u);
@@ -319,9 +330,7 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             EXPECT_LE(std::abs(name.centre() - body.centre()), (body.right - body.left) / 2.0f)
                 << "name " << name.left << "-" << name.right << ", figure " << body.left << "-" << body.right;
         }
-        eng::Time::timeScale(1);
-        NET::SetLoginCacheState(false);
-        NET::FlushCacheMsg();
+        LetGo();
     }
 }
 
@@ -349,11 +358,7 @@ TEST_F(MeadowViewTest, EachFigureStandsOnItsShadow) {
                                                             TitleManager::PlayerTitleNode->object()};
     for (float wheel : {0.0f, 1.0f}) {
         SCOPED_TRACE(wheel > 0 ? "near" : "far");
-        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
-        Frames(90);
-        NET::SetLoginCacheState(true);
-        eng::Time::timeScale(0);
-        Frames(3);
+        HoldStill(wheel);
         Keep(wheel > 0 ? "meadow-shadows-near" : "meadow-shadows-far");
         int checked = 0;
         for (const eng::Handle<Actor> &actor : characters) {
@@ -380,9 +385,7 @@ TEST_F(MeadowViewTest, EachFigureStandsOnItsShadow) {
             EXPECT_GE(Count(shadow), width * width / 8) << "more than fragments: figure " << width << " wide";
         }
         EXPECT_GE(checked, 1) << "no figure wholly in view";
-        eng::Time::timeScale(1);
-        NET::SetLoginCacheState(false);
-        NET::FlushCacheMsg();
+        LetGo();
     }
 }
 
