@@ -372,11 +372,12 @@ TEST_F(MeadowViewTest, EachFigureStandsOnItsShadow) {
             if (body.empty() || body.atEdge(shot.width, shot.height)) continue;
             ++checked;
             ASSERT_FALSE(dark.empty()) << "no shadow drawn";
-            // The feet: the figure's lowest rows.
-            const int feet = body.bottom;
-            EXPECT_LE(dark.bottom, feet + 2) << "the shadow lies under the feet, not above them: rows "
+            // The feet: the figure's lowest rows; a shoe's tip may stand a row or two over
+            // the ground, more so when the figure is drawn large.
+            const int feet = body.bottom, slack = 2 + (body.top - body.bottom) / 50;
+            EXPECT_LE(dark.bottom, feet + slack) << "the shadow lies under the feet, not above them: rows "
                                               << dark.bottom << "-" << dark.top << ", feet at " << feet;
-            EXPECT_GE(dark.top, feet - 2) << "the shadow reaches up to the feet, not below them: rows "
+            EXPECT_GE(dark.top, feet - slack) << "the shadow reaches up to the feet, not below them: rows "
                                            << dark.bottom << "-" << dark.top << ", feet at " << feet;
             EXPECT_TRUE(dark.left <= body.centre() && body.centre() <= dark.right)
                 << "the shadow under the figure: " << dark.left << "-" << dark.right << ", figure "

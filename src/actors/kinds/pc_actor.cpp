@@ -14,7 +14,6 @@
 #include "actors/shading/actor_shader_manager.h"
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
-#include "core/settings/anim_id.h"
 #include "engine/animation/tween.h"
 #include "engine/content/template.h"
 #include "engine/scene/object.h"
@@ -217,9 +216,6 @@ void PCActor::PlayIdleAnim() {
             return;
     }
     if (isShowMount) name += "_fly";
-    // A facing's own stand needs its clip and its animator number; without either the
-    // animator would keep the state it is in, and the walk would go on playing in place.
-    if (!HasAnim(name) || AnimID::GetAnimID(name) == AnimID::kNotFound) name = "std";
     PlayAnim(name, false);
 }
 
