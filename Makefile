@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: setup build test run lint sanitize bench clean
+.PHONY: setup build test run repack lint sanitize bench clean
 
 setup:
 	@tools/setup.sh
@@ -16,8 +16,24 @@ build: setup build/dev/build.ninja
 test: build
 	ctest --preset dev -j $(JOBS) $(CTEST_ARGS)
 
+# CONTENT=DIR plays a content folder of one's own instead of the sample. Error lines show
+# on screen too.
+CONTENT ?= sample/content
+# The work folder of the run to re-pack for: the first run's, run-N/ for a later one.
+RUN_WORK ?= build/dev/run
+
 run: build
-	/usr/bin/python3 tools/run.py --build build/dev $(ARGS)
+	CLIENT_ERROR_CONSOLE=1 /usr/bin/python3 tools/run.py --build build/dev --content $(CONTENT) $(ARGS)
+
+# Packs CONTENT again into the folder that a running `make run` serves, on its ports; the
+# running client's package is left alone. The login screen then finds the changed version list.
+repack:
+	@test -f $(RUN_WORK)/http.port || { echo "repack: no running make run (no $(RUN_WORK)/http.port)" >&2; exit 1; }
+	/usr/bin/python3 tools/pack/pack.py $(CONTENT) --package $(RUN_WORK)/package-next \
+		--server $(RUN_WORK)/server-content --settings $(RUN_WORK)/settings.json \
+		--descriptors build/dev/generated/protocol/descriptors \
+		--signing-key $(RUN_WORK)/publisher/content-signing-key.pem \
+		--base-url http://127.0.0.1:$$(cat $(RUN_WORK)/http.port)/ --game-port $$(cat $(RUN_WORK)/game.port)
 
 lint: setup
 	python3 tools/lint.py

@@ -41,7 +41,8 @@ function(client_reflect target dir)
   if(shards LESS 1)
     set(shards 1)
   endif()
-  set(outputs ${out})
+  # The class list beside the sources: the content packer checks template fields with it.
+  set(outputs ${out} ${CLIENT_GENERATED_DIR}/reflect/${stem}_types.json)
   foreach(i RANGE 1 ${shards})
     list(APPEND outputs ${CLIENT_GENERATED_DIR}/reflect/${stem}_types_${i}.cpp)
   endforeach()
@@ -52,7 +53,7 @@ function(client_reflect target dir)
             --root ${CMAKE_SOURCE_DIR}/${R_BASE} --folder ${dir} --out ${out} --stem ${stem}
             --report ${CMAKE_BINARY_DIR}/reflect-report/${stem}.txt
             --compile-commands ${CMAKE_BINARY_DIR} --depfile ${out}.d
-            --shards ${shards}
+            --shards ${shards} --list ${CLIENT_GENERATED_DIR}/reflect/${stem}_types.json
             --flag=-I${CMAKE_SOURCE_DIR}/src --flag=-I${CLIENT_GENERATED_DIR}
     DEPENDS ${headers} ${reflect_sources}
     DEPFILE ${out}.d

@@ -111,8 +111,8 @@ def start_server(work, build, queue, record, ports=(0, 0)):
     return server, int(port_file.read_text().strip()), int(game_port_file.read_text().strip())
 
 
-def pack(work, build, http_port, game_port, loose):
-    command = [PYTHON, str(ROOT / "tools/pack/pack.py"), str(ROOT / "sample/content"),
+def pack(work, build, http_port, game_port, loose, content=ROOT / "sample/content"):
+    command = [PYTHON, str(ROOT / "tools/pack/pack.py"), str(content),
                "--package", str(work / "package"), "--server", str(work / "server-content"),
                "--settings", str(work / "settings.json"), "--descriptors", str(descriptors(build)),
                # Its own publisher key, kept in the work folder apart from what the client reads.
@@ -141,6 +141,8 @@ def main(argv=None):
                         "run-N/ while another run holds it)")
     parser.add_argument("--record", type=pathlib.Path,
                         help="the game server writes each frame of the client here, one JSON line a frame")
+    parser.add_argument("--content", type=pathlib.Path, default=ROOT / "sample/content",
+                        help="the content folder to pack and serve (default: the sample's)")
     parser.add_argument("--package", type=pathlib.Path,
                         help="the client's package instead of the packed sample's (the server still serves the sample)")
     parser.add_argument("--settings", type=pathlib.Path,
@@ -168,7 +170,7 @@ def play(options, client_args, client, work):
     signal.signal(signal.SIGTERM, on_stop_signal)
     server, http_port, game_port = start_server(work, options.build, options.queue, options.record)
     try:
-        pack(work, options.build, http_port, game_port, "--no-bundles" in client_args)
+        pack(work, options.build, http_port, game_port, "--no-bundles" in client_args, options.content)
         print(f"run: content on http://127.0.0.1:{http_port}/, game server on 127.0.0.1:{game_port}", flush=True)
         command, picture = client_command(client, work, options, client_args, has_display())
         if picture:

@@ -1,13 +1,20 @@
 #include "script/lua_manager.h"
 
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <lua.hpp>
+#include <optional>
 
 #include "core/events/event_manager.h"
 #include "core/log/log_util.h"
 #include "engine/core/error.h"
+#include "engine/device/device.h"
 #include "engine/io/folders.h"
 #include "engine/lua/lua_classes.h"
+#include "engine/lua/lua_limits.h"
 #include "engine/lua/lua_looper_component.h"
 #include "engine/lua/lua_state.h"
 #include "engine/reflect/type_registry.h"
@@ -37,7 +44,37 @@ void OpenNative(lua_State *L, lua_CFunction open) {
     }
 }
 
+constexpr double kBytesInMegabyte = 1024.0 * 1024.0;
+// Above this a bound is no bound: a heap of a terabyte, a call of a day.
+constexpr double kLargestHeapMegabytes = 1024.0 * 1024.0;
+constexpr double kLongestCallSeconds = 86400;
+
+/// The setting as a number in (0, largest], or none when it is absent; a malformed value is
+/// named in `problem`.
+std::optional<double> PositiveSetting(const char *key, double largest, std::string *problem) {
+    std::optional<std::string> text = eng::GetDevice().Setting(key);
+    if (!text) return std::nullopt;
+    double value = 0;
+    const char *end = text->data() + text->size();
+    auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error == std::errc() && stop == end && std::isfinite(value) && value > 0 && value <= largest)
+        return value;
+    if (problem && problem->empty())
+        *problem = fmt::format("the setting {} must be a number above 0 and at most {}, not '{}'", key,
+                               largest, *text);
+    return std::nullopt;
+}
+
 }  // namespace
+
+LuaManager::ScriptBounds LuaManager::ReadScriptBounds(std::string *problem) {
+    ScriptBounds bounds{eng::LuaLimits::kDefaultCallSeconds, eng::LuaLimits::kDefaultHeapBytes};
+    if (auto seconds = PositiveSetting(kCallSecondsSetting, kLongestCallSeconds, problem))
+        bounds.callSeconds = *seconds;
+    if (auto megabytes = PositiveSetting(kHeapMegabytesSetting, kLargestHeapMegabytes, problem))
+        bounds.heapBytes = std::size_t(*megabytes * kBytesInMegabyte);
+    return bounds;
+}
 
 LuaManager::LuaManager() = default;
 
@@ -65,6 +102,11 @@ void LuaManager::InitAwake() {
 
     luaState = std::make_unique<eng::LuaState>();
     luaState->SetLoader(std::move(made));
+    std::string problem;
+    const ScriptBounds bounds = ReadScriptBounds(&problem);
+    if (!problem.empty()) BrenicLog::LogUtil::Error("LuaManager", "InitAwake", eng::Value(problem));
+    luaState->limits().callSeconds(bounds.callSeconds);
+    luaState->limits().heapBytes(bounds.heapBytes);
     eng::LuaClasses &classes = eng::LuaClasses::Install(*luaState, eng::reflect::TypeRegistry::Get());
     // The string formatter belongs to the state's base libraries, before any binding.
     if (const eng::reflect::TypeInfo *formatter =
@@ -72,8 +114,8 @@ void LuaManager::InitAwake() {
         classes.Register(*formatter);
     CheckFormatterArguments();
 
-    // The desktop build always runs the compiling machine; only the phone turns it off.
-    luaState->SetGlobal("_IsOpenJit", eng::Value(true));
+    // The compiler is off on every platform: compiled code would run past the limits.
+    luaState->SetGlobal("_IsOpenJit", eng::Value(false));
     luaState->SetGlobal("_LuaEncode", eng::Value(LuaConst::LuaByteMode));
 
     OpenLibs();

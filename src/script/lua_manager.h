@@ -11,6 +11,7 @@
 /// error inside a call throws eng::Error with the script's message and traceback to the
 /// caller, and the state stays usable.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,6 +38,18 @@ class LuaFileUtils;
 
 class LuaManager : public core::Singleton<LuaManager> {
 public:
+    /// The settings (device values) that bound script calls: seconds one call from native
+    /// code may run, and megabytes the script heap may hold.
+    static constexpr const char *kCallSecondsSetting = "script.callSeconds";
+    static constexpr const char *kHeapMegabytesSetting = "script.heapMegabytes";
+    struct ScriptBounds {
+        double callSeconds;
+        std::size_t heapBytes;
+    };
+    /// The bounds the settings give, the defaults where they give none. A value that is not
+    /// a number above 0 keeps the default and is named in `problem`.
+    static ScriptBounds ReadScriptBounds(std::string *problem = nullptr);
+
     /// The entry script and the file that chooses the suffix.
     static constexpr std::string_view kMainFile = "Main.lua";
     static constexpr std::string_view kStartFile = "start.lua";

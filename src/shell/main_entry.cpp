@@ -2,8 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,12 +12,15 @@
 #include "engine/app/application.h"
 #include "engine/app/engine_assets.h"
 #include "engine/app/frame_loop.h"
+#include "engine/app/stop_signals.h"
 #include "engine/core/log.h"
+#include "engine/core/stop_request.h"
 #include "engine/render/display.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/ui/ui_camera.h"
+#include "script/lua_manager.h"
 #include "shell/wiring.h"
 
 namespace shell {
@@ -30,18 +31,6 @@ constexpr int kExitNoPackage = 1;
 constexpr int kExitNoScreenshot = 3;
 constexpr int kDefaultFrameRate = 60;
 constexpr const char *kFirstScene = "Launch";
-
-std::atomic<bool> g_stop{false};
-
-extern "C" void OnStopSignal(int) { g_stop.store(true); }
-
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 std::filesystem::path DefaultDataFolder() {
     if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -142,9 +131,9 @@ const std::string &SettingsProblem() { return Problem(); }
 
 int RunClient(int argc, char **argv) {
     // A stop asked for during the start ends the client at its first frame, as one asked for later.
-    g_stop.store(false);
+    eng::stop_request::Clear();
     Problem().clear();
-    InstallSignalHandlers();
+    eng::InstallStopSignals();
     ParsedOptions parsed = ParseClientOptions(argc, argv);
     if (!parsed.help.empty()) {
         std::fputs(parsed.help.c_str(), stdout);
@@ -171,6 +160,11 @@ int RunClient(int argc, char **argv) {
     Current() = o;
     if (std::string problem = WireServices(o); !problem.empty()) {
         std::fprintf(stderr, "client: %s\n", FirstLine(problem).c_str());
+        return kExitBadOption;
+    }
+    if (std::string problem; LuaFramework::LuaManager::ReadScriptBounds(&problem), !problem.empty()) {
+        std::fprintf(stderr, "client: %s\n", problem.c_str());
+        ReleaseServices();
         return kExitBadOption;
     }
     // Without a display server the window is an offscreen surface with real GL; a headless
@@ -203,7 +197,7 @@ int RunClient(int argc, char **argv) {
     // Headless frames keep to the frame rate too, so that N frames last as long as in a
     // window; only a fixed frame time runs them as fast as they come.
     run.paceFrames = !o.fixedDelta;
-    run.stopRequested = [first_failed] { return g_stop.load() || first_failed(); };
+    run.stopRequested = first_failed;
     eng::Application::Run(run);
     int status = 0;
     if (!Problem().empty()) {

@@ -117,15 +117,19 @@ TEST_F(CsvTable, BrokenRecordsStopTheParseAndKeepTheRowsSoFar) {
         const char *text;
         int rows;   // rows read before the error, the broken one included once made
         int lastV;  // column "v" of the last row made, as far as it was read
+        int line;   // the file line the message names
     } broken[] = {
-        {",Part\nid,name,v\nint,string,int\n1,a,5\n2,b,6,extra\n3,c,7\n", 2, 6},  // more fields than columns
-        {",Part\nname,v,id\nstring,int,int\n1,a\nb,2\n", 0, 0},    // shorter than the id column
-        {",Part\nid,name\nint,string\n1,a\n\n3,c\n", 1, INT_MIN},  // an empty line: one field
+        {",Part\nid,name,v\nint,string,int\n1,a,5\n2,b,6,extra\n3,c,7\n", 2, 6, 5},  // more fields than columns
+        {",Part\nname,v,id\nstring,int,int\n1,a\nb,2\n", 0, 0, 4},    // shorter than the id column
+        {",Part\nid,name\nint,string\n1,a\n\n3,c\n", 1, INT_MIN, 5},  // an empty line: one field
+        // Blank lines before the text and a quoted line break still count as file lines.
+        {"\n\n,Part\nid,name,v\nint,string,int\n1,\"a\nb\",5\r\n2,b,6,extra\n", 2, 6, 8},
     };
     for (const auto &c : broken) {
         log.Clear();
         EXPECT_FALSE(registry.ParseCSV("", c.text)) << c.text;
         EXPECT_TRUE(log.Contains("解析配置文件出错：Part")) << c.text;
+        EXPECT_TRUE(log.Contains(":" + std::to_string(c.line) + ": ")) << c.text;
         // The registered table keeps the rows read before the error and is not reloaded.
         EXPECT_EQ(registry.GetDataList("Part"), held);
         EXPECT_FALSE(held->IsClearData());

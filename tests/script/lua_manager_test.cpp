@@ -2,6 +2,9 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/error.h"
+#include "engine/device/desktop_device.h"
+#include "engine/lua/lua_limits.h"
+#include "engine/lua/lua_state.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_manager.h"
 #include "resources/paths/assets_util.h"
@@ -41,7 +44,7 @@ TEST_F(LuaHost, RunsStartAndMainFromAFolder) {
               (package / "resources" / "Lua" / "?.lua").generic_string());
     EXPECT_FALSE(host->GetLoader()->beZip);
     EXPECT_EQ(Global("_LuaEncode"), "false");
-    EXPECT_EQ(Global("_IsOpenJit"), "true");
+    EXPECT_EQ(Global("_IsOpenJit"), "false");
     EXPECT_EQ(Lua().stack_top(), 0);
     // One state for the process: a second access gives the same host.
     EXPECT_EQ(Start(), host);
@@ -327,6 +330,63 @@ TEST_F(LuaHost, TheNativeModulesAreOpen) {
     )"}});
     Start();
     EXPECT_EQ(Global("modules"), "true");
+}
+
+void UseSettings(const std::string &values) {
+    eng::SetDevice(eng::DesktopDevice::FromSettingsText(R"({"device": {"values": )" + values + "}}", "test"));
+}
+
+TEST(LuaHostSettings, ReadTheBoundsOfScriptCalls) {
+    constexpr std::size_t kMegabyte = std::size_t(1) << 20;
+    const struct {
+        const char *values;
+        double seconds;
+        std::size_t bytes;
+        const char *problem;  ///< A part of the problem, or "" for none.
+    } cases[] = {
+        {"{}", eng::LuaLimits::kDefaultCallSeconds, eng::LuaLimits::kDefaultHeapBytes, ""},
+        {R"({"script.callSeconds": "2.5", "script.heapMegabytes": "64"})", 2.5, 64 * kMegabyte, ""},
+        {R"({"script.callSeconds": "soon"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "script.callSeconds must be a number above 0"},
+        {R"({"script.heapMegabytes": "0"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "script.heapMegabytes"},
+        {R"({"script.callSeconds": "-1"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "not '-1'"},
+        {R"({"script.heapMegabytes": "1e300"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "script.heapMegabytes"},
+        {R"({"script.callSeconds": "3 s"})", eng::LuaLimits::kDefaultCallSeconds,
+         eng::LuaLimits::kDefaultHeapBytes, "script.callSeconds"},
+    };
+    for (auto c : cases) {
+        UseSettings(c.values);
+        std::string problem;
+        const LuaManager::ScriptBounds bounds = LuaManager::ReadScriptBounds(&problem);
+        EXPECT_EQ(bounds.callSeconds, c.seconds) << c.values;
+        EXPECT_EQ(bounds.heapBytes, c.bytes) << c.values;
+        if (*c.problem)
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.values << ": " << problem;
+        else
+            EXPECT_EQ(problem, "") << c.values;
+    }
+    eng::SetDevice(std::make_unique<eng::DesktopDevice>());
+}
+
+TEST_F(LuaHost, ACallByNameRunsNoLongerThanTheSettingsAllow) {
+    UseSettings(R"({"script.callSeconds": "0.3", "script.heapMegabytes": "48"})");
+    UseFolder({{"start.lua", "return ''"},
+               {"Main.lua",
+                "function Main() end function Spin() while true do end end function Two() return 2 end"}});
+    auto host = Start();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->luaState->limits().heapBytes(), std::size_t(48) << 20);
+    try {
+        host->Call("Spin");
+        ADD_FAILURE() << "the endless call returned";
+    } catch (const eng::Error &error) {
+        EXPECT_NE(std::string(error.what()).find("ran longer than 0.3 s"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(host->Invoke<int>("Two"), 2);
+    eng::SetDevice(std::make_unique<eng::DesktopDevice>());
 }
 
 }  // namespace

@@ -179,11 +179,16 @@ TEST_F(ClientStart, EachStartEndsAsExpected) {
     auto good = WriteFile("good.json", R"({"device": {"values": {"textSignKey": "salt"}}})");
     auto malformed = WriteFile("malformed.json", R"({"device": {"values": )");
     auto notObject = WriteFile("list.json", R"([1, 2])");
+    auto badBound = WriteFile("bound.json", R"({"device": {"values": {"script.heapMegabytes": "lots"}}})");
     const std::vector<StartCase> cases = {
         {"no settings", {}, true, ""},
         {"good settings", {"--settings", good.string()}, true, ""},
         {"malformed settings", {"--settings", malformed.string()}, false, "malformed.json"},
         {"settings that are not an object", {"--settings", notObject.string()}, false, "list.json"},
+        {"a script bound that is no number",
+         {"--settings", badBound.string()},
+         false,
+         "script.heapMegabytes"},
         {"absent settings",
          {"--settings", (support::DataDir() / "none.json").string()},
          false,

@@ -116,7 +116,8 @@ class SamplePack(unittest.TestCase):
             content = other / "content"
             shutil.copytree(CONTENT, content)
             with open(content / "tables" / "GameClientConfig.csv", "a", encoding="utf-8") as table:
-                table.write("4,PanelCacheSize,5,panels kept hidden\n")
+                # A new row: a repeated id would stop the pack.
+                table.write("99,PanelCacheSize,5,panels kept hidden\n")
             shutil.copy(self.out / "settings.json", other / "settings.json")
             result = run_pack(other, content=content,
                               extra=["--base-url", "http://127.0.0.1:9999/", "--game-port", "7001"])

@@ -64,6 +64,17 @@ TEST_F(HyperlinkTextTest, AWrappedLinkIsHitOnBothLinesAndPlainWordsAreNot) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(HyperlinkTextTest, ALinkModeMeshIsBuiltOnceUntilTheTextChanges) {
+    // A pass that leaves the mesh marked stale makes every frame lay the text out again
+    // and queue another layout rebuild of its parent.
+    auto label = Label("see <a href=shop>the shop</a>", {300, 40});
+    label->Set_TextLinkFuncCB([](const std::string &) {});
+    Frames(1);
+    ASSERT_EQ(label->hrefInfos().size(), 1u);
+    EXPECT_FALSE(label->meshStale());
+    EXPECT_FALSE(label->verticesDirty());
+}
+
 TEST_F(HyperlinkTextTest, TheLinkLabelDrawsInTheLinkColour) {
     if (!OpenScreen()) GTEST_SKIP() << "no GLES 3.0 context on this machine";
     auto label = Label("Tap <a href=x>HERE</a>", {300, 60});

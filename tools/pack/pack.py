@@ -13,11 +13,14 @@ import re
 import secrets
 import shutil
 import string
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import art  # noqa: E402
+import checks  # noqa: E402
 import formats  # noqa: E402
 import gridmap  # noqa: E402
 import models  # noqa: E402
@@ -25,6 +28,7 @@ import movie  # noqa: E402
 import signing  # noqa: E402
 
 MARKER = ".packed"
+SOURCE_NAMES = "sources.json"
 SALT_SETTING = "textSignKey"
 SALT_LENGTH = 18
 SCRAMBLED = (".csv", ".xml")
@@ -41,6 +45,9 @@ ABIS = ("armeabi-v7a", "arm64-v8a")
 DEFAULT_DESCRIPTORS = pathlib.Path(os.environ.get(
     "CLIENT_PROTOCOL_DESCRIPTORS",
     pathlib.Path(__file__).resolve().parents[2] / "build/dev/generated/protocol/descriptors"))
+# The classes and fields of the type registry, one "<folder>_types.json" a source folder.
+DEFAULT_TYPES = pathlib.Path(os.environ.get(
+    "CLIENT_TYPE_LIST", pathlib.Path(__file__).resolve().parents[2] / "build/dev/generated/reflect"))
 
 
 class PackError(Exception):
@@ -131,6 +138,7 @@ class Packer:
                 if dependency not in paths:
                     raise PackError(f"bundle {bundle.path}: unknown dependency {dependency}")
         self.mapping = self.resource_mapping()
+        self.sources = {}
 
     # The mapping tables.
 
@@ -237,6 +245,7 @@ class Packer:
         entries = []
         for item in bundle.items:
             name, data = self.item_entry(bundle, item)
+            self.note_source(name, item.get("src") or item.get("grid"))
             if any(name.lower() == other.lower() for other, _ in entries):
                 raise PackError(f"bundle {bundle.path}: {name} is given twice")
             if name.lower().endswith(SCRAMBLED):
@@ -245,6 +254,19 @@ class Packer:
         if not entries:
             raise PackError(f"bundle {bundle.path}: a bundle holds at least one item")
         bundle.data = formats.bundle_bytes(entries)
+
+    def note_source(self, entry, source):
+        """Remembers the content file of a bundle entry; an entry name that two bundles hold
+        from different files names neither."""
+        if not isinstance(source, str):
+            return
+        known = self.sources.setdefault(entry, source)
+        if known != source:
+            self.sources[entry] = None
+
+    def source_names(self):
+        entries = {entry: source for entry, source in sorted(self.sources.items()) if source}
+        return (json.dumps({"entries": entries}, indent=1, ensure_ascii=False) + "\n").encode("utf-8")
 
     def manifest_bundle(self, part):
         listed = {b.path: b.depends for b in self.bundles if b.part == part}
@@ -408,6 +430,8 @@ class Packer:
             package["resources/" + name] = data
         if self.options.loose:
             package.update(self.loose_files())
+        # Which content file each bundle entry came from, for the client's error texts.
+        package["resources/" + SOURCE_NAMES] = self.source_names()
         package["resources/XML/Local/ChannelAddress.xml"] = self.address_table(
             "ChannelAddress", [("channelAddress", self.base + CHANNEL_FILE)])
         route_rows = [("routeAddress", self.base + ROUTE_FOLDER)]
@@ -486,6 +510,10 @@ def parse_args(argv):
     parser.add_argument("--descriptors", type=pathlib.Path, default=DEFAULT_DESCRIPTORS,
                         help="the build's compiled schema files, for the scripts' schema items "
                              "(default: $CLIENT_PROTOCOL_DESCRIPTORS, else the dev build's)")
+    parser.add_argument("--types", type=pathlib.Path, default=DEFAULT_TYPES,
+                        help="folder of the type registry's class lists (*_types.json), for checking the fields "
+                             "of templates and scenes (default: $CLIENT_TYPE_LIST, else the dev build's); "
+                             "without it fields go unchecked")
     parser.add_argument("--loose", action="store_true",
                         help="also write every bundle item as a plain file of the package (for --no-bundles)")
     return parser.parse_args(argv)
@@ -512,9 +540,53 @@ def key_place(options):
     return path
 
 
+def ensure_descriptors(options, recipe, scratch):
+    """The compiled schema files the recipe's schema items need: the build's, else compiled
+    here from the schema sources into `scratch` (protoc and the protocol generator's
+    splitter, as the build runs them), so a checkout without a build packs too."""
+    wanted = [i for b in recipe.get("bundles", []) for i in b.get("items", []) if "schema" in i]
+    if not wanted or options.descriptors.is_dir():
+        return
+    root = pathlib.Path(__file__).resolve().parents[2]
+    schema = root / "src/protocol/schema"
+    sources = sorted(schema.glob("*.proto"))
+    if not sources:
+        raise PackError(f"{options.descriptors}: no compiled schema files, and no schema sources in {schema} "
+                        f"to compile them from (give --descriptors)")
+    folder = pathlib.Path(scratch) / "descriptors"
+    folder.mkdir()
+    commands = [["protoc", f"--descriptor_set_out={folder / 'all.set'}", "-I", str(schema)] + [str(s) for s in sources],
+                [sys.executable, str(root / "tools/protogen/protoc-gen-client"), "--split-descriptors",
+                 str(folder / "all.set"), str(folder)]]
+    for command in commands:
+        try:
+            result = subprocess.run(command, capture_output=True, text=True, timeout=120)
+        except OSError as error:
+            raise PackError(f"cannot compile the schema files ({command[0]}): {error} (give --descriptors)") from error
+        if result.returncode != 0:
+            raise PackError(f"compiling the schema files failed: {result.stderr.strip()} (give --descriptors)")
+    options.descriptors = folder
+
+
 def main(argv=None):
     options = parse_args(argv)
+    with tempfile.TemporaryDirectory(prefix="pack-") as scratch:
+        return run(options, scratch)
+
+
+def run(options, scratch):
     try:
+        # The content is checked before anything is written: a failed check leaves the
+        # settings file, the key and both folders as they were.
+        type_files = sorted(options.types.glob("*_types.json")) if options.types.is_dir() else []
+        problems = checks.check_content(options.content, read_recipe(options.content), type_files)
+        for problem in problems:
+            print(f"{options.content / problem.file}{str(problem)[len(problem.file):]}", file=sys.stderr)
+        errors = [p for p in problems if not p.warning]
+        if errors:
+            print(f"pack: {len(errors)} problem(s) in {options.content}; nothing written", file=sys.stderr)
+            return 1
+        ensure_descriptors(options, read_recipe(options.content), scratch)
         key = signing.load_or_make_key(key_place(options))
         salt = load_salt(options.settings, read_recipe(options.content).get("device"), signing.public_key_text(key))
         packer = Packer(options.content, options, salt, key)

@@ -119,6 +119,8 @@ class Folder:
                     roots.append(p)
         self.include_roots = roots
         self.report = []
+        # The classes with their fields and properties, for the content packer's checks.
+        self.listing = []
         # Every file the parse read: the registration is stale when any of them changes
         # (a marked template of a lower layer shapes the classes derived from it).
         self.parsed_files = set()
@@ -593,6 +595,7 @@ class Folder:
         methods = {}
         order = []
         templates = []
+        members = []  # the names a template may set: fields and properties
         for c in cls.get_children():
             if c.kind == CursorKind.CXX_ACCESS_SPEC_DECL:
                 access = c.access_specifier
@@ -606,6 +609,7 @@ class Folder:
                     self.check(c.type, "static field" if c.kind == CursorKind.VAR_DECL else "field")
                     self.spell(c.type)
                     lines.append(f'        .Field<&{owner}::{c.spelling}>("{c.spelling}")')
+                    members.append(c.spelling)
                 except Unconvertible as e:
                     self.note(label, c.spelling, str(e))
             elif c.kind == CursorKind.CXX_METHOD:
@@ -652,6 +656,7 @@ class Folder:
             if prop is not None:
                 try:
                     lines.append(self.property_source(owner, name, *prop))
+                    members.append(name)
                 except Unconvertible as e:
                     self.note(label, name, str(e))
                 continue
@@ -664,6 +669,8 @@ class Folder:
             if name not in methods:
                 self.note(label, name, "member template without an overload that takes the class by name")
         lines.append("        .Register();")
+        if not template:
+            self.listing.append({"name": label, "cpp": owner, "base": base, "fields": sorted(set(members))})
         return "\n".join(lines)
 
     def property_source(self, owner, name, getter, setter):
@@ -991,6 +998,7 @@ def main():
     ap.add_argument("--compile-commands", default="", help="build folder holding compile_commands.json")
     ap.add_argument("--flag", action="append", default=[], help="extra compiler flag")
     ap.add_argument("--depfile", help="write the files the parse read here, as a make rule for --out")
+    ap.add_argument("--list", help="also write the folder's classes, bases and fields here as JSON")
     ap.add_argument("--shards", type=int, default=1, help="registration sources besides --out, named <out>_<n>")
     args = ap.parse_args()
 
@@ -1004,6 +1012,9 @@ def main():
         project = [f for f in sorted(folder.parsed_files) if not f.startswith("/usr/")]
         escaped = " ".join(f.replace(" ", "\\ ") for f in project)
         write_if_changed(pathlib.Path(args.depfile), f"{out}: {escaped}\n")
+    if args.list:
+        listing = {"classes": sorted(folder.listing, key=lambda c: c["name"])}
+        write_if_changed(pathlib.Path(args.list), json.dumps(listing, indent=1) + "\n")
     report = pathlib.Path(args.report)
     report.parent.mkdir(parents=True, exist_ok=True)
     report.write_text("".join(line + "\n" for line in folder.report))

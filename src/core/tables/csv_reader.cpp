@@ -40,6 +40,19 @@ bool CSVReader::Cursor::Next(Record &record) {
     // record is always read in one go, so the shared buffer is never used by two at once.
     std::string &field = buffer;
     field.clear();
+    recordLine_ = nextLine_;
+    const std::size_t start = pos_;
+    struct CountLines {
+        Cursor &cursor;
+        std::size_t start;
+        // Each LF, and each CR not followed by LF, ends a line.
+        ~CountLines() {
+            std::string_view read = cursor.text_.substr(start, cursor.pos_ - start);
+            for (std::size_t i = 0; i < read.size(); ++i)
+                if (read[i] == '\n' || (read[i] == '\r' && (i + 1 >= read.size() || read[i + 1] != '\n')))
+                    ++cursor.nextLine_;
+        }
+    } countLines{*this, start};
     std::size_t fields = 0;
     bool quoted = false;
     const std::size_t size = text_.size();

@@ -23,11 +23,16 @@ public:
         explicit Cursor(std::string_view text) : text_(text) {}
         /// Fills the next record; false at the end of the text.
         bool Next(Record &record);
+        /// The line of the text (from 1) that the record last filled starts on; records
+        /// with quoted line breaks span several.
+        int line() const { return recordLine_; }
 
     private:
         std::string_view text_;
         std::size_t pos_ = 0;
         bool done_ = false;
+        int nextLine_ = 1;
+        int recordLine_ = 0;
     };
 
     /// The character buffer that fields are built in, shared by every parse.

@@ -175,11 +175,14 @@ bool DataListManager::ParseCSV(const std::string &path, const std::string &text)
 
 bool DataListManager::ParseCSVText(const std::string &path, std::string_view whole) {
     std::string_view text = Trim(whole);
+    // Lines dropped with the white space before the first record still count in messages.
+    const int skippedLines = int(std::count(whole.data(), text.data(), '\n'));
     CSVReader::Cursor cursor(text);
     // The three header records and the first data record must be there.
     std::vector<CSVReader::Record> head(4);
     std::size_t got = 0;
     while (got < head.size() && cursor.Next(head[got])) ++got;
+    const int fourthLine = cursor.line();
     if (got < head.size()) {
         LogUtil::ErrorFormat("DataListManagerList", "ParseCSV", "解析CSV文件错误： path:{0} \n text:{1}",
                              {path, text});
@@ -247,9 +250,17 @@ bool DataListManager::ParseCSVText(const std::string &path, std::string_view who
             row->Assign(cells);
             row->TrimExcess();
         };
-        addRow(head[3]);
+        // A bad record's message says which line of the file it stands on.
+        auto addRowAt = [&](const CSVReader::Record &record, int line) {
+            try {
+                addRow(record);
+            } catch (const std::exception &error) {
+                throw eng::Error(path + ":" + std::to_string(line + skippedLines) + ": " + error.what());
+            }
+        };
+        addRowAt(head[3], fourthLine);
         CSVReader::Record record;
-        while (cursor.Next(record)) addRow(record);
+        while (cursor.Next(record)) addRowAt(record, cursor.line());
         Register(id, table);
         return true;
     } catch (const std::exception &error) {

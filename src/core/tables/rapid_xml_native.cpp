@@ -1,5 +1,6 @@
 #include "core/tables/rapid_xml_native.h"
 
+#include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
@@ -57,7 +58,8 @@ std::intptr_t LoadFromString(const char *content) {
     pugi::xml_parse_result result =
         doc->xml.load_buffer(text, std::strlen(text), pugi::parse_default, pugi::encoding_utf8);
     if (!result)
-        doc->error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
+        doc->error = std::string(result.description()) + " at offset " + std::to_string(result.offset) +
+                     " (line " + std::to_string(1 + std::count(text, text + result.offset, '\n')) + ")";
     return reinterpret_cast<std::intptr_t>(doc);
 }
 

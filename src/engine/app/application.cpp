@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
+#include "engine/core/stop_request.h"
 #include "engine/scene/scene_world.h"
 #include "engine/time/guard.h"
 #include "engine/time/time.h"
@@ -68,6 +69,8 @@ void Application::Run(const RunOptions &options) {
     app.playing = true;
     using Steady = std::chrono::steady_clock;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        // A stop signal or a closed window ends the run through the application's own quit.
+        if (stop_request::Raised()) Quit();
         if (app.quit_requested || (options.stopRequested && options.stopRequested())) break;
         auto start = Steady::now();
         FrameLoop::RunFrame();
@@ -76,6 +79,8 @@ void Application::Run(const RunOptions &options) {
             std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / fps));
     }
     Shutdown();
+    // The request was obeyed; a later run in the same process starts without it.
+    stop_request::Clear();
 }
 
 void Application::Shutdown() {

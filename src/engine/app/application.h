@@ -38,7 +38,8 @@ public:
         bool paceFrames = true;               ///< Sleep to keep to the target frame rate.
         std::function<bool()> stopRequested;  ///< Polled each frame (signals, say).
     };
-    /// Runs frames until Quit, the frame limit or a stop request, then shuts down.
+    /// Runs frames until Quit, the frame limit, a stop request of the options or the
+    /// program's stop request (a signal or a closed window), then shuts down.
     HIDDEN static void Run(const RunOptions &options);
     /// Leaves the end of an earlier run behind: not quitting, no quit asked. A run starts
     /// with it; a start that steps its own frames after a shutdown calls it first.

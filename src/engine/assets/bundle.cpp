@@ -27,7 +27,23 @@ void Forget(const Bundle *bundle) {
     });
 }
 
+// Never destroyed, like the registry above.
+std::unordered_map<std::string, std::string> &SourceNames() {
+    static auto *names = new std::unordered_map<std::string, std::string>();
+    return *names;
+}
+
 }  // namespace
+
+void Bundle::SetSourceNames(std::unordered_map<std::string, std::string> names) {
+    SourceNames() = std::move(names);
+}
+
+std::optional<std::string> Bundle::SourceName(std::string_view entry) {
+    auto found = SourceNames().find(std::string(entry));
+    if (found == SourceNames().end()) return std::nullopt;
+    return found->second;
+}
 
 std::shared_ptr<Bundle> Bundle::Open(std::string_view address, std::uint64_t offset, std::string *error) {
     auto fail = [&](const std::string &why) -> std::shared_ptr<Bundle> {
@@ -92,8 +108,9 @@ std::shared_ptr<Asset> Bundle::LoadEntry(const Entry &entry, const std::type_inf
     std::string why;
     auto bytes = reader_->Read(entry.name, &why);
     if (!bytes) throw Error("bundle: " + why);
-    AssetSource source{AssetStem(entry.name), AssetExtension(entry.name), *bytes,
-                       file_.string() + ": " + entry.name, this};
+    std::string origin = file_.string() + ": " + entry.name;
+    if (auto source = SourceName(entry.name)) origin = *source + " (" + origin + ")";
+    AssetSource source{AssetStem(entry.name), AssetExtension(entry.name), *bytes, std::move(origin), this};
     int decoder = 0;
     auto asset = AssetTypes::Decode(source, type, filter, &decoder);
     if (asset) cache_[entry.name].push_back({decoder, asset});

@@ -39,6 +39,12 @@ public:
     /// completions in the order they were attached.
     static std::shared_ptr<BundleOpenOperation> OpenAsync(std::string_view address, std::uint64_t offset);
 
+    /// The content files that bundle entries were packed from, by entry name. Error texts
+    /// of an entry then name its file first. Replaces the names given before.
+    HIDDEN static void SetSourceNames(std::unordered_map<std::string, std::string> names);
+    /// The file the entry was packed from; none when it is not known.
+    HIDDEN static std::optional<std::string> SourceName(std::string_view entry);
+
     ~Bundle();
     Bundle(const Bundle &) = delete;
     Bundle &operator=(const Bundle &) = delete;

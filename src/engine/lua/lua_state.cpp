@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/lua/lua_file_loader.h"
 #include "engine/lua/lua_int64.h"
+#include "engine/lua/lua_limits.h"
 #include "engine/lua/lua_raise.h"
 #include "engine/lua/lua_sandbox.h"
 
@@ -74,6 +75,7 @@ LuaState::LuaState() : core_(std::make_shared<detail::LuaCore>()) {
     core_->L = L_;
     core_->owner = this;
     luaL_openlibs(L_);
+    limits_ = std::make_unique<LuaLimits>(L_);
     lua_pushlightuserdata(L_, const_cast<char *>(&kOwnerKey));
     lua_pushlightuserdata(L_, this);
     lua_rawset(L_, LUA_REGISTRYINDEX);
@@ -129,11 +131,18 @@ int LuaState::ProtectedCall(int arguments, int results) {
     int base = function - 1;
     PushKeptFunction(Traceback);
     lua_insert(L_, function);
-    if (lua_pcall(L_, arguments, results, function) != 0) {
+    int status = 0;
+    {
+        LuaLimits::Call call(*limits_);
+        status = lua_pcall(L_, arguments, results, function);
+    }
+    if (status != 0) {
         size_t size = 0;
         const char *text = lua_tolstring(L_, -1, &size);
-        std::string message = text ? std::string(text, size) : "unknown script error";
+        std::string message =
+            limits_->Explain(status, text ? std::string(text, size) : "unknown script error");
         lua_settop(L_, base);
+        limits_->Recover();
         throw Error(message);
     }
     lua_remove(L_, function);

@@ -2,6 +2,7 @@
 /// The one script state of the process: the virtual machine with its standard libraries,
 /// the JSON, pattern and socket modules, 64-bit integers, a replaceable file loader and
 /// protected calls that turn script errors into eng::Error with the script's traceback.
+/// Every call is bounded in time and heap, and stops when the program is to end.
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ struct lua_State;
 namespace eng {
 
 class LuaFileLoader;
+class LuaLimits;
 
 class LuaState {
 public:
@@ -40,6 +42,9 @@ public:
     /// halves ("socket", "mime", "ltn12") come from the system's installed modules.
     void OpenSocket();
     bool socket_open() const { return socket_open_; }
+
+    /// How long a call may run and how much the heap may hold (engine/lua/lua_limits.h).
+    LuaLimits &limits() const { return *limits_; }
 
     /// Installs the loader that finds script files; `require` and DoFile go through it.
     void SetLoader(std::unique_ptr<LuaFileLoader> loader);
@@ -109,6 +114,7 @@ private:
     static int Searcher(lua_State *L);
 
     lua_State *L_ = nullptr;
+    std::unique_ptr<LuaLimits> limits_;  // destroyed after the machine, which frees through it
     std::shared_ptr<detail::LuaCore> core_;
     std::vector<std::shared_ptr<void>> attachments_;  // destroyed after the machine
     std::unique_ptr<LuaFileLoader> loader_;

@@ -11,6 +11,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/stop_request.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_state.h"
 #include "engine/render/gl.h"
@@ -163,6 +164,13 @@ PixelSize Display::FitWithin(PixelSize wanted, PixelSize room) {
     return {int(std::max<std::int64_t>(1, w * room.height / h)), room.height};
 }
 
+// Whether the window was closed while the main loop could not read its events: the events
+// are fetched and the quit is only looked at, so the next frame still reads it.
+static bool WindowClosed() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 bool Display::Open(const DisplayOptions &options) {
     DisplayState &d = D();
     d.width = std::max(1, options.width);
@@ -178,6 +186,9 @@ bool Display::Open(const DisplayOptions &options) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The program's own stop signals end it; SDL would turn them into a quit event that
+    // nothing reads while a script runs.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogError(std::string("Display: no video: ") + SDL_GetError());
         return false;
@@ -229,11 +240,13 @@ bool Display::Open(const DisplayOptions &options) {
         framed.width != size.width || framed.height != size.height)
         SDL_SetWindowSize(d.window, framed.width, framed.height);
     SDL_GL_GetDrawableSize(d.window, &d.width, &d.height);
+    stop_request::SetProbe(WindowClosed);
     return true;
 }
 
 void Display::Close() {
     DisplayState &d = D();
+    stop_request::SetProbe(nullptr);
     if (d.context) SDL_GL_DeleteContext(d.context);
     if (d.window) SDL_DestroyWindow(d.window);
     if (d.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);

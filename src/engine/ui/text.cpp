@@ -69,9 +69,11 @@ float Text::preferredHeight() const {
 
 bool Text::meshStale() const { return layout_epoch_ != Font::glyphLayoutEpoch(); }
 
-void Text::OnPopulateMesh(VertexHelper &vh) {
+void Text::OnPopulateMesh(VertexHelper &vh) { PopulateMeshWith(text_, vh); }
+
+void Text::PopulateMeshWith(const std::string &shown, VertexHelper &vh) {
     layout_epoch_ = Font::glyphLayoutEpoch();
-    generator_.Populate(text_, Settings());
+    generator_.Populate(shown, Settings());
     layout_current_ = true;
     pages_.clear();
     EmitGlyphs(vh);

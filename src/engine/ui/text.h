@@ -48,6 +48,9 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper &vh) override;
+    /// The text's own mesh pass, laying out another string in place of the text (a
+    /// display form of it); the mesh counts as current afterwards.
+    void PopulateMeshWith(const std::string &shown, VertexHelper &vh);
     TextSettings Settings() const;
     void Changed();
     /// Writes the generator's glyphs into the mesh; subclasses change the colours.

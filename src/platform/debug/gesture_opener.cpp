@@ -1,5 +1,7 @@
 #include "platform/debug/gesture_opener.h"
 
+#include "platform/debug/log_viewer_reporter.h"
+
 #include <cmath>
 
 #include "core/events/event_manager.h"
@@ -7,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/io/preferences.h"
 #include "engine/scene/object.h"
+#include "platform/debug/log_viewer_reporter.h"
 #include "platform/ports.h"
 
 namespace Brenic {
@@ -95,6 +98,15 @@ void LogViewerUtil::CreateLogViewerReport() {
     if (!resources) return;
     logViewObj = resources->CreatePersistentObject("LogView/Reporter", "LogView_Reporter");
     if (logViewObj) ReduceReportCount();
+}
+
+void LogViewerUtil::CreateErrorConsole() {
+    if (logViewObj) return;
+    auto &resources = PlatformPorts::Installed().resources;
+    if (!resources) return;
+    logViewObj = resources->CreatePersistentObject("LogView/Reporter", "LogView_Reporter");
+    if (!logViewObj) return;
+    if (auto reporter = logViewObj->GetComponent<LogViewerReporter>()) reporter->errorsOnly = true;
 }
 
 void LogViewerUtil::ReduceReportCount() {

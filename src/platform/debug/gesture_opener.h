@@ -69,6 +69,9 @@ public:
     static void SaveLogViewEnable(bool enable);
     static void CreateLogViewerReport();
     static void ReduceReportCount();
+    /// The console in its errors-only form, hidden until the first error line; it does
+    /// not count against "LogViewerEnable".
+    HIDDEN static void CreateErrorConsole();
 };
 
 }  // namespace LogViewer

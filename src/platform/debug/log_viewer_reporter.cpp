@@ -68,6 +68,7 @@ void LogViewerReporter::Awake() {
 
     // Cancelled in OnDestroy, before the component goes.
     sink_ = eng::AddLogSink([this](eng::LogLevel level, std::string_view line) {
+        if (errorsOnly && level != eng::LogLevel::Error) return;
         // The game's own lines carry their level tag already.
         Add(line.starts_with("[") ? std::string(line) : LevelTag(level) + std::string(line));
     });
@@ -97,6 +98,8 @@ std::string LogViewerReporter::Visible() const {
 }
 
 void LogViewerReporter::LateUpdate() {
+    const bool shown = !errorsOnly || !lines_.empty();
+    if (backing && backing->object()->activeSelf() != shown) backing->object()->SetActive(shown);
     if (!dirty_ || !label) return;
     dirty_ = false;
     label->text(Visible());

@@ -22,6 +22,9 @@ public:
     int maxLines = 200;
     /// Drawn above every other canvas.
     int sortingOrder = 10000;
+    /// Follows error lines only, and stays hidden until the first one: a development
+    /// build's way of putting content errors on screen.
+    HIDDEN bool errorsOnly = false;
 
     eng::Handle<eng::UIImage> backing;
     eng::Handle<eng::Text> label;

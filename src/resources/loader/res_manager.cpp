@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "core/language/localization_util.h"
 #include "core/log/log_util.h"
@@ -11,6 +12,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/resources.h"
 #include "engine/content/template.h"
+#include "engine/core/error.h"
 #include "engine/io/folders.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/object.h"
@@ -96,8 +98,36 @@ bool IsDefaultLanguage() {
 
 }  // namespace
 
+namespace {
+
+// The package's map from each bundle entry to the content file it was packed from, which
+// error texts name; a package without one (or with a damaged one) keeps the entry names.
+constexpr std::string_view kSourceNamesFile = "sources.json";
+
+void LoadSourceNames() {
+    auto text = eng::Resources::ReadText(kSourceNamesFile);
+    if (!text) return;
+    const nlohmann::json map = nlohmann::json::parse(*text, nullptr, false);
+    if (!map.is_object() || !map.contains("entries") || !map["entries"].is_object()) {
+        LogUtil::Warning(kClass, "InitAwake", std::string(kSourceNamesFile) + " is not a map of entries");
+        return;
+    }
+    std::unordered_map<std::string, std::string> names;
+    for (const auto &[entry, source] : map["entries"].items())
+        if (source.is_string()) names.emplace(entry, source.get<std::string>());
+    eng::Bundle::SetSourceNames(std::move(names));
+}
+
+// The name a table's messages go by: its content file when the package's map knows it.
+std::string TableSource(const std::string &path, const char *extension) {
+    return eng::Bundle::SourceName(path + extension).value_or(path + extension);
+}
+
+}  // namespace
+
 void ResManager::InitAwake() {
     TemplateAsset::Register();
+    LoadSourceNames();
     if (auto object = this->object(); object && !object->parent()) eng::Object::KeepAcrossLoads(object);
 }
 
@@ -319,10 +349,16 @@ void ResManager::CustomParseConfig(const std::string &name) {
     auto asset = ResLoad<eng::TextAsset>(path, csv ? ".csv" : ".xml");
     if (!asset) return;
     const std::string text = CFG::assetBundleMode ? *LoadConfigStringFromAB(asset->bytes()) : asset->text();
+    // The path only names the table in messages here: the text is never empty when it is given.
+    const std::string source = text.empty() ? "" : TableSource(path, csv ? ".csv" : ".xml");
     if (csv) {
-        registry.ParseCSV("", text);
-    } else {
-        registry.Parse("", text);
+        registry.ParseCSV(source, text);
+        return;
+    }
+    try {
+        registry.Parse(source, text);
+    } catch (const std::exception &error) {
+        throw eng::Error(source + ": " + error.what());
     }
 }
 

@@ -1,6 +1,8 @@
 #include "shell/launch/launcher.h"
 
+#include <cstdlib>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "core/events/event_const.h"
@@ -47,6 +49,8 @@ namespace GameEntry {
 namespace {
 
 constexpr const char *kPlatform = "android";
+// Set to 1, a development build shows error lines on screen.
+constexpr const char *kErrorConsoleVariable = "CLIENT_ERROR_CONSOLE";
 /// The phone's crash reporter and the engine's description of the device.
 constexpr const char *kCrashReport = "engine.CrashReport";
 constexpr const char *kSystemInfo = "engine.SystemInfo";
@@ -124,6 +128,11 @@ void Launcher::GameInit() {
 void Launcher::InitLogView() {
     if (eng::Preferences::Shared().GetInt("LogViewerEnable", 0) > 0)
         Brenic::LogViewer::LogViewerUtil::CreateLogViewerReport();
+#ifndef NDEBUG
+    // A development build run for authoring (make run sets it) puts error lines on screen.
+    if (const char *console = std::getenv(kErrorConsoleVariable); console && std::string_view(console) == "1")
+        Brenic::LogViewer::LogViewerUtil::CreateErrorConsole();
+#endif
 }
 
 void Launcher::OnDestroy() {

@@ -256,7 +256,8 @@ std::u16string UI::WordWrap16(const std::u16string &text, int width) {
                 // break (if any) follows: no blank line, and none added at the end.
                 if (broken && pos < eol) out += newline;
             }
-            // The input's own line break stays.
+            // The input's own line break stays: dropping it would run a line that fits
+            // into the next one and merge two paragraphs.
             if (found != std::u16string::npos) out += newline;
         } else {
             out += newline;

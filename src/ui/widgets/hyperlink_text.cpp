@@ -136,10 +136,10 @@ void UGUIHyperlinkText::OnPopulateMesh(eng::VertexHelper &vh) {
     }
     const std::string kept = text();
     m_OutputText = DisplayText(kept);
-    // The display text is laid out in place of the mark-up, which the text keeps.
-    generator_.Populate(m_OutputText, Settings());
-    layout_current_ = true;
-    EmitGlyphs(vh);
+    // The display text is laid out in place of the mark-up, which the text keeps. The
+    // text's own pass records the glyph layout it was built against; without that the
+    // mesh would count as stale and be rebuilt, with a layout rebuild, every frame.
+    PopulateMeshWith(m_OutputText, vh);
     BuildHrefInfos(kept, vh.currentVertCount());
     BuildBoxes(vh);
     if (object()->activeInHierarchy()) StartRoutine(RebuildLayoutAtEndOfFrame());

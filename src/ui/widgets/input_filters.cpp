@@ -52,7 +52,9 @@ void LimitEmojiInputField::ClearPatterns(const std::string &) { patterns_.clear(
 
 char32_t LimitEmojiInputField::Filter(char32_t c) const {
     if (patterns_.empty()) return c;
-    // A text field sees UTF-16 units: a character beyond 16 bits is two surrogate halves.
+    // The patterns are written for UTF-16 units: a character beyond 16 bits is tested as
+    // its two surrogate halves. The field inserts whole characters, so such a character
+    // becomes one space, not one for each half.
     std::vector<icu::UnicodeString> units;
     if (c > 0xFFFF) {
         const char32_t v = c - 0x10000;

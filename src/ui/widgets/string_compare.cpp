@@ -13,7 +13,9 @@ namespace {
 
 /// The initials of the Chinese pinyin collation: each letter's bucket begins where the
 /// collation's own boundary for that letter sorts, so a character takes the letter of the
-/// last boundary it does not sort before.
+/// last boundary it does not sort before. The Z group runs to the end of the collation:
+/// a closed table that stops at one "zuo" boundary would leave common characters after it
+/// (做, 座) without an initial.
 const icu::AlphabeticIndex::ImmutableIndex *PinyinInitials() {
     static const std::unique_ptr<icu::AlphabeticIndex::ImmutableIndex> index = [] {
         UErrorCode status = U_ZERO_ERROR;

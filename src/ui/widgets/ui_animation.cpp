@@ -378,6 +378,8 @@ void UIAnimation::Update() {
     if (!OnPlayEnd) return;
     timer += eng::Time::deltaTime();
     if (clipTime > timer) return;
+    // Cleared before the call: an end callback that plays the next clip keeps that
+    // clip's own end callback.
     auto end = std::move(OnPlayEnd);
     OnPlayEnd = {};
     clipTime = timer = 0;

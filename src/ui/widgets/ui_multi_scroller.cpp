@@ -98,6 +98,8 @@ void UIMultiScroller::CreateItem(int index) {
 }
 
 void UIMultiScroller::AddItem(int index) {
+    // A negative index is refused as well: it would make an item that no data entry
+    // answers to and still count one entry more.
     if (index < 0 || index > _dataCount) {
         BrenicLog::LogUtil::Error("UIMultiScroller", "AddItem", "添加错误:" + std::to_string(index));
         return;

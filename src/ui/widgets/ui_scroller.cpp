@@ -75,6 +75,8 @@ void UIScroller::CreateItem(int index) {
 }
 
 void UIScroller::AddItem(int index) {
+    // A negative index is refused as well: it would make an item that no data entry
+    // answers to and still count one entry more.
     if (index < 0 || index > _dataCount) {
         BrenicLog::LogUtil::Error("UIScroller", "AddItem", "添加错误:" + std::to_string(index));
         return;

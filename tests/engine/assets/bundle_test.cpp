@@ -183,6 +183,33 @@ struct Chain : eng::Asset {
     std::shared_ptr<Chain> next;
 };
 
+TEST_F(BundleTest, ErrorsNameTheContentFileAnEntryWasPackedFrom) {
+    struct Broken : eng::Asset {};
+    eng::AssetTypes::Register<Broken>({".broken"}, [](const eng::AssetSource &source) -> std::shared_ptr<Broken> {
+        throw eng::Error(source.origin + ": malformed");
+    });
+    auto file = MakeBundle(package_ / "0123abcd.ab", {{"UI/Panel/Panel_A.broken", "x"}, {"UI/Panel/Panel_B.broken", "x"}});
+    eng::Bundle::SetSourceNames({{"UI/Panel/Panel_A.broken", "templates/ui/Panel_A.prefab"}});
+    auto bundle = eng::Bundle::Open(file.string(), kOffset);
+    ASSERT_TRUE(bundle);
+    const struct {
+        const char *entry;
+        std::string starts;
+    } cases[] = {
+        {"UI/Panel/Panel_A.broken", "templates/ui/Panel_A.prefab (" + file.string() + ": UI/Panel/Panel_A.broken): "},
+        {"UI/Panel/Panel_B.broken", file.string() + ": UI/Panel/Panel_B.broken: "},  // not in the map
+    };
+    for (const auto &c : cases) {
+        try {
+            bundle->LoadAsset<Broken>(c.entry);
+            ADD_FAILURE() << c.entry << " loaded";
+        } catch (const eng::Error &error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.starts, 0), 0u) << error.what();
+        }
+    }
+    eng::Bundle::SetSourceNames({});
+}
+
 TEST_F(BundleTest, AReferenceCycleIsAnErrorNotAnEndlessLoad) {
     eng::AssetTypes::Register<Chain>({".chain"}, [](const eng::AssetSource &source) {
         auto chain = std::make_shared<Chain>();
