@@ -7,12 +7,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "battle/records/battle_records.h"
-#include "battle/records/hero_info.h"
-#include "battle/skill_hit_config.h"
 #include "actors/timeline/base_effect.h"
 #include "actors/timeline/effect_engine.h"
 #include "actors/timeline/effect_info.h"
+#include "battle/records/battle_records.h"
+#include "battle/records/hero_info.h"
+#include "battle/skill_hit_config.h"
 #include "engine/io/files.h"
 #include "engine/scene/transform.h"
 #include "gameplay/battle_fixture.h"
@@ -563,8 +563,9 @@ TEST_F(BattleTest, AFashionCasterShowsItsVariantAndLeavesTheSharedHitMomentAsAut
                                 "int,string,string,float,float,int,string,int,string\n"
                                 "1,Spark,Effect/Battle/Spark,0,0.5,1,,1,\n"
                                 "7,Spark_Gold,Effect/Battle/Spark,0,0.5,1,,1,\n"));
-    ASSERT_TRUE(tables.ParseCSV("FashionSkillEffect.csv", ",FashionSkillEffect,\nID,EffectId,FashionId,NewEffect\n"
-                                                          "int,int,int,int\n1,1,5,7\n"));
+    ASSERT_TRUE(tables.ParseCSV("FashionSkillEffect.csv",
+                                ",FashionSkillEffect,\nID,EffectId,FashionId,NewEffect\n"
+                                "int,int,int,int\n1,1,5,7\n"));
     ASSERT_TRUE(Enter(SampleUnits()));
     ASSERT_TRUE(OperationBegin(kHero));
     Cast cast;
