@@ -44,6 +44,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/layers.h"
 #include "engine/text/font.h"
+#include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -497,6 +498,20 @@ TEST_F(HeadUp, TitlesHideBehindTheCameraAndShrinkWithDistance) {
     actor->object()->SetActive(false);
     Frames(1);
     EXPECT_FALSE(titles->mEmojiNode->object()->activeSelf()) << "an inactive character shows no titles";
+}
+
+TEST_F(HeadUp, AVanishingEmojiStaysShownForItsPlayTimeBeforeItFades) {
+    auto titles = EmojiTitles(*this, root);
+    auto group = titles->titleEmoji->object()->GetComponent<eng::CanvasGroup>();
+    ASSERT_TRUE(group);
+    auto runUntil = [](float seconds) {
+        for (float start = eng::Time::time(); eng::Time::time() - start < seconds;) Frames(1);
+    };
+    titles->ShowEmoji(1, true);  // plays for 1.0 s after its 0.3 s growth
+    runUntil(0.9f);
+    EXPECT_FLOAT_EQ(group->alpha(), 1) << "still within its play time";
+    runUntil(0.8f);
+    EXPECT_FLOAT_EQ(group->alpha(), 0) << "faded out after the play time";
 }
 
 TEST_F(HeadUp, AnEmojiPopUpOutlivesItsCharacter) {
