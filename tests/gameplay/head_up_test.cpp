@@ -514,6 +514,21 @@ TEST_F(HeadUp, AVanishingEmojiStaysShownForItsPlayTimeBeforeItFades) {
     EXPECT_FLOAT_EQ(group->alpha(), 0) << "faded out after the play time";
 }
 
+TEST_F(HeadUp, AnEmoticonStepsThroughItsFramesOnEveryPass) {
+    auto titles = EmojiTitles(*this, root);
+    auto player = titles->titleEmoji->object()
+                      ->transform()
+                      ->Find("DynamicEmoji")
+                      ->object()
+                      ->GetComponent<PlayEmoticon>();
+    ASSERT_TRUE(player);
+    // Without the atlas each frame's sprite request shows as a miss in the log.
+    support::LogCapture log;
+    player->Play(1, false);  // 4 frames of 0.1 s, 2 passes
+    for (float start = eng::Time::time(); eng::Time::time() - start < 1.2f;) Frames(1);
+    EXPECT_EQ(log.Count("emoji_emoticon_smile_"), 1 + 2 * 4) << "the first frame at once, then one a step";
+}
+
 TEST_F(HeadUp, AnEmojiPopUpOutlivesItsCharacter) {
     auto titles = EmojiTitles(*this, root);
     eng::Handle<eng::Object> emoji = titles->titleEmoji->object();
