@@ -115,6 +115,10 @@ public:
     }
 
 protected:
+    /// Runs frames until the given game seconds have passed.
+    static void RunFor(float seconds) {
+        for (float start = eng::Time::time(); eng::Time::time() - start < seconds;) Frames(1);
+    }
     eng::Image Picture(const std::string &name) {
         Frames(1);
         eng::Image picture = uiTarget->ReadPixels();
@@ -504,13 +508,10 @@ TEST_F(HeadUp, AVanishingEmojiStaysShownForItsPlayTimeBeforeItFades) {
     auto titles = EmojiTitles(*this, root);
     auto group = titles->titleEmoji->object()->GetComponent<eng::CanvasGroup>();
     ASSERT_TRUE(group);
-    auto runUntil = [](float seconds) {
-        for (float start = eng::Time::time(); eng::Time::time() - start < seconds;) Frames(1);
-    };
     titles->ShowEmoji(1, true);  // plays for 1.0 s after its 0.3 s growth
-    runUntil(0.9f);
+    RunFor(0.9f);
     EXPECT_FLOAT_EQ(group->alpha(), 1) << "still within its play time";
-    runUntil(0.8f);
+    RunFor(0.8f);
     EXPECT_FLOAT_EQ(group->alpha(), 0) << "faded out after the play time";
 }
 
@@ -525,7 +526,7 @@ TEST_F(HeadUp, AnEmoticonStepsThroughItsFramesOnEveryPass) {
     // Without the atlas each frame's sprite request shows as a miss in the log.
     support::LogCapture log;
     player->Play(1, false);  // 4 frames of 0.1 s, 2 passes
-    for (float start = eng::Time::time(); eng::Time::time() - start < 1.2f;) Frames(1);
+    RunFor(1.2f);
     EXPECT_EQ(log.Count("emoji_emoticon_smile_"), 1 + 2 * 4) << "the first frame at once, then one a step";
 }
 
