@@ -257,7 +257,7 @@ void BattleUnitAction::DoOtherDamage() {
     }
 }
 
-void BattleUnitAction::SetTargetHitAnim(std::int32_t hitIndex, Battle::HitData &hitData) {
+void BattleUnitAction::SetTargetHitAnim(std::int32_t hitIndex, const Battle::HitData &hitData) {
     if (!skillTargetIdList) return;
     const auto ids = *skillTargetIdList;
     for (std::int32_t id : ids) {
@@ -274,11 +274,15 @@ void BattleUnitAction::SetTargetHitAnim(std::int32_t hitIndex, Battle::HitData &
                 hitType = damage->damageHitType;
         }
         if (isLastHit) lastHitTargets_.push_back(id);
+        // The moment belongs to the loaded hit configuration, which every caster of this
+        // model and skill shares: the caster's fashion variants go into a copy, so that a
+        // later caster without that fashion still finds the authored effect names.
+        Battle::HitData shown = hitData;
         if (curActor) {
-            hitData.hitEffName = curActor->GetFashionSkillEffectName(hitData.hitEffName);
-            hitData.missEffName = curActor->GetFashionSkillEffectName(hitData.missEffName);
+            shown.hitEffName = curActor->GetFashionSkillEffectName(hitData.hitEffName);
+            shown.missEffName = curActor->GetFashionSkillEffectName(hitData.missEffName);
         }
-        target->SetActorHitAnim(hitType, hitData, isLastHit);
+        target->SetActorHitAnim(hitType, shown, isLastHit);
         if (curActor) curActor->PlayHitSound(hitIndex, isLastHit);
     }
 }

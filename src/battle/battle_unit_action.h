@@ -83,7 +83,7 @@ public:
     virtual void Charge();
     virtual void BeginAction();
     virtual void DoSkillEffect(std::int32_t effectCount, std::int32_t countMax);
-    void SetTargetHitAnim(std::int32_t hitIndex, Battle::HitData &hitData);
+    void SetTargetHitAnim(std::int32_t hitIndex, const Battle::HitData &hitData);
     bool IsHitMiss(std::int32_t hitIndex) const;
     eng::Handle<Actor> GetTarget() const;
     std::vector<eng::Handle<Actor>> GetTargets() const;

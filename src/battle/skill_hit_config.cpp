@@ -104,7 +104,7 @@ void SkillHitConfig::ProcessSceneColor() {
 
 void SkillHitConfig::ProcessHitAnim() {
     if (curHitAnimIndex >= std::int32_t(hitData.size())) return;
-    HitData &hit = hitData[std::size_t(curHitAnimIndex)];
+    const HitData &hit = hitData[std::size_t(curHitAnimIndex)];
     if (startTime < hit.triggerTime) return;
     // The index moves on even when no action of this caster plays the moment.
     std::int32_t moment = ++curHitAnimIndex;

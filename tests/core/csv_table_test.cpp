@@ -119,7 +119,8 @@ TEST_F(CsvTable, BrokenRecordsStopTheParseAndKeepTheRowsSoFar) {
         int lastV;  // column "v" of the last row made, as far as it was read
         int line;   // the file line the message names
     } broken[] = {
-        {",Part\nid,name,v\nint,string,int\n1,a,5\n2,b,6,extra\n3,c,7\n", 2, 6, 5},  // more fields than columns
+        {",Part\nid,name,v\nint,string,int\n1,a,5\n2,b,6,extra\n3,c,7\n", 2, 6,
+         5},                                                          // more fields than columns
         {",Part\nname,v,id\nstring,int,int\n1,a\nb,2\n", 0, 0, 4},    // shorter than the id column
         {",Part\nid,name\nint,string\n1,a\n\n3,c\n", 1, INT_MIN, 5},  // an empty line: one field
         // Blank lines before the text and a quoted line break still count as file lines.

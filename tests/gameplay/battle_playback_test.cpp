@@ -7,8 +7,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "actors/timeline/base_effect.h"
+#include "actors/timeline/effect_engine.h"
+#include "actors/timeline/effect_info.h"
 #include "battle/records/battle_records.h"
 #include "battle/records/hero_info.h"
+#include "battle/skill_hit_config.h"
 #include "engine/io/files.h"
 #include "engine/scene/transform.h"
 #include "gameplay/battle_fixture.h"
@@ -550,6 +554,44 @@ TEST_F(BattleTest, TheTargetsCentreCountsOnlyTheTargetsThatExist) {
         << "the gone unit 99 does not pull it in";
     EXPECT_EQ(action->GetTarget(), Get(kSlime));
     EXPECT_EQ(action->GetTargets().size(), 2u);
+}
+
+TEST_F(BattleTest, AFashionCasterShowsItsVariantAndLeavesTheSharedHitMomentAsAuthored) {
+    auto &tables = DataProperty::DataListManager::Inst();
+    ASSERT_TRUE(tables.ParseCSV("BattleEffect.csv",
+                                ",BattleEffect,\nID,Name,Path,Delay,Life,EffectType,Dummy,Attach,EffectPos\n"
+                                "int,string,string,float,float,int,string,int,string\n"
+                                "1,Spark,Effect/Battle/Spark,0,0.5,1,,1,\n"
+                                "7,Spark_Gold,Effect/Battle/Spark,0,0.5,1,,1,\n"));
+    ASSERT_TRUE(tables.ParseCSV("FashionSkillEffect.csv",
+                                ",FashionSkillEffect,\nID,EffectId,FashionId,NewEffect\n"
+                                "int,int,int,int\n1,1,5,7\n"));
+    ASSERT_TRUE(Enter(SampleUnits()));
+    ASSERT_TRUE(OperationBegin(kHero));
+    Cast cast;
+    cast.push_back(Caster(kHero, kSlash, {kSlime}));
+    auto target = Target(kSlime, 100);
+    target->SkillDamages().Add(Damage(0, kSlash, 1, 3));  // dodged: the miss effect shows
+    cast.push_back(std::move(target));
+    std::vector<Cast> casts;
+    casts.push_back(std::move(cast));
+    ASSERT_TRUE(CastEnd(kHero, std::move(casts)));
+    auto action = battle->curUnitAction;
+    ASSERT_TRUE(action);
+    Get(kHero)->mInfo->modelData.heroFashionId = 5;
+
+    // The moment belongs to the hit configuration that every caster of this model and
+    // skill shares; a caster without the fashion must still find the authored name.
+    Battle::HitData moment;
+    moment.missEffName = "Spark";
+    action->SetTargetHitAnim(1, moment);
+    EXPECT_EQ(moment.missEffName, "Spark");
+    auto engine = Get(kSlime)->mEffEngine;
+    ASSERT_TRUE(engine);
+    std::vector<std::string> shown;
+    for (const auto *list : {&engine->mAddList, &engine->mProcessList})
+        for (const auto &effect : *list) shown.push_back(effect->mInfo ? effect->mInfo->Name : "");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Spark_Gold"})) << "the target shows the caster's variant";
 }
 
 TEST_F(BattleTest, InAReplayTheSampleScriptAnswersOnlyWhatNoNativeStepAnswers) {

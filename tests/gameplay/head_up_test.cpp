@@ -44,6 +44,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/layers.h"
 #include "engine/text/font.h"
+#include "engine/time/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -114,6 +115,10 @@ public:
     }
 
 protected:
+    /// Runs frames until the given game seconds have passed.
+    static void RunFor(float seconds) {
+        for (float start = eng::Time::time(); eng::Time::time() - start < seconds;) Frames(1);
+    }
     eng::Image Picture(const std::string &name) {
         Frames(1);
         eng::Image picture = uiTarget->ReadPixels();
@@ -497,6 +502,32 @@ TEST_F(HeadUp, TitlesHideBehindTheCameraAndShrinkWithDistance) {
     actor->object()->SetActive(false);
     Frames(1);
     EXPECT_FALSE(titles->mEmojiNode->object()->activeSelf()) << "an inactive character shows no titles";
+}
+
+TEST_F(HeadUp, AVanishingEmojiStaysShownForItsPlayTimeBeforeItFades) {
+    auto titles = EmojiTitles(*this, root);
+    auto group = titles->titleEmoji->object()->GetComponent<eng::CanvasGroup>();
+    ASSERT_TRUE(group);
+    titles->ShowEmoji(1, true);  // plays for 1.0 s after its 0.3 s growth
+    RunFor(0.9f);
+    EXPECT_FLOAT_EQ(group->alpha(), 1) << "still within its play time";
+    RunFor(0.8f);
+    EXPECT_FLOAT_EQ(group->alpha(), 0) << "faded out after the play time";
+}
+
+TEST_F(HeadUp, AnEmoticonStepsThroughItsFramesOnEveryPass) {
+    auto titles = EmojiTitles(*this, root);
+    auto player = titles->titleEmoji->object()
+                      ->transform()
+                      ->Find("DynamicEmoji")
+                      ->object()
+                      ->GetComponent<PlayEmoticon>();
+    ASSERT_TRUE(player);
+    // Without the atlas each frame's sprite request shows as a miss in the log.
+    support::LogCapture log;
+    player->Play(1, false);  // 4 frames of 0.1 s, 2 passes
+    RunFor(1.2f);
+    EXPECT_EQ(log.Count("emoji_emoticon_smile_"), 1 + 2 * 4) << "the first frame at once, then one a step";
 }
 
 TEST_F(HeadUp, AnEmojiPopUpOutlivesItsCharacter) {

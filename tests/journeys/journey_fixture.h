@@ -92,7 +92,8 @@ protected:
     /// The screen point of an offset from the layout's top right corner as the screen shows it.
     static eng::Vec2 FromTopRight(float dx, float dy) {
         const float scale = LayoutScale();
-        return At(float(eng::Display::width()) / scale / 2 + dx, float(eng::Display::height()) / scale / 2 + dy);
+        return At(float(eng::Display::width()) / scale / 2 + dx,
+                  float(eng::Display::height()) / scale / 2 + dy);
     }
     static void Click(eng::Vec2 at) {
         eng::Input::InjectMouseMove(at);

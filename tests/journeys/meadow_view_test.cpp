@@ -472,7 +472,8 @@ std::vector<bool> DrawnBy(eng::Handle<eng::Object> object) {
 }
 
 /// The line-up window on screens of other shapes than the journeys' own.
-class LineUpAtScreenSizeTest : public MeadowViewTest, public testing::WithParamInterface<std::pair<int, int>> {
+class LineUpAtScreenSizeTest : public MeadowViewTest,
+                               public testing::WithParamInterface<std::pair<int, int>> {
 protected:
     std::pair<int, int> ScreenSize() const override { return GetParam(); }
 };
@@ -504,7 +505,8 @@ TEST_P(LineUpAtScreenSizeTest, DrawsTheLeaderAndEveryHeroOfTheLineUp) {
 INSTANTIATE_TEST_SUITE_P(Screens, LineUpAtScreenSizeTest,
                          testing::Values(std::pair{1280, 720}, std::pair{1024, 768}, std::pair{1920, 1080}),
                          [](const auto &info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 }  // namespace

@@ -50,12 +50,14 @@ int PlayEmoticon::PlayFrames(std::shared_ptr<eng::Sequence> &sequence, const eng
     auto frames = Frames(row);
     if (image && !frames.empty()) UI::UpdateSpriteImage(image, atlas, prefix + frames.front());
     for (const auto &frame : frames) {
-        auto step = eng::Tweens::Fade(image, 1, perStep);
         std::string sprite = prefix + frame;
-        step->OnComplete([image, atlas, sprite] {
+        sequence->Append(eng::Tweens::Fade(image, 1, perStep));
+        // The frame change is a step of the sequence rather than the fade's completion: a
+        // nested tween completes once, so a looping play would stop changing frames after
+        // its first pass, while the sequence's own steps run again on every pass.
+        sequence->AppendCallback([image, atlas, sprite] {
             if (image) UI::UpdateSpriteImage(image, atlas, sprite);
         });
-        sequence->Append(step);
     }
     sequence->SetLoops(infiniteLoop ? -1 : row.GetInt("Loop"));
     return int(frames.size());

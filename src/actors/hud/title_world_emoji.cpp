@@ -64,7 +64,6 @@ void Title_WorldEmoji::Show(float time) {
     });
     auto swell = eng::Tweens::Scale(transform(), {1.1f, 1.1f, 1.1f}, 0.1f);
     swell->SetEase(eng::Ease::OutQuad);
-    swell->SetDelay(time);
     swell->OnStart([self] {
         if (self && self->group) eng::Tweens::Fade(self->group, 0, 0.2f);
     });
@@ -72,6 +71,10 @@ void Title_WorldEmoji::Show(float time) {
     shrink->SetEase(eng::Ease::OutQuad);
     seq = eng::Tweens::NewSequence();
     seq->Append(grow);
+    // The pause is a step of its own: a tween nested in a sequence begins, and runs its
+    // start callback, where its delay begins, which would start the fade-out right after
+    // the growth instead of after the play time.
+    seq->AppendInterval(time);
     seq->Append(swell);
     seq->Append(shrink);
     seq->OnComplete([self] {

@@ -143,6 +143,8 @@ eng::Vec2 TilemapBehaviour::GetUIPosByGridId(std::int32_t gridId) {
     eng::Handle<eng::Tilemap> ground = TilemapGround();
     if (!ground) {
         BrenicLog::LogUtil::Error(kClass, "GetUIPosByGridId", "组件未初始化，需要在OnEnable之后调用");
+        // The engine's tile layer carries its own cell layout, so a layer not found yet is
+        // the only uninitialised case, and without it there is no cell centre to go on with.
         return eng::Vec2(0, 0);
     }
     std::shared_ptr<TilemapGrid> grid = tilemapGridMgr->GetGrid(gridId);

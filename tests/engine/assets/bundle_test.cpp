@@ -185,10 +185,12 @@ struct Chain : eng::Asset {
 
 TEST_F(BundleTest, ErrorsNameTheContentFileAnEntryWasPackedFrom) {
     struct Broken : eng::Asset {};
-    eng::AssetTypes::Register<Broken>({".broken"}, [](const eng::AssetSource &source) -> std::shared_ptr<Broken> {
-        throw eng::Error(source.origin + ": malformed");
-    });
-    auto file = MakeBundle(package_ / "0123abcd.ab", {{"UI/Panel/Panel_A.broken", "x"}, {"UI/Panel/Panel_B.broken", "x"}});
+    eng::AssetTypes::Register<Broken>({".broken"},
+                                      [](const eng::AssetSource &source) -> std::shared_ptr<Broken> {
+                                          throw eng::Error(source.origin + ": malformed");
+                                      });
+    auto file = MakeBundle(package_ / "0123abcd.ab",
+                           {{"UI/Panel/Panel_A.broken", "x"}, {"UI/Panel/Panel_B.broken", "x"}});
     eng::Bundle::SetSourceNames({{"UI/Panel/Panel_A.broken", "templates/ui/Panel_A.prefab"}});
     auto bundle = eng::Bundle::Open(file.string(), kOffset);
     ASSERT_TRUE(bundle);
@@ -196,7 +198,8 @@ TEST_F(BundleTest, ErrorsNameTheContentFileAnEntryWasPackedFrom) {
         const char *entry;
         std::string starts;
     } cases[] = {
-        {"UI/Panel/Panel_A.broken", "templates/ui/Panel_A.prefab (" + file.string() + ": UI/Panel/Panel_A.broken): "},
+        {"UI/Panel/Panel_A.broken",
+         "templates/ui/Panel_A.prefab (" + file.string() + ": UI/Panel/Panel_A.broken): "},
         {"UI/Panel/Panel_B.broken", file.string() + ": UI/Panel/Panel_B.broken: "},  // not in the map
     };
     for (const auto &c : cases) {

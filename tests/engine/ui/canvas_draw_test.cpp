@@ -367,4 +367,3 @@ TEST_F(CanvasDrawTest, DrawnFramesGiveBackWhatTheyTake) {
         << "heap growth over " << kFrames << " frames: " << grown[0] << ", " << grown[1] << ", " << grown[2]
         << " bytes";
 }
-
