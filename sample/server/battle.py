@@ -4,7 +4,9 @@ The role's hero fights two slimes in dungeon 2001; when the first slime falls a 
 called in. The server resolves every step and keeps exactly one step outstanding: it sends
 the next step only when the client has answered the last one with its client-action-end
 request (12109), or, at the hero's turn, with its operation request (12107). Late or extra
-answers are ignored. A skip settles the battle at once; leaving puts the role back into the
+answers are ignored. A skip plays the rest of the battle out at once, with the hero using its
+first skill on the first enemy standing, and tells the client only its end: the last round,
+every unit's last hit points and the result; leaving puts the role back into the
 zone it came from.
 
 Every battle is recorded as it is sent: the messages a replay plays, each as (u16 body
@@ -66,6 +68,8 @@ SLIME_SKILL, SLIME_DAMAGE = 100101, 120
 # The hero's skills leave a poison on the targets that stand (the sample's BuffConfig row),
 # for two rounds.
 HERO_SKILL_BUFF, BUFF_ROUNDS = 3, 2
+# The most steps a skip plays out: far more than the sample's battle takes.
+SKIP_STEPS = 1000
 
 
 class Unit:
@@ -106,6 +110,7 @@ class Battle:
         self.result = None
         self.video = bytearray()
         self.last = None  # the last message sent: the step the client may still wait for
+        self.quiet = False  # while a skip plays the battle out: recorded, not sent
 
     # ---- Messages ----
 
@@ -115,6 +120,8 @@ class Battle:
     def send(self, msg_id, message):
         body = message.SerializeToString()
         self.record(msg_id, body)
+        if self.quiet:
+            return
         self.last = (msg_id, body)
         self.link.send(msg_id, body)
 
@@ -219,7 +226,8 @@ class Battle:
         reply = self.make("Message.ResBattleOperation")
         reply.InstanceId, reply.SkillId = request.InstanceId, request.SkillId
         self.expect = None
-        self.link.send(RES_OPERATION, reply.SerializeToString())
+        if not self.quiet:
+            self.link.send(RES_OPERATION, reply.SerializeToString())
         self.cast(self.acting, request.SkillId, targets, moments, damage, buff=HERO_SKILL_BUFF)
 
     def cast(self, caster, skill_id, targets, moments, damage, buff=None):
@@ -281,14 +289,42 @@ class Battle:
         self.expect = None
 
     def skip(self):
-        """Settles the battle at once: every enemy falls, the hero keeps its hit points."""
-        for unit in self.units:
-            if unit.team == DEFEND_TEAM:
-                unit.hp = 0
+        """Plays the rest of the battle out without the client, recording it for the video,
+        then sends the skip's reply, the round the battle ended in (when it is a later one
+        than the client has seen), every unit's last hit points and the result."""
+        seen_round = self.round
+        self.quiet = True
+        try:
+            for _ in range(SKIP_STEPS):
+                if self.expect == "ack" and self.next_step == self.finish:
+                    break
+                if self.expect == "operation":
+                    skill = self.acting.skills[0]
+                    target = self.living(DEFEND_TEAM)[0]
+                    request = self.make("Message.ReqBattleOperation")
+                    request.InstanceId, request.SkillId, request.TargetId = (
+                        self.acting.instance_id, skill, target.instance_id)
+                    self.on_operation(request)
+                elif self.expect == "ack":
+                    self.on_ack()
+                else:
+                    break
+        finally:
+            self.quiet = False
+        self.link.send(RES_SKIP, b"")
+        if self.round > seen_round:
+            # Not recorded: the video holds the played-out rounds themselves.
+            begin = self.make("Message.MsgRoundBegin")
+            begin.Round = self.round
+            for unit in self.units:
+                if unit.alive:
+                    self.refresh(begin.UnitList.add(), unit)
+            body = begin.SerializeToString()
+            self.last = (MSG_ROUND_BEGIN, body)
+            self.link.send(MSG_ROUND_BEGIN, body)
         hp = self.make("Message.MsgSkipBattleUnitInfos")
         for unit in self.units:
             hp.UnitsHp[unit.instance_id] = unit.hp
-        self.link.send(RES_SKIP, b"")
         self.send(MSG_SKIP_HP, hp)
         self.finish()
 

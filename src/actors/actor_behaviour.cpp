@@ -193,7 +193,12 @@ float Actor::PlayAnim(const std::string &anim, bool isForced) {
     const float length = clip ? clip->length() : 0;
     if (ActiveInHierarchy(mAnimator)) {
         if (!mAnimator->enabled()) mAnimator->enabled(true);
-        const int id = AnimID::GetAnimID(anim);
+        int id = AnimID::GetAnimID(anim);
+        // The facing stands that have no number of their own play as the plain stand, as the
+        // back's do: a number the animator does not know leaves it in its state, and a walk
+        // would go on playing in place after the character stopped.
+        if (id == AnimID::kNotFound && (anim == AnimID::STDF || anim == AnimID::STDR))
+            id = AnimID::GetAnimID(std::string(AnimID::STD));
         mAnimator->SetInteger("AnimID", id);
         PlayWeaponAnim(id);
         PlayBackAnim(id);

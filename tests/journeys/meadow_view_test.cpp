@@ -12,7 +12,9 @@
 #include "actors/hud/title_manager.h"
 #include "actors/joystick/joystick.h"
 #include "actors/player.h"
+#include "actors/shading/actor_shader_manager.h"
 #include "core/util/game_util.h"
+#include "engine/animation/animator.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -24,6 +26,7 @@
 #include "presentation/preview/formation_tool.h"
 #include "ui/ui_manager.h"
 #include "world/cameras/main_camera_controller.h"
+#include "world/map/map_manager.h"
 
 namespace journeys {
 namespace {
@@ -118,6 +121,21 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) eng::FrameLoop::RunFrame();
     }
+    /// Turns the wheel, lets the camera settle and holds the meadow still: the client's time
+    /// stands and the server's region broadcasts wait in the connection's cache.
+    static void HoldStill(float wheel) {
+        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
+        Frames(90);
+        NET::SetLoginCacheState(true);
+        eng::Time::timeScale(0);
+        Frames(3);
+    }
+    /// Lets the meadow go on, with the broadcasts that waited.
+    static void LetGo() {
+        eng::Time::timeScale(1);
+        NET::SetLoginCacheState(false);
+        NET::FlushCacheMsg();
+    }
     static eng::Handle<eng::Camera> ZoneCamera() { return CameraController::Current()->mainCamera; }
     /// The border pixels of the last frame that show the zone camera's clear colour.
     static int VoidOnTheBorder() {
@@ -205,6 +223,11 @@ TEST_F(MeadowViewTest, TheStickShowsUnderThePointerAndThePlayerWalksItsWay) {
         Frames(40);
         EXPECT_LE(stick->canvasGroup->alpha(), 0.0f) << "the stick fades out at release";
         EXPECT_FALSE(walking()) << "she does not walk on in place";
+        // Her legs stop too: the animator has left the walk for a stand.
+        eng::Handle<PCActor> own = PLAYER::CurrentActor();
+        ASSERT_TRUE(own->mAnimator);
+        const std::string pose = own->mAnimator->GetCurrentAnimatorStateInfo(0).name;
+        EXPECT_TRUE(pose.starts_with("std")) << "the animator plays " << pose;
         EXPECT_NEAR(PLAYER::CurrentActor()->transform()->position().x, stopped.x, 0.01f);
         EXPECT_NEAR(PLAYER::CurrentActor()->transform()->position().z, stopped.z, 0.01f);
     }
@@ -277,11 +300,7 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
     EXPECT_GE(characters.size(), 4u) << "the player, the walkers and the elder at least";
     for (float wheel : {0.0f, 1.0f}) {
         SCOPED_TRACE(wheel > 0 ? "near" : "far");
-        if (wheel != 0) eng::Input::InjectWheel({0, wheel});
-        Frames(90);
-        NET::SetLoginCacheState(true);
-        eng::Time::timeScale(0);
-        Frames(3);
+        HoldStill(wheel);
         Keep(wheel > 0 ? "meadow-still-near" : "meadow-still-far");
         const std::vector<bool> buttonPixels = PixelsOf({buttons->object()});
         EXPECT_GT(Count(buttonPixels), 0u);
@@ -311,9 +330,63 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
             EXPECT_LE(std::abs(name.centre() - body.centre()), (body.right - body.left) / 2.0f)
                 << "name " << name.left << "-" << name.right << ", figure " << body.left << "-" << body.right;
         }
-        eng::Time::timeScale(1);
-        NET::SetLoginCacheState(false);
-        NET::FlushCacheMsg();
+        LetGo();
+    }
+}
+
+/// The pixels of a character's thrown shadow: those that change while its shadow colour is
+/// see-through for a frame.
+std::vector<bool> ShadowOf(eng::Handle<Actor> actor) {
+    const Shot with = Now();
+    actor->sm->SetActorShadowColor({0, 0, 0, 0});
+    const Shot without = Now();
+    actor->sm->SetActorShadowColor(MapManager::Inst()->GetActorShadowColor());
+    return Changed(with, without, Now());
+}
+
+// With the meadow held still, the player and the walkers on foot stand on their shadows: the
+// shadow reaches the figure's lowest row, under the feet, and is more than a few fragments,
+// at either camera distance.
+TEST_F(MeadowViewTest, EachFigureStandsOnItsShadow) {
+    Enter();
+    if (HasFatalFailure()) return;
+    std::vector<eng::Handle<Actor>> characters;
+    for (const auto &[id, actor] : CharacterManager::Inst()->mActorList)
+        if (actor && actor->sm && !actor->isShowMount) characters.push_back(actor);
+    ASSERT_GE(characters.size(), 2u) << "the player and a walker at least";
+    const std::vector<eng::Handle<eng::Object>> overlays = {TitleManager::ActorTitleNode->object(),
+                                                            TitleManager::PlayerTitleNode->object()};
+    for (float wheel : {0.0f, 1.0f}) {
+        SCOPED_TRACE(wheel > 0 ? "near" : "far");
+        HoldStill(wheel);
+        Keep(wheel > 0 ? "meadow-shadows-near" : "meadow-shadows-far");
+        int checked = 0;
+        for (const eng::Handle<Actor> &actor : characters) {
+            const eng::Vec3 at = actor->transform()->position();
+            SCOPED_TRACE(testing::Message() << "character at " << at.x << ", " << at.z);
+            const std::vector<bool> shadow = ShadowOf(actor);
+            std::vector<bool> figure = FigureOf(actor, overlays);
+            for (std::size_t i = 0; i < figure.size(); ++i) figure[i] = figure[i] && !shadow[i];
+            const Shot shot = Shot::Last();
+            const Box body = BoxOf(figure, shot.width), dark = BoxOf(shadow, shot.width);
+            if (body.empty() || body.atEdge(shot.width, shot.height)) continue;
+            ++checked;
+            ASSERT_FALSE(dark.empty()) << "no shadow drawn";
+            // The feet: the figure's lowest rows; a shoe's tip may stand a row or two over
+            // the ground, more so when the figure is drawn large.
+            const int feet = body.bottom, slack = 2 + (body.top - body.bottom) / 50;
+            EXPECT_LE(dark.bottom, feet + slack) << "the shadow lies under the feet, not above them: rows "
+                                              << dark.bottom << "-" << dark.top << ", feet at " << feet;
+            EXPECT_GE(dark.top, feet - slack) << "the shadow reaches up to the feet, not below them: rows "
+                                           << dark.bottom << "-" << dark.top << ", feet at " << feet;
+            EXPECT_TRUE(dark.left <= body.centre() && body.centre() <= dark.right)
+                << "the shadow under the figure: " << dark.left << "-" << dark.right << ", figure "
+                << body.left << "-" << body.right;
+            const std::size_t width = std::size_t(body.right - body.left + 1);
+            EXPECT_GE(Count(shadow), width * width / 8) << "more than fragments: figure " << width << " wide";
+        }
+        EXPECT_GE(checked, 1) << "no figure wholly in view";
+        LetGo();
     }
 }
 

@@ -179,28 +179,113 @@ class LiveBattle(BattleServerTest):
         entry.ParseFromString(body)
         self.assertEqual((entry.UnitList[0].UnitInfo.Id, entry.UnitList[0].UnitInfo.Name), (3003, "Bea"))
 
-    def test_a_skip_settles_the_battle_and_late_answers_are_ignored(self):
-        self.enter()
+    def play_out(self):
+        """Answers every step of the entered battle, the hero casting its first skill at the
+        first slime standing, to the result: (last round, hit points by unit, result)."""
+        enemies, hp, round_ = list(self._slimes), {}, 0
+        while True:
+            msg_id, _, body = self.client.receive()
+            if msg_id == 12204:
+                stop = MAKE("Message.MsgBattleStop")
+                stop.ParseFromString(body)
+                return round_, hp, stop.Result
+            if msg_id == 12210:
+                begin = MAKE("Message.MsgOperationBegin")
+                begin.ParseFromString(body)
+                if begin.CurOperationInstanceId == 11:
+                    target = next(u for u in enemies if hp.get(u, 1) > 0)
+                    self.client.send(12107, message("Message.ReqBattleOperation", InstanceId=11,
+                                                    SkillId=100101, TargetId=target))
+                continue
+            if msg_id == 12206:
+                begin = MAKE("Message.MsgRoundBegin")
+                begin.ParseFromString(body)
+                round_ = begin.Round
+                hp.update((u.InstanceId, u.Hp.Hp) for u in begin.UnitList)
+            if msg_id == 12200:
+                cast = MAKE("Message.MsgCastSkillEnd")
+                cast.ParseFromString(body)
+                hp.update((u.InstanceId, u.Hp.Hp) for u in cast.CastSkills[0].UnitList)
+            if msg_id == 12134:
+                call = MAKE("Message.MsgCallMonsters")
+                call.ParseFromString(body)
+                enemies += [u.InstanceId for u in call.UnitList]
+                hp.update((u.InstanceId, u.UnitInfo.Hp.Hp) for u in call.UnitList)
+                continue
+            if msg_id in (12200, 12208, 12202, 12206):
+                self.ack()
+
+    def enter_and_list(self):
+        entry = self.enter()
+        return [u.InstanceId for u in entry.UnitList if u.TeamType == battle.DEFEND_TEAM]
+
+    def test_a_skip_ends_the_battle_as_playing_it_out_would_and_late_answers_are_ignored(self):
+        # The battle played to its end by the client, then the same battle skipped: at the
+        # start, and in its second round.
+        slimes = self.enter_and_list()
         self.ack()
+        played_round, played_hp, played_result = self.play_out_from(slimes)
+        self.assertGreater(played_round, 1, "the sample's battle lasts more than one round")
+        self.assertLess(played_hp[11], 1200, "the slimes hit the hero")
+        self.client.send(12105, message("Message.ReqExitDungeon"))
         self.read()
-        self.client.send(12115, message("Message.ReqSkipBattle"))
-        self.assertEqual(self.read()[0], 12116)
-        msg_id, _, hp = self.read("Message.MsgSkipBattleUnitInfos")
-        self.assertEqual(msg_id, 12118)
-        self.assertEqual(dict(hp.UnitsHp), {11: 1200, 31: 0, 32: 0})
-        msg_id, _, stop = self.read("Message.MsgBattleStop")
-        self.assertEqual((msg_id, stop.Result), (12204, 1))
-        self.ack()
-        self.nothing_comes()
+        self.read()
+
+        for skip_in_round in (1, 2):
+            with self.subTest(skip_in_round=skip_in_round):
+                self.enter()
+                self.ack()
+                while True:
+                    msg_id, _, body = self.client.receive()
+                    if msg_id == 12206:
+                        begin = MAKE("Message.MsgRoundBegin")
+                        begin.ParseFromString(body)
+                        if begin.Round == skip_in_round:
+                            break
+                    if msg_id == 12210:
+                        begin = MAKE("Message.MsgOperationBegin")
+                        begin.ParseFromString(body)
+                        if begin.CurOperationInstanceId == 11:
+                            self.client.send(12107, message("Message.ReqBattleOperation", InstanceId=11,
+                                                            SkillId=100101, TargetId=slimes[0]))
+                            continue
+                    if msg_id in (12200, 12208, 12202, 12206):
+                        self.ack()
+                self.client.send(12115, message("Message.ReqSkipBattle"))
+                self.assertEqual(self.read()[0], 12116)
+                if skip_in_round < played_round:
+                    msg_id, _, begin = self.read("Message.MsgRoundBegin")
+                    self.assertEqual((msg_id, begin.Round), (12206, played_round),
+                                     "the client hears the round the battle ended in")
+                msg_id, _, hp = self.read("Message.MsgSkipBattleUnitInfos")
+                self.assertEqual(msg_id, 12118)
+                self.assertEqual(dict(hp.UnitsHp), played_hp, "every unit's last hit points")
+                msg_id, _, stop = self.read("Message.MsgBattleStop")
+                self.assertEqual((msg_id, stop.Result), (12204, played_result))
+                self.ack()
+                self.nothing_comes()
+                self.client.send(12115, message("Message.ReqSkipBattle"))
+                self.assertEqual(self.read()[1], battle.DUNGEON_CANNOT_SKIP)
+                self.client.send(12105, message("Message.ReqExitDungeon"))
+                self.read()
+                self.read()
+
+    def play_out_from(self, slimes):
+        """play_out with the entry's slimes known."""
+        self._slimes = slimes
+        return self.play_out()
 
     def test_the_result_names_a_video_of_the_battle_that_downloads_in_pieces(self):
         self.enter()
         self.ack()
         self.read()
         self.client.send(12115, message("Message.ReqSkipBattle"))
-        self.read()
-        self.read()
-        _, _, stop = self.read("Message.MsgBattleStop")
+        while True:
+            msg_id, _, body = self.client.receive()
+            if msg_id == 12204:
+                break
+        stop = MAKE("Message.MsgBattleStop")
+        stop.ParseFromString(body)
         self.assertGreater(stop.VideoGuid, 0)
 
         self.client.send(12121, message("Message.ReqBattleVideo", VideoGuid=stop.VideoGuid + 1000))
@@ -236,8 +321,14 @@ class LiveBattle(BattleServerTest):
                 self.assertEqual({unit: hp.UnitsHp[unit] for unit in fallen}, dict.fromkeys(fallen, 0),
                                  "the replay fells the slimes the skip felled")
             at += 6 + length
-        self.assertEqual(ids, [12104, 12202, 12118, 12204],
-                         "the skip's hit points are recorded before the end, its reply is not")
+        # The rounds the skip played out are in the video, the skip's hit points right before
+        # the end; the skip's reply and the client's own round notice are not.
+        self.assertEqual(ids[:3], [12104, 12202, 12206])
+        self.assertEqual(ids[-2:], [12118, 12204])
+        self.assertNotIn(12116, ids)
+        self.assertIn(12134, ids)
+        self.assertGreater(ids.count(12200), 2)
+        self.assertEqual(ids.count(12206), ids.count(12208), "every played round begins and ends once")
 
         code, _ = self.client.ask(12123, message("Message.ReqBattleVideoPlay", State=True),
                                   "Message.ResBattleVideoPlay")
