@@ -334,62 +334,6 @@ TEST_F(MeadowViewTest, NamePlatesAndButtonsLeaveTheFiguresFree) {
     }
 }
 
-/// The pixels of a character's thrown shadow: those that change while its shadow colour is
-/// see-through for a frame.
-std::vector<bool> ShadowOf(eng::Handle<Actor> actor) {
-    const Shot with = Now();
-    actor->sm->SetActorShadowColor({0, 0, 0, 0});
-    const Shot without = Now();
-    actor->sm->SetActorShadowColor(MapManager::Inst()->GetActorShadowColor());
-    return Changed(with, without, Now());
-}
-
-// With the meadow held still, the player and the walkers on foot stand on their shadows: the
-// shadow reaches the figure's lowest row, under the feet, and is more than a few fragments,
-// at either camera distance.
-TEST_F(MeadowViewTest, EachFigureStandsOnItsShadow) {
-    Enter();
-    if (HasFatalFailure()) return;
-    std::vector<eng::Handle<Actor>> characters;
-    for (const auto &[id, actor] : CharacterManager::Inst()->mActorList)
-        if (actor && actor->sm && !actor->isShowMount) characters.push_back(actor);
-    ASSERT_GE(characters.size(), 2u) << "the player and a walker at least";
-    const std::vector<eng::Handle<eng::Object>> overlays = {TitleManager::ActorTitleNode->object(),
-                                                            TitleManager::PlayerTitleNode->object()};
-    for (float wheel : {0.0f, 1.0f}) {
-        SCOPED_TRACE(wheel > 0 ? "near" : "far");
-        HoldStill(wheel);
-        Keep(wheel > 0 ? "meadow-shadows-near" : "meadow-shadows-far");
-        int checked = 0;
-        for (const eng::Handle<Actor> &actor : characters) {
-            const eng::Vec3 at = actor->transform()->position();
-            SCOPED_TRACE(testing::Message() << "character at " << at.x << ", " << at.z);
-            const std::vector<bool> shadow = ShadowOf(actor);
-            std::vector<bool> figure = FigureOf(actor, overlays);
-            for (std::size_t i = 0; i < figure.size(); ++i) figure[i] = figure[i] && !shadow[i];
-            const Shot shot = Shot::Last();
-            const Box body = BoxOf(figure, shot.width), dark = BoxOf(shadow, shot.width);
-            if (body.empty() || body.atEdge(shot.width, shot.height)) continue;
-            ++checked;
-            ASSERT_FALSE(dark.empty()) << "no shadow drawn";
-            // The feet: the figure's lowest rows; a shoe's tip may stand a row or two over
-            // the ground, more so when the figure is drawn large.
-            const int feet = body.bottom, slack = 2 + (body.top - body.bottom) / 50;
-            EXPECT_LE(dark.bottom, feet + slack) << "the shadow lies under the feet, not above them: rows "
-                                              << dark.bottom << "-" << dark.top << ", feet at " << feet;
-            EXPECT_GE(dark.top, feet - slack) << "the shadow reaches up to the feet, not below them: rows "
-                                           << dark.bottom << "-" << dark.top << ", feet at " << feet;
-            EXPECT_TRUE(dark.left <= body.centre() && body.centre() <= dark.right)
-                << "the shadow under the figure: " << dark.left << "-" << dark.right << ", figure "
-                << body.left << "-" << body.right;
-            const std::size_t width = std::size_t(body.right - body.left + 1);
-            EXPECT_GE(Count(shadow), width * width / 8) << "more than fragments: figure " << width << " wide";
-        }
-        EXPECT_GE(checked, 1) << "no figure wholly in view";
-        LetGo();
-    }
-}
-
 // The walker on his horse sits in its saddle: his legs spread around its barrel, forward,
 // with the feet off the ground, in the riding clips that a shown mount plays, while the
 // horse stands on the ground under him.

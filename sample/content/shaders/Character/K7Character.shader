@@ -143,19 +143,9 @@ void main() {
     if (_Flatten > 0.5) {
         vec4 q = vec4((_2DCamVP * world).xyz, 1.0);
         if (lit) {
-            // The card turned by the shadow axis about the character's feet, so that the
-            // point where the card draws the feet stays on the ground under them and the
-            // figure stands on its shadow. The axis leans the card away from the camera; the
-            // shadow card leans as far toward it instead, so the shadow falls in front of the
-            // feet and is not hidden behind the figure that throws it.
-            vec3 feet = (_2DCamVP * vec4(_PosM[3].xyz, 1.0)).xyz;
-            vec3 v = mat3(_PosM_Shadow) * (q.xyz - feet);
-            vec2 ahead = _PosM[2].xz;
-            if (dot(ahead, ahead) > 1e-8) {
-                ahead = normalize(ahead);
-                v.xz -= 2.0 * dot(v.xz, ahead) * ahead;
-            }
-            s = vec4(_PosM[3].xyz + v, 1.0);
+            // The upright card, moved by the shadow axis's offset from the axis.
+            s = _PosM * q;
+            s.xyz += _PosM_Shadow[3].xyz - _PosM[3].xyz;
         } else {
             s = (_PosM_Body_Shadow[3][3] != 0.0 ? _PosM_Body_Shadow : _PosM_Shadow) * q;
         }
