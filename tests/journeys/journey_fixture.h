@@ -57,10 +57,12 @@ protected:
     /// count (each frame's length, held to the engine's longest frame). On a loaded machine
     /// the frames are fewer and longer, the client's clocks run behind the wall's and a step
     /// of the journey takes more wall time; the wait is then also ended by a wall-clock bound,
-    /// a few times the client's, so that a hang still ends the test.
+    /// a few times the client's and never under kLeastWallSeconds, so that a hang still ends
+    /// the test while a short wait is not cut off by a few slow frames (sanitizers, load).
     static bool FramesUntil(const std::function<bool()> &done, double seconds = 30) {
         const auto wallStart = std::chrono::steady_clock::now();
-        const auto wallEnd = wallStart + std::chrono::duration<double>(kWallFactor * seconds);
+        const auto wallEnd =
+            wallStart + std::chrono::duration<double>(std::max(kWallFactor * seconds, kLeastWallSeconds));
         double clientSeconds = 0;
         while (!done()) {
             const auto now = std::chrono::steady_clock::now();
@@ -76,6 +78,7 @@ protected:
         return true;
     }
     static constexpr double kWallFactor = 4;
+    static constexpr double kLeastWallSeconds = 20;
     /// The window's size in pixels; a journey at another screen size says its own.
     virtual std::pair<int, int> ScreenSize() const { return {1280, 720}; }
     /// Screen pixels per unit of the 1920 x 1080 layout: the UI roots match the layout's

@@ -16,7 +16,7 @@ using ResService::ResServiceHandler;
 using ResService::ResXmlParserUtil;
 
 /// The resident size that no hostile body may take the client past.
-constexpr long kResidentBoundKiB = 300 * 1024;
+constexpr long kResidentBoundKiB = support::ResidentBoundKiB(300 * 1024);
 
 class DownloadBoundsTest : public ResourcesTest {
 protected:

@@ -24,7 +24,7 @@ using ResService::DownloadLimits;
 
 constexpr const char *kSalt = "abcdefghijklmnopqr";
 /// The resident size that no hostile body may take the client past.
-constexpr long kResidentBoundKiB = 300 * 1024;
+constexpr long kResidentBoundKiB = support::ResidentBoundKiB(300 * 1024);
 
 class StartUpBoundsTest : public LaunchTest {
 protected:

@@ -38,6 +38,17 @@ void InstallSampleCharacters(const std::filesystem::path &package);
 /// The process's highest resident size so far, in KiB (each test runs in its own process).
 long PeakResidentKiB();
 
+/// The resident size that a case bounded to `plainKiB` may reach in this build: under the
+/// address sanitizer, whose shadow memory and quarantine of freed blocks grow a process,
+/// four times as much, still well below the gigabytes an unbounded body takes.
+constexpr long ResidentBoundKiB(long plainKiB) {
+#ifdef __SANITIZE_ADDRESS__
+    return plainKiB * 4;
+#else
+    return plainKiB;
+#endif
+}
+
 /// Collects log lines while it lives.
 class LogCapture {
 public:
